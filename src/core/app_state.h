@@ -1,0 +1,92 @@
+#pragma once
+// Everything the subsystems share for the whole run, with its start value.
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+#include "core/box.h"
+#include "core/model_types.h"
+
+class Canvas;
+class StatusLabelSink;
+
+// State flags of the loaded frame set.
+struct AnimStateRec {
+  bool AnimLoaded = false;
+  bool TrimmedFlag = false;
+  bool OptionsConfirmed = false;
+  bool SeqDirty = false;
+  QString LoadMode;  // "", "LOAD", "MERGE", "SHADOW" or "CONNECT"
+};
+
+struct ProgramState {
+  bool DevMode = false;
+
+  QString BatFolder;
+  QString TempFolder;
+  QString ScriptsFolder;
+  QString RozFolder;
+  QString PluginsFolder;
+  QString ActiveFolder;
+  QString OtherFolder;
+
+  QString ModelName;
+  QString GroupIdText;
+  QString InstanceIdText;
+
+  int32_t FrameCount = 0;
+  int32_t PicCount = 0;
+  int32_t TgaCount = 0;
+
+  QVector<PicRec> Pics;
+  QVector<PicRec> TgaPics;
+  QVector<PicRec> NewPics;
+  QVector<PicRec> OtherPics;
+  QVector<ZoomRec> Zooms;       // 0..4 once a set is loaded
+  QVector<ZoomRec> OtherZooms;
+  QVector<ZoomRec> ZoomsSaved;
+
+  int32_t CurZoom = 0;
+  int32_t CurView = 0;
+  int32_t CurFrame = 0;
+
+  bool NightPresent = false;
+  int32_t MaxTrimSize = 124;
+  int32_t PropMaxSize = 124;
+  int32_t ShadowTransp = 10;
+  int32_t ShadowSlope = 30;
+
+  ModelSize ModelDims;
+  AnimStateRec AnimState;
+  bool UiReady = false;
+  bool AbortFlag = false;
+  bool EndWorkDone = false;
+
+  // Saved window positions (twips; only Y = top and X = left are used).
+  Box Form1Pos;
+  Box Form2Pos;
+  Box Form3Pos;
+  Box Form4Pos;
+
+  // The canvases and the status label that the main window lends.
+  Canvas* PreviewPic = nullptr;
+  Canvas* WorkPic0 = nullptr;
+  Canvas* WorkPic1 = nullptr;
+  Canvas* WorkPic2 = nullptr;
+  StatusLabelSink* StatusLabel = nullptr;
+
+  // The program's own folder (where it keeps its settings file, its copies of
+  // the BAT scripts and the scratch picture).
+  QString AppFolder;
+};
+
+extern ProgramState App;
+
+// Blend tables: [alpha][colour] = nearest integer to a/255*c, (255-a)/255*c.
+extern int32_t AlphaMulTab[256][256];
+extern int32_t InvAlphaMulTab[256][256];
+void Build_BlendTables();
+
+// Back to the start values (tests use it between cases).
+void Reset_ProgramState();

@@ -1,0 +1,53 @@
+#pragma once
+// A drawing surface that the main window lends to the frame-set and package
+// code. It holds its picture as a QImage and knows no widget: the window that
+// shows it registers a callback that Refresh() calls.
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The GDI raster operations the frame code relies on, with their GDI codes.
+enum class RasterOp : uint32_t {
+  SrcCopy = 0x00CC0020,   // dst = src
+  SrcErase = 0x00440328,  // dst = src AND (NOT dst)
+  SrcPaint = 0x00EE0086,  // dst = src OR dst
+};
+
+class Canvas {
+ public:
+  Canvas() = default;
+  explicit Canvas(int width, int height);
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+
+  // Every colour byte back to 0 (black), keeping the size.
+  void Clear();
+  // New size; what fits is kept, new area is black.
+  void SetSize(int width, int height);
+  // Shows the picture: the canvas takes its size and its pixels.
+  void SetPicture(const QImage& picture);
+  // Paints the whole of src at (dx, dy).
+  void Paint(const QImage& src, int dx, int dy, RasterOp op = RasterOp::SrcCopy);
+  // Paints the part (sx, sy, w, h) of src at (dx, dy); clipped on both sides.
+  void Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h,
+             RasterOp op = RasterOp::SrcCopy);
+  // Paints the part srcRect of src stretched to dstRect.
+  void PaintStretched(const QImage& src, const QRect& dstRect, const QRect& srcRect);
+  // The current image, as an independent picture (RGB32).
+  QImage Image() const { return image_; }
+  // Direct access for code that draws shapes or reads pixels.
+  QImage& MutableImage() { return image_; }
+  // Shows the current image on screen (no-op without a window).
+  void Refresh();
+  // Saves as an uncompressed 24-bit BMP (written whole, then renamed).
+  bool SaveBmp(const QString& path, QString* error = nullptr) const;
+
+  void SetRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
+
+ private:
+  QImage image_{1, 1, QImage::Format_RGB32};
+  std::function<void()> refresh_;
+};

@@ -1,0 +1,11 @@
+// Shared entry point of every test program: one QApplication (headless under
+// QT_QPA_PLATFORM=offscreen) so that canvases, timers and windows all work.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
