@@ -1,0 +1,140 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/bmp.h"
+#include "core/canvas.h"
+
+namespace {
+
+QImage Solid(int w, int h, QRgb c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+TEST(Canvas, ClearsToBlackAndKeepsContentOnResize) {
+  Canvas c(4, 3);
+  EXPECT_EQ(c.Image().pixel(3, 2), qRgb(0, 0, 0));
+  c.Paint(Solid(4, 3, qRgb(10, 20, 30)), 0, 0);
+  c.SetSize(6, 2);
+  EXPECT_EQ(c.Width(), 6);
+  EXPECT_EQ(c.Height(), 2);
+  EXPECT_EQ(c.Image().pixel(3, 1), qRgb(10, 20, 30));
+  EXPECT_EQ(c.Image().pixel(5, 1), qRgb(0, 0, 0));
+  c.Clear();
+  EXPECT_EQ(c.Image().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST(Canvas, RasterOperationsActPerColourByte) {
+  struct Case {
+    RasterOp op;
+    QRgb dst, src, want;
+  } cases[] = {
+      {RasterOp::SrcCopy, qRgb(0xF0, 0x0F, 0x55), qRgb(0x12, 0x34, 0x56), qRgb(0x12, 0x34, 0x56)},
+      // SRCERASE: src AND NOT dst
+      {RasterOp::SrcErase, qRgb(0xF0, 0x0F, 0x55), qRgb(0xFF, 0xFF, 0x0F), qRgb(0x0F, 0xF0, 0x0A)},
+      // SRCPAINT: src OR dst
+      {RasterOp::SrcPaint, qRgb(0xF0, 0x0F, 0x50), qRgb(0x01, 0x10, 0x05), qRgb(0xF1, 0x1F, 0x55)},
+  };
+  for (const auto& k : cases) {
+    Canvas c(2, 2);
+    c.Paint(Solid(2, 2, k.dst), 0, 0);
+    c.Paint(Solid(2, 2, k.src), 0, 0, k.op);
+    EXPECT_EQ(c.Image().pixel(1, 1), k.want) << static_cast<uint32_t>(k.op);
+  }
+}
+
+TEST(Canvas, PaintsPartsClippedOnBothSides) {
+  QImage src = Solid(3, 3, qRgb(0, 0, 0));
+  src.setPixel(2, 1, qRgb(7, 7, 7));
+  // A part reaching past the source, placed partly left of the canvas: the
+  // source column 1 lands on canvas column 0.
+  Canvas c(4, 4);
+  c.Paint(src, -1, 2, 0, 0, 10, 10);
+  EXPECT_EQ(c.Image().pixel(1, 3), qRgb(7, 7, 7));
+  src.setPixel(2, 1, qRgb(0, 0, 0));
+  src.setPixel(2, 2, qRgb(9, 9, 9));
+  Canvas d(4, 4);
+  d.Paint(src, 1, 1, 2, 2, 1, 1);
+  EXPECT_EQ(d.Image().pixel(1, 1), qRgb(9, 9, 9));
+  d.Paint(src, 3, 3, 0, 0, 3, 3);  // only one pixel lands
+  EXPECT_EQ(d.Image().pixel(3, 3), qRgb(0, 0, 0));
+  d.Paint(src, 10, 10);  // entirely outside: nothing happens
+}
+
+TEST(Canvas, SavesA24BitBmpWithPaddedRows) {
+  QTemporaryDir dir;
+  Canvas c(123, 2);  // 123 x 3 bytes = 369, padded to 372
+  c.MutableImage().setPixel(0, 0, qRgb(1, 2, 3));
+  c.MutableImage().setPixel(122, 1, qRgb(4, 5, 6));
+  const QString path = dir.filePath("x.bmp");
+  ASSERT_TRUE(c.SaveBmp(path));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  ASSERT_EQ(b.size(), 54 + 372 * 2);
+  BmpHeader h;
+  ASSERT_TRUE(BmpHeader::Parse(b, &h));
+  EXPECT_EQ(h.BitCount, 24);
+  EXPECT_EQ(h.ImageSize, 372u * 2);
+  EXPECT_EQ(h.FileSize, static_cast<uint32_t>(b.size()));
+  EXPECT_EQ(h.Height, 2);
+  // Bottom-up: the first stored row is the bottom one; pixels are B, G, R.
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 122 * 3]), 6);
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372]), 3);
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372 + 2]), 1);
+  QImage back;
+  ASSERT_TRUE(Bmp_Load(path, &back));
+  EXPECT_EQ(back.pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_EQ(back.pixel(122, 1), qRgb(4, 5, 6));
+}
+
+TEST(Bmp, RejectsBrokenFiles) {
+  const QByteArray good = Bmp_Encode24(Solid(5, 3, qRgb(1, 2, 3)));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  auto patched = [&](int pos, QByteArray with) {
+    QByteArray b = good;
+    b.replace(pos, with.size(), with);
+    return b;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray()},
+      {"short header", good.left(20)},
+      {"truncated pixels", good.left(good.size() - 1)},
+      {"not BM", patched(0, "XX")},
+      {"8 bit", patched(28, QByteArray("\x08\x00", 2))},
+      {"compressed", patched(30, QByteArray("\x01\x00\x00\x00", 4))},
+      {"zero width", patched(18, QByteArray("\x00\x00\x00\x00", 4))},
+      {"huge width", patched(18, QByteArray("\xff\xff\xff\x7f", 4))},
+      {"offset past end", patched(10, QByteArray("\xff\xff\x00\x00", 4))},
+  };
+  for (const auto& k : cases) {
+    QImage out;
+    QString err;
+    EXPECT_FALSE(Bmp_Decode(k.bytes, &out, &err)) << k.name;
+    EXPECT_FALSE(err.isEmpty()) << k.name;
+  }
+  QImage out;
+  EXPECT_TRUE(Bmp_Decode(good, &out));
+  EXPECT_EQ(out.size(), QSize(5, 3));
+}
+
+TEST(Bmp, ReadsTopDownAnd32BitPictures) {
+  // A 2x1 top-down 32-bit picture written by hand.
+  BmpHeader h;
+  h.BitCount = 32;
+  h.Width = 2;
+  h.Height = -2;
+  QByteArray b = h.Bytes();
+  const char px[] = {1, 2, 3, (char)255, 4, 5, 6, (char)255, 7, 8, 9, (char)255, 10, 11, 12, (char)255};
+  b.append(px, sizeof px);
+  QImage out;
+  ASSERT_TRUE(Bmp_Decode(b, &out));
+  EXPECT_EQ(out.pixel(0, 0), qRgb(3, 2, 1));
+  EXPECT_EQ(out.pixel(1, 1), qRgb(12, 11, 10));
+}
+
+}  // namespace
