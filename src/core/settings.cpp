@@ -39,7 +39,11 @@ std::array<Box*, 4> Positions() { return {&App.Form1Pos, &App.Form2Pos, &App.For
 
 }  // namespace
 
-QString Settings_Path() { return App.AppFolder + QStringLiteral("/SC4roz.cdt"); }
+QString Settings_Path() {
+  // Without a program folder there is no settings file (rather than one at
+  // the top of the file system).
+  return App.AppFolder.isEmpty() ? QString() : App.AppFolder + QStringLiteral("/SC4roz.cdt");
+}
 
 bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {
   if (bytes.size() > kMaxSettingsBytes) return false;
@@ -94,6 +98,10 @@ bool Save_Settings(QString* error) {
   for (size_t w = 0; w < positions.size(); ++w) {
     values[2 * w] = positions[w]->Y;
     values[2 * w + 1] = positions[w]->X;
+  }
+  if (Settings_Path().isEmpty()) {
+    if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
+    return false;
   }
   QSaveFile file(Settings_Path());
   const QByteArray bytes = Format_Settings(values);

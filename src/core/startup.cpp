@@ -125,5 +125,6 @@ void End_Work() {
     // Only the window positions are lost; the BAT's scripts matter more.
     qWarning("SC4ROZ: %s", qPrintable(error));
   }
-  Set_BATscripts(BatScripts_Restore);
+  // Without a BAT folder the start never got as far as the scripts.
+  if (!App.ScriptsFolder.isEmpty()) Set_BATscripts(BatScripts_Restore);
 }

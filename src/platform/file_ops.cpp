@@ -20,6 +20,7 @@ struct Fault {
   QString path;
 };
 QVector<Fault> g_faults;
+bool g_forceLinkFallback = false;
 
 QString CleanPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -48,8 +49,10 @@ QString Quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSe
 // support it, else a hard link (which fails on an existing name) and unlink.
 int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  if (!g_forceLinkFallback) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  }
 #endif
   if (::link(from.constData(), to.constData()) != 0) return -1;
   if (::unlink(from.constData()) != 0) {
@@ -187,4 +190,9 @@ bool Make_Folder(const QString& path, QString* error) {
 
 void Inject_FileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
 
-void Clear_FileFaults() { g_faults.clear(); }
+void Clear_FileFaults() {
+  g_faults.clear();
+  g_forceLinkFallback = false;
+}
+
+void Force_LinkRenameFallback(bool on) { g_forceLinkFallback = on; }

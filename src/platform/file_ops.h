@@ -34,4 +34,8 @@ bool Make_Folder(const QString& path, QString* error);
 // run as root, where file modes don't make an operation fail.
 enum class FileOp { Read, Copy, Rename, Delete, MakeFolder };
 void Inject_FileFault(FileOp op, const QString& path);
+// Also switches the link fallback below off again.
 void Clear_FileFaults();
+// Makes no-replace renames take the path used where the file system has no
+// renameat2 (a hard link, then unlink), so tests can cover it.
+void Force_LinkRenameFallback(bool on);

@@ -287,6 +287,16 @@ TEST_F(StartupTest, EndWorkThatIsReenteredFromItsOwnMessageBoxRunsOnce) {
   EXPECT_EQ(msgs_.Keys(), (QStringList{"CheckUp", "Error"}));
 }
 
+TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
+  Reset_ProgramState();  // no program folder, no BAT folder
+  End_Work();
+  EXPECT_TRUE(msgs_.shown.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists("/SC4roz.cdt"));
+  QString error;
+  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
 // With no hooks for the environment, the start reads GMAXLOC, the documents
 // folder under HOME and the real one-instance lock in the runtime folder.
 TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {

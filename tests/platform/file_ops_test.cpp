@@ -55,6 +55,22 @@ TEST_F(FileOpsTest, RenameNeverReplacesUnlessAsked) {
   EXPECT_FALSE(Rename_File(P("missing"), P("d"), ReplaceMode::Replace, &error));
 }
 
+TEST_F(FileOpsTest, LinkFallbackAlsoNeverReplaces) {
+  Force_LinkRenameFallback(true);
+  WriteFile(P("a"), "AAA");
+  WriteFile(P("b"), "BBB");
+  QString error;
+  EXPECT_FALSE(Rename_File(P("a"), P("b"), ReplaceMode::NoReplace, &error));
+  EXPECT_EQ(ReadFile(P("a")), "AAA");
+  EXPECT_EQ(ReadFile(P("b")), "BBB");
+  EXPECT_TRUE(Rename_File(P("a"), P("c"), ReplaceMode::NoReplace, &error)) << error.toStdString();
+  EXPECT_EQ(Listing(dir_.path()), (QStringList{"b", "c"}));
+  EXPECT_EQ(ReadFile(P("c")), "AAA");
+  EXPECT_TRUE(Copy_File(P("c"), P("d"), ReplaceMode::NoReplace, &error)) << error.toStdString();
+  EXPECT_FALSE(Copy_File(P("c"), P("b"), ReplaceMode::NoReplace, &error));
+  EXPECT_EQ(Listing(dir_.path()), (QStringList{"b", "c", "d"}));
+}
+
 TEST_F(FileOpsTest, CopyIsWholeOrNothingAndLeavesNoTemporaryFile) {
   const QByteArray bytes = QByteArray(200000, 'x') + "end";
   WriteFile(P("src"), bytes);
