@@ -1,0 +1,113 @@
+#include "core/settings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/app_state.h"
+#include "core/host.h"
+
+namespace {
+
+// Eight numbers with their line ends take about a hundred bytes; anything far
+// larger is not a settings file, and is not read whole.
+constexpr qint64 kMaxSettingsBytes = 4096;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One whole number: an optional sign and digits, inside the 32-bit range.
+bool ParseInt(const QByteArray& token, int32_t* value) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '-' || token[i] == '+')) negative = token[i++] == '-';
+  if (i == token.size()) return false;
+  int64_t v = 0;
+  for (; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return false;
+    v = v * 10 + (token[i] - '0');
+    if (v > int64_t{1} << 31) return false;
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::array<Box*, 4> Positions() { return {&App.Form1Pos, &App.Form2Pos, &App.Form3Pos, &App.Form4Pos}; }
+
+}  // namespace
+
+QString Settings_Path() {
+  // Without a program folder there is no settings file (rather than one at
+  // the top of the file system).
+  return App.AppFolder.isEmpty() ? QString() : App.AppFolder + QStringLiteral("/SC4roz.cdt");
+}
+
+bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {
+  if (bytes.size() > kMaxSettingsBytes) return false;
+  SettingsValues read{};
+  size_t count = 0;
+  qsizetype i = 0;
+  while (count < read.size()) {
+    while (i < bytes.size() && IsSeparator(bytes[i])) ++i;
+    if (i == bytes.size()) return false;  // fewer than eight values
+    const qsizetype start = i;
+    while (i < bytes.size() && !IsSeparator(bytes[i])) ++i;
+    if (!ParseInt(bytes.mid(start, i - start), &read[count])) return false;
+    ++count;
+  }
+  *values = read;
+  return true;
+}
+
+QByteArray Format_Settings(const SettingsValues& values) {
+  QByteArray out;
+  for (int32_t v : values) {
+    if (v >= 0) out += ' ';
+    out += QByteArray::number(v);
+    out += "\r\n";
+  }
+  return out;
+}
+
+void Load_Settings() {
+  SettingsValues values{};
+  QFile file(Settings_Path());
+  bool ok = file.open(QIODevice::ReadOnly);
+  if (ok) {
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
+    ok = Parse_Settings(bytes, &values);
+  }
+  file.close();
+  if (!ok) {
+    TheHost().Beep();
+    values.fill(0);
+  }
+  const auto positions = Positions();
+  for (size_t w = 0; w < positions.size(); ++w) {
+    positions[w]->Y = std::max<int32_t>(values[2 * w], 0);
+    positions[w]->X = std::max<int32_t>(values[2 * w + 1], 0);
+  }
+}
+
+bool Save_Settings(QString* error) {
+  SettingsValues values{};
+  const auto positions = Positions();
+  for (size_t w = 0; w < positions.size(); ++w) {
+    values[2 * w] = positions[w]->Y;
+    values[2 * w + 1] = positions[w]->X;
+  }
+  if (Settings_Path().isEmpty()) {
+    if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
+    return false;
+  }
+  QSaveFile file(Settings_Path());
+  const QByteArray bytes = Format_Settings(values);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("Can't write %1: %2").arg(Settings_Path(), file.errorString());
+    return false;
+  }
+  return true;
+}

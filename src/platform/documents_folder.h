@@ -1,0 +1,7 @@
+#pragma once
+// The user's personal documents folder.
+#include <QString>
+
+// Its path without a trailing separator; "" when it cannot be found. The folder
+// is not created.
+QString Get_MyDocuments();

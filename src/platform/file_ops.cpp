@@ -1,0 +1,198 @@
+#include "platform/file_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QVector>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Fault {
+  FileOp op;
+  QString path;
+};
+QVector<Fault> g_faults;
+bool g_forceLinkFallback = false;
+
+QString CleanPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// True (and the fault used up) when a fault is waiting for this operation.
+bool TakeFault(FileOp op, const QString& a, const QString& b = QString()) {
+  const QString ca = CleanPath(a);
+  const QString cb = b.isEmpty() ? QString() : CleanPath(b);
+  for (int i = 0; i < g_faults.size(); ++i) {
+    if (g_faults[i].op == op && (g_faults[i].path == ca || (!cb.isEmpty() && g_faults[i].path == cb))) {
+      g_faults.removeAt(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QString Quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
+
+// rename(2) that refuses to replace: renameat2 where the kernel and file system
+// support it, else a hard link (which fails on an existing name) and unlink.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+#ifdef RENAME_NOREPLACE
+  if (!g_forceLinkFallback) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+  }
+#endif
+  if (::link(from.constData(), to.constData()) != 0) return -1;
+  if (::unlink(from.constData()) != 0) {
+    const int err = errno;
+    ::unlink(to.constData());  // back to one name, the original
+    errno = err;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool File_Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+bool Folder_Exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+bool Rename_File(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
+  const QString what = QStringLiteral("Can't rename %1 to %2: ").arg(Quoted(from), Quoted(to));
+  if (TakeFault(FileOp::Rename, from, to)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  const QByteArray f = QFile::encodeName(from);
+  const QByteArray t = QFile::encodeName(to);
+  const int rc = mode == ReplaceMode::Replace ? std::rename(f.constData(), t.constData()) : RenameNoReplace(f, t);
+  if (rc != 0) {
+    SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+bool Copy_File(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
+  const QString what = QStringLiteral("Can't copy %1 to %2: ").arg(Quoted(from), Quoted(to));
+  if (TakeFault(FileOp::Copy, from, to)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  if (mode == ReplaceMode::NoReplace && File_Exists(to)) {
+    SetError(error, what + ErrnoText(EEXIST));
+    return false;
+  }
+  QFile src(from);
+  if (!src.open(QIODevice::ReadOnly)) {
+    SetError(error, what + src.errorString());
+    return false;
+  }
+  const QFileInfo target(to);
+  QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+  if (!tmp.open()) {
+    SetError(error, what + tmp.errorString());
+    return false;
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    const qint64 n = src.read(buf, sizeof buf);
+    if (n < 0) {
+      SetError(error, what + src.errorString());
+      return false;
+    }
+    if (n == 0) break;
+    if (tmp.write(buf, n) != n) {
+      SetError(error, what + tmp.errorString());
+      return false;
+    }
+  }
+  if (!tmp.flush() || ::fsync(tmp.handle()) != 0) {
+    SetError(error, what + tmp.errorString());
+    return false;
+  }
+  tmp.setPermissions(src.permissions());
+  QString renameError;
+  if (!Rename_File(tmp.fileName(), to, mode, &renameError)) {
+    SetError(error, what + renameError);
+    return false;  // the temporary file removes itself
+  }
+  tmp.setAutoRemove(false);  // it carries the target's name now
+  return true;
+}
+
+bool Read_FirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
+  const QString what = QStringLiteral("Can't read %1: ").arg(Quoted(path));
+  if (TakeFault(FileOp::Read, path)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  if (QFileInfo(path).isDir()) {
+    SetError(error, what + ErrnoText(EISDIR));
+    return false;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetError(error, what + file.errorString());
+    return false;
+  }
+  QByteArray head = file.read(maxBytes);
+  if (head.isNull() && file.error() != QFileDevice::NoError) {
+    SetError(error, what + file.errorString());
+    return false;
+  }
+  const qsizetype end = head.indexOf('\n');
+  if (end >= 0) head.truncate(end);
+  if (head.endsWith('\r')) head.chop(1);
+  *line = head;
+  return true;
+}
+
+bool Delete_File(const QString& path, QString* error) {
+  const QString what = QStringLiteral("Can't delete %1: ").arg(Quoted(path));
+  if (TakeFault(FileOp::Delete, path)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  if (::unlink(QFile::encodeName(path).constData()) != 0) {
+    SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+bool Make_Folder(const QString& path, QString* error) {
+  const QString what = QStringLiteral("Can't create the folder %1: ").arg(Quoted(path));
+  if (TakeFault(FileOp::MakeFolder, path)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  if (Folder_Exists(path)) return true;
+  if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+void Inject_FileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
+
+void Clear_FileFaults() {
+  g_faults.clear();
+  g_forceLinkFallback = false;
+}
+
+void Force_LinkRenameFallback(bool on) { g_forceLinkFallback = on; }

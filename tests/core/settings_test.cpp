@@ -1,0 +1,117 @@
+#include "core/settings.h"
+
+#include "startup_test_support.h"
+
+namespace {
+
+using namespace startup_test;
+
+class SettingsTest : public BatWorld {
+ public:
+  static void SetPositions(const SettingsValues& v) {
+    Box* boxes[] = {&App.Form1Pos, &App.Form2Pos, &App.Form3Pos, &App.Form4Pos};
+    for (int w = 0; w < 4; ++w) {
+      boxes[w]->Y = v[2 * w];
+      boxes[w]->X = v[2 * w + 1];
+    }
+  }
+  static SettingsValues Positions() {
+    return {App.Form1Pos.Y, App.Form1Pos.X, App.Form2Pos.Y, App.Form2Pos.X,
+            App.Form3Pos.Y, App.Form3Pos.X, App.Form4Pos.Y, App.Form4Pos.X};
+  }
+};
+
+TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues) {
+  EXPECT_EQ(Format_Settings({1200, 0, -15, 7, 2147483647, -2147483647 - 1, 300, 45}),
+            QByteArray(" 1200\r\n 0\r\n-15\r\n 7\r\n 2147483647\r\n-2147483648\r\n 300\r\n 45\r\n"));
+}
+
+TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
+  BeepCounter host;
+  SetPositions({1200, 2400, 15, 30, -90, 60, 7, -1});
+  QString error;
+  ASSERT_TRUE(Save_Settings(&error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(App.AppFolder + "/SC4roz.cdt"),
+            QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
+
+  SetPositions({5, 5, 5, 5, 5, 5, 5, 5});
+  Load_Settings();
+  EXPECT_EQ(Positions(), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
+  EXPECT_EQ(host.beeps, 0);
+  // Only the settings file was added to the program's folder (no temporary file left).
+  EXPECT_EQ(QDir(App.AppFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
+}
+
+TEST_F(SettingsTest, ReadableForms) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    SettingsValues expected;
+  };
+  const Case cases[] = {
+      {"as written", " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"negative top", "-300\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n", {0, 2, 3, 4, 5, 6, 7, 8}},
+      {"line feeds only", "1\n2\n3\n4\n5\n6\n7\n8", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"blanks and tabs between", "1 2\t3  4\r\n5 6 7 8\r\n", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"more than eight values", "1 2 3 4 5 6 7 8 9 10", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"signs and range ends", "+5 -2147483648 2147483647 0 0 0 0 0", {5, 0, 2147483647, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    BeepCounter host;
+    WriteFile(App.AppFolder + "/SC4roz.cdt", c.bytes);
+    Load_Settings();
+    EXPECT_EQ(Positions(), c.expected) << c.what;
+    EXPECT_EQ(host.beeps, 0) << c.what;
+  }
+}
+
+TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;  // "<none>": no file at all
+  };
+  const Case cases[] = {
+      {"no file", "<none>"},
+      {"empty", ""},
+      {"seven lines", " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n"},
+      {"a line that is not a number", " 1\r\n 2\r\n abc\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"a number with a tail", " 1\r\n 2x\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"a decimal", " 1.5\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"a lone sign", " 1\r\n -\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"too large for 32 bits", " 1\r\n 2147483648\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"huge number", " 1\r\n 99999999999999999999999999\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+      {"binary junk", QByteArray("\x00\xff\x13\x37\x00 1 2 3 4 5 6 7 8", 21)},
+      {"huge file", QByteArray(" 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n") + QByteArray(1 << 20, ' ')},
+      {"a folder of that name", "<folder>"},
+  };
+  for (const Case& c : cases) {
+    const QString path = App.AppFolder + "/SC4roz.cdt";
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
+    else if (c.bytes != "<none>") WriteFile(path, c.bytes);
+    SetPositions({11, 12, 13, 14, 15, 16, 17, 18});
+    BeepCounter host;
+    Load_Settings();
+    EXPECT_EQ(Positions(), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
+    EXPECT_EQ(host.beeps, 1) << c.what;
+  }
+}
+
+TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
+  // The settings file's name is taken by a folder: nothing can be written there.
+  const QString path = App.AppFolder + "/SC4roz.cdt";
+  ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+  QString error;
+  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+
+  // A program folder that is not a folder at all.
+  WriteFile(Root("plainfile"), "x");
+  App.AppFolder = Root("plainfile");
+  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_EQ(ReadFile(Root("plainfile")), "x");
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "core/startup.h"
+
+#include "core/bat_scripts.h"
+#include "core/settings.h"
+#include "startup_test_support.h"
+
+namespace {
+
+using namespace startup_test;
+
+class StartupTest : public BatWorld {
+ public:
+  void SetUp() override {
+    BatWorld::SetUp();
+    // What Check_Env derives must come from the start, not from the fixture.
+    App.BatFolder.clear();
+    App.ScriptsFolder.clear();
+    gmaxLoc_ = Root("gmax") + "/";
+    documents_ = Root("docs");
+  }
+
+  // Hooks that log what the start asked of the window and the environment.
+  StartupHooks Hooks() {
+    StartupHooks h;
+    h.EnsureMainWindow = [this] { log_ << "window created (" + QString::number(msgs_.shown.size()) + " msgs)"; };
+    h.ShowMainWindow = [this] { log_ << "window shown (" + QString::number(msgs_.shown.size()) + " msgs)"; };
+    h.ReadGmaxLoc = [this] {
+      log_ << "GMAXLOC read";
+      return gmaxLoc_;
+    };
+    h.GetMyDocuments = [this] { return documents_; };
+    h.AcquireInstance = [this] { return instance_; };
+    return h;
+  }
+
+  QString BatFolder() const { return Root("gmax/gamepacks/BAT"); }
+  QMap<QString, QByteArray> World() const { return Snapshot(Root()); }
+
+  MsgRecorder msgs_;
+  QStringList log_;
+  QString gmaxLoc_;
+  QString documents_;
+  InstanceLockResult instance_ = InstanceLockResult::Acquired;
+};
+
+TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpLast) {
+  App.EndWorkDone = true;
+  App.FrameCount = 7;
+  App.ActiveFolder = "stale";
+  ASSERT_FALSE(QFileInfo::exists(BatFolder() + "/ROZ"));
+
+  ASSERT_TRUE(Main_Start(Hooks()));
+
+  EXPECT_EQ(msgs_.shown, (QVector<ShownMsg>{{"CheckUp", ""}}));
+  // The window exists (hidden) before any message and is shown after the reminder.
+  EXPECT_EQ(log_, (QStringList{"GMAXLOC read", "window created (0 msgs)", "window shown (1 msgs)"}));
+  EXPECT_FALSE(App.DevMode);
+  EXPECT_EQ(App.BatFolder, BatFolder());
+  EXPECT_EQ(App.TempFolder, BatFolder() + "/temp");
+  EXPECT_EQ(App.ScriptsFolder, BatFolder() + "/scripts");
+  EXPECT_EQ(App.RozFolder, BatFolder() + "/ROZ");
+  EXPECT_EQ(App.PluginsFolder, Root("docs/SimCity 4/Plugins"));
+  EXPECT_EQ(App.ActiveFolder, "");
+  EXPECT_EQ(App.FrameCount, 0);
+  EXPECT_FALSE(App.EndWorkDone);
+  EXPECT_TRUE(QFileInfo(BatFolder() + "/ROZ").isDir());  // the work folder is created
+  ExpectInstalled();
+}
+
+TEST_F(StartupTest, TheBlendTablesAreBuilt) {
+  AlphaMulTab[128][255] = -1;
+  InvAlphaMulTab[128][255] = -1;
+  ASSERT_TRUE(Main_Start(Hooks()));
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(AlphaMulTab[255][c], c);
+    EXPECT_EQ(AlphaMulTab[0][c], 0);
+    EXPECT_EQ(InvAlphaMulTab[0][c], c);
+    EXPECT_EQ(InvAlphaMulTab[255][c], 0);
+  }
+  EXPECT_EQ(AlphaMulTab[128][255], 128);
+  EXPECT_EQ(InvAlphaMulTab[128][255], 127);
+  EXPECT_EQ(AlphaMulTab[1][128], 1);     // 0.502 rounds up
+  EXPECT_EQ(AlphaMulTab[1][127], 0);     // 0.498 rounds down
+}
+
+// Every refused start: its one message, no reminder, the window never shown,
+// and nothing on disk changed except the work folder where it came first.
+TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(StartupTest&)> arrange;
+    const char* key;
+    bool rozCreated;
+  };
+  const Case cases[] = {
+      {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", false},
+      {"GMAXLOC without trailing separator", [](StartupTest& t) { t.gmaxLoc_ = t.Root("gmax"); }, "MissingBAT",
+       false},
+      {"GMAXLOC with a doubled separator still finds the BAT",
+       [](StartupTest& t) {
+         t.gmaxLoc_ = t.Root("gmax") + "//";
+         QDir(t.Root("docs/SimCity 4/Plugins")).removeRecursively();
+       },
+       "MissingSC4", true},
+      {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
+       false},
+      {"BAT temp folder missing", [](StartupTest& t) { QDir(t.BatFolder() + "/temp").removeRecursively(); },
+       "MissingBAT", false},
+      {"BAT temp is a file",
+       [](StartupTest& t) {
+         QDir(t.BatFolder() + "/temp").removeRecursively();
+         WriteFile(t.BatFolder() + "/temp", "x");
+       },
+       "MissingBAT", false},
+      {"Plugins folder missing", [](StartupTest& t) { QDir(t.Root("docs/SimCity 4")).removeRecursively(); },
+       "MissingSC4", true},
+      {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", true},
+      {"work folder name taken by a file", [](StartupTest& t) { WriteFile(t.BatFolder() + "/ROZ", "x"); }, "Error",
+       false},
+      {"work folder cannot be created",
+       [](StartupTest& t) { Inject_FileFault(FileOp::MakeFolder, t.BatFolder() + "/ROZ"); }, "Error", false},
+      {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.BatFolder() + "/scripts/TB2MainUI.ms"); },
+       "MissingBATscr", true},
+      {"scripts folder cannot be written",
+       [](StartupTest& t) { Inject_FileFault(FileOp::Rename, t.BatFolder() + "/scripts/TB2Main.ms"); }, "Error",
+       true},
+      {"a copy fails part-way",
+       [](StartupTest& t) { Inject_FileFault(FileOp::Copy, t.BatFolder() + "/scripts/BuildingMill.ms"); }, "Error",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset_ProgramState();
+    App.AppFolder = Root("app");
+    QDir(Root("gmax")).removeRecursively();
+    QDir(Root("docs")).removeRecursively();
+    MakeBat(BatFolder());
+    ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
+    gmaxLoc_ = Root("gmax") + "/";
+    documents_ = Root("docs");
+    Clear_FileFaults();
+    c.arrange(*this);
+    const auto before = World();
+    msgs_.shown.clear();
+    log_.clear();
+
+    EXPECT_FALSE(Main_Start(Hooks()));
+    ASSERT_EQ(msgs_.Keys(), QStringList{c.key});
+    if (QString(c.key) == "Error") {
+      EXPECT_FALSE(msgs_.shown[0].param.isEmpty());
+    } else if (QString(c.key) != "MissingBATscr") {
+      EXPECT_EQ(msgs_.shown[0].param, "");
+    }
+    EXPECT_FALSE(log_.contains("window shown (1 msgs)"));
+    auto after = World();
+    if (c.rozCreated) {
+      const QString roz = QDir(Root()).relativeFilePath(BatFolder() + "/ROZ");
+      EXPECT_EQ(after.take(roz), "<folder>");
+    }
+    EXPECT_EQ(after, before);
+    // The refused start never cleans up: not even a stray End_Work touches anything.
+    End_Work();
+    EXPECT_EQ(msgs_.shown.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
+  }
+}
+
+TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorRunsIntoGamepacks) {
+  gmaxLoc_ = Root("gmax");
+  EXPECT_FALSE(Main_Start(Hooks()));
+  EXPECT_EQ(App.BatFolder, Root("gmaxgamepacks/BAT"));
+  EXPECT_EQ(msgs_.Keys(), QStringList{"MissingBAT"});
+}
+
+TEST_F(StartupTest, SecondInstanceEndsSilently) {
+  instance_ = InstanceLockResult::HeldElsewhere;
+  const auto before = World();
+  EXPECT_FALSE(Main_Start(Hooks()));
+  EXPECT_TRUE(msgs_.shown.isEmpty());
+  EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at
+  End_Work();                    // must not restore what the running instance installed
+  EXPECT_EQ(World(), before);
+}
+
+TEST_F(StartupTest, LockThatCannotBeTakenDoesNotStopTheStart) {
+  instance_ = InstanceLockResult::Failed;
+  EXPECT_TRUE(Main_Start(Hooks()));
+  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+}
+
+TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
+  const QString app = Root("builds/KT9_WELD/app");
+  MakeProgramFolder(app);
+  MakeBat(app + "/devshare/BAT");
+  App.AppFolder = app;
+
+  ASSERT_TRUE(Main_Start(Hooks()));
+  EXPECT_TRUE(App.DevMode);
+  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+  EXPECT_FALSE(log_.contains("GMAXLOC read"));
+  EXPECT_EQ(App.BatFolder, app + "/devshare/BAT");
+  EXPECT_EQ(App.PluginsFolder, app + "/devshare/Plugins");
+  EXPECT_EQ(App.TempFolder, app + "/devshare/BAT/temp");
+  EXPECT_EQ(App.ScriptsFolder, app + "/devshare/BAT/scripts");
+  EXPECT_EQ(App.RozFolder, app + "/devshare/BAT/ROZ");
+  EXPECT_FALSE(QFileInfo::exists(App.RozFolder));      // nothing is created
+  EXPECT_FALSE(QFileInfo::exists(App.PluginsFolder));  // nor checked
+  ExpectInstalled();
+}
+
+TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
+  for (const char* folder : {"builds/kt9_weld/app", "builds/KT9_Weld/app", "builds/KT9WELD/app"}) {
+    SCOPED_TRACE(folder);
+    Reset_ProgramState();
+    App.AppFolder = Root(folder);
+    MakeProgramFolder(App.AppFolder);
+    QDir(BatFolder()).removeRecursively();
+    MakeBat(BatFolder());
+    log_.clear();
+    msgs_.shown.clear();
+    EXPECT_TRUE(Main_Start(Hooks()));
+    EXPECT_FALSE(App.DevMode);
+    EXPECT_TRUE(log_.contains("GMAXLOC read"));
+    EXPECT_EQ(App.BatFolder, BatFolder());
+  }
+}
+
+TEST_F(StartupTest, StartReadsTheSettingsFile) {
+  WriteFile(Root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
+  BeepCounter host;
+  ASSERT_TRUE(Main_Start(Hooks()));
+  EXPECT_EQ(App.Form1Pos.Y, 100);
+  EXPECT_EQ(App.Form1Pos.X, 200);
+  EXPECT_EQ(App.Form2Pos.Y, 0);
+  EXPECT_EQ(App.Form4Pos.X, 8);
+  EXPECT_EQ(host.beeps, 0);
+}
+
+TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
+  BeepCounter host;
+  ASSERT_TRUE(Main_Start(Hooks()));
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(App.Form3Pos.Y, 0);
+  App.Form1Pos.Y = 1500;
+  End_Work();
+  EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+}
+
+TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
+  const auto batBefore = Snapshot(BatFolder() + "/scripts");
+  ASSERT_TRUE(Main_Start(Hooks()));
+  App.Form2Pos.X = 42;
+  End_Work();
+  EXPECT_TRUE(App.EndWorkDone);
+  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
+  EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+
+  // A second call neither writes the settings nor touches the scripts.
+  ASSERT_TRUE(QFile::remove(Root("app/SC4roz.cdt")));
+  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  const auto reinstalled = Snapshot(BatFolder() + "/scripts");
+  End_Work();
+  EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
+  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), reinstalled);
+}
+
+TEST_F(StartupTest, EndWorkRestoresTheScriptsEvenWhenTheSettingsCannotBeWritten) {
+  const auto batBefore = Snapshot(BatFolder() + "/scripts");
+  ASSERT_TRUE(Main_Start(Hooks()));
+  ASSERT_TRUE(QDir().mkpath(Root("app/SC4roz.cdt/blocked")));
+  msgs_.shown.clear();
+  End_Work();
+  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
+  EXPECT_TRUE(msgs_.shown.isEmpty());
+}
+
+TEST_F(StartupTest, EndWorkThatIsReenteredFromItsOwnMessageBoxRunsOnce) {
+  ASSERT_TRUE(Main_Start(Hooks()));
+  Inject_FileFault(FileOp::Rename, BatFolder() + "/scripts/BAK_TB2Main.ms");
+  int reentries = 0;
+  msgs_.onShow = [&](const ShownMsg&) {
+    ++reentries;
+    End_Work();  // a second close while the restore's message box is open
+  };
+  End_Work();
+  EXPECT_EQ(reentries, 1);
+  EXPECT_EQ(msgs_.Keys(), (QStringList{"CheckUp", "Error"}));
+}
+
+TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
+  Reset_ProgramState();  // no program folder, no BAT folder
+  End_Work();
+  EXPECT_TRUE(msgs_.shown.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists("/SC4roz.cdt"));
+  QString error;
+  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// With no hooks for the environment, the start reads GMAXLOC, the documents
+// folder under HOME and the real one-instance lock in the runtime folder.
+TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
+  qputenv("GMAXLOC", QFile::encodeName(Root("gmax") + "/"));
+  ASSERT_TRUE(QDir().mkpath(Root("home/Documents/SimCity 4/Plugins")));
+  int created = 0;
+  StartupHooks hooks;
+  hooks.EnsureMainWindow = [&] { ++created; };
+  ASSERT_TRUE(Main_Start(hooks));
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(App.BatFolder, BatFolder());
+  EXPECT_EQ(App.PluginsFolder, Root("home/Documents/SimCity 4/Plugins"));
+  EXPECT_TRUE(QFileInfo::exists(Root("runtime/sc4roz.lock")));
+  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+
+  qunsetenv("GMAXLOC");
+  msgs_.shown.clear();
+  Reset_ProgramState();
+  App.AppFolder = Root("app");
+  EXPECT_FALSE(Check_Env());
+  EXPECT_EQ(msgs_.Keys(), QStringList{"MissingGMX"});
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#pragma once
+// Shared by the start-up, settings and script-exchange tests: a message
+// recorder, a beep counter, and a complete temporary BAT installation with
+// the program's own folder beside it.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QVector>
+#include <gtest/gtest.h>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "platform/file_ops.h"
+
+namespace startup_test {
+
+struct ShownMsg {
+  QString key;
+  QString param;
+  bool operator==(const ShownMsg&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ShownMsg& m) {
+  return os << m.key.toStdString() << "(" << m.param.toStdString() << ")";
+}
+
+// Tells which table row and parameter produced a shown message, from its title,
+// style and text.
+inline ShownMsg Identify(const MsgRec& shown) {
+  const QString mark = QStringLiteral("\x01");
+  for (const MsgRow& row : MsgTable()) {
+    const QString key = QString::fromLatin1(row.Key);
+    const MsgRec probe = Build_Msg(key, mark);
+    if (probe.Title != shown.Title || probe.Style != shown.Style) continue;
+    const qsizetype at = probe.Text.indexOf(mark);
+    if (at < 0) {
+      if (probe.Text == shown.Text) return {key, QString()};
+      continue;
+    }
+    const QString prefix = probe.Text.left(at);
+    const QString suffix = probe.Text.mid(at + 1);
+    if (shown.Text.size() >= prefix.size() + suffix.size() && shown.Text.startsWith(prefix) &&
+        shown.Text.endsWith(suffix))
+      return {key, shown.Text.mid(prefix.size(), shown.Text.size() - prefix.size() - suffix.size())};
+  }
+  return {QStringLiteral("<unknown>"), shown.Text};
+}
+
+// Records every message instead of showing it, and answers OK.
+class MsgRecorder {
+ public:
+  MsgRecorder() {
+    SetMsgPresenter([this](MsgRec& rec) {
+      shown.push_back(Identify(rec));
+      if (onShow) onShow(shown.back());
+      rec.Answer = 1;
+    });
+  }
+  ~MsgRecorder() { SetMsgPresenter(nullptr); }
+  QStringList Keys() const {
+    QStringList keys;
+    for (const ShownMsg& m : shown) keys << m.key;
+    return keys;
+  }
+  QVector<ShownMsg> shown;
+  std::function<void(const ShownMsg&)> onShow;
+};
+
+class BeepCounter : public Host {
+ public:
+  BeepCounter() { SetHost(this); }
+  ~BeepCounter() override { SetHost(nullptr); }
+  void Beep() override { ++beeps; }
+  int beeps = 0;
+};
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return f.readAll();
+}
+
+// Every file and folder under a folder with its bytes: two equal snapshots
+// mean the folder is exactly as it was.
+inline QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString rel = QDir(folder).relativeFilePath(path);
+    files[rel] = it.fileInfo().isDir() ? QByteArray("<folder>") : ReadFile(path);
+  }
+  return files;
+}
+
+inline const char* const kScripts[] = {"TB2Main.ms", "TB2MainUI.ms", "BuildingMill.ms"};
+
+inline QByteArray BatsOwnScript(const QString& name) {
+  return "-- " + name.toLatin1() + " of the BAT\r\nfn export = ()\r\n";
+}
+inline QByteArray RozScript(const QString& name) {
+  return "--SC4ROZ " + name.toLatin1() + "\r\nfn export_for_roz = ()\r\n";
+}
+
+// A temporary world: the program's folder (with its scripts), a gmax folder
+// whose BAT has temp and scripts folders holding the BAT's own scripts, and
+// a documents folder with the game's Plugins folder. App is reset to point
+// its program folder and BAT folders here; per-test HOME and runtime folder
+// keep parallel runs apart.
+class BatWorld : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    Reset_ProgramState();
+    Clear_FileFaults();
+    SaveEnv("HOME");
+    SaveEnv("XDG_RUNTIME_DIR");
+    SaveEnv("XDG_CONFIG_HOME");
+    SaveEnv("GMAXLOC");
+    ASSERT_TRUE(QDir().mkpath(Root("home")));
+    ASSERT_TRUE(QDir().mkpath(Root("runtime")));
+    qputenv("HOME", QFile::encodeName(Root("home")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Root("runtime")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root("home/.config")));
+    qunsetenv("GMAXLOC");
+
+    MakeProgramFolder(Root("app"));
+    MakeBat(Root("gmax/gamepacks/BAT"));
+    ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
+    App.AppFolder = Root("app");
+    App.BatFolder = Root("gmax/gamepacks/BAT");
+    App.ScriptsFolder = App.BatFolder + "/scripts";
+  }
+
+  void TearDown() override {
+    Clear_FileFaults();
+    Reset_ProgramState();
+    for (auto it = env_.cbegin(); it != env_.cend(); ++it) {
+      if (it->first) qputenv(it.key().constData(), it->second);
+      else qunsetenv(it.key().constData());
+    }
+  }
+
+  QString Root(const QString& rel = QString()) const { return rel.isEmpty() ? root_.path() : root_.filePath(rel); }
+
+  static void MakeProgramFolder(const QString& folder) {
+    for (const char* s : kScripts) WriteFile(folder + "/scripts/" + s, RozScript(s));
+  }
+  static void MakeBat(const QString& bat) {
+    ASSERT_TRUE(QDir().mkpath(bat + "/temp"));
+    for (const char* s : kScripts) WriteFile(bat + "/scripts/" + s, BatsOwnScript(s));
+  }
+
+  QString Live(const QString& name) const { return App.ScriptsFolder + "/" + name; }
+  QString Backup(const QString& name) const { return App.ScriptsFolder + "/BAK_" + name; }
+
+  // Installed: every live script is the program's copy, every backup the BAT's.
+  void ExpectInstalled() const {
+    for (const char* s : kScripts) {
+      EXPECT_EQ(ReadFile(Live(s)), RozScript(s)) << s;
+      EXPECT_EQ(ReadFile(Backup(s)), BatsOwnScript(s)) << s;
+    }
+  }
+
+ private:
+  void SaveEnv(const char* name) { env_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)}; }
+
+  QTemporaryDir root_;
+  QMap<QByteArray, std::pair<bool, QByteArray>> env_;
+};
+
+}  // namespace startup_test

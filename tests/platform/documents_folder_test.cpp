@@ -1,0 +1,43 @@
+#include "platform/documents_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EnvGuard {
+ public:
+  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
+  ~EnvGuard() {
+    if (set_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool set_;
+  QByteArray old_;
+};
+
+TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreatesNothing) {
+  EnvGuard home("HOME"), config("XDG_CONFIG_HOME");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  qputenv("HOME", QFile::encodeName(dir.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
+
+  EXPECT_EQ(Get_MyDocuments(), dir.path() + "/Documents");
+  EXPECT_FALSE(QFile::exists(dir.path() + "/Documents"));
+
+  // The user's own choice of documents folder, written with a trailing separator.
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/config"));
+  QFile dirs(dir.path() + "/config/user-dirs.dirs");
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/My Papers/\"\n");
+  dirs.close();
+  EXPECT_EQ(Get_MyDocuments(), dir.path() + "/My Papers");
+}
+
+}  // namespace
