@@ -23,12 +23,11 @@ constexpr uint32_t kMaxDecodedSize = 0xFFFFFF;
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
-// The number after key + '"' in the entry, 0 when the key is not there.
+// The number after key + '"' in the entry; Get_NumAfterKey gives 0 when the
+// key does not occur.
 double ValueAfter(const QByteArray& entry, const char* key) {
-  const QByteArray full = QByteArray(key) + '"';
-  if (!entry.contains(full)) return 0;
   const int32_t count = static_cast<int32_t>(qMin<qsizetype>(entry.size(), INT32_MAX));
-  return Get_NumAfterKey(entry, count, QString::fromLatin1(full));
+  return Get_NumAfterKey(entry, count, QString::fromLatin1(key) + QLatin1Char('"'));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "framesets/model_package.h"
 #include "package/codec/dbpf.h"
+#include "package/codec/qfs.h"
 
 namespace {
 
@@ -159,9 +160,16 @@ TEST(ModelPackageSize, ReadsStoredAndCompressedModelEntries) {
     QVector<FixtureEntry> entries;
   };
   const QByteArray compressed = HandCompressed(text, 9);
+  // The same text padded and compressed by the package encoder.
+  const QByteArray padded = text + QByteArray(200, ' ');
+  QByteArray encoded = padded;
+  int32_t codeLen = padded.size();
+  ASSERT_TRUE(QFS_Encode(encoded, codeLen, padded.size()));
+  encoded = QfsHeader::For(codeLen, padded.size()).Bytes() + encoded;
   const Case cases[] = {
       {"stored", {{kOther, QByteArray(30, 'f')}, {kModel, text}}},
       {"compressed", {{kModel, compressed, text.size() + 9}, {kOther, QByteArray(5, 'f')}}},
+      {"encoded", {{kOther, QByteArray(5, 'f')}, {kModel, encoded, padded.size()}}},
       // Not listed in the directory: searched as it stands, without decoding.
       {"unlisted", {{kOther, QByteArray(20, 'q'), 20}, {kModel, text}}},
   };
