@@ -50,7 +50,10 @@ struct DbpfWriteResult {
 
 // Regroups, compresses and writes the collected entries as the package
 // DatName (a plain file name) in App.PluginsFolder, then empties the list
-// whatever the outcome. The package is assembled under DatName + ".part"
+// whatever the outcome. The header's fixed fields are set here too, so a
+// package never goes out without its magic. Yields once per entry (after the
+// status text "Making DAT --- DBPF Compression : i/n") and stops there when
+// App.AbortFlag is set, and yields once more before writing. The package is assembled under DatName + ".part"
 // beside it and renamed over any older package only when complete; it gets
 // its "DBPF" magic last, so the game never loads a half-written file. A
 // failure or a stop leaves an older package as it was.
