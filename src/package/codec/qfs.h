@@ -25,17 +25,23 @@ struct QfsHeader {
   static QfsHeader For(int32_t codeLength, int32_t uncompressedSize);
 };
 
-// Replaces Data's first InLen bytes by the code stream and sets OutLen to its
-// length (OutLen is the capacity on entry). False, with Data and OutLen
-// unchanged, when the stream would not fit or the input is too large.
+// Replaces Data by the code stream of its first InLen bytes and sets OutLen to
+// its length (OutLen is the capacity on entry: the stream must stay shorter).
+// False, with Data and OutLen unchanged, when the stream would not fit or the
+// input is shorter than 14 bytes, longer than 16,777,215 or than Data.
 bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen);
 
 // Writes the pending literals up to Dst and one code (a copy of MatchLen bytes
-// from Src standing at Dst, or the end code when MatchLen is 0).
+// from Src standing at Dst, or the end code when MatchLen is 0). OutBuf must
+// hold State.Capacity bytes and InBuf State.InLen bytes; nothing is written at
+// or beyond State.Capacity. False when the capacity is exhausted (OutBuf then
+// holds a partial stream) or when the arguments describe no valid code.
 bool QFS_Emit(const uint8_t* InBuf, uint8_t* OutBuf, QfsState& State, int32_t Src, int32_t Dst,
               int32_t MatchLen);
 
 // Decodes one stored compressed entry (header included, InLen bytes) into
-// OutLen bytes, replacing Data. False, with Data unchanged, on a stream that is
-// truncated, corrupt or does not give exactly OutLen bytes.
+// OutLen bytes, replacing Data. The header is not read. False, with Data
+// unchanged, on a stream that is truncated, corrupt (a copy from before the
+// output's start) or does not give exactly OutLen bytes, and on InLen beyond
+// Data or a negative length.
 bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen);

@@ -1,0 +1,335 @@
+#include "package/codec/qfs.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Inputs below this length are never worth a code stream; above the maximum
+// the three size bytes of the header cannot hold the length.
+constexpr int32_t kMinInput = 14;
+constexpr int32_t kMaxInput = 0xFFFFFF;
+
+constexpr int32_t kHashEntries = 65537;
+constexpr int32_t kWindowMask = 0xFFFF;
+constexpr int32_t kMaxFirstDistance = 65536;  // the head candidate may lie this far back
+constexpr int32_t kMaxCopy = 1028;            // longest copy one code can carry
+constexpr int32_t kNiceLength = 258;          // a match this long ends the search
+constexpr int32_t kLongChainBudget = 4096;
+constexpr int32_t kShortChainBudget = 1024;   // once the previous match is good
+constexpr int32_t kGoodLength = 32;
+constexpr int32_t kMaxLiteralRun = 112;
+
+inline uint32_t UpdateHash(uint32_t h, uint8_t c) { return ((h << 6) ^ c) & 0xFFFF; }
+
+inline uint16_t Load16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Number of equal leading bytes of a and b, at most max; both ranges must be
+// readable for max bytes.
+inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
+  int32_t n = 0;
+  while (n + 8 <= max) {
+    const uint64_t x = Load64(a + n) ^ Load64(b + n);
+    if (x != 0) {
+      if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        return n + (__builtin_ctzll(x) >> 3);
+      else
+        return n + (__builtin_clzll(x) >> 3);
+    }
+    n += 8;
+  }
+  while (n < max && a[n] == b[n]) ++n;
+  return n;
+}
+
+// The longest stream the encoder can write for an input of inLen bytes: every
+// copy code is shorter than the bytes it copies, so only the literal run codes
+// (one per 112 literals of one run, at most one short run per copy that it
+// pays for) and the end code add to the input length.
+inline int64_t LongestStream(int32_t inLen) { return int64_t(inLen) + inLen / kMaxLiteralRun + 2; }
+
+}  // namespace
+
+QByteArray QfsHeader::Bytes() const {
+  QByteArray b(kSize, '\0');
+  qToLittleEndian<uint32_t>(TotalSize, b.data());
+  qToLittleEndian<uint16_t>(Magic, b.data() + 4);
+  b[6] = char(SizeHigh);
+  b[7] = char(SizeMid);
+  b[8] = char(SizeLow);
+  return b;
+}
+
+QfsHeader QfsHeader::For(int32_t codeLength, int32_t uncompressedSize) {
+  QfsHeader h;
+  h.TotalSize = uint32_t(codeLength) + kSize;
+  const uint32_t size = uint32_t(uncompressedSize);
+  h.SizeHigh = uint8_t(size >> 16);
+  h.SizeMid = uint8_t(size >> 8);
+  h.SizeLow = uint8_t(size);
+  return h;
+}
+
+bool QFS_Emit(const uint8_t* InBuf, uint8_t* OutBuf, QfsState& State, int32_t Src, int32_t Dst,
+              int32_t MatchLen) {
+  // The encoder never breaks these; a caller that does gets a failure rather
+  // than a stream that reads or writes outside its buffers.
+  if (State.OutPos < 0 || State.LitStart < 0 || Dst < State.LitStart || MatchLen < 0 ||
+      int64_t(Dst) + MatchLen > State.InLen)
+    return false;
+  const int64_t offset = int64_t(Dst) - Src - 1;
+  if (MatchLen != 0 && (offset < 0 || offset > 0xFFFF)) return false;
+  const int32_t o = MatchLen != 0 ? int32_t(offset) : 0;
+  if (MatchLen != 0) {
+    if (MatchLen < 3 || MatchLen > kMaxCopy) return false;
+    if (MatchLen == 3 && o >= 1024) return false;
+    if (MatchLen == 4 && o >= 16384) return false;
+  }
+
+  int32_t lits = Dst - State.LitStart;
+  while (lits >= 4) {
+    const int32_t n = std::min(lits / 4, kMaxLiteralRun / 4);
+    if (int64_t(State.OutPos) + 4 * n >= State.Capacity) return false;
+    uint8_t* out = OutBuf + State.OutPos;
+    out[0] = uint8_t(0xE0 + n - 1);
+    std::memcpy(out + 1, InBuf + State.LitStart, size_t(4 * n));
+    State.OutPos += 4 * n + 1;
+    State.LitStart += 4 * n;
+    lits -= 4 * n;
+  }
+
+  uint8_t* out = OutBuf + State.OutPos;
+  int32_t codeLen;
+  if (MatchLen == 0) {
+    codeLen = 1;
+    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
+    out[0] = uint8_t(0xFC + lits);
+  } else if (MatchLen <= 10 && o < 1024) {
+    codeLen = 2;
+    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
+    out[0] = uint8_t((o >> 8) * 32 + (MatchLen - 3) * 4 + lits);
+    out[1] = uint8_t(o);
+  } else if (MatchLen <= 67 && o < 16384) {
+    codeLen = 3;
+    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
+    out[0] = uint8_t(0x80 + MatchLen - 4);
+    out[1] = uint8_t(lits * 64 + (o >> 8));
+    out[2] = uint8_t(o);
+  } else {
+    codeLen = 4;
+    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
+    out[0] = uint8_t(0xC0 + ((MatchLen - 5) >> 8) * 4 + lits);
+    out[1] = uint8_t(o >> 8);
+    out[2] = uint8_t(o);
+    out[3] = uint8_t(MatchLen - 5);
+  }
+  for (int32_t k = 0; k < lits; ++k) out[codeLen + k] = InBuf[State.LitStart + k];
+  State.OutPos += codeLen + lits;
+  State.LitStart += lits + MatchLen;
+  return true;
+}
+
+bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
+  if (InLen < kMinInput || InLen > kMaxInput || InLen > Data.size()) return false;
+  // Every code must end below the capacity, so a capacity below 2 leaves room
+  // for not even the lone end code.
+  if (OutLen < 2) return false;
+
+  // The output buffer is as large as the capacity allows but never larger than
+  // the longest stream this input can give: beyond that no check can fail, so
+  // bounding the capacity by the buffer changes no result, and no code is
+  // ever written past the buffer whatever capacity the caller passes.
+  const int32_t bufSize = int32_t(std::min<int64_t>(OutLen, LongestStream(InLen) + 1));
+  std::unique_ptr<uint8_t[]> outBuf(new uint8_t[size_t(bufSize)]);
+  std::unique_ptr<int32_t[]> head(new int32_t[kHashEntries]);
+  std::unique_ptr<int32_t[]> prev(new int32_t[kHashEntries]());
+  std::fill(head.get(), head.get() + 65536, -1);
+  head[65536] = -1;
+
+  QfsState state;
+  state.Capacity = bufSize;
+  state.InLen = InLen;
+  state.OutPos = 0;
+  state.LitStart = 0;
+
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(Data.constData());
+  int32_t* const hd = head.get();
+  int32_t* const pv = prev.get();
+
+  uint32_t h = 0;
+  h = UpdateHash(h, in[0]);
+  h = UpdateHash(h, in[1]);
+
+  int32_t p = 0;
+  int32_t lookahead = InLen;
+  int32_t matchLen = 2;
+  int32_t matchStart = 0;
+  while (lookahead >= 1) {
+    const int32_t prevLen = matchLen;
+    const int32_t prevMatch = matchStart;
+    matchLen = 2;
+    int32_t cand = -1;
+    if (lookahead >= 3) {
+      h = UpdateHash(h, in[p + 2]);
+      cand = hd[h];
+      pv[p & kWindowMask] = cand;
+      hd[h] = p;
+    }
+
+    if (cand != -1 && p - cand <= kMaxFirstDistance && prevLen < kNiceLength) {
+      if (prevLen >= lookahead) {
+        // The previous match already reaches the end of the input.
+        matchLen = lookahead;
+      } else {
+        int32_t best = prevLen;
+        int32_t budget = prevLen > kGoodLength ? kShortChainBudget : kLongChainBudget;
+        const int32_t nice = std::min(kNiceLength, lookahead);
+        const int32_t longest = std::min(lookahead, kMaxCopy);
+        const int32_t limit = p > kMaxFirstDistance ? p - (kMaxFirstDistance - 1) : 0;
+        const uint8_t* scan = in + p;
+        const uint16_t scanStart = Load16(scan);
+        uint16_t scanEnd = Load16(scan + best - 1);
+        int32_t c = cand;
+        do {
+          const uint8_t* m = in + c;
+          // The third byte is equal when the first two are: it is the rest of
+          // the hash. Bytes best-1 and best decide first whether c can win.
+          if (Load16(m + best - 1) == scanEnd && Load16(m) == scanStart) {
+            const int32_t len = 3 + CommonLength(m + 3, scan + 3, longest - 3);
+            if (len >= best) {
+              matchStart = c;
+              best = len;
+              if (p + len >= InLen || len >= nice) break;
+              scanEnd = Load16(scan + best - 1);
+            }
+          }
+          c = pv[c & kWindowMask];
+        } while (c >= limit && --budget > 0);
+        matchLen = best;
+      }
+      // A three-byte copy must fit the two-byte code and a four-byte copy the
+      // three-byte code; otherwise they would cost more than the literals.
+      const int32_t d = p - matchStart;
+      if (!((d <= 1024 || matchLen > 3) && (d <= 16384 || matchLen > 4))) matchLen = 2;
+    }
+
+    if (prevLen >= 3 && matchLen <= prevLen) {
+      if (!QFS_Emit(in, outBuf.get(), state, prevMatch, p - 1, prevLen)) return false;
+      lookahead -= prevLen - 1;
+      // Positions inside the copy feed the tables but are not searched.
+      const int32_t last = std::min(p + prevLen - 2, InLen - 3);
+      for (int32_t q = p + 1; q <= last; ++q) {
+        h = UpdateHash(h, in[q + 2]);
+        pv[q & kWindowMask] = hd[h];
+        hd[h] = q;
+      }
+      p += prevLen - 1;
+      matchLen = 2;
+    } else {
+      ++p;
+      --lookahead;
+    }
+  }
+
+  if (!QFS_Emit(in, outBuf.get(), state, 0, InLen, 0)) return false;
+  OutLen = state.OutPos;
+  Data = QByteArray(reinterpret_cast<const char*>(outBuf.get()), state.OutPos);
+  return true;
+}
+
+bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen) {
+  if (InLen < 0 || OutLen < 0 || InLen > Data.size()) return false;
+  // The stream starts after the 9-byte header and holds at least one code.
+  if (InLen <= QfsHeader::kSize) return false;
+  // No code gives more than 257 output bytes per stream byte (a four-byte
+  // copy of 1,028 bytes); a larger size cannot be filled, so it is refused
+  // before anything is allocated for it.
+  if (int64_t(OutLen) > int64_t(InLen - QfsHeader::kSize) * 257) return false;
+
+  QByteArray result(OutLen, Qt::Uninitialized);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(Data.constData());
+  uint8_t* out = reinterpret_cast<uint8_t*>(result.data());
+  int64_t i = QfsHeader::kSize;
+  int64_t o = 0;
+  const int64_t inEnd = InLen;
+  const int64_t outEnd = OutLen;
+
+  do {
+    const uint32_t b0 = in[i++];
+    int64_t lits;
+    int64_t copyLen = 0;
+    int64_t offset = 0;
+    if (b0 >= 0xFC) {
+      // The end code's literals are cut to what the input still holds.
+      lits = std::min<int64_t>(b0 & 3, inEnd - i);
+    } else if (b0 >= 0xE0) {
+      lits = int64_t(b0 - 0xDF) * 4;
+    } else if (b0 >= 0xC0) {
+      if (inEnd - i < 3) return false;
+      const uint32_t b1 = in[i], b2 = in[i + 1], b3 = in[i + 2];
+      i += 3;
+      lits = b0 & 3;
+      copyLen = int64_t(b0 & 0x0C) * 64 + b3 + 5;
+      offset = int64_t(b0 & 0x10) * 4096 + b1 * 256 + b2;
+    } else if (b0 >= 0x80) {
+      if (inEnd - i < 2) return false;
+      const uint32_t b1 = in[i], b2 = in[i + 1];
+      i += 2;
+      lits = b1 >> 6;
+      copyLen = (b0 & 0x3F) + 4;
+      offset = int64_t(b1 & 0x3F) * 256 + b2;
+    } else {
+      if (inEnd - i < 1) return false;
+      const uint32_t b1 = in[i];
+      i += 1;
+      lits = b0 & 3;
+      copyLen = ((b0 & 0x1C) >> 2) + 3;
+      offset = int64_t(b0 & 0x60) * 8 + b1;
+    }
+
+    if (lits > inEnd - i || lits > outEnd - o) return false;
+    if (lits <= 4 && inEnd - i >= 4 && outEnd - o >= 4) {
+      // Short literal runs dominate; one fixed-size move is cheaper than a
+      // variable one, and the bytes beyond the run are overwritten later.
+      std::memcpy(out + o, in + i, 4);
+    } else {
+      std::memcpy(out + o, in + i, size_t(lits));
+    }
+    i += lits;
+    o += lits;
+
+    if (copyLen != 0) {
+      if (offset >= o || copyLen > outEnd - o) return false;
+      const int64_t dist = offset + 1;
+      uint8_t* dst = out + o;
+      const uint8_t* src = dst - dist;
+      if (dist >= 8 && outEnd - o >= copyLen + 8) {
+        // Chunks of 8 never read bytes that the same chunk writes; the up to
+        // 7 bytes written past the copy lie inside the output and are
+        // overwritten by the codes that follow.
+        for (int64_t k = 0; k < copyLen; k += 8) std::memcpy(dst + k, src + k, 8);
+      } else if (dist == 1) {
+        std::memset(dst, src[0], size_t(copyLen));
+      } else {
+        for (int64_t k = 0; k < copyLen; ++k) dst[k] = src[k];
+      }
+      o += copyLen;
+    }
+  } while (i < inEnd);
+
+  if (o != outEnd) return false;
+  Data = std::move(result);
+  return true;
+}

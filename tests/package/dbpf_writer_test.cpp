@@ -1,0 +1,434 @@
+// The package list and the DBPF writer: regrouping, compression, the exact
+// bytes written, progress and stop, and failures that leave Plugins alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "framesets/model_package.h"
+#include "package/codec/dbpf.h"
+#include "package/codec/qfs.h"
+#include "package/dbpf_writer.h"
+
+namespace {
+
+class RecordingLabel : public StatusLabelSink {
+ public:
+  void SetCaption(const QString& text) override { caption_ = text; }
+  QString Caption() const override { return caption_; }
+  void SetBackColor(uint32_t) override {}
+  void Refresh() override {}
+
+ private:
+  QString caption_;
+};
+
+// Records the status line at every yield; can raise the stop flag or run a
+// fault at a given yield (1-based).
+class RecordingHost : public Host {
+ public:
+  void ProcessEvents() override {
+    ++calls;
+    captions << (App.StatusLabel ? App.StatusLabel->Caption() : QString());
+    if (calls == abortAt) App.AbortFlag = true;
+    if (onYield) onYield(calls);
+  }
+  int calls = 0;
+  int abortAt = -1;
+  QStringList captions;
+  std::function<void(int)> onYield;
+};
+
+QByteArray LE(uint32_t v) {
+  QByteArray b(4, 0);
+  qToLittleEndian<uint32_t>(v, b.data());
+  return b;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// 117 bytes without any repeated sequence: QFS cannot make them shorter.
+QByteArray Incompressible() {
+  QByteArray b;
+  for (int i = 0; i < 117; ++i) b += char(i);
+  return b;
+}
+
+constexpr uint32_t kGroup = 0xA1B2C3D4;
+constexpr uint32_t kInst = 0x45670000;
+
+class DbpfWriterTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    Reset_ProgramState();
+    App.TempFolder = tmp_.filePath("temp");
+    App.PluginsFolder = tmp_.filePath("Plugins");
+    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.StatusLabel = &label_;
+    SetHost(&host_);
+    Clear_PackList();
+    NextTgi = {};
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    Clear_PackList();
+    Reset_ProgramState();
+  }
+
+  // Registers an entry as the stages do and writes its temporary file.
+  void Register(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
+                const QByteArray& bytes) {
+    NextTgi = {type, kGroup, instance};
+    const QString path = Add_PackEntry(name, ext);
+    ASSERT_TRUE(WriteFile(path, bytes)) << path.toStdString();
+  }
+
+  QString Plugin(const QString& name) const { return App.PluginsFolder + "/" + name; }
+  QStringList PluginFiles() const {
+    return QDir(App.PluginsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  QTemporaryDir tmp_;
+  RecordingLabel label_;
+  RecordingHost host_;
+};
+
+// The registration order of the stages: every FSH file (day files of all
+// slotCount, then night files), then per scene and slot its exemplar, its AVP
+// entries in zoom order and its ATC entry. Names follow the stages' scheme.
+QStringList Registration(int slotCount, const QStringList& scenes, const QVector<int>& zooms) {
+  QStringList names;
+  for (const QString& s : scenes)
+    for (int k = 0; k < slotCount; ++k) names << "Model" + s + QChar('A' + k) + ".FSH";
+  for (const QString& s : scenes) {
+    for (int k = 0; k < slotCount; ++k) {
+      const QChar x('A' + k);
+      names << s + x + ".EXM";
+      for (int z : zooms) names << s + x + QString::number(z) + x + ".AVP";
+      names << s + x + (s == "Night" ? QString("1") : QString()) + x + ".ATC";
+    }
+  }
+  return names;
+}
+
+// Regroups names whose index entries carry their registration number, and
+// checks that every entry kept its name.
+QStringList Regrouped(const QStringList& names) {
+  QVector<IndexEntry> index;
+  for (int i = 0; i < names.size(); ++i) index.append({0, 0, static_cast<uint32_t>(i), 0, 0});
+  QStringList out = names;
+  Regroup_PackList(index, out);
+  for (int i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], names[index[i].Instance]);
+  return out;
+}
+
+int Rank(const QString& name) {
+  static const QStringList order = {"EXM", "ATC", "AVP", "FSH"};
+  return order.indexOf(name.right(3));
+}
+
+}  // namespace
+
+TEST_F(DbpfWriterTest, AddPackEntryRegistersUnderNextTgi) {
+  Register("DayA", ".EXM", kTypeExemplar, kInst, "x");
+  NextTgi = {kTypeAtc, 7, 8};
+  const QString path = Add_PackEntry("DayAA", ".ATC");
+  EXPECT_EQ(path, App.TempFolder + "/DayAA.ATC");
+  Init_DBPF();  // the DAT stage's start keeps what the texture stage registered
+  ASSERT_EQ(Package.Index.size(), 2);
+  EXPECT_EQ(Package.Header.IndexCount, 2u);
+  EXPECT_EQ(Package.FileName, (QStringList{"DayA.EXM", "DayAA.ATC"}));
+  EXPECT_EQ(Package.Index[1], (IndexEntry{kTypeAtc, 7, 8, 0, 0}));
+  Clear_PackList();
+  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.FileName.isEmpty());
+  EXPECT_EQ(Package.Header.IndexCount, 0u);
+}
+
+TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
+  QStringList names = {"FSH dA", "FSH dB", "FSH nA", "FSH nB"};
+  for (const char* p : {"dA", "dB", "nA", "nB"}) {
+    const QString s = QString::fromLatin1(p);
+    names << "EXM " + s << "AVP " + s + "2" << "AVP " + s + "3" << "AVP " + s + "4" << "ATC " + s;
+  }
+  // Only the last three characters count, so put the kind there.
+  QStringList keyed;
+  for (const QString& n : names) keyed << n.mid(4) + "." + n.left(3);
+  QStringList out;
+  for (const QString& n : Regrouped(keyed)) out << n.right(3) + " " + n.left(n.size() - 4);
+  const QStringList expected = {
+      "EXM dA",  "EXM dB",  "EXM nA",  "EXM nB",  "ATC dA",  "ATC dB",  "ATC nA",  "ATC nB",
+      "AVP dB2", "AVP dB3", "AVP dB4", "AVP dA2", "AVP nA2", "AVP nA3", "AVP nA4", "AVP dA3",
+      "AVP nB2", "AVP nB3", "AVP nB4", "AVP dA4", "FSH dB",  "FSH nA",  "FSH dA",  "FSH nB"};
+  EXPECT_EQ(out, expected);
+}
+
+TEST(DbpfRegroup, OneSlotDayOnly) {
+  const QStringList out = Regrouped(Registration(1, {"Day"}, {2, 3, 4}));
+  EXPECT_EQ(out, (QStringList{"DayA.EXM", "DayAA.ATC", "DayA2A.AVP", "DayA3A.AVP", "DayA4A.AVP",
+                              "ModelDayA.FSH"}));
+}
+
+TEST(DbpfRegroup, EveryBuildComesOutGrouped) {
+  const QVector<QStringList> sceneSets = {{"Day"}, {"Night"}, {"Day", "Night"}};
+  for (int slotCount = 1; slotCount <= 4; ++slotCount) {
+    for (const QStringList& scenes : sceneSets) {
+      for (int mask = 1; mask < 32; ++mask) {  // every non-empty set of shown zoom levels
+        QVector<int> zooms;
+        for (int z = 0; z < 5; ++z)
+          if (mask & (1 << z)) zooms << z;
+        const QStringList names = Registration(slotCount, scenes, zooms);
+        const QStringList out = Regrouped(names);
+        ASSERT_EQ(out.size(), names.size());
+        for (int i = 1; i < out.size(); ++i)
+          ASSERT_LE(Rank(out[i - 1]), Rank(out[i]))
+              << slotCount << " slotCount, " << scenes.join('+').toStdString() << ", zoom mask " << mask
+              << ": " << out.join(' ').toStdString();
+      }
+    }
+  }
+}
+
+TEST(DbpfRegroup, ShortAndEmptyListsStay) {
+  EXPECT_TRUE(Regrouped({}).isEmpty());
+  EXPECT_EQ(Regrouped({"A.FSH"}), QStringList{"A.FSH"});
+  EXPECT_EQ(Regrouped({"A.FSH", "A.EXM"}), (QStringList{"A.EXM", "A.FSH"}));
+}
+
+TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
+  const QByteArray fsh = Incompressible();
+  const QByteArray exm("EQZB1###ab");  // 10 bytes: too short to compress
+  const QByteArray avp(12, '\0');      // AVP and ATC are never compressed
+  const QByteArray atc(8, '\0');
+  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  Init_DBPF();
+  Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
+  Register("DayA2A", ".AVP", kTypeAvp, kInst, avp);
+  Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
+
+  const DbpfWriteResult r = Write_DBPF("Model-0xA1B2C3D4-0x45670000.Dat");
+  ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+
+  // Data in the regrouped order EXM, ATC, AVP, FSH from 96; the index right
+  // after the last entry's data.
+  QByteArray expected("DBPF");
+  expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
+  expected += LE(4) + LE(96 + 10 + 8 + 12 + 117) + LE(80);
+  expected += QByteArray(96 - 48, '\0');
+  expected += exm + atc + avp + fsh;
+  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(96) + LE(10);
+  expected += LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(106) + LE(8);
+  expected += LE(kTypeAvp) + LE(kGroup) + LE(kInst) + LE(114) + LE(12);
+  expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(126) + LE(117);
+  EXPECT_EQ(ReadAll(Plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
+  EXPECT_EQ(ReadAll(App.TempFolder + "/ModelDayA.FSH"), fsh);  // left as it was
+  EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
+  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_EQ(Package.Header.IndexCount, 0u);
+}
+
+TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
+  const QByteArray atc(48, '\0');  // would compress, but ATC entries never are
+  const QByteArray fsh = Incompressible();
+  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
+  Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
+
+  const DbpfWriteResult r = Write_DBPF("P.Dat");
+  ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+
+  const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
+  EXPECT_EQ(ReadAll(App.TempFolder + "/DayA.EXM").toHex(), stored.toHex());  // rewritten
+  QByteArray expected("DBPF");
+  expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
+  expected += LE(4) + LE(96 + 15 + 48 + 117 + 16) + LE(80);
+  expected += QByteArray(96 - 48, '\0');
+  expected += stored + atc + fsh;
+  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(1000);  // the directory
+  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(96) + LE(15);
+  expected += LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(111) + LE(48);
+  expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(159) + LE(117);
+  expected += LE(0xE86B1EEF) + LE(0xE86B1EEF) + LE(0x286B1F03) + LE(276) + LE(16);
+  EXPECT_EQ(ReadAll(Plugin("P.Dat")).toHex(), expected.toHex());
+}
+
+TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
+  QByteArray fsh(3000, '\0');
+  for (int i = 0; i < fsh.size(); i += 100) fsh[i] = char(i / 100 + 1);
+  QByteArray exm = QByteArray("EQZB1###") + QByteArray(400, 'e');
+  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  Init_DBPF();
+  Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
+  for (int z = 2; z <= 4; ++z) Register(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
+  Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+
+  ASSERT_TRUE(Write_DBPF("One.Dat").Ok());
+  const QByteArray file = ReadAll(Plugin("One.Dat"));
+  DbpfPackage pkg;
+  QString error;
+  ASSERT_TRUE(Parse_DbpfPackage(file, pkg, &error)) << error.toStdString();
+  EXPECT_EQ(QByteArray(pkg.Header.Magic, 4), QByteArray("DBPF"));
+  EXPECT_EQ(pkg.Header.IndexCount, 7u);
+  EXPECT_EQ(pkg.Header.IndexSize, 140u);
+  ASSERT_EQ(pkg.Index.size(), 7);
+  const uint32_t types[] = {kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(pkg.Index[i].Type, types[i]) << i;
+  EXPECT_EQ(pkg.Index[2].Instance, kInst);
+  EXPECT_EQ(pkg.Index[4].Instance, kInst | 2);
+  EXPECT_EQ(pkg.Index[6], (IndexEntry{kTypeDir, kGroupDir, kInstanceDir, pkg.Header.IndexOffset - 32, 32}));
+  ASSERT_EQ(pkg.Dir.size(), 2);
+  EXPECT_EQ(pkg.Dir[0], (DirEntry{kTypeExemplar, kGroup, kInst, static_cast<uint32_t>(exm.size())}));
+  EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeFsh, kGroup, kInst, static_cast<uint32_t>(fsh.size())}));
+  EXPECT_EQ(file.size(), pkg.Header.IndexOffset + 140);
+
+  // Entries lie back to back from 96; the compressed ones decode to the
+  // original bytes and their Size is the code stream plus 9.
+  uint32_t pos = 96;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(pkg.Index[i].Offset, pos) << i;
+    pos += pkg.Index[i].Size;
+  }
+  for (int i : {0, 5}) {
+    QByteArray bytes;
+    ASSERT_TRUE(Entry_Data(file, pkg.Index[i], bytes));
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData()), pkg.Index[i].Size);
+    const QByteArray original = i == 0 ? exm : fsh;
+    ASSERT_TRUE(QFS_Decode(bytes, bytes.size(), original.size())) << i;
+    EXPECT_EQ(bytes, original) << i;
+  }
+}
+
+TEST_F(DbpfWriterTest, StatusTextCountsTheEntries) {
+  for (int i = 0; i < 7; ++i) Register(QString("E%1").arg(i), ".AVP", kTypeAvp, i, "avp");
+  ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
+  ASSERT_EQ(host_.captions.size(), 8);
+  EXPECT_EQ(host_.captions[2], "Making DAT --- DBPF Compression : 3/7");
+  EXPECT_EQ(host_.captions[6], "Making DAT --- DBPF Compression : 7/7");
+  EXPECT_EQ(host_.captions[7], "Making DAT --- Writing DBPF");
+}
+
+TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
+  ASSERT_TRUE(WriteFile(Plugin("S.Dat"), "older package"));
+  for (int i = 0; i < 5; ++i) Register(QString("DayA%1").arg(i), ".EXM", kTypeExemplar, i, QByteArray(500, 'z'));
+  host_.abortAt = 3;
+
+  const DbpfWriteResult r = Write_DBPF("S.Dat");
+  EXPECT_EQ(r.Status, DbpfWriteStatus::Canceled);
+  EXPECT_EQ(host_.calls, 3);
+  EXPECT_EQ(PluginFiles(), QStringList{"S.Dat"});
+  EXPECT_EQ(ReadAll(Plugin("S.Dat")), QByteArray("older package"));
+  EXPECT_EQ(ReadAll(App.TempFolder + "/DayA3.EXM"), QByteArray(500, 'z'));  // not reached
+  EXPECT_TRUE(Package.Index.isEmpty());
+
+  // The next build writes its own entries only.
+  App.AbortFlag = false;
+  host_.abortAt = -1;
+  Register("Next", ".ATC", kTypeAtc, 1, "next");
+  ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
+  DbpfPackage pkg;
+  ASSERT_TRUE(Parse_DbpfPackage(ReadAll(Plugin("S.Dat")), pkg));
+  EXPECT_EQ(pkg.Index.size(), 1);
+}
+
+TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
+  ASSERT_TRUE(WriteFile(Plugin("L.Dat"), QByteArray(5000, 'X')));
+  ASSERT_TRUE(WriteFile(Plugin(DbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
+  Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+  ASSERT_TRUE(Write_DBPF("L.Dat").Ok());
+
+  const QByteArray file = ReadAll(Plugin("L.Dat"));
+  EXPECT_EQ(file.size(), 96 + 48 + 20);
+  EXPECT_EQ(file.right(20), LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(96) + LE(48));
+  EXPECT_EQ(PluginFiles(), QStringList{"L.Dat"});
+}
+
+TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
+  struct Case {
+    const char* what;
+    QString datName;
+    std::function<void(DbpfWriterTest&)> fault;
+  };
+  const Case cases[] = {
+      {"missing temporary file", "F.Dat", [](DbpfWriterTest&) { QFile::remove(App.TempFolder + "/DayAA.ATC"); }},
+      {"name with a separator", "sub/F.Dat", nullptr},
+      {"name with a backslash", "..\\F.Dat", nullptr},
+      {"empty name", "", nullptr},
+      {"package name taken by a folder", "Folder.Dat",
+       [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("Folder.Dat") + "/inside"); }},
+      {"temporary name taken by a folder", "F.Dat",
+       [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("F.Dat.part") + "/inside"); }},
+      {"temporary file changed before writing", "F.Dat",
+       [](DbpfWriterTest& t) {
+         t.host_.onYield = [](int call) {
+           if (call == 3) WriteFile(App.TempFolder + "/DayAA.ATC", QByteArray(49, 'a'));
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(App.PluginsFolder).removeRecursively();
+    QDir().mkpath(App.PluginsFolder);
+    ASSERT_TRUE(WriteFile(Plugin("F.Dat"), "older package"));
+    host_.onYield = nullptr;
+    host_.calls = 0;
+    Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
+    Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+    if (c.fault) c.fault(*this);
+    const QStringList before = PluginFiles();
+
+    const DbpfWriteResult r = Write_DBPF(c.datName);
+    EXPECT_EQ(r.Status, DbpfWriteStatus::Failed);
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_EQ(ReadAll(Plugin("F.Dat")), QByteArray("older package"));
+    EXPECT_EQ(PluginFiles(), before);
+    EXPECT_TRUE(Package.Index.isEmpty());
+  }
+}
+
+TEST_F(DbpfWriterTest, PluginsFolderThatIsNoFolderFails) {
+  const QString file = tmp_.filePath("PluginsFile");
+  ASSERT_TRUE(WriteFile(file, "a file"));
+  for (const QString& plugins : {file, tmp_.filePath("Missing")}) {
+    App.PluginsFolder = plugins;
+    Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+    const DbpfWriteResult r = Write_DBPF("F.Dat");
+    EXPECT_EQ(r.Status, DbpfWriteStatus::Failed) << plugins.toStdString();
+    EXPECT_FALSE(r.Error.isEmpty());
+  }
+  EXPECT_EQ(ReadAll(file), QByteArray("a file"));
+  EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("Missing")));
+}
+
+TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
+  const QByteArray text =
+      QByteArray("<model Width=\"12.3456789\" Height=\"2.0000004\" Depth=\"5.25\" />") + QByteArray(300, ' ');
+  Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(200, 'x'));
+  Register("Model", ".SC4", kTypeModel, kInst, text);
+  ASSERT_TRUE(Write_DBPF("Model.SC4Model").Ok());
+
+  DbpfPackage pkg;
+  ASSERT_TRUE(Parse_DbpfPackage(ReadAll(Plugin("Model.SC4Model")), pkg));
+  ASSERT_EQ(pkg.Dir.size(), 2);  // the model entry went in compressed
+  EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
+
+  App.TempFolder = App.PluginsFolder;
+  App.ModelDims = {};
+  QString error;
+  ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();
+  EXPECT_EQ(App.ModelDims, (ModelSize{12.345679, 2, 5.25}));
+}
