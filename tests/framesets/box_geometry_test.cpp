@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QVector>
+#include <algorithm>
 
 #include "core/app_state.h"
 #include "model_test_print.h"
@@ -323,6 +324,58 @@ TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
           }
         }
       }
+}
+
+// The fitting written step by step as a plain loop, for small boxes only.
+Box ReferenceFit(Box in, int cx, int cy, int s) {
+  const int half = s / 2;  // 124 and 248 only
+  int l = in.Left, t = in.Top, r = in.Right, b = in.Bottom;
+  auto align = [](int& lo, int& hi) {
+    const int m = (hi - lo + 1) % 4;
+    if (m <= 0) return;
+    if (m == 1) { hi += 2; lo -= 1; }
+    else if (m == 2) { hi += 1; lo -= 1; }
+    else { hi += 1; }
+    if (lo < 0) { hi -= lo; lo = 0; }
+  };
+  align(l, r);
+  align(t, b);
+  if (s < 200) {
+    while (r - l + 1 > s) { l = std::min(l + 2, cx); r = std::max(r - 2, cx); }
+    while (b - t + 1 > s) { t = std::min(t + 2, cy); b = std::max(b - 2, cy); }
+  }
+  if (l > cx) { r += l - cx; l = cx; }
+  if (r < cx) { l -= cx - r; r = cx; }
+  if (t > cy) { b += t - cy; t = cy; }
+  if (b < cy) { t -= cy - b; b = cy; }
+  if (s > 200) {
+    if (cx - l > half) do { ++l; } while (!((r - l + 1) % 4 == 0 && cx - l <= half));
+    if (r - cx > half) do { --r; } while (!((r - l + 1) % 4 == 0 && r - cx <= half));
+    if (cy - t > half) do { ++t; } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
+    if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
+  }
+  Box out = Edges(l, t, r, b);
+  out.Y = t;
+  out.X = l;
+  out.Height = b - t + 1;
+  out.Width = r - l + 1;
+  return out;
+}
+
+TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
+  for (int size : {124, 248})
+    for (int l = -7; l <= 60; l += 5)
+      for (int r = l - 3; r <= 700; r += 23)
+        for (int t : {-2, 0, 1, 17})
+          for (int b : {t - 1, t + 2, t + 150, t + 333})
+            for (int cx : {-30, 0, 2, 61, 200, 333, 710})
+              for (int cy : {0, 9, 120, 400}) {
+                Box box = Edges(l, t, r, b);
+                const Box want = ReferenceFit(box, cx, cy, size);
+                TrimBox_Fit(box, Point(cx, cy), size);
+                ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << ","
+                                     << b << " centre " << cx << "," << cy;
+              }
 }
 
 TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
