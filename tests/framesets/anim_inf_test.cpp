@@ -1,0 +1,570 @@
+#include "framesets/anim_inf.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "core/app_state.h"
+#include "model_test_print.h"
+
+namespace {
+
+QByteArray Lines(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& l : lines) out += l.toLocal8Bit() + "\r\n";
+  return out;
+}
+
+Box Edges(int left, int top, int right, int bottom) {
+  Box b;
+  b.Left = left;
+  b.Top = top;
+  b.Right = right;
+  b.Bottom = bottom;
+  return b;
+}
+
+// The box as the reader completes it.
+Box Completed(int left, int top, int right, int bottom) {
+  Box b = Edges(left, top, right, bottom);
+  b.Y = top;
+  b.X = left;
+  b.Height = bottom - top + 1;
+  b.Width = right - left + 1;
+  return b;
+}
+
+class AnimInfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    ASSERT_TRUE(dir_.isValid());
+    App.ActiveFolder = dir_.path();
+  }
+  void TearDown() override { Reset_ProgramState(); }
+
+  QString Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+  void Touch(const QString& name) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  void WriteInf(const QByteArray& bytes) {
+    QFile f(Path(QStringLiteral("Anim.inf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray ReadInf() const {
+    QFile f(Path(QStringLiteral("Anim.inf")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A small set as the intake leaves it: one frame and the extra entry (frame
+  // -1) of zoom index 0, view index 0, one target each.
+  void SmallSet(bool night) {
+    App.ModelName = QStringLiteral("Fountain");
+    App.FrameCount = 1;
+    App.PicCount = 2;
+    App.NightPresent = night;
+    App.AnimState.TrimmedFlag = false;
+    App.GroupIdText = QStringLiteral("AB12CD34");
+    App.InstanceIdText = QStringLiteral("56780000");
+    App.ModelDims = ModelSize{12, 3.25, 7.5};
+    App.MaxTrimSize = 124;
+    App.Pics.resize(3);  // spare entries past PicCount are not written
+    const char* frames[] = {"000000", "CGF___"};
+    for (int i = 0; i < 2; ++i) {
+      PicRec& p = App.Pics[i];
+      p.Frame = i == 0 ? 0 : -1;
+      p.PicBox.Height = 256;
+      p.PicBox.Width = 256;
+      p.TargetCount = 1;
+      p.TargetBox = {i == 0 ? Edges(10, 20, 200, 250) : Edges(-1, -1, -1, -1)};
+      const QString stem = QStringLiteral("Fountain_%1_Z1S_").arg(QLatin1String(frames[i]));
+      p.DayName = {stem + QStringLiteral("DT00.BMP")};
+      p.AlphaName = {stem + QStringLiteral("DA00.BMP")};
+      p.NightName = {night ? stem + QStringLiteral("NT00.BMP") : QString()};
+      p.NightAlphaName = {stem + QStringLiteral("NA00.NAL")};
+      Touch(p.DayName[0]);
+      Touch(p.AlphaName[0]);
+      if (night) Touch(p.NightName[0]);
+    }
+  }
+
+  static QStringList HeadLines(const QString& night, const QString& trimmed, const QString& picCount,
+                               const QString& trimSize) {
+    QStringList l = {QStringLiteral("Fountain"), QStringLiteral(" 1 "), picCount,
+                     night, trimmed, QStringLiteral("AB12CD34"), QStringLiteral("56780000"),
+                     QStringLiteral("12.0"), QStringLiteral("3.25"), QStringLiteral("7.5"),
+                     trimSize, QStringLiteral("1.2")};
+    for (int i = 0; i <= 13; ++i) l << QStringLiteral("Reserved%1").arg(i);
+    return l;
+  }
+
+  // The exact lines of SmallSet.
+  static QStringList SmallSetLines(bool night) {
+    QStringList l = HeadLines(night ? QStringLiteral("-1") : QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral(" 2 "), QStringLiteral(" 124 "));
+    l << QStringLiteral(" 0 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ")
+      << QStringLiteral(" 256 ") << QStringLiteral(" 256 ") << QStringLiteral(" 1 ")
+      << QStringLiteral(" 10 ") << QStringLiteral(" 200 ") << QStringLiteral(" 20 ")
+      << QStringLiteral(" 250 ") << QStringLiteral("Fountain_000000_Z1S_DT00.BMP")
+      << QStringLiteral("Fountain_000000_Z1S_DA00.BMP");
+    if (night) l << QStringLiteral("Fountain_000000_Z1S_NT00.BMP");
+    l << QStringLiteral(" 1 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ")
+      << QStringLiteral(" 256 ") << QStringLiteral(" 256 ") << QStringLiteral(" 1 ")
+      << QStringLiteral("-1 ") << QStringLiteral("-1 ") << QStringLiteral("-1 ")
+      << QStringLiteral("-1 ") << QStringLiteral("Fountain_CGF____Z1S_DT00.BMP")
+      << QStringLiteral("Fountain_CGF____Z1S_DA00.BMP");
+    if (night) l << QStringLiteral("Fountain_CGF____Z1S_NT00.BMP");
+    return l;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(AnimInfTest, WritesTheSmallSetLineByLine) {
+  SmallSet(false);
+  ASSERT_TRUE(Save_AnimInf());
+  const QByteArray written = ReadInf();
+  EXPECT_EQ(written, Lines(SmallSetLines(false)));
+  EXPECT_EQ(written.count("\r\n"), 26 + 2 * 12);  // 6 + 6 per target, no night lines
+  EXPECT_FALSE(written.endsWith("\r\n\r\n"));
+  // The extra entry got the frame number FrameCount in memory as well.
+  EXPECT_EQ(App.Pics[1].Frame, 1);
+}
+
+TEST_F(AnimInfTest, NightSetHasOneMoreLinePerTarget) {
+  SmallSet(true);
+  ASSERT_TRUE(Save_AnimInf());
+  EXPECT_EQ(ReadInf(), Lines(SmallSetLines(true)));
+}
+
+TEST_F(AnimInfTest, RoundTrip) {
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night);
+    SmallSet(night);
+    App.Pics[0].TargetCount = 2;  // a second target, and names with commas and blanks
+    App.Pics[0].TargetBox.append(Edges(0, 1, 255, 254));
+    App.Pics[0].DayName.append(QStringLiteral("a, b c.BMP"));
+    App.Pics[0].AlphaName.append(QStringLiteral(" lead blank,.BMP"));
+    App.Pics[0].NightName.append(night ? QStringLiteral("n,1 .BMP") : QString());
+    Touch(QStringLiteral("a, b c.BMP"));
+    Touch(QStringLiteral(" lead blank,.BMP"));
+    if (night) Touch(QStringLiteral("n,1 .BMP"));
+    App.ModelName = QStringLiteral("My, model name");
+    App.AnimState.TrimmedFlag = true;
+    App.MaxTrimSize = 248;
+    ASSERT_TRUE(Save_AnimInf());
+    const QVector<PicRec> saved = App.Pics;
+
+    Reset_ProgramState();
+    App.ActiveFolder = dir_.path();
+    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+    EXPECT_EQ(App.ModelName, QStringLiteral("My, model name"));
+    EXPECT_EQ(App.FrameCount, 1);
+    EXPECT_EQ(App.PicCount, 2);
+    EXPECT_EQ(App.NightPresent, night);
+    EXPECT_TRUE(App.AnimState.TrimmedFlag);
+    EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(App.InstanceIdText, QStringLiteral("56780000"));
+    EXPECT_EQ(App.ModelDims, (ModelSize{12, 3.25, 7.5}));
+    EXPECT_EQ(App.MaxTrimSize, 248);
+    ASSERT_EQ(App.Pics.size(), 3);  // PicCount + 1, the last one empty
+    EXPECT_EQ(App.Pics[2], PicRec{});
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const PicRec& p = App.Pics[i];
+      const PicRec& s = saved[i];
+      EXPECT_EQ(p.Frame, s.Frame);
+      EXPECT_EQ(p.Zoom, s.Zoom);
+      EXPECT_EQ(p.View, s.View);
+      EXPECT_EQ(p.PicBox.Height, s.PicBox.Height);
+      EXPECT_EQ(p.PicBox.Width, s.PicBox.Width);
+      EXPECT_EQ(p.PicBox.Left, 0);  // only the size is stored
+      ASSERT_EQ(p.TargetCount, s.TargetCount);
+      // Arrays of TargetCount + 1 entries, the last one empty (night too).
+      ASSERT_EQ(p.TargetBox.size(), s.TargetCount + 1);
+      ASSERT_EQ(p.NightName.size(), s.TargetCount + 1);
+      EXPECT_TRUE(p.NightAlphaName.isEmpty());
+      for (int t = 0; t < s.TargetCount; ++t) {
+        const Box& b = s.TargetBox[t];
+        EXPECT_EQ(p.TargetBox[t], Completed(b.Left, b.Top, b.Right, b.Bottom));
+        EXPECT_EQ(p.DayName[t], s.DayName[t]);
+        EXPECT_EQ(p.AlphaName[t], s.AlphaName[t]);
+        EXPECT_EQ(p.NightName[t], night ? s.NightName[t] : QString());
+      }
+      EXPECT_EQ(p.DayName.last(), QString());
+    }
+    // The extra entry, frame -1 in memory before saving, reads back as FrameCount.
+    EXPECT_EQ(App.Pics[1].Frame, 1);
+    // The empty content box (-1 edges) comes back with a zero size.
+    EXPECT_EQ(App.Pics[1].TargetBox[0], Completed(-1, -1, -1, -1));
+    // Written again, the file is the same.
+    const QByteArray first = ReadInf();
+    ASSERT_TRUE(Save_AnimInf());
+    EXPECT_EQ(ReadInf(), first);
+  }
+}
+
+TEST_F(AnimInfTest, DecimalsAreWrittenWithAPointAndReadWithEither) {
+  SmallSet(false);
+  App.ModelDims = ModelSize{1.5, 0.000125, 1234567.875};
+  ASSERT_TRUE(Save_AnimInf());
+  const QList<QByteArray> lines = ReadInf().split('\n');
+  EXPECT_EQ(lines[7], QByteArray("1.5\r"));
+  EXPECT_EQ(lines[8], QByteArray("0.000125\r"));
+  EXPECT_EQ(lines[9], QByteArray("1234567.875\r"));
+  Reset_ProgramState();
+  App.ActiveFolder = dir_.path();
+  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.ModelDims, (ModelSize{1.5, 0.000125, 1234567.875}));
+
+  // Blanks around the value are skipped and a value without a decimal part
+  // reads; like every single-value line, the value ends at a comma (the
+  // writer never writes one).
+  QStringList l = SmallSetLines(false);
+  l[7] = QStringLiteral("  12.5 ");
+  l[8] = QStringLiteral("7");
+  l[9] = QStringLiteral("3,25");
+  WriteInf(Lines(l));
+  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.ModelDims, (ModelSize{12.5, 7, 3}));
+}
+
+TEST_F(AnimInfTest, FlagLines) {
+  SmallSet(false);
+  struct Case {
+    const char* text;
+    bool want;
+  };
+  const Case cases[] = {{"-1", true},   {"True", true},  {" True ", true}, {"True,x", true},
+                        {"0", false},   {"true", false}, {"TRUE", false},  {"yes", false},
+                        {"", false},    {"1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QStringList l = SmallSetLines(false);
+    l[4] = QString::fromLatin1(c.text);  // trimmed flag (the night flag would add lines)
+    WriteInf(Lines(l));
+    App.AnimState.TrimmedFlag = !c.want;
+    ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
+    EXPECT_EQ(App.AnimState.TrimmedFlag, c.want);
+  }
+  SmallSet(true);
+  QStringList l = SmallSetLines(true);
+  l[3] = QStringLiteral("True");
+  WriteInf(Lines(l));
+  App.NightPresent = false;
+  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_TRUE(App.NightPresent);
+}
+
+TEST_F(AnimInfTest, FrameSizeRule) {
+  SmallSet(false);
+  struct Case {
+    const char* trimmed;
+    const char* line11;
+    int before;
+    int want;
+  };
+  const Case cases[] = {
+      {"-1", " 124 ", 248, 124}, {"-1", " 248 ", 124, 248},
+      {"-1", " 200 ", 124, 124}, {"-1", " 200 ", 248, 248},  // kept as it was
+      {"0", " 124 ", 124, 248},  {"0", " 200 ", 124, 248},   // untrimmed: always 248
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trimmed << c.line11 << c.before);
+    QStringList l = SmallSetLines(false);
+    l[4] = QString::fromLatin1(c.trimmed);
+    l[10] = QString::fromLatin1(c.line11);
+    WriteInf(Lines(l));
+    App.MaxTrimSize = c.before;
+    ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
+    EXPECT_EQ(App.MaxTrimSize, c.want);
+  }
+}
+
+TEST_F(AnimInfTest, VersionAndReservedLinesAreNotChecked) {
+  SmallSet(false);
+  QStringList l = SmallSetLines(false);
+  l[11] = QStringLiteral("9.9");
+  for (int i = 12; i < 26; ++i) l[i] = QStringLiteral("anything, at all");
+  l << QStringLiteral("lines after the last record are never read") << QStringLiteral("x");
+  WriteInf(Lines(l));
+  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+  // Lines ended by LF alone read the same.
+  WriteInf(Lines(SmallSetLines(false)).replace("\r\n", "\n"));
+  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+}
+
+TEST_F(AnimInfTest, NoRecordsAtAll) {
+  App.ModelName = QStringLiteral("Empty");
+  App.MaxTrimSize = 124;
+  ASSERT_TRUE(Save_AnimInf());
+  EXPECT_EQ(ReadInf().count("\r\n"), 26);
+  App.Pics = {PicRec{}, PicRec{}, PicRec{}};
+  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.PicCount, 0);
+  ASSERT_EQ(App.Pics.size(), 1);
+  EXPECT_EQ(App.Pics[0], PicRec{});
+}
+
+TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
+  SmallSet(true);
+  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  const QString names[] = {QStringLiteral("Fountain_CGF____Z1S_DT00.BMP"),
+                           QStringLiteral("Fountain_CGF____Z1S_DA00.BMP"),
+                           QStringLiteral("Fountain_CGF____Z1S_NT00.BMP")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    // Deleted, then present only in another letter case.
+    ASSERT_TRUE(QFile::remove(Path(name)));
+    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    Touch(name.toLower());
+    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    ASSERT_TRUE(QFile::remove(Path(name.toLower())));
+    // A folder of that name is no picture either.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(name));
+    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    ASSERT_TRUE(QDir(dir_.path()).rmdir(name));
+    Touch(name);
+    EXPECT_EQ(Load_AnimInf(), kAnimInfOk);
+  }
+}
+
+TEST_F(AnimInfTest, NoFileChangesNothing) {
+  App.ModelName = QStringLiteral("Kept");
+  App.FrameCount = 7;
+  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+  EXPECT_EQ(App.ModelName, QStringLiteral("Kept"));
+  EXPECT_EQ(App.FrameCount, 7);
+  App.ActiveFolder.clear();  // never the root folder's Anim.inf
+  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+  EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
+  EXPECT_FALSE(Save_AnimInf());
+  // Anim.inf as a folder.
+  App.ActiveFolder = dir_.path();
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Anim.inf")));
+  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+  EXPECT_FALSE(Save_AnimInf());
+}
+
+TEST_F(AnimInfTest, TruncatedFileKeepsTheHeadReadSoFar) {
+  SmallSet(false);
+  QStringList l = SmallSetLines(false);
+  l = l.mid(0, 26 + 12 + 3);  // ends in the middle of the second record
+  WriteInf(Lines(l));
+  Reset_ProgramState();
+  App.ActiveFolder = dir_.path();
+  EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
+  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(App.FrameCount, 1);
+}
+
+TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {
+  SmallSet(true);
+  const QStringList l = SmallSetLines(true);
+  for (qsizetype n = 0; n < l.size(); ++n) {
+    WriteInf(Lines(l.mid(0, n)));
+    EXPECT_EQ(Read_AnimInf(), kAnimInfFail) << n << " lines";
+  }
+  // The last line without its line end still counts.
+  QByteArray noEnd = Lines(l);
+  noEnd.chop(2);
+  WriteInf(noEnd);
+  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+}
+
+TEST_F(AnimInfTest, MalformedFilesAreUnreadable) {
+  SmallSet(false);
+  struct Case {
+    const char* name;
+    int line;  // 0-based line of SmallSetLines(false) to replace
+    const char* text;
+  };
+  const Case cases[] = {
+      {"frame count not a number", 1, "one"},
+      {"frame count empty", 1, ""},
+      {"frame count 999,991", 1, " 999991 "},
+      {"frame count negative", 1, "-1 "},
+      {"frame count with a fraction", 1, " 1.5 "},
+      {"frame count past 32 bits", 1, " 4294967297 "},
+      {"picture count not a number", 2, "2x"},
+      {"picture count negative", 2, "-2 "},
+      {"picture count past the remaining lines", 2, " 3 "},
+      {"picture count huge", 2, " 2147483647 "},
+      {"width not a number", 7, "wide"},
+      {"height two separators", 8, "1.2.3"},
+      {"depth empty", 9, ""},
+      {"trim size not a number", 10, "big"},
+      {"record frame not a number", 26, "zero"},
+      {"record zoom empty", 27, ""},
+      {"record view not a number", 28, "--1"},
+      {"picture height not a number", 29, "1e3"},
+      {"picture width not a number", 30, "0x100"},
+      {"target count 0", 31, " 0 "},
+      {"target count 101", 31, " 101 "},
+      {"target count negative", 31, "-5 "},
+      {"target count past the lines", 31, " 2 "},
+      {"box edge not a number", 32, "ten"},
+      {"box edge past 32 bits", 35, " 99999999999 "},
+      {"model name empty", 0, ""},
+      {"model name with a separator", 0, "a/b"},
+      {"model name with a backslash", 0, "a\\b"},
+      {"model name ..", 0, ".."},
+      {"day name with a separator", 36, "../Fountain_000000_Z1S_DT00.BMP"},
+      {"day name with a backslash", 36, "..\\Fountain_000000_Z1S_DT00.BMP"},
+      {"day name absolute", 36, "/etc/passwd"},
+      {"day name ..", 36, ".."},
+      {"day name .", 36, "."},
+      {"day name empty", 36, ""},
+      {"alpha name with a separator", 37, "sub/Fountain_000000_Z1S_DA00.BMP"},
+      {"alpha name ..", 37, ".."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList l = SmallSetLines(false);
+    l[c.line] = QString::fromLatin1(c.text);
+    WriteInf(Lines(l));
+    EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+  }
+  // The limits themselves are readable.
+  QStringList l = SmallSetLines(false);
+  l[1] = QStringLiteral(" 999990 ");
+  WriteInf(Lines(l));
+  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.FrameCount, 999990);
+}
+
+TEST_F(AnimInfTest, NightNamesAreCheckedToo) {
+  SmallSet(true);
+  const char* bad[] = {"", "..", "x/y.BMP", "x\\y.BMP"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    QStringList l = SmallSetLines(true);
+    l[26 + 12] = QString::fromLatin1(text);  // night name of record 0
+    WriteInf(Lines(l));
+    EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
+  }
+}
+
+TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
+  App.ModelName = QStringLiteral("Big");
+  App.FrameCount = 0;
+  App.PicCount = 1;
+  App.Pics.resize(1);
+  PicRec& p = App.Pics[0];
+  p.TargetCount = 100;
+  for (int t = 0; t < 100; ++t) {
+    p.TargetBox.append(Edges(0, 0, 255, 255));
+    p.DayName.append(QStringLiteral("D%1.BMP").arg(t));
+    p.AlphaName.append(QStringLiteral("A%1.BMP").arg(t));
+    Touch(p.DayName.last());
+    Touch(p.AlphaName.last());
+  }
+  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.Pics[0].TargetCount, 100);
+}
+
+TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
+  SmallSet(true);
+  ASSERT_TRUE(Save_AnimInf());
+  const QByteArray good = ReadInf();
+  QRandomGenerator rng(1234);
+  const char alphabet[] = "0123456789 -,.\r\n/Tx";
+  for (int i = 0; i < 400; ++i) {
+    QByteArray bytes = good;
+    const int edits = 1 + rng.bounded(4);
+    for (int e = 0; e < edits; ++e) {
+      const int at = rng.bounded(int(bytes.size()));
+      switch (rng.bounded(3)) {
+        case 0: bytes[at] = alphabet[rng.bounded(int(sizeof(alphabet) - 1))]; break;
+        case 1: bytes.remove(at, 1 + rng.bounded(8)); break;
+        default: bytes.truncate(at); break;
+      }
+      if (bytes.isEmpty()) break;
+    }
+    WriteInf(bytes);
+    const int32_t result = Read_AnimInf();
+    ASSERT_TRUE(result == kAnimInfOk || result == kAnimInfFail);
+    ASSERT_GE(App.FrameCount, 0);
+    ASSERT_LE(App.FrameCount, kMaxAnimFrameCount);
+  }
+}
+
+TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
+  SmallSet(false);
+  ASSERT_TRUE(Save_AnimInf());
+  App.ModelName.clear();
+  AnimInfHead head;
+  ASSERT_EQ(Read_AnimInf_Head(dir_.path(), head), kAnimInfOk);
+  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(head.GroupId, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(head.InstanceId, QStringLiteral("56780000"));
+
+  // Seven lines are enough; six are not, and the name is taken all the same.
+  const QStringList l = SmallSetLines(false);
+  WriteInf(Lines(l.mid(0, 7)));
+  AnimInfHead seven;
+  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), seven), kAnimInfOk);
+  WriteInf(Lines(QStringList{QStringLiteral("Other")} + l.mid(1, 5)));
+  AnimInfHead six;
+  six.InstanceId = QStringLiteral("KEEP");
+  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
+  EXPECT_EQ(App.ModelName, QStringLiteral("Other"));
+  EXPECT_EQ(six.GroupId, QStringLiteral("AB12CD34"));  // what was read stays
+  EXPECT_EQ(six.InstanceId, QStringLiteral("KEEP"));
+
+  // A name that is no plain file name is not taken.
+  WriteInf(Lines(QStringList{QStringLiteral("../x")} + l.mid(1, 6)));
+  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
+  EXPECT_EQ(App.ModelName, QStringLiteral("Other"));
+
+  AnimInfHead none;
+  EXPECT_EQ(Read_AnimInf_Head(dir_.path() + QStringLiteral("/missing"), none), kAnimInfFail);
+  EXPECT_EQ(Read_AnimInf_Head(QString(), none), kAnimInfFail);
+}
+
+TEST_F(AnimInfTest, WritingIntoAnImpossiblePlaceFailsAndKeepsTheOldFile) {
+  SmallSet(false);
+  ASSERT_TRUE(Save_AnimInf());
+  const QByteArray old = ReadInf();
+  // A frame folder whose parent is a regular file.
+  Touch(QStringLiteral("plain"));
+  App.ActiveFolder = Path(QStringLiteral("plain/sub"));
+  EXPECT_FALSE(Save_AnimInf());
+  App.ActiveFolder = dir_.path();
+  EXPECT_EQ(ReadInf(), old);
+  // No temporary file is left beside it.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("Anim")).size(), 1);
+}
+
+TEST_F(AnimInfTest, PicCountPastTheArrayWritesWhatExists) {
+  SmallSet(false);
+  App.PicCount = 10;
+  App.Pics.resize(2);
+  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(App.PicCount, 2);
+}
+
+TEST(PlainFileName, Table) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {{"a.BMP", true}, {"a, b c.BMP", true}, {"...", true}, {".hidden", true},
+                        {"", false},     {".", false},         {"..", false}, {"a/b", false},
+                        {"a\\b", false}, {"/", false},         {"C:\\x", false}};
+  for (const Case& c : cases) EXPECT_EQ(Is_PlainFileName(QString::fromLatin1(c.name)), c.plain) << c.name;
+  EXPECT_FALSE(Is_PlainFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+}
+
+}  // namespace
