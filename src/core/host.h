@@ -32,7 +32,33 @@ class Host {
   virtual void CmdStt(int32_t /*mode*/) {}
   // Store a command code in the one-slot PendingCmd and start its timer.
   virtual void ScheduleCmd(int32_t /*code*/) {}
+
+  // Main-window operations that the frame-set and package jobs call.
+  virtual void Set_Zoom() {}
+  virtual void Pic1Reset(int32_t /*mode*/) {}
+  virtual void CurSw(const QString& /*code*/) {}  // "TOF", "RET", ...
+  virtual void Command3_Click(int32_t /*index*/) {}
+  virtual void Option3_Click(int32_t /*index*/) {}
+  // Selects the day display option without running its handler.
+  virtual void SelectDayOption() {}
+  // The overlay's bounding box gets a solid border, its centre lines a dotted
+  // one; with setCaption the overlay switch's caption becomes "O N".
+  virtual void SetOverlayBorders(bool /*setCaption*/) {}
+  // Background colours (toolkit colour values) of the zoom and view buttons.
+  virtual void SetZoomButtonColor(int32_t /*zoom*/, uint32_t /*vbColor*/) {}
+  virtual void SetViewButtonColor(int32_t /*view*/, uint32_t /*vbColor*/) {}
+  // The main window's tag string, the mailbox of the tool windows.
+  virtual QString TagMailbox() const { return tag_; }
+  virtual void SetTagMailbox(const QString& tag) { tag_ = tag; }
+
+ private:
+  QString tag_;
 };
+
+// Button colours the jobs use.
+constexpr uint32_t kColorLoading = 0x80FFFF;
+constexpr uint32_t kColorTrimming = 0xFF00;
+constexpr uint32_t kColorButtonFace = 0x8000000F;
 
 // The host in use; never null (a do-nothing host until a window installs one).
 Host& TheHost();
