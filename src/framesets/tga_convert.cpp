@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/app_state.h"
 #include "framesets/frame_files.h"
@@ -28,9 +31,11 @@ bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
 }
 
 // The file appears under its name only when it is complete.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
+                    const QByteArray& more = QByteArray()) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
+      f.write(more) != more.size() || !f.commit()) {
     *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
     return false;
   }
@@ -65,41 +70,47 @@ void EnsureRoom(PicRec& rec, int32_t n) {
 
 }  // namespace
 
-RenderPictures Make_RenderPictures(const TgaPicture& render, bool night) {
+RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
   const int64_t count = static_cast<int64_t>(render.Width) * render.Height;
-  QByteArray colour(count * 4, Qt::Uninitialized);
-  QByteArray mask(count * 4, Qt::Uninitialized);
-  const auto* src = reinterpret_cast<const unsigned char*>(render.Pixels.constData());
-  auto* c = reinterpret_cast<unsigned char*>(colour.data());
-  auto* m = reinterpret_cast<unsigned char*>(mask.data());
+  RenderPictures out;
+  out.Width = render.Width;
+  out.Height = render.Height;
+  out.Colour = std::move(render.Pixels);
+  out.Mask = QByteArray(count * 4, Qt::Uninitialized);
+  char* colour = out.Colour.data();
+  char* mask = out.Mask.data();
   // A night render always gives its alpha as grey; a day render only when
   // its colour is pre-multiplied, else white wherever there is colour.
   const bool greyFromAlpha = night || render.PreMultiplied;
-  for (int64_t i = 0; i < count; ++i, src += 4, c += 4, m += 4) {
-    c[0] = src[0];
-    c[1] = src[1];
-    c[2] = src[2];
-    c[3] = 255;
-    const bool hasColour = (src[0] | src[1] | src[2]) != 0;
-    const unsigned char grey = !hasColour ? 0 : greyFromAlpha ? src[3] : 255;
-    m[0] = m[1] = m[2] = grey;
-    m[3] = 255;
+  // Pixels are handled as little-endian words: blue in the low byte, alpha
+  // in the high one.
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, colour + i * 4, 4);
+    v = qFromLittleEndian(v);
+    const uint32_t c = qToLittleEndian(v | 0xFF000000u);
+    const uint32_t grey = (v & 0x00FFFFFFu) == 0 ? 0u : greyFromAlpha ? v >> 24 : 255u;
+    const uint32_t m = qToLittleEndian(grey * 0x010101u | 0xFF000000u);
+    std::memcpy(colour + i * 4, &c, 4);
+    std::memcpy(mask + i * 4, &m, 4);
   }
-  return RenderPictures{FramePic_Encode(render.Width, render.Height, colour),
-                        FramePic_Encode(render.Width, render.Height, mask)};
+  return out;
 }
 
 void Scan_ContentBox(const unsigned char* rows, int32_t height, int32_t width, Box& out) {
-  int32_t left = -1, right = -1, firstRow = -1, lastRow = -1;
+  int32_t left = width, right = -1, firstRow = -1, lastRow = -1;
+  auto hasContent = [](const unsigned char* p) { return (p[0] | p[1] | p[2]) != 0; };
   for (int32_t r = 0; r < height; ++r) {
-    const unsigned char* p = rows + static_cast<int64_t>(r) * width * 4;
-    for (int32_t x = 0; x < width; ++x, p += 4) {
-      if ((p[0] | p[1] | p[2]) == 0) continue;
-      if (firstRow < 0) firstRow = r;
-      lastRow = r;
-      if (left < 0 || x < left) left = x;
-      if (x > right) right = x;
-    }
+    const unsigned char* row = rows + static_cast<int64_t>(r) * width * 4;
+    int32_t x = 0;
+    while (x < width && !hasContent(row + x * 4)) ++x;
+    if (x == width) continue;
+    int32_t last = width - 1;
+    while (!hasContent(row + last * 4)) --last;
+    if (firstRow < 0) firstRow = r;
+    lastRow = r;
+    left = std::min(left, x);
+    right = std::max(right, last);
   }
   if (firstRow < 0) {
     out.Left = out.Top = out.Right = out.Bottom = -1;
@@ -202,10 +213,13 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     return Failure(QStringLiteral("%1: %2").arg(tgaPath, error));
   bytes = QByteArray();
 
-  const RenderPictures pictures = Make_RenderPictures(render, night);
+  const RenderPictures pictures = Make_RenderPictures(std::move(render), night);
+  BmpHeader hdr;
+  Make_BMPheader(hdr, pictures.Colour.size(), pictures.Width, pictures.Height);
+  const QByteArray header = hdr.Bytes();
   const QDir folder(App.ActiveFolder);
-  if (!WriteWholeFile(folder.filePath(colourName), pictures.Colour, &error) ||
-      !WriteWholeFile(folder.filePath(maskName), pictures.Mask, &error))
+  if (!WriteWholeFile(folder.filePath(colourName), header, &error, pictures.Colour) ||
+      !WriteWholeFile(folder.filePath(maskName), header, &error, pictures.Mask))
     return Failure(error);
 
   PicRec& rec = App.Pics[PicIdx];
@@ -214,11 +228,10 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     EnsureRoom(rec, n);
     rec.DayName[n] = colourName;
     rec.AlphaName[n] = maskName;
-    const auto* maskRows =
-        reinterpret_cast<const unsigned char*>(pictures.Mask.constData()) + BmpHeader::kSize;
-    Scan_ContentBox(maskRows, render.Height, render.Width, rec.TargetBox[n]);
-    rec.PicBox.Height = render.Height;
-    rec.PicBox.Width = render.Width;
+    Scan_ContentBox(reinterpret_cast<const unsigned char*>(pictures.Mask.constData()),
+                    pictures.Height, pictures.Width, rec.TargetBox[n]);
+    rec.PicBox.Height = pictures.Height;
+    rec.PicBox.Width = pictures.Width;
     rec.TargetCount = n + 1;
   } else {
     const int32_t m = rec.NightTargetCount;

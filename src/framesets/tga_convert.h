@@ -17,15 +17,19 @@ struct TgaConvertResult {
   QString Error;  // why the render could not be taken in; empty on success
 };
 
-// The two pictures of one decoded render as complete frame-picture files:
-// the colour picture (the render with every alpha byte 255) and the mask
-// (grey from the render's alpha, or white for a day render that is not
-// pre-multiplied, wherever the colour sum is above 0; black elsewhere).
+// The two pictures of one decoded render, as the pixel rows of frame
+// pictures (rows in the render's order): the colour picture (the render with
+// every alpha byte 255) and the mask (grey from the render's alpha, or white
+// for a day render that is not pre-multiplied, wherever the colour sum is
+// above 0; black elsewhere). The render's pixel buffer becomes the colour
+// picture, so pass it by move when it is no longer needed.
 struct RenderPictures {
+  int32_t Width = 0;
+  int32_t Height = 0;
   QByteArray Colour;
   QByteArray Mask;
 };
-RenderPictures Make_RenderPictures(const TgaPicture& render, bool night);
+RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 
 // The content box of a picture held as rows of 4-byte pixels, the first row
 // the bottom one: the pixels whose blue + green + red is above 0. Sets Left,

@@ -95,6 +95,36 @@ class TgaToBmpTest : public ::testing::Test {
   int runs_ = 0;
 };
 
+TEST(ScanContentBox, FindsTheEdgesOfTheColouredPixels) {
+  // 5 x 4 pictures, rows stored bottom-up; (x, y) counts y from the top.
+  const struct {
+    const char* what;
+    std::vector<std::array<int, 2>> pixels;
+    int left, top, right, bottom;
+  } cases[] = {
+      {"black", {}, -1, -1, -1, -1},
+      {"one pixel", {{{2, 1}}}, 2, 1, 2, 1},
+      {"top-left corner", {{{0, 0}}}, 0, 0, 0, 0},
+      {"bottom-right corner", {{{4, 3}}}, 4, 3, 4, 3},
+      {"two pixels", {{{1, 3}}, {{3, 0}}}, 1, 0, 3, 3},
+      {"a row", {{{0, 2}}, {{1, 2}}, {{4, 2}}}, 0, 2, 4, 2},
+  };
+  for (const auto& c : cases) {
+    QByteArray rows(5 * 4 * 4, '\0');
+    // Alpha alone is not content.
+    for (int i = 3; i < rows.size(); i += 4) rows[i] = char(255);
+    for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
+    Box box;
+    box.Index = 9;
+    Scan_ContentBox(reinterpret_cast<const unsigned char*>(rows.constData()), 4, 5, box);
+    EXPECT_EQ(box.Left, c.left) << c.what;
+    EXPECT_EQ(box.Top, c.top) << c.what;
+    EXPECT_EQ(box.Right, c.right) << c.what;
+    EXPECT_EQ(box.Bottom, c.bottom) << c.what;
+    EXPECT_EQ(box.Index, 9) << c.what;
+  }
+}
+
 const QString kDayName = QStringLiteral("Render03_000012_3E.TGA");
 const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
 
