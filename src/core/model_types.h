@@ -1,7 +1,8 @@
 #pragma once
 // The records of the animation model. They hold data only; the frame-set
 // code fills them. Pictures are QImage values: copies share the pixels, as
-// the frame lists that sequence edits copy must.
+// the frame lists that sequence edits copy must. Equality compares every
+// field, pictures by their pixels.
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -23,6 +24,7 @@ struct PicRec {
   QVector<QString> AlphaName;
   QVector<QString> NightName;
   QVector<QString> NightAlphaName;
+  bool operator==(const PicRec&) const = default;
 };
 
 // One entry of a view's frame list.
@@ -32,6 +34,7 @@ struct FrameRef {
   QImage DayPic;
   QImage NightPic;
   QImage AlphaPic;
+  bool operator==(const FrameRef&) const = default;
 };
 
 // One view of one zoom level.
@@ -41,6 +44,7 @@ struct ViewRec {
   Box BBox;
   Box CenterBox;
   QVector<FrameRef> Frames;  // 0..FrameCount, the last being the "CGF___" entry
+  bool operator==(const ViewRec&) const = default;
 };
 
 // One zoom level; the header copies are kept in record 0 only.
@@ -50,4 +54,5 @@ struct ZoomRec {
   QString GroupId;
   QString InstanceId;
   std::array<ViewRec, 4> Views;
+  bool operator==(const ZoomRec&) const = default;
 };

@@ -1,0 +1,261 @@
+#include "framesets/box_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/app_state.h"
+#include "framesets/order_string.h"
+
+namespace {
+
+// Edges are worked out in 64 bits: boxes read from an edited Anim.inf may hold
+// any 32-bit value, and moving them by whole tiles must not overflow.
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+void SetNoContent(Box& box) {
+  box.Left = 0;
+  box.Top = 0;
+  box.Right = 3;
+  box.Bottom = 3;
+}
+
+bool HasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
+
+// The scan over any row source; rowAt(r) gives stored row r (r = 0 is the
+// bottom row of the picture).
+template <typename RowAt>
+void ScanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
+  out.Left = out.Top = out.Right = out.Bottom = -1;
+  auto rowHasContent = [&](int32_t r) {
+    const uint8_t* row = rowAt(r);
+    for (int32_t x = 0; x < width; ++x)
+      if (HasContent(row + 4 * static_cast<int64_t>(x))) return true;
+    return false;
+  };
+  auto columnHasContent = [&](int32_t x) {
+    for (int32_t r = 0; r < height; ++r)
+      if (HasContent(rowAt(r) + 4 * static_cast<int64_t>(x))) return true;
+    return false;
+  };
+  for (int32_t r = 0; r < height; ++r)
+    if (rowHasContent(r)) {
+      out.Bottom = height - 1 - r;
+      break;
+    }
+  for (int32_t r = height - 1; r >= 0; --r)
+    if (rowHasContent(r)) {
+      out.Top = height - 1 - r;
+      break;
+    }
+  for (int32_t x = 0; x < width; ++x)
+    if (columnHasContent(x)) {
+      out.Left = x;
+      break;
+    }
+  for (int32_t x = width - 1; x >= 0; --x)
+    if (columnHasContent(x)) {
+      out.Right = x;
+      break;
+    }
+}
+
+void SetAllMinusOne(Box& box) { box.Left = box.Top = box.Right = box.Bottom = -1; }
+
+// Widens an axis to a multiple of 4 pixels; an axis widened past 0 is moved
+// back to start at 0, keeping its extent.
+void AlignAxis(int64_t& lo, int64_t& hi) {
+  const int64_t r = (hi - lo + 1) % 4;  // sign of the extent, as the edges may cross
+  if (r <= 0) return;
+  if (r == 1) {
+    hi += 2;
+    lo -= 1;
+  } else if (r == 2) {
+    hi += 1;
+    lo -= 1;
+  } else {
+    hi += 1;
+  }
+  if (lo < 0) {
+    hi -= lo;
+    lo = 0;
+  }
+}
+
+// Shrinks an axis by 2 pixels per side per step towards the centre c (an edge
+// never passes c) until it is at most s wide. Worked out without stepping, as
+// the number of steps can be large: after the first step both edges move
+// monotonically towards c, so the width only falls and the first step count
+// that fits is found by bisection. A size below 1 can never be met: the axis
+// then ends at the single point c.
+void ShrinkAxis(int64_t& lo, int64_t& hi, int64_t c, int64_t s) {
+  if (hi - lo + 1 <= s) return;
+  auto loAt = [&](int64_t k) { return lo <= c ? std::min(lo + 2 * k, c) : c; };
+  auto hiAt = [&](int64_t k) { return hi >= c ? std::max(hi - 2 * k, c) : c; };
+  int64_t kMax = 1;
+  if (lo < c) kMax = std::max(kMax, (c - lo + 1) / 2);
+  if (hi > c) kMax = std::max(kMax, (hi - c + 1) / 2);
+  int64_t a = 1;
+  int64_t b = kMax;
+  if (hiAt(b) - loAt(b) + 1 <= s) {
+    while (a < b) {
+      const int64_t m = a + (b - a) / 2;
+      if (hiAt(m) - loAt(m) + 1 <= s)
+        b = m;
+      else
+        a = m + 1;
+    }
+  }
+  const int64_t k = b;
+  const int64_t newLo = loAt(k);
+  const int64_t newHi = hiAt(k);
+  lo = newLo;
+  hi = newHi;
+}
+
+void IncludeCentre(int64_t& lo, int64_t& hi, int64_t c) {
+  if (lo > c) {
+    hi += lo - c;
+    lo = c;
+  }
+  if (hi < c) {
+    lo -= c - hi;
+    hi = c;
+  }
+}
+
+bool MultipleOf4(int64_t extent) { return extent % 4 == 0; }
+
+// Brings each edge of an axis to at most half from the centre, keeping the
+// extent a multiple of 4: the low edge moves first (at least one step once it
+// is too far), then the high edge.
+void LimitDistance(int64_t& lo, int64_t& hi, int64_t c, int64_t half) {
+  if (c - lo > half) {
+    int64_t v = std::max(lo + 1, c - half);
+    while (!MultipleOf4(hi - v + 1)) ++v;
+    lo = v;
+  }
+  if (hi - c > half) {
+    int64_t v = std::min(hi - 1, c + half);
+    while (!MultipleOf4(v - lo + 1)) --v;
+    hi = v;
+  }
+}
+
+}  // namespace
+
+bool PicBox_Scan(const QByteArray& rows, int32_t height, int32_t width, Box& outBox) {
+  // Pixels, not bytes, are compared: height x width x 4 can pass 64 bits.
+  if (height < 0 || width < 0 ||
+      static_cast<int64_t>(height) * width > static_cast<int64_t>(rows.size()) / 4) {
+    SetAllMinusOne(outBox);
+    return false;
+  }
+  const auto* base = reinterpret_cast<const uint8_t*>(rows.constData());
+  const int64_t stride = static_cast<int64_t>(width) * 4;
+  ScanRows(height, width, [&](int32_t r) { return base + r * stride; }, outBox);
+  return true;
+}
+
+bool PicBox_Scan(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox) {
+  if (height < 0 || width < 0 || rows.size() < height) {
+    SetAllMinusOne(outBox);
+    return false;
+  }
+  for (int32_t r = 0; r < height; ++r)
+    if (rows.at(r).size() < static_cast<int64_t>(width) * 4) {
+      SetAllMinusOne(outBox);
+      return false;
+    }
+  ScanRows(
+      height, width,
+      [&](int32_t r) { return reinterpret_cast<const uint8_t*>(rows.at(r).constData()); },
+      outBox);
+  return true;
+}
+
+bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
+                   int32_t targetCount) {
+  const int32_t known = std::min<int64_t>(std::max(targetCount, 0), targetBoxes.size());
+  if (order.isEmpty()) {
+    if (known < 1) {
+      SetNoContent(frameBox);
+      return false;
+    }
+    const Box& t = targetBoxes.at(0);
+    if (t.IsEmpty()) {
+      SetNoContent(frameBox);
+    } else {
+      frameBox.Left = t.Left;
+      frameBox.Top = t.Top;
+      frameBox.Right = t.Right;
+      frameBox.Bottom = t.Bottom;
+    }
+    return true;
+  }
+  OrderLayout layout;
+  if (!Parse_OrderString(order, &layout) || layout.MaxTarget() >= known) {
+    SetNoContent(frameBox);
+    return false;
+  }
+  int64_t left = kTrimBoxSentinel, top = kTrimBoxSentinel;
+  int64_t right = -kTrimBoxSentinel, bottom = -kTrimBoxSentinel;
+  for (const OrderCell& cell : layout.Cells) {
+    if (cell.Target < 0) continue;
+    const Box& t = targetBoxes.at(cell.Target);
+    if (t.IsEmpty()) continue;
+    left = std::min<int64_t>(left, int64_t{t.Left} + cell.X);
+    right = std::max<int64_t>(right, int64_t{t.Right} + cell.X);
+    top = std::min<int64_t>(top, int64_t{t.Top} + cell.Y);
+    bottom = std::max<int64_t>(bottom, int64_t{t.Bottom} + cell.Y);
+  }
+  if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >=
+      kTrimBoxSentinel) {
+    SetNoContent(frameBox);
+    return true;
+  }
+  frameBox.Left = Clamp32(left);
+  frameBox.Top = Clamp32(top);
+  frameBox.Right = Clamp32(right);
+  frameBox.Bottom = Clamp32(bottom);
+  return true;
+}
+
+void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
+  const int64_t s = maxTrimSize;
+  const int64_t half = static_cast<int64_t>(std::nearbyint(maxTrimSize / 2.0));
+  const int64_t cx = centerBox.Left;
+  const int64_t cy = centerBox.Top;
+  int64_t left = trimBox.Left, right = trimBox.Right;
+  int64_t top = trimBox.Top, bottom = trimBox.Bottom;
+
+  AlignAxis(left, right);
+  AlignAxis(top, bottom);
+  if (s < 200) {
+    ShrinkAxis(left, right, cx, s);
+    ShrinkAxis(top, bottom, cy, s);
+  }
+  IncludeCentre(left, right, cx);
+  IncludeCentre(top, bottom, cy);
+  if (s > 200) {
+    LimitDistance(left, right, cx, half);
+    LimitDistance(top, bottom, cy, half);
+  }
+
+  trimBox.Left = Clamp32(left);
+  trimBox.Top = Clamp32(top);
+  trimBox.Right = Clamp32(right);
+  trimBox.Bottom = Clamp32(bottom);
+  trimBox.Y = trimBox.Top;
+  trimBox.X = trimBox.Left;
+  trimBox.Height = Clamp32(bottom - top + 1);
+  trimBox.Width = Clamp32(right - left + 1);
+}
+
+void TrimBox_Fit(Box& trimBox, const Box& centerBox) {
+  TrimBox_Fit(trimBox, centerBox, App.MaxTrimSize);
+}

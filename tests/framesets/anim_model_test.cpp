@@ -1,0 +1,207 @@
+#include "framesets/anim_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "core/app_state.h"
+#include "framesets/order_string.h"
+#include "model_test_print.h"
+
+namespace {
+
+class AnimModelTest : public testing::Test {
+ protected:
+  void SetUp() override { Reset_ProgramState(); }
+  void TearDown() override { Reset_ProgramState(); }
+};
+
+QImage Filled(int w, int h, QRgb colour) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(colour);
+  return img;
+}
+
+PicRec Record(int frame, int zoom, int view, int targets) {
+  PicRec p;
+  p.Frame = frame;
+  p.Zoom = zoom;
+  p.View = view;
+  p.TargetCount = targets;
+  for (int t = 0; t < targets; ++t) {
+    p.TargetBox.append(Box{});
+    p.DayName.append(QStringLiteral("M_%1_DT%2.BMP").arg(frame).arg(t));
+    p.AlphaName.append(QStringLiteral("M_%1_DA%2.BMP").arg(frame).arg(t));
+    p.NightName.append(QStringLiteral("M_%1_NT%2.BMP").arg(frame).arg(t));
+  }
+  return p;
+}
+
+TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
+  PicRec a = Record(3, 1, 2, 2);
+  a.PicBox.Width = 256;
+  PicRec b;
+  Copy_PicRec(a, b);
+  EXPECT_EQ(b, a);
+  b.DayName[0] = QStringLiteral("other");
+  b.TargetBox[1].Left = 9;
+  EXPECT_EQ(a.DayName[0], QStringLiteral("M_3_DT0.BMP"));  // element by element, not shared
+  EXPECT_EQ(a.TargetBox[1].Left, 0);
+
+  ZoomRec z;
+  z.ModelName = QStringLiteral("Fountain");
+  z.Views[2].Order = Default_OrderString(3);
+  ReCreate_Frames(z.Views[2], 1);
+  z.Views[2].Frames[0].DayPic = Filled(4, 4, qRgb(1, 2, 3));
+  ZoomRec copy;
+  Copy_ZoomRec(z, copy);
+  EXPECT_EQ(copy, z);
+  // The picture is the same object: same pixels in memory.
+  EXPECT_EQ(copy.Views[2].Frames[0].DayPic.constBits(), z.Views[2].Frames[0].DayPic.constBits());
+  copy.Views[2].Frames.append(FrameRef{});
+  EXPECT_EQ(z.Views[2].Frames.size(), 2);
+}
+
+TEST_F(AnimModelTest, ZoomsSavedEqualsZoomsAfterCopy) {
+  ReCreate_Zooms(App.Zooms);
+  App.Zooms[4].Views[3].Present = true;
+  App.Zooms[4].Views[3].BBox.Width = 124;
+  ReCreate_Frames(App.Zooms[4].Views[3], 2);
+  App.Zooms[4].Views[3].Frames[1].AlphaPic = Filled(2, 2, qRgb(9, 9, 9));
+  Copy_Zooms(App.Zooms, App.ZoomsSaved);
+  ASSERT_EQ(App.ZoomsSaved.size(), 5);
+  EXPECT_EQ(App.ZoomsSaved, App.Zooms);
+  EXPECT_EQ(App.ZoomsSaved[4].Views[3].Frames[1].AlphaPic.constBits(),
+            App.Zooms[4].Views[3].Frames[1].AlphaPic.constBits());
+  Copy_Zooms(App.Zooms, App.Zooms);  // onto itself: unchanged
+  EXPECT_EQ(App.ZoomsSaved, App.Zooms);
+}
+
+TEST_F(AnimModelTest, ReCreateZoomsGivesFiveEmptyRecords) {
+  App.Zooms.resize(2);
+  App.Zooms[0].ModelName = QStringLiteral("old");
+  App.Zooms[1].Views[0].Present = true;
+  ReCreate_Zooms(App.Zooms);
+  ASSERT_EQ(App.Zooms.size(), kZoomCount);
+  for (const ZoomRec& z : App.Zooms) EXPECT_EQ(z, ZoomRec{});
+}
+
+TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
+  ViewRec v;
+  ASSERT_TRUE(ReCreate_Frames(v, 0));
+  EXPECT_EQ(v.Frames.size(), 1);
+  ASSERT_TRUE(ReCreate_Frames(v, 120));
+  ASSERT_EQ(v.Frames.size(), 121);
+  // An entry that no record fills stays empty: PicIdx 0, no pictures.
+  EXPECT_EQ(v.Frames[120].PicIdx, 0);
+  EXPECT_TRUE(v.Frames[120].DayPic.isNull());
+  EXPECT_TRUE(v.Frames[120].NightPic.isNull());
+  EXPECT_TRUE(v.Frames[120].AlphaPic.isNull());
+  EXPECT_FALSE(ReCreate_Frames(v, -1));
+  EXPECT_EQ(v.Frames.size(), 121);
+}
+
+TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
+  App.Pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
+              Record(2, 0, 0, 1), PicRec{}};
+  App.PicCount = 5;
+  struct Case {
+    int frame, zoom, view, want;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 4, 3, 3}, {2, 0, 0, 4},
+      {3, 0, 0, -1},  // no record: the entry stays empty
+      {0, 0, 1, -1}, {0, 3, 3, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Find_PicRec(c.frame, c.zoom, c.view), c.want) << c.frame << c.zoom << c.view;
+  // Only records 0 to PicCount - 1 are searched; a count past the array is bounded.
+  App.PicCount = 4;
+  EXPECT_EQ(Find_PicRec(2, 0, 0), -1);
+  EXPECT_EQ(Find_PicRec(App.Pics, 1000, 2, 0, 0), 4);
+  EXPECT_EQ(Find_PicRec(App.Pics, -3, 0, 0, 0), -1);
+  EXPECT_EQ(Find_PicRec({}, 10, 0, 0, 0), -1);
+}
+
+TEST_F(AnimModelTest, ZoomHeaderKeepsNameCountAndIds) {
+  Store_ZoomHeader();  // nothing to store into: no crash
+  Restore_ZoomHeader();
+  ReCreate_Zooms(App.Zooms);
+  App.ModelName = QStringLiteral("Fountain");
+  App.FrameCount = 12;
+  App.GroupIdText = QStringLiteral("AB12CD34");
+  App.InstanceIdText = QStringLiteral("56780000");
+  Store_ZoomHeader();
+  EXPECT_EQ(App.Zooms[0].ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.Zooms[0].FrameCount, 12);
+  EXPECT_EQ(App.Zooms[1], ZoomRec{});  // only zoom record 0 keeps them
+  App.ModelName = QStringLiteral("Edited");
+  App.FrameCount = 30;
+  App.GroupIdText = QStringLiteral("00000000");
+  App.InstanceIdText = QStringLiteral("11110000");
+  Restore_ZoomHeader();
+  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.FrameCount, 12);
+  EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(App.InstanceIdText, QStringLiteral("56780000"));
+}
+
+TEST_F(AnimModelTest, ViewOrderComesFromTheFirstFrameOfSeveralTargets) {
+  // Single-target frames keep the order empty.
+  ViewRec single;
+  EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
+  EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
+  EXPECT_TRUE(single.Order.isEmpty());
+
+  ViewRec two;
+  EXPECT_EQ(Ensure_ViewOrder(two, 2), QStringLiteral("0201000000::010001::.."));
+  EXPECT_EQ(two.Order, QStringLiteral("0201000000::010001::.."));
+
+  // Three targets: a 2 x 2 grid with its last cell empty; a later frame with
+  // more targets keeps that layout.
+  ViewRec v;
+  EXPECT_EQ(Ensure_ViewOrder(v, 3), QStringLiteral("020200000001::010002::.."));
+  EXPECT_EQ(Ensure_ViewOrder(v, 4), QStringLiteral("020200000001::010002::.."));
+  EXPECT_EQ(Ensure_ViewOrder(v, 1), QString());  // a single target is shown as it is
+  EXPECT_EQ(v.Order, QStringLiteral("020200000001::010002::.."));
+
+  // More than 100 targets cannot be described by an order string.
+  ViewRec big;
+  EXPECT_EQ(Ensure_ViewOrder(big, 101), QString());
+  EXPECT_TRUE(big.Order.isEmpty());
+}
+
+TEST_F(AnimModelTest, WhichRecordsCanBeComposed) {
+  const QString three = Default_OrderString(3);
+  PicRec noNight = Record(0, 0, 0, 3);
+  noNight.NightName.clear();
+  PicRec shortNames = Record(0, 0, 0, 3);
+  shortNames.AlphaName.removeLast();
+  PicRec shortBoxes = Record(0, 0, 0, 2);
+  shortBoxes.TargetBox.removeLast();
+  struct Case {
+    const char* name;
+    PicRec rec;
+    QString order;
+    bool night;
+    bool want;
+  };
+  const Case cases[] = {
+      {"one target", Record(0, 0, 0, 1), QString(), false, true},
+      {"one target, any view order", Record(0, 0, 0, 1), three, true, true},
+      {"no target", Record(0, 0, 0, 0), QString(), false, false},
+      {"negative count", Record(0, 0, 0, -1), QString(), false, false},
+      {"default layout", Record(0, 0, 0, 5), QString(), true, true},
+      {"more targets than the layout names", Record(0, 0, 0, 4), three, false, true},
+      {"fewer targets than the layout names", Record(0, 0, 0, 2), three, false, false},
+      {"unreadable layout", Record(0, 0, 0, 2), QStringLiteral("0201"), false, false},
+      {"more than 100 targets", Record(0, 0, 0, 101), QString(), false, false},
+      {"names missing", shortNames, QString(), false, false},
+      {"boxes missing", shortBoxes, QString(), false, false},
+      {"night names needed", noNight, QString(), true, false},
+      {"night names not needed", noNight, QString(), false, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Can_Compose(c.rec, c.order, c.night), c.want) << c.name;
+}
+
+}  // namespace
