@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "framesets/box_geometry.h"
 #include "framesets/frame_files.h"
 #include "framesets/tga.h"
 #include "framesets/tga_convert.h"
@@ -84,8 +85,7 @@ void BM_TgaToFramePictures(benchmark::State& state) {
     BmpHeader hdr;
     Make_BMPheader(hdr, out.Colour.size(), out.Width, out.Height);
     Box box;
-    Scan_ContentBox(reinterpret_cast<const unsigned char*>(out.Mask.constData()), out.Height,
-                    out.Width, box);
+    PicBox_Scan(out.Mask, out.Height, out.Width, box);
     benchmark::DoNotOptimize(out.Colour.constData());
     benchmark::DoNotOptimize(out.Mask.constData());
     benchmark::DoNotOptimize(hdr);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "framesets/box_geometry.h"
 #include "framesets/frame_files.h"
 
 namespace {
@@ -95,33 +96,6 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
     std::memcpy(mask + i * 4, &m, 4);
   }
   return out;
-}
-
-void Scan_ContentBox(const unsigned char* rows, int32_t height, int32_t width, Box& out) {
-  int32_t left = width, right = -1, firstRow = -1, lastRow = -1;
-  auto hasContent = [](const unsigned char* p) { return (p[0] | p[1] | p[2]) != 0; };
-  for (int32_t r = 0; r < height; ++r) {
-    const unsigned char* row = rows + static_cast<int64_t>(r) * width * 4;
-    int32_t x = 0;
-    while (x < width && !hasContent(row + x * 4)) ++x;
-    if (x == width) continue;
-    int32_t last = width - 1;
-    while (!hasContent(row + last * 4)) --last;
-    if (firstRow < 0) firstRow = r;
-    lastRow = r;
-    left = std::min(left, x);
-    right = std::max(right, last);
-  }
-  if (firstRow < 0) {
-    out.Left = out.Top = out.Right = out.Bottom = -1;
-    return;
-  }
-  // Stored rows run bottom-up: the first stored row with content is the
-  // picture's lowest, the last the highest.
-  out.Left = left;
-  out.Right = right;
-  out.Bottom = height - 1 - firstRow;
-  out.Top = height - 1 - lastRow;
 }
 
 bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
@@ -228,8 +202,8 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     EnsureRoom(rec, n);
     rec.DayName[n] = colourName;
     rec.AlphaName[n] = maskName;
-    Scan_ContentBox(reinterpret_cast<const unsigned char*>(pictures.Mask.constData()),
-                    pictures.Height, pictures.Width, rec.TargetBox[n]);
+    // The mask rows lie in file order, the picture's bottom row first.
+    PicBox_Scan(pictures.Mask, pictures.Height, pictures.Width, rec.TargetBox[n]);
     rec.PicBox.Height = pictures.Height;
     rec.PicBox.Width = pictures.Width;
     rec.TargetCount = n + 1;

@@ -31,11 +31,6 @@ struct RenderPictures {
 };
 RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 
-// The content box of a picture held as rows of 4-byte pixels, the first row
-// the bottom one: the pixels whose blue + green + red is above 0. Sets Left,
-// Top, Right and Bottom (all -1 without content); leaves the rest of Box.
-void Scan_ContentBox(const unsigned char* rows, int32_t height, int32_t width, Box& out);
-
 // Lays the night pixels over the darkened day pixels in place, weighted by
 // the blue byte of the night alpha pixels; alpha bytes stay. The three must
 // have the same size (false otherwise). Needs the blend tables.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
+#include "framesets/box_geometry.h"
 #include "framesets/frame_files.h"
 #include "tga_fixture.h"
 
@@ -95,7 +96,8 @@ class TgaToBmpTest : public ::testing::Test {
   int runs_ = 0;
 };
 
-TEST(ScanContentBox, FindsTheEdgesOfTheColouredPixels) {
+// The content box the conversion records, over the mask rows it scans.
+TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
   // 5 x 4 pictures, rows stored bottom-up; (x, y) counts y from the top.
   const struct {
     const char* what;
@@ -116,7 +118,7 @@ TEST(ScanContentBox, FindsTheEdgesOfTheColouredPixels) {
     for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
     Box box;
     box.Index = 9;
-    Scan_ContentBox(reinterpret_cast<const unsigned char*>(rows.constData()), 4, 5, box);
+    EXPECT_TRUE(PicBox_Scan(rows, 4, 5, box)) << c.what;
     EXPECT_EQ(box.Left, c.left) << c.what;
     EXPECT_EQ(box.Top, c.top) << c.what;
     EXPECT_EQ(box.Right, c.right) << c.what;
@@ -360,6 +362,18 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
   EXPECT_EQ(App.Pics[0].TargetCount, 0);
+}
+
+TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  // The caller forgot to make room for the second target.
+  App.Pics[0].DayName.resize(1);
+  App.Pics[0].AlphaName.resize(1);
+  App.Pics[0].TargetBox.resize(1);
+  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  EXPECT_EQ(App.Pics[0].TargetCount, 2);
+  EXPECT_EQ(App.Pics[0].DayName[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(App.Pics[0].TargetBox[1].Right, 1);
 }
 
 TEST_F(TgaToBmpTest, FailedWritesAreReported) {
