@@ -1,0 +1,142 @@
+// Converting one 256x256 render into its frame pictures, beside a plain copy
+// of as many bytes, to show what the conversion costs over moving the data.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+#include "core/app_state.h"
+#include "framesets/box_geometry.h"
+#include "framesets/frame_files.h"
+#include "framesets/tga.h"
+#include "framesets/tga_convert.h"
+
+namespace {
+
+constexpr int kSide = 256;
+
+// A BAT-like render: a shaded disc on a transparent black background, packed
+// greedily into run packets (two or more equal pixels) and raw packets.
+QByteArray MakeRender() {
+  std::vector<uint32_t> px(kSide * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int dx = x - 128, dy = y - 128;
+      uint32_t v = 0;
+      if (dx * dx + dy * dy < 100 * 100) {
+        const uint32_t b = (x * 3 + y) & 0xFF, g = (x + y * 5) & 0xFF, r = (x ^ y) & 0xFF;
+        v = b | (g << 8) | (r << 16) | (0xFFu << 24);
+      }
+      px[y * kSide + x] = v;
+    }
+  }
+  QByteArray out(18, '\0');
+  out[2] = 10;
+  qToLittleEndian<int16_t>(kSide, out.data() + 12);
+  qToLittleEndian<int16_t>(kSide, out.data() + 14);
+  out[16] = 32;
+  out[17] = 0x08;
+  auto put = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  size_t i = 0;
+  while (i < px.size()) {
+    size_t run = 1;
+    while (i + run < px.size() && run < 128 && px[i + run] == px[i]) ++run;
+    if (run >= 2) {
+      out += static_cast<char>(0x80 | (run - 1));
+      put(px[i]);
+      i += run;
+      continue;
+    }
+    size_t raw = 1;
+    while (i + raw < px.size() && raw < 128 &&
+           !(i + raw + 1 < px.size() && px[i + raw] == px[i + raw + 1]))
+      ++raw;
+    out += static_cast<char>(raw - 1);
+    for (size_t k = 0; k < raw; ++k) put(px[i + k]);
+    i += raw;
+  }
+  const uint32_t extAt = static_cast<uint32_t>(out.size());
+  QByteArray ext(495, '\0');
+  qToLittleEndian<uint16_t>(495, ext.data());
+  ext[494] = 4;
+  out += ext;
+  QByteArray footer(8, '\0');
+  qToLittleEndian<uint32_t>(extAt, footer.data());
+  out += footer + QByteArray("TRUEVISION-XFILE.", 17) + '\0';
+  return out;
+}
+
+const QByteArray& Render() {
+  static const QByteArray render = MakeRender();
+  return render;
+}
+
+// Bytes in, the DT and DA pictures (header and pixel rows, as the job writes
+// them) and the content box out.
+void BM_TgaToFramePictures(benchmark::State& state) {
+  const QByteArray& tga = Render();
+  for (auto _ : state) {
+    TgaPicture pic;
+    if (!Tga_Decode(tga, &pic)) state.SkipWithError("decode failed");
+    const RenderPictures out = Make_RenderPictures(std::move(pic), false);
+    BmpHeader hdr;
+    Make_BMPheader(hdr, out.Colour.size(), out.Width, out.Height);
+    Box box;
+    PicBox_Scan(out.Mask, out.Height, out.Width, box);
+    benchmark::DoNotOptimize(out.Colour.constData());
+    benchmark::DoNotOptimize(out.Mask.constData());
+    benchmark::DoNotOptimize(hdr);
+    benchmark::DoNotOptimize(box);
+  }
+  state.SetBytesProcessed(state.iterations() * tga.size());
+}
+BENCHMARK(BM_TgaToFramePictures);
+
+// The whole job: read the render, write both pictures, fill the record.
+void BM_TGA_to_BMP(benchmark::State& state) {
+  QTemporaryDir dir;
+  Reset_ProgramState();
+  Build_BlendTables();
+  QDir(dir.path()).mkdir("temp");
+  QDir(dir.path()).mkdir("M");
+  App.TempFolder = dir.filePath("temp");
+  App.ActiveFolder = dir.filePath("M");
+  App.ModelName = QStringLiteral("M");
+  const QString name = QStringLiteral("Render00_000000_1E.TGA");
+  QFile f(QDir(App.TempFolder).filePath(name));
+  if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the render");
+  f.write(Render());
+  f.close();
+  App.Pics.resize(1);
+  App.TgaPics.resize(1);
+  PicRec_Grow(App.Pics[0], 0);
+  App.TgaPics[0].TargetCount = 1;
+  PicRec key;
+  key.TargetCount = 1;
+  for (auto _ : state) {
+    App.Pics[0].TargetCount = 0;
+    if (!TGA_to_BMP(0, name, key).Ok) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(state.iterations() * Render().size());
+  Reset_ProgramState();
+}
+BENCHMARK(BM_TGA_to_BMP);
+
+// A plain copy of as many bytes as the render holds.
+void BM_MemcpyRenderBytes(benchmark::State& state) {
+  const QByteArray& tga = Render();
+  QByteArray copy(tga.size(), Qt::Uninitialized);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), tga.constData(), tga.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * tga.size());
+  state.counters["render_bytes"] = static_cast<double>(tga.size());
+}
+BENCHMARK(BM_MemcpyRenderBytes);
+
+}  // namespace

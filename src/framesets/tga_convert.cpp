@@ -1,0 +1,223 @@
+#include "framesets/tga_convert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "framesets/box_geometry.h"
+#include "framesets/frame_files.h"
+
+namespace {
+
+TgaConvertResult Failure(const QString& why) { return TgaConvertResult{false, why}; }
+
+bool HasPathSeparator(const QString& name) {
+  return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+}
+
+bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  *out = f.readAll();
+  return true;
+}
+
+// The file appears under its name only when it is complete.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
+                    const QByteArray& more = QByteArray()) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
+      f.write(more) != more.size() || !f.commit()) {
+    *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  return true;
+}
+
+// Darkened day colour per channel value: blue x 0.752941, green x 0.470588,
+// red x 0.501961, rounded to the nearest integer with halves to even.
+struct DarkenTables {
+  std::array<uint8_t, 256> Blue, Green, Red;
+  DarkenTables() {
+    for (int c = 0; c < 256; ++c) {
+      Blue[c] = static_cast<uint8_t>(std::nearbyint(c * 0.752941));
+      Green[c] = static_cast<uint8_t>(std::nearbyint(c * 0.470588));
+      Red[c] = static_cast<uint8_t>(std::nearbyint(c * 0.501961));
+    }
+  }
+};
+
+// Room for index n in the lists that a conversion writes, should the caller
+// not have made it.
+void EnsureRoom(PicRec& rec, int32_t n) {
+  auto room = [n](auto& list) {
+    if (list.size() <= n) list.resize(n + 1);
+  };
+  room(rec.TargetBox);
+  room(rec.DayName);
+  room(rec.AlphaName);
+  room(rec.NightName);
+  room(rec.NightAlphaName);
+}
+
+}  // namespace
+
+RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
+  const int64_t count = static_cast<int64_t>(render.Width) * render.Height;
+  RenderPictures out;
+  out.Width = render.Width;
+  out.Height = render.Height;
+  out.Colour = std::move(render.Pixels);
+  out.Mask = QByteArray(count * 4, Qt::Uninitialized);
+  char* colour = out.Colour.data();
+  char* mask = out.Mask.data();
+  // A night render always gives its alpha as grey; a day render only when
+  // its colour is pre-multiplied, else white wherever there is colour.
+  const bool greyFromAlpha = night || render.PreMultiplied;
+  // Pixels are handled as little-endian words: blue in the low byte, alpha
+  // in the high one.
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, colour + i * 4, 4);
+    v = qFromLittleEndian(v);
+    const uint32_t c = qToLittleEndian(v | 0xFF000000u);
+    const uint32_t grey = (v & 0x00FFFFFFu) == 0 ? 0u : greyFromAlpha ? v >> 24 : 255u;
+    const uint32_t m = qToLittleEndian(grey * 0x010101u | 0xFF000000u);
+    std::memcpy(colour + i * 4, &c, 4);
+    std::memcpy(mask + i * 4, &m, 4);
+  }
+  return out;
+}
+
+bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
+                         const QByteArray& nightAlphaPixels) {
+  if (dayPixels.size() != nightPixels.size() || nightAlphaPixels.size() != nightPixels.size() ||
+      nightPixels.size() % 4 != 0)
+    return false;
+  static const DarkenTables dark;
+  auto* n = reinterpret_cast<unsigned char*>(nightPixels.data());
+  const auto* d = reinterpret_cast<const unsigned char*>(dayPixels.constData());
+  const auto* a = reinterpret_cast<const unsigned char*>(nightAlphaPixels.constData());
+  const int64_t count = nightPixels.size() / 4;
+  for (int64_t i = 0; i < count; ++i, n += 4, d += 4, a += 4) {
+    const int32_t alpha = a[0];
+    n[0] = static_cast<unsigned char>(Blend_Alpha(alpha, n[0], dark.Blue[d[0]]));
+    n[1] = static_cast<unsigned char>(Blend_Alpha(alpha, n[1], dark.Green[d[1]]));
+    n[2] = static_cast<unsigned char>(Blend_Alpha(alpha, n[2], dark.Red[d[2]]));
+  }
+  return true;
+}
+
+TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
+  if (PicIdx < 0 || PicIdx >= App.Pics.size())
+    return Failure(QStringLiteral("no picture record %1").arg(PicIdx));
+  const PicRec& rec = App.Pics[PicIdx];
+  if (t < 0 || t >= rec.DayName.size() || t >= rec.NightName.size() ||
+      t >= rec.NightAlphaName.size())
+    return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(PicIdx));
+  const QString names[3] = {rec.NightName[t], rec.DayName[t], rec.NightAlphaName[t]};
+  for (const QString& name : names) {
+    if (name.isEmpty() || HasPathSeparator(name))
+      return Failure(QStringLiteral("target %1 of picture record %2 lacks a picture name")
+                         .arg(t)
+                         .arg(PicIdx));
+  }
+  // The tables are built at start-up; a composite without them would be black.
+  if (AlphaMulTab[255][255] != 255) Build_BlendTables();
+
+  const QDir folder(App.ActiveFolder);
+  QByteArray files[3];
+  FramePicture pics[3];
+  QString error;
+  for (int i = 0; i < 3; ++i) {
+    const QString path = folder.filePath(names[i]);
+    if (!ReadWholeFile(path, &files[i], &error)) return Failure(error);
+    if (!FramePic_Decode(files[i], &pics[i], &error))
+      return Failure(QStringLiteral("%1: %2").arg(path, error));
+  }
+  FramePicture& night = pics[0];
+  for (int i = 1; i < 3; ++i) {
+    if (pics[i].Width != night.Width || pics[i].Height != night.Height)
+      return Failure(QStringLiteral("the day and night pictures of %1 differ in size")
+                         .arg(names[0]));
+  }
+  Compose_NightPixels(night.Pixels, pics[1].Pixels, pics[2].Pixels);
+  // The night file keeps everything it held but the pixels.
+  QByteArray out = files[0];
+  out.replace(night.PixelsAt, night.Pixels.size(), night.Pixels);
+  if (!WriteWholeFile(folder.filePath(names[0]), out, &error)) return Failure(error);
+  return TgaConvertResult{true, QString()};
+}
+
+TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec) {
+  if (PicIdx < 0 || PicIdx >= App.Pics.size() || PicIdx >= App.TgaPics.size())
+    return Failure(QStringLiteral("no picture record %1 for %2").arg(PicIdx).arg(TgaName));
+  const bool day = KeyRec.TargetCount > 0 && KeyRec.NightTargetCount == 0;
+  const bool night = KeyRec.NightTargetCount > 0 && KeyRec.TargetCount == 0;
+  if (!day && !night)
+    return Failure(QStringLiteral("%1 is neither a day nor a night render").arg(TgaName));
+  if (TgaName.isEmpty() || HasPathSeparator(TgaName))
+    return Failure(QStringLiteral("bad render name %1").arg(TgaName));
+
+  const QString target = RenderTargetDigits(TgaName);
+  const QString colourName =
+      FrameFileName(App.ModelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+                    day ? FrameKind::DT : FrameKind::NT, target);
+  const QString maskName =
+      FrameFileName(App.ModelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+                    day ? FrameKind::DA : FrameKind::NA, target);
+  if (colourName.isEmpty() || maskName.isEmpty())
+    return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
+
+  QString error;
+  QByteArray bytes;
+  const QString tgaPath = QDir(App.TempFolder).filePath(TgaName);
+  if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
+  TgaPicture render;
+  if (!Tga_Decode(bytes, &render, &error))
+    return Failure(QStringLiteral("%1: %2").arg(tgaPath, error));
+  bytes = QByteArray();
+
+  const RenderPictures pictures = Make_RenderPictures(std::move(render), night);
+  BmpHeader hdr;
+  Make_BMPheader(hdr, pictures.Colour.size(), pictures.Width, pictures.Height);
+  const QByteArray header = hdr.Bytes();
+  const QDir folder(App.ActiveFolder);
+  if (!WriteWholeFile(folder.filePath(colourName), header, &error, pictures.Colour) ||
+      !WriteWholeFile(folder.filePath(maskName), header, &error, pictures.Mask))
+    return Failure(error);
+
+  PicRec& rec = App.Pics[PicIdx];
+  if (day) {
+    const int32_t n = rec.TargetCount;
+    EnsureRoom(rec, n);
+    rec.DayName[n] = colourName;
+    rec.AlphaName[n] = maskName;
+    // The mask rows lie in file order, the picture's bottom row first.
+    PicBox_Scan(pictures.Mask, pictures.Height, pictures.Width, rec.TargetBox[n]);
+    rec.PicBox.Height = pictures.Height;
+    rec.PicBox.Width = pictures.Width;
+    rec.TargetCount = n + 1;
+  } else {
+    const int32_t m = rec.NightTargetCount;
+    EnsureRoom(rec, m);
+    rec.NightName[m] = colourName;
+    rec.NightAlphaName[m] = maskName;
+    rec.NightTargetCount = m + 1;
+  }
+
+  // A target is composed at the moment its pair completes the counts.
+  const PicRec& counted = App.TgaPics[PicIdx];
+  if (counted.TargetCount >= 1 && counted.TargetCount == counted.NightTargetCount)
+    return Compose_NightTarget(PicIdx, counted.TargetCount - 1);
+  return TgaConvertResult{true, QString()};
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The conversion of one BAT render into the frame folder's pictures: a day
+// render gives a day colour (DT) and a day alpha (DA) picture, a night render
+// a night colour (NT) and a night alpha (NA, ".NAL") picture. As soon as a
+// target has both renders, its night picture is composed over a darkened copy
+// of its day picture.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "core/box.h"
+#include "core/model_types.h"
+#include "framesets/tga.h"
+
+struct TgaConvertResult {
+  bool Ok = false;
+  QString Error;  // why the render could not be taken in; empty on success
+};
+
+// The two pictures of one decoded render, as the pixel rows of frame
+// pictures (rows in the render's order): the colour picture (the render with
+// every alpha byte 255) and the mask (grey from the render's alpha, or white
+// for a day render that is not pre-multiplied, wherever the colour sum is
+// above 0; black elsewhere). The render's pixel buffer becomes the colour
+// picture, so pass it by move when it is no longer needed.
+struct RenderPictures {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  QByteArray Colour;
+  QByteArray Mask;
+};
+RenderPictures Make_RenderPictures(TgaPicture render, bool night);
+
+// Lays the night pixels over the darkened day pixels in place, weighted by
+// the blue byte of the night alpha pixels; alpha bytes stay. The three must
+// have the same size (false otherwise). Needs the blend tables.
+bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
+                         const QByteArray& nightAlphaPixels);
+
+// Converts App.TempFolder/TgaName into App.ActiveFolder's pictures. PicIdx is
+// the render's record in both App.Pics and App.TgaPics; KeyRec gives Frame,
+// Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
+// The caller has set ModelName and ActiveFolder and counted the render in
+// TgaPics(PicIdx). On success the names are entered into Pics(PicIdx) (for a
+// day render with its content box and picture size) and, when the record's
+// day and night counts now agree, the newest target's night picture is
+// composed. A broken render or a failed write gives a failure result.
+TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec);
+
+// Composes the night picture of target t of App.Pics(PicIdx) from its NT, DT
+// and NA files and writes the NT file anew.
+TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t);

@@ -1,0 +1,428 @@
+#include "framesets/tga_convert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/app_state.h"
+#include "framesets/box_geometry.h"
+#include "framesets/frame_files.h"
+#include "tga_fixture.h"
+
+namespace {
+
+using tgafix::Packet;
+using tgafix::Pixel;
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+QByteArray Header2x2() {
+  return Bytes({'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
+                2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+// The night render paired with tgafix::TwoByTwo: opaque colour, a
+// half-transparent run across the row end, and an empty pixel.
+QByteArray NightTwoByTwo(uint8_t attributesType) {
+  return tgafix::Render(
+      2, 2, {{false, 1, {{40, 80, 120, 255}}}, {true, 2, {{100, 50, 0, 128}}}, {false, 1, {{0, 0, 0, 0}}}},
+      attributesType);
+}
+
+class TgaToBmpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Reset_ProgramState();
+    Build_BlendTables();
+    // Each (re)start gets fresh folders, so that loops over cases start clean.
+    const QString run = QStringLiteral("run%1/").arg(++runs_);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "Fountain"));
+    App.TempFolder = dir_.filePath(run + "temp");
+    App.ActiveFolder = dir_.filePath(run + "Fountain");
+    App.ModelName = QStringLiteral("Fountain");
+    App.Pics.resize(2);
+    App.TgaPics.resize(2);
+    for (int i = 0; i < 2; ++i) {
+      PicRec_Grow(App.Pics[i], 0);
+      PicRec_Grow(App.TgaPics[i], 0);
+    }
+  }
+  void TearDown() override { Reset_ProgramState(); }
+
+  // Puts the render into the temp folder, counts it in TgaPics as the intake
+  // does and converts it.
+  TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
+                           int32_t view, bool night, int32_t picIdx = 0) {
+    QFile f(QDir(App.TempFolder).filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tga);
+    f.close();
+    PicRec key;
+    key.Frame = frame;
+    key.Zoom = zoom;
+    key.View = view;
+    PicRec& counted = App.TgaPics[picIdx];
+    if (night) {
+      key.NightTargetCount = 1;
+      PicRec_Grow(counted, counted.NightTargetCount);
+      PicRec_Grow(App.Pics[picIdx], counted.NightTargetCount);
+      counted.NightName[counted.NightTargetCount++] = name;
+    } else {
+      key.TargetCount = 1;
+      PicRec_Grow(counted, counted.TargetCount);
+      PicRec_Grow(App.Pics[picIdx], counted.TargetCount);
+      counted.DayName[counted.TargetCount++] = name;
+    }
+    return TGA_to_BMP(picIdx, name, key);
+  }
+
+  QByteArray ReadActive(const QString& name) {
+    QFile f(QDir(App.ActiveFolder).filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+  }
+  QStringList ActiveFiles() { return QDir(App.ActiveFolder).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir dir_;
+  int runs_ = 0;
+};
+
+// The content box the conversion records, over the mask rows it scans.
+TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
+  // 5 x 4 pictures, rows stored bottom-up; (x, y) counts y from the top.
+  const struct {
+    const char* what;
+    std::vector<std::array<int, 2>> pixels;
+    int left, top, right, bottom;
+  } cases[] = {
+      {"black", {}, -1, -1, -1, -1},
+      {"one pixel", {{{2, 1}}}, 2, 1, 2, 1},
+      {"top-left corner", {{{0, 0}}}, 0, 0, 0, 0},
+      {"bottom-right corner", {{{4, 3}}}, 4, 3, 4, 3},
+      {"two pixels", {{{1, 3}}, {{3, 0}}}, 1, 0, 3, 3},
+      {"a row", {{{0, 2}}, {{1, 2}}, {{4, 2}}}, 0, 2, 4, 2},
+  };
+  for (const auto& c : cases) {
+    QByteArray rows(5 * 4 * 4, '\0');
+    // Alpha alone is not content.
+    for (int i = 3; i < rows.size(); i += 4) rows[i] = char(255);
+    for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
+    Box box;
+    box.Index = 9;
+    EXPECT_TRUE(PicBox_Scan(rows, 4, 5, box)) << c.what;
+    EXPECT_EQ(box.Left, c.left) << c.what;
+    EXPECT_EQ(box.Top, c.top) << c.what;
+    EXPECT_EQ(box.Right, c.right) << c.what;
+    EXPECT_EQ(box.Bottom, c.bottom) << c.what;
+    EXPECT_EQ(box.Index, 9) << c.what;
+  }
+}
+
+const QString kDayName = QStringLiteral("Render03_000012_3E.TGA");
+const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
+
+TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
+  const TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
+  ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
+            Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                 10, 20, 30, 255, 5, 0, 0, 255}));
+  // Colour with alpha 0 is black in the alpha picture.
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"),
+            Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
+                                 128, 128, 128, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
+                                        "Fountain_000012_Z3S_DT03.BMP"}));
+
+  const PicRec& rec = App.Pics[0];
+  EXPECT_EQ(rec.TargetCount, 1);
+  EXPECT_EQ(rec.NightTargetCount, 0);
+  EXPECT_EQ(rec.DayName[0], "Fountain_000012_Z3S_DT03.BMP");
+  EXPECT_EQ(rec.AlphaName[0], "Fountain_000012_Z3S_DA03.BMP");
+  EXPECT_EQ(rec.PicBox.Height, 2);
+  EXPECT_EQ(rec.PicBox.Width, 2);
+  EXPECT_EQ(rec.TargetBox[0].Left, 0);
+  EXPECT_EQ(rec.TargetBox[0].Top, 0);
+  EXPECT_EQ(rec.TargetBox[0].Right, 1);
+  EXPECT_EQ(rec.TargetBox[0].Bottom, 1);
+}
+
+TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).Ok);
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
+            Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                 10, 20, 30, 255, 5, 0, 0, 255}));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"),
+            Header2x2() + QByteArray(16, '\xff'));
+}
+
+TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
+  for (uint8_t attributes : {uint8_t(0), uint8_t(4)}) {
+    SetUp();
+    const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
+              Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
+                                   100, 50, 0, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
+              Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
+                                   128, 128, 128, 255, 0, 0, 0, 255}));
+    const PicRec& rec = App.Pics[0];
+    EXPECT_EQ(rec.NightTargetCount, 1);
+    EXPECT_EQ(rec.TargetCount, 0);
+    EXPECT_EQ(rec.NightName[0], "Fountain_000012_Z3S_NT03.BMP");
+    EXPECT_EQ(rec.NightAlphaName[0], "Fountain_000012_Z3S_NA03.NAL");
+    EXPECT_EQ(rec.PicBox.Width, 0);  // only day renders give the size
+  }
+}
+
+TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
+  // In either arrival order the pair is composed once it is complete.
+  for (bool nightFirst : {false, true}) {
+    SetUp();
+    if (nightFirst) {
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+    }
+    ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+    if (!nightFirst) {
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+    }
+
+    // a = 255: the night colour; a = 128: 50 + 4, 25 + 4, 0 + 7 over the day
+    // (10, 20, 30) darkened to (8, 9, 15); a = 0: the day (5, 0, 0) darkened.
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
+              Header2x2() + Bytes({40, 80, 120, 255, 54, 29, 7, 255,  //
+                                   54, 29, 7, 255, 4, 0, 0, 255}))
+        << nightFirst;
+    // The day colour and the night alpha stay as written.
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
+              Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                   10, 20, 30, 255, 5, 0, 0, 255}));
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
+              Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
+                                   128, 128, 128, 255, 0, 0, 0, 255}));
+  }
+}
+
+TEST_F(TgaToBmpTest, DarkenedDayUsesTheThreeChannelFactors) {
+  // Night alpha 0 everywhere: the night picture becomes the darkened day.
+  ASSERT_TRUE(Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4),
+                      1, 0, 0, false)
+                  .Ok);
+  ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).Ok);
+  const QByteArray nt = ReadActive("Fountain_000001_Z1S_NT03.BMP");
+  ASSERT_EQ(nt.size(), 54 + 8);
+  // 255 x (0.752941, 0.470588, 0.501961) and 200, 100, 50 likewise.
+  EXPECT_EQ(nt.mid(54), Bytes({192, 120, 128, 255, 151, 47, 25, 255}));
+}
+
+TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
+  auto name = [](const char* target, bool night) {
+    return QStringLiteral("Render%1_000000_%2Z1E.TGA")
+        .arg(QLatin1String(target), night ? QStringLiteral("Night_") : QString());
+  };
+  const QByteArray day = tgafix::Render(1, 1, {{false, 1, {{100, 100, 100, 255}}}}, 4);
+  const QByteArray nightRender = tgafix::Render(1, 1, {{false, 1, {{0, 0, 0, 0}}}}, 4);
+  // Day, night, day, night: both targets composed (night becomes dark day).
+  ASSERT_TRUE(Convert(name("00", false), day, 0, 0, 1, false).Ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 0, 0, 1, true).Ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 0, 0, 1, false).Ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 0, 0, 1, true).Ok);
+  const QByteArray composed = Bytes({75, 47, 50, 255});
+  EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
+  EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
+  EXPECT_EQ(App.Pics[0].TargetCount, 2);
+  EXPECT_EQ(App.Pics[0].NightTargetCount, 2);
+  EXPECT_EQ(App.Pics[0].DayName[1], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(App.Pics[0].NightAlphaName[1], "Fountain_000000_Z1E_NA01.NAL");
+
+  // Day, day, night, night in another record: only the last target is
+  // composed, when its night render completes the counts.
+  ASSERT_TRUE(Convert(name("00", false), day, 1, 0, 1, false, 1).Ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 1, 0, 1, false, 1).Ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 1, 0, 1, true, 1).Ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 1, 0, 1, true, 1).Ok);
+  EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT00.BMP").mid(54), Bytes({0, 0, 0, 255}));
+  EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT01.BMP").mid(54), composed);
+}
+
+TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
+  // 4 x 3, rows bottom-up. Bottom row: colour at x = 3 but alpha 0. Middle
+  // row: content at x = 1. Top row: alpha without colour at x = 0.
+  const std::vector<Packet> packets = {
+      {true, 3, {{0, 0, 0, 0}}},  {false, 1, {{9, 9, 9, 0}}},       // bottom row
+      {true, 1, {{0, 0, 0, 0}}},  {false, 1, {{0, 50, 0, 200}}},    // middle row
+      {true, 2, {{0, 0, 0, 0}}},                                    //
+      {false, 1, {{0, 0, 0, 255}}}, {true, 3, {{0, 0, 0, 0}}},      // top row
+  };
+  const struct {
+    uint8_t attributes;
+    int left, top, right, bottom;
+  } cases[] = {
+      {4, 1, 1, 1, 1},  // pre-multiplied: the alpha-0 pixel is black in the mask
+      {0, 1, 1, 3, 2},  // else every pixel with colour counts
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).Ok);
+    const Box& box = App.Pics[0].TargetBox[0];
+    EXPECT_EQ(box.Left, c.left) << int(c.attributes);
+    EXPECT_EQ(box.Top, c.top) << int(c.attributes);
+    EXPECT_EQ(box.Right, c.right) << int(c.attributes);
+    EXPECT_EQ(box.Bottom, c.bottom) << int(c.attributes);
+    EXPECT_EQ(App.Pics[0].PicBox.Height, 3);
+    EXPECT_EQ(App.Pics[0].PicBox.Width, 4);
+  }
+}
+
+TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
+  App.Pics[0].TargetBox[0].Index = 5;
+  ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).Ok);
+  const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                        0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
+  const Box& box = App.Pics[0].TargetBox[0];
+  EXPECT_EQ(box.Left, -1);
+  EXPECT_EQ(box.Top, -1);
+  EXPECT_EQ(box.Right, -1);
+  EXPECT_EQ(box.Bottom, -1);
+  EXPECT_EQ(box.Index, 5);  // the scan sets the four edges only
+}
+
+TEST_F(TgaToBmpTest, ExtraEntryAndViewLettersNameTheFiles) {
+  ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).Ok);
+  ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).Ok);
+  EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_CGF____Z5W_DA00.BMP", "Fountain_CGF____Z5W_DT00.BMP",
+                                        "Fountain_CGF____Z5W_NA00.NAL", "Fountain_CGF____Z5W_NT00.BMP"}));
+}
+
+TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
+  QByteArray cut = tgafix::TwoByTwo(4);
+  cut.chop(30);
+  const struct {
+    const char* what;
+    QByteArray tga;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"truncated", cut},
+      {"zero size", tgafix::Render(0, 0, {{true, 1, {{1, 1, 1, 1}}}}, 4)},
+      {"run past the pixels", tgafix::Render(2, 2, {{true, 8, {{1, 1, 1, 1}}}}, 4)},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const TgaConvertResult r = Convert(kDayName, c.tga, 12, 2, 0, false);
+    EXPECT_FALSE(r.Ok) << c.what;
+    EXPECT_TRUE(r.Error.contains(kDayName)) << c.what << ": " << r.Error.toStdString();
+    EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
+    EXPECT_EQ(App.Pics[0].TargetCount, 0) << c.what;
+    EXPECT_TRUE(App.Pics[0].DayName[0].isEmpty()) << c.what;
+  }
+}
+
+TEST_F(TgaToBmpTest, BadCallsFail) {
+  QFile f(QDir(App.TempFolder).filePath(kDayName));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(tgafix::TwoByTwo(4));
+  f.close();
+  PicRec day;
+  day.TargetCount = 1;
+  PicRec both = day;
+  both.NightTargetCount = 1;
+  PicRec neither;
+  PicRec badZoom = day;
+  badZoom.Zoom = 5;
+  const struct {
+    const char* what;
+    int32_t picIdx;
+    QString name;
+    PicRec key;
+  } cases[] = {
+      {"record index past the lists", 2, kDayName, day},
+      {"negative record index", -1, kDayName, day},
+      {"missing render", 0, QStringLiteral("Render00_000000_1E.TGA"), day},
+      {"name leading out of the temp folder", 0, QStringLiteral("../x/") + kDayName, day},
+      {"key both day and night", 0, kDayName, both},
+      {"key neither day nor night", 0, kDayName, neither},
+      {"zoom out of range", 0, kDayName, badZoom},
+  };
+  for (const auto& c : cases) {
+    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key);
+    EXPECT_FALSE(r.Ok) << c.what;
+    EXPECT_FALSE(r.Error.isEmpty()) << c.what;
+  }
+  EXPECT_TRUE(ActiveFiles().isEmpty());
+  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+}
+
+TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  // The caller forgot to make room for the second target.
+  App.Pics[0].DayName.resize(1);
+  App.Pics[0].AlphaName.resize(1);
+  App.Pics[0].TargetBox.resize(1);
+  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  EXPECT_EQ(App.Pics[0].TargetCount, 2);
+  EXPECT_EQ(App.Pics[0].DayName[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(App.Pics[0].TargetBox[1].Right, 1);
+}
+
+TEST_F(TgaToBmpTest, FailedWritesAreReported) {
+  // The frame folder is a regular file.
+  const QString plainFile = dir_.filePath("plain");
+  QFile f(plainFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  App.ActiveFolder = plainFile;
+  TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_FALSE(r.Error.isEmpty());
+  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+
+  // A folder stands where the alpha picture goes.
+  App.ActiveFolder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
+  ASSERT_TRUE(QDir(App.ActiveFolder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
+  r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+}
+
+TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  const TgaConvertResult r =
+      Convert(kNightName, tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 4), 12, 2, 0, true);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_FALSE(r.Error.isEmpty());
+  // The night picture stays as converted.
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP").mid(54),
+            Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
+}
+
+TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+  // The day picture cut short.
+  QFile f(QDir(App.ActiveFolder).filePath("Fountain_000012_Z3S_DT03.BMP"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(Header2x2() + QByteArray(5, '\0'));
+  f.close();
+  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+  // No such target or record.
+  EXPECT_FALSE(Compose_NightTarget(0, 40).Ok);
+  EXPECT_FALSE(Compose_NightTarget(0, 1).Ok);  // names still empty
+  EXPECT_FALSE(Compose_NightTarget(7, 0).Ok);
+  // The night alpha picture gone.
+  ASSERT_TRUE(QFile::remove(QDir(App.ActiveFolder).filePath("Fountain_000012_Z3S_NA03.NAL")));
+  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+}
+
+}  // namespace
