@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QVector>
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +22,20 @@ bool Dxt3_Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>
 // texels in rows from the top down, each row left to right, each block the
 // explicit-alpha half followed by the colour half. dxtFlags are the stored
 // exemplar-option bits (ExmOpt.DxtFlags). On failure *out is left as it was.
+// The block rows are shared out over all cores; every block is compressed on
+// its own, so the bytes never depend on the number of threads.
 bool DXT3_Compress(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out,
                    QString* error = nullptr);
+
+// One plane of a batch: its pictures and where its DXT3 bytes go.
+struct Dxt3Job {
+  const QImage* Colour = nullptr;
+  const QImage* Alpha = nullptr;
+  QByteArray* Out = nullptr;
+};
+
+// Compresses many planes at once, whole planes shared out over all cores;
+// each Out receives the same bytes DXT3_Compress gives. Every plane is checked
+// before any is compressed: on failure (the reason names the plane's index)
+// no Out is changed.
+bool DXT3_CompressAll(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString* error = nullptr);

@@ -116,11 +116,11 @@ bool Make_FshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArra
   }
   FshFile fsh;
   if (!Init_FSH(&fsh, static_cast<int32_t>(planes.size()), error)) return false;
+  QVector<Dxt3Job> jobs;
+  jobs.reserve(planes.size());
   for (qsizetype i = 0; i < planes.size(); ++i) {
-    QString why;
-    if (!DXT3_Compress(planes[i].Colour, planes[i].Alpha, dxtFlags, &fsh.Entries[i].Data, &why)) {
-      return Fail(error, QStringLiteral("Plane %1: %2").arg(i).arg(why));
-    }
+    jobs.push_back({&planes[i].Colour, &planes[i].Alpha, &fsh.Entries[i].Data});
   }
+  if (!DXT3_CompressAll(jobs, dxtFlags, error)) return false;
   return Fsh_Encode(fsh, out, error);
 }

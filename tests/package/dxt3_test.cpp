@@ -198,4 +198,38 @@ TEST(Dxt3, SameBytesWhateverThePictureFormat) {
   EXPECT_EQ(got, want);
 }
 
+// The batch gives each plane the bytes it gets alone, whatever thread took it.
+TEST(Dxt3, BatchGivesEveryPlaneItsOwnBytes) {
+  std::vector<QImage> colours, alphas;
+  for (int i = 0; i < 11; ++i) {
+    colours.push_back(Gradient().mirrored(i & 1, i & 2));
+    alphas.push_back(AlphaRamp().mirrored(i & 4, false));
+  }
+  std::vector<QByteArray> outs(colours.size());
+  QVector<Dxt3Job> jobs;
+  for (size_t i = 0; i < colours.size(); ++i) jobs.push_back({&colours[i], &alphas[i], &outs[i]});
+  ASSERT_TRUE(DXT3_CompressAll(jobs, kExmDxtFlags));
+  for (size_t i = 0; i < colours.size(); ++i) {
+    QByteArray alone;
+    ASSERT_TRUE(DXT3_Compress(colours[i], alphas[i], kExmDxtFlags, &alone));
+    EXPECT_EQ(outs[i], alone) << i;
+  }
+  EXPECT_NE(outs[0], outs[1]);
+}
+
+TEST(Dxt3, BatchWithABadPlaneChangesNothing) {
+  const QImage good = Grey(10);
+  const QImage bad(256, 128, QImage::Format_RGB32);
+  QByteArray a("a"), b("b"), c("c");
+  QString error;
+  EXPECT_FALSE(DXT3_CompressAll({{&good, &good, &a}, {&good, &good, &b}, {&good, &bad, &c}},
+                                kExmDxtFlags, &error));
+  EXPECT_EQ(a, QByteArray("a"));
+  EXPECT_EQ(b, QByteArray("b"));
+  EXPECT_EQ(c, QByteArray("c"));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Plane 2:"))) << error.toStdString();
+  EXPECT_FALSE(DXT3_CompressAll({{&good, nullptr, &a}}, kExmDxtFlags, &error));
+  EXPECT_EQ(a, QByteArray("a"));
+}
+
 }  // namespace
