@@ -37,7 +37,10 @@ bool Fail(QString* error, const QString& why) {
 
 }  // namespace
 
-uint32_t Fsh_FileSize(int32_t count) { return Entry_Offset(count, count); }
+uint32_t Fsh_FileSize(int32_t count) {
+  if (count < 0 || count > kFshMaxPlanes) return 0;
+  return Entry_Offset(count, count);
+}
 
 bool Init_FSH(FshFile* fsh, int32_t count, QString* error) {
   if (count < 0 || count > kFshMaxPlanes) {

@@ -50,7 +50,7 @@ struct FshPlane {
 };
 
 // Size of a file of count planes: the directory is padded to an even number
-// of entries.
+// of entries. 0 for a count outside 0 to 256.
 uint32_t Fsh_FileSize(int32_t count);
 
 // Lays out a file of count planes: header, directory ("TB2 " first, then

@@ -72,6 +72,7 @@ TEST(Fsh, LayoutOfTheLargestFile) {
   ASSERT_TRUE(Init_FSH(&fsh, 256));
   // Too large for the package writer's compressed entries (above 16,777,215).
   EXPECT_EQ(fsh.Header.FileSize, 16u + 8u * 256u + 256u * 65568u);
+  EXPECT_EQ(Fsh_FileSize(0), 16u);
   EXPECT_GT(fsh.Header.FileSize, 16777215u);
   EXPECT_TRUE(fsh.Pad.isEmpty());
   EXPECT_EQ(fsh.Dir[255].Offset, 16u + 8u * 256u + 255u * 65568u);
@@ -84,6 +85,7 @@ TEST(Fsh, LayoutOfTheLargestFile) {
 
 TEST(Fsh, RefusesPlaneCountsOutsideTheFile) {
   for (int n : {-1, 257, 1 << 20}) {
+    EXPECT_EQ(Fsh_FileSize(n), 0u) << n;
     FshFile fsh;
     QString error;
     EXPECT_FALSE(Init_FSH(&fsh, n, &error)) << n;
