@@ -1,0 +1,48 @@
+#pragma once
+// The exemplar options: what the Exemplar Options window leaves for the
+// package builder, the output package name and the DXT3 compression flags.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+struct ExmOptions {
+  QString DatName;                    // output package name, see Make_DatName
+  QString SizeText;                   // the window's size label
+  std::array<int32_t, 5> ShowZoom{};  // 1 when zoom level index+1 is shown
+  std::array<int32_t, 4> Scene{};     // Day, Night, Self illuminated, Night-time only
+  std::array<int32_t, 10> PropCheck{};
+  std::array<QString, 9> PropText;
+  uint32_t DxtFlags = 0;              // stored flag bits, see below
+};
+
+// Written whole at every OK of the Exemplar Options window; empty before.
+extern ExmOptions ExmOpt;
+// Back to the empty record (start of the program, tests).
+void Reset_ExmOpt();
+
+// The stored DXT flag bits. They keep the numbering of the libsquish
+// interface the options were first saved with; the installed libsquish numbers
+// its flags differently, so they are translated by Squish_Params before every
+// call and never handed to libsquish as they stand.
+constexpr uint32_t kDxtClusterFit = 0x08;
+constexpr uint32_t kDxtRangeFit = 0x10;
+constexpr uint32_t kDxtMetricPerceptual = 0x20;
+constexpr uint32_t kDxtWeightColourByAlpha = 0x80;
+constexpr uint32_t kDxtIterativeClusterFit = 0x100;
+// What every OK of the Exemplar Options window stores: range fit, perceptual
+// metric, colour weighted by alpha.
+constexpr uint32_t kExmDxtFlags = kDxtRangeFit | kDxtMetricPerceptual | kDxtWeightColourByAlpha;
+
+// The arguments for libsquish's compression calls that the stored bits mean.
+struct SquishParams {
+  int Flags = 0;                            // installed libsquish flags, always DXT3
+  std::array<float, 3> Metric{1.f, 1.f, 1.f};  // colour weights (uniform unless perceptual)
+};
+SquishParams Squish_Params(uint32_t dxtFlags);
+
+// The output package name: model name, "-0x", group ID text, "-0x", instance
+// ID text, ".Dat". False, with a reason, when a part is empty or holds a
+// character that would take the file out of the Plugins folder or that a file
+// name cannot hold.
+bool Make_DatName(const QString& modelName, const QString& groupIdText,
+                  const QString& instanceIdText, QString* out, QString* error = nullptr);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <squish.h>
+
+#include "package/exm_options.h"
+
+namespace {
+
+TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
+  EXPECT_EQ(kExmDxtFlags, 0xB0u);
+  ExmOpt.DatName = QStringLiteral("x");
+  ExmOpt.ShowZoom[2] = 1;
+  ExmOpt.PropText[8] = QStringLiteral("y");
+  ExmOpt.DxtFlags = kExmDxtFlags;
+  Reset_ExmOpt();
+  EXPECT_TRUE(ExmOpt.DatName.isEmpty());
+  EXPECT_TRUE(ExmOpt.SizeText.isEmpty());
+  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{}));
+  EXPECT_EQ(ExmOpt.Scene, (std::array<int32_t, 4>{}));
+  EXPECT_EQ(ExmOpt.PropCheck, (std::array<int32_t, 10>{}));
+  EXPECT_TRUE(ExmOpt.PropText[8].isEmpty());
+  EXPECT_EQ(ExmOpt.DxtFlags, 0u);
+}
+
+// The stored bits keep an older library's numbering; each meaning must reach
+// the installed libsquish under its own name, and DXT3 is always asked for.
+TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {
+  const std::array<float, 3> uniform{1.f, 1.f, 1.f};
+  const std::array<float, 3> perceptual{0.2126f, 0.7152f, 0.0722f};
+  struct Case {
+    uint32_t stored;
+    int flags;
+    std::array<float, 3> metric;
+  } cases[] = {
+      {0xB0, squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha, perceptual},
+      {0x00, squish::kDxt3 | squish::kColourRangeFit, uniform},
+      {0x10, squish::kDxt3 | squish::kColourRangeFit, uniform},
+      {0x20, squish::kDxt3 | squish::kColourRangeFit, perceptual},
+      {0x80, squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha, uniform},
+      {0x08, squish::kDxt3 | squish::kColourClusterFit, uniform},
+      {0x108, squish::kDxt3 | squish::kColourIterativeClusterFit, uniform},
+      {0x1A8, squish::kDxt3 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha,
+       perceptual},
+  };
+  for (const auto& c : cases) {
+    SquishParams p = Squish_Params(c.stored);
+    EXPECT_EQ(p.Flags, c.flags) << std::hex << c.stored;
+    EXPECT_EQ(p.Metric, c.metric) << std::hex << c.stored;
+    EXPECT_EQ(p.Flags & (squish::kDxt1 | squish::kDxt5 | squish::kBc4 | squish::kBc5), 0);
+  }
+}
+
+TEST(ExmOptions, DatNameOfTheFountain) {
+  QString name;
+  ASSERT_TRUE(Make_DatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
+                           QStringLiteral("5D2E0000"), &name));
+  EXPECT_EQ(name, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+}
+
+TEST(ExmOptions, DatNameRefusesNamesThatLeaveThePluginsFolder) {
+  struct Case {
+    const char* model;
+    const char* group;
+    const char* instance;
+  } cases[] = {
+      {"", "6A3F1B2C", "5D2E0000"},         {"..\\Fountain", "6A3F1B2C", "5D2E0000"},
+      {"sub/Fountain", "6A3F1B2C", "5D2E0000"}, {"C:Fountain", "6A3F1B2C", "5D2E0000"},
+      {"Foun\ttain", "6A3F1B2C", "5D2E0000"},   {"Fountain", "", "5D2E0000"},
+      {"Fountain", "6A3F1B2C", "5D2E/000"},     {"Fountain?", "6A3F1B2C", "5D2E0000"},
+  };
+  for (const auto& c : cases) {
+    QString name = QStringLiteral("unchanged");
+    QString error;
+    EXPECT_FALSE(Make_DatName(QString::fromLatin1(c.model), QString::fromLatin1(c.group),
+                              QString::fromLatin1(c.instance), &name, &error))
+        << c.model;
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+}  // namespace
