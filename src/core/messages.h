@@ -2,6 +2,7 @@
 // Every message the program shows goes through ShowMsg: a key into the fixed
 // message table, one parameter, the program's own modal message box.
 #include <QString>
+#include <QVector>
 #include <cstdint>
 #include <functional>
 
@@ -22,8 +23,14 @@ struct MsgRow {
   int32_t Style;
 };
 
-// The 34 rows in lookup order.
+// The 34 rows in lookup order. "CheckUp" and "ECC" get the parameter appended
+// to their text as it is (never scanned for codes); the two overflow rows
+// already end with their limit.
 const QVector<MsgRow>& MsgTable();
+
+// The text with its codes replaced: "~NM" by param, "~CR" by CR LF; any
+// other "~" drops itself and the two characters after it. param is not scanned.
+QString Replace_MsgCodes(const QString& text, const QString& param);
 
 // Title, text and style for a key and parameter, without showing anything.
 MsgRec Build_Msg(const QString& key, const QString& param);

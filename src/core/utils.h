@@ -3,14 +3,28 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
-// Deletes the files of a folder ("" pattern: all of them), never sub-folders.
-void Del_Files(const QString& folder, const QString& pattern, const QString& statusText);
+// Deletes the files of a folder ("" pattern: all of them; else those whose
+// names match the pattern, "*" and "?" as wildcards, letter case ignored),
+// never sub-folders; a non-empty status text is shown first. Does nothing for
+// the folder "". Returns how many matching files could not be deleted (they
+// are skipped, the others still go), 0 when all went or there were none.
+// remove deletes one file by path (a forced delete when empty).
+int32_t Del_Files(const QString& folder, const QString& pattern, const QString& statusText,
+                  const std::function<bool(const QString&)>& remove = {});
+// The number (digits and ".") right after the first occurrence of key in the
+// first count bytes of buffer; 0 when the key does not occur there.
 double Get_NumAfterKey(const QByteArray& buffer, int32_t count, const QString& key);
+// "." as decimal separator and always a decimal part: "12" -> "12.0", "1,5" -> "1.5".
 QString Fmt_Decimal(const QString& text);
+// Reads "," or "." as decimal separator, to six decimals (the rest cut off);
+// a leading minus applies to the whole number.
 double Val_Decimal(const QString& text);
+// Adds n to an ID below its top bit and keeps the top bit as it was.
 int32_t Add_ID(int32_t id, int32_t n);
+// Adds one to x in place and returns the new value.
 int32_t Inc_Long(int32_t& x);
-// Blocks for about tenths/10 seconds without processing events; a negative
-// argument is accepted and does nothing (no calibration is needed).
+// Blocks for about tenths/10 seconds without processing events; zero, a
+// negative or a non-finite argument returns at once (no calibration is needed).
 void Wait_Time(double tenths);

@@ -1,0 +1,65 @@
+#include "core/status.h"
+
+#include "core/app_state.h"
+#include "core/host.h"
+
+namespace {
+
+struct StateLook {
+  const char* Caption;
+  uint32_t Color;  // toolkit colour value: blue in bits 16-23, red in 0-7
+};
+
+constexpr StateLook kStates[] = {
+    {"Not Ready", 0x0000FFFFu},  // yellow
+    {"Ready", 0x0080FF80u},      // light green
+    {"Error", 0x000000FFu},      // red
+    {"Going ON", 0x00C0FFC0u},   // pale green
+};
+
+}  // namespace
+
+void Set_Status(int32_t state, const QString& text) {
+  StatusLabelSink* label = App.StatusLabel;
+  // Before the main window lends its label there is nowhere to show a status.
+  if (!label) return;
+  QString defaultCaption;
+  if (state >= Status_NotReady && state <= Status_GoingOn) {
+    label->SetBackColor(kStates[state].Color);
+    defaultCaption = QLatin1String(kStates[state].Caption);
+  }
+  if (text.isEmpty()) {
+    label->SetCaption(defaultCaption);
+  } else if (text != QLatin1String("=")) {
+    label->SetCaption(text);
+  }
+  if (state == Status_Error) TheHost().Beep();
+}
+
+void Set_StatusText(const QString& text) {
+  if (text.isEmpty()) {
+    if (App.StatusLabel) App.StatusLabel->SetCaption(QString());
+    return;
+  }
+  Set_Status(Status_GoingOn, text);
+}
+
+void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total) {
+  static const QString kViewLetters = QStringLiteral("SENW");
+  const QString viewLetter = (view >= 0 && view < kViewLetters.size()) ? kViewLetters.mid(view, 1) : QString();
+  const int64_t shownFrame = static_cast<int64_t>(frame) + 1;
+  QString frameText = QString::number(shownFrame < 0 ? -shownFrame : shownFrame).rightJustified(3, QLatin1Char('0'));
+  if (shownFrame < 0) frameText.prepend(QLatin1Char('-'));
+  const QString text = name + QStringLiteral(" --- Zoom Level: ") + QString::number(static_cast<int64_t>(zoom) + 1) +
+                       QStringLiteral("   View Point: ") + viewLetter + QStringLiteral("   Frame Count: ") + frameText +
+                       QStringLiteral(" / ") + QString::number(total);
+  Set_StatusText(text);
+  TheHost().ProcessEvents();
+}
+
+QString Caption_For(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("SC4ROZ - Velmora");
+  return QStringLiteral("SC4ROZ --- Active Folder : ") + name;
+}
+
+void Set_Caption(const QString& name) { TheHost().SetCaptionText(Caption_For(name)); }

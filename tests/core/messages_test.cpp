@@ -1,0 +1,210 @@
+#include "core/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+const QString CR = QStringLiteral("\r\n");
+
+// Restores "no presenter" and a fresh MsgData after each test.
+class MessagesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    MsgData = MsgRec();
+  }
+};
+
+struct BuildCase {
+  const char* Key;
+  QString Param;
+  QString Title;
+  QString Text;
+  int32_t Style;
+};
+
+TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
+  const BuildCase cases[] = {
+      {"Frm_INS", "P", "[ROZ]:Frame", "Repeat [ P ].", 33},
+      {"Error", "File not found", "[ROZ]:Error", "Error : File not found", 16},
+      // "~CR~CR" gives an empty line between the parts.
+      {"DelFolder", "Tower", "[ROZ]:Delete Folder", "Delete folder." + CR + CR + "[ Tower ]", 33},
+      // The parameter is inserted as it is, never scanned for codes.
+      {"MergeS", "a~NMb~CR", "[ROZ]:Merge Files", "Merge animation." + CR + CR + "[ a~NMb~CR ] as shadow.", 33},
+      // Letter case counts: an unknown key gives the empty box.
+      {"frm_ins", "P", "[ROZ]:", "", 0},
+      {"ERROR", "x", "[ROZ]:", "", 0},
+      {"", "", "[ROZ]:", "", 0},
+      {"CheckUp", "",
+       "[ROZ]:Starting SC4ROZ",
+       "Check below --- Not Run, Not Open" + CR + "      BAT(gmax)" + CR + "      LotEditor" + CR +
+           "      PluginManager" + CR + "      SimCity 4" + CR + "      ROZ's related files",
+       48},
+      // "CheckUp" and "ECC" take the parameter right after their text, unscanned.
+      {"CheckUp", "~CR!", "[ROZ]:Starting SC4ROZ",
+       "Check below --- Not Run, Not Open" + CR + "      BAT(gmax)" + CR + "      LotEditor" + CR +
+           "      PluginManager" + CR + "      SimCity 4" + CR + "      ROZ's related files~CR!",
+       48},
+      {"ECC", "42", "[ROZ]:About ROZ", "Check Point:42", 64},
+      {"TGAOverFlow", "ignored", "[ROZ]:Count Over Flow", "TGA files are over 999990", 16},
+      {"BMPOverFlow", "", "[ROZ]:Count Over Flow", "BMP files are over 999990", 16},
+      {"Make DAT", "Fountain-0x1234-0x5678.Dat", "[ROZ]:Make DAT",
+       "ROZ starts to make your Animated Props" + CR + CR + "[ Fountain-0x1234-0x5678.Dat ]", 33},
+      {"Build_END", "F.Dat", "[ROZ]:DAT are Built",
+       "The animated prop" + CR + "[ F.Dat ]" + CR + "is successfully built." + CR +
+           "Set it on your Lotand Plop the Lot on SC4-Map.",
+       65600},
+      {"TooMuchPlanes", "300", "[ROZ]:Plane Count Overflow",
+       "Planes count [ 300 ] are over 255." + CR + "Use smaller size of the animation" + CR +
+           "or Cut the animation sequence.",
+       16},
+      {"StopWork", "", "[ROZ]:STOP", "ABORT this work ?", 36},
+  };
+  for (const BuildCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    const MsgRec rec = Build_Msg(QString::fromLatin1(c.Key), c.Param);
+    EXPECT_EQ(rec.Title, c.Title);
+    EXPECT_EQ(rec.Text, c.Text);
+    EXPECT_EQ(rec.Style, c.Style);
+    EXPECT_EQ(rec.Answer, 99);
+  }
+}
+
+TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
+  struct CodeCase {
+    QString Text;
+    QString Param;
+    QString Expected;
+  };
+  const CodeCase cases[] = {
+      {"a~XYb", "P", "ab"},                  // unknown code dropped with its two characters
+      {"~nm~cr", "P", ""},                   // codes are upper case only
+      {"~NM~NM", "P", "PP"},
+      {"x~CR~CRy", "", "x" + CR + CR + "y"},
+      {"[~NM]", "~NM~CR", "[~NM~CR]"},       // the parameter is not scanned
+      {"end~N", "P", "end"},                 // a cut code at the end goes too
+      {"end~", "P", "end"},
+      {"~~NM", "P", "M"},                    // "~~N" is an unknown code
+      {"", "P", ""},
+  };
+  for (const CodeCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    EXPECT_EQ(Replace_MsgCodes(c.Text, c.Param), c.Expected);
+  }
+  // The parameter of the table's texts is not scanned either.
+  const MsgRec rec = Build_Msg(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
+  EXPECT_EQ(rec.Text, "Can't find original BAT-scripts." + CR + CR + "[ ~XY ]");
+}
+
+TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
+  struct KeyStyle {
+    const char* Key;
+    int32_t Style;
+  };
+  const KeyStyle expected[] = {
+      {"Error", 16},         {"StopWork", 36},     {"CheckUp", 48},       {"MissingGMX", 16},
+      {"MissingBAT", 16},    {"MissingROZ", 16},   {"MissingSC4", 16},    {"MissingBATscr", 16},
+      {"MissingBAKscr", 16}, {"TGAOverFlow", 16},  {"TGAsetError", 16},   {"BMPsetError", 16},
+      {"BMPOverFlow", 16},   {"MergeErr", 64},     {"ConnectErr", 64},    {"ConfRunBAT", 68},
+      {"ConfLoadBMP", 68},   {"Frm_INS", 33},      {"Frm_BINS", 33},      {"Frm_DEL", 33},
+      {"Frm_CMP", 33},       {"Frm_STR", 33},      {"Frm_RST", 33},       {"DelFolder", 33},
+      {"MergeF", 33},        {"MergeS", 33},       {"ConnectF", 33},      {"TRIMandSAVE", 36},
+      {"TooMuchPlanes", 16}, {"Make DAT", 33},     {"Build_END", 65600},  {"Build_ENDs", 65600},
+      {"ANYCHG", 33},        {"ECC", 64},
+  };
+  const QVector<MsgRow>& table = MsgTable();
+  ASSERT_EQ(table.size(), 34);
+  for (int i = 0; i < 34; ++i) {
+    SCOPED_TRACE(expected[i].Key);
+    EXPECT_STREQ(table[i].Key, expected[i].Key);
+    EXPECT_EQ(table[i].Style, expected[i].Style);
+    EXPECT_EQ(Build_Msg(QString::fromLatin1(expected[i].Key), QString()).Style, expected[i].Style);
+  }
+}
+
+TEST_F(MessagesTest, StoredTextsAreTheSystemsOwn) {
+  struct RowText {
+    const char* Key;
+    const char* Title;
+    const char* Text;
+  };
+  const RowText rows[] = {
+      {"MissingGMX", "Missing BAT Path", "Can't find BAT Path(GMAXLOC)."},
+      {"MissingBAT", "Missing Folder", "Can't find BAT folder."},
+      {"MissingROZ", "Missing Folder", "Can't find ROZ folders."},
+      {"MissingSC4", "Missing Folder", "Can't find SimCity4 Plugins folder."},
+      {"MissingBAKscr", "Missing BAT Script", "Can't find BAT-scripts' Backup.~CR~CR[ ~NM ]"},
+      {"TGAsetError", "Files Not Enough", "TGA files are not enough."},
+      {"BMPsetError", "Files Not Enough", "BMP files are not enough."},
+      {"MergeErr", "Mergency Canceled",
+       "Targets are not matching for~CRmain BMP-files or not trimmed.~CRThis Mergency is canceled."},
+      {"ConnectErr", "Connection Canceled",
+       "Targets are not matching for~CRmain BMP-files or not trimmed.~CRThis connection is canceled."},
+      {"ConfRunBAT", "RUN BAT", "Are you sure to run BAT and make NEW Animation ? "},
+      {"ConfLoadBMP", "Load File", "You have made some changes of this sequence.~CRDo you cancel them? "},
+      {"Frm_BINS", "Frame", "Insert [ ~NM ]."},
+      {"Frm_DEL", "Frame", "Delete [ ~NM ]."},
+      {"Frm_CMP", "Sequence", "Shorten the sequence [ ~NM ] times."},
+      {"Frm_STR", "Sequence", "Stretch the sequence [ ~NM ] times."},
+      {"Frm_RST", "Sequence", "Reset this sequence before changes added."},
+      {"MergeF", "Merge Files", "Merge animation.~CR~CR[ ~NM ]"},
+      {"ConnectF", "Connect Files", "Connect animation.~CR~CR[ ~NM ]"},
+      {"TRIMandSAVE", "Trim and Save", "ROZ clips all images at the size of Trimming Box."},
+      {"Build_ENDs", "DAT are Built",
+       "The animated props~CR[ ~NM ]~CRare successfully built.~CRSet them on your Lot and Plop the Lot on "
+       "SC4-Map."},
+      {"ANYCHG", "Exit A.Checker", "All changes that you made for this sequence~CRwill be canceled."},
+  };
+  for (const RowText& r : rows) {
+    SCOPED_TRACE(r.Key);
+    const MsgRow* found = nullptr;
+    for (const MsgRow& row : MsgTable()) {
+      if (qstrcmp(row.Key, r.Key) == 0) {
+        found = &row;
+        break;
+      }
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->Title, r.Title);
+    EXPECT_EQ(found->Text, QString::fromLatin1(r.Text));
+  }
+}
+
+TEST_F(MessagesTest, KeysAreUnique) {
+  QSet<QString> keys;
+  for (const MsgRow& row : MsgTable()) keys.insert(QString::fromLatin1(row.Key));
+  EXPECT_EQ(keys.size(), 34);
+}
+
+TEST_F(MessagesTest, ShowMsgFillsMsgDataPresetsAnswerAndReturnsThePresentersAnswer) {
+  MsgRec seen;
+  int calls = 0;
+  SetMsgPresenter([&](MsgRec& rec) {
+    ++calls;
+    seen = rec;  // what the box lays itself out from
+    EXPECT_EQ(&rec, &MsgData);
+    rec.Answer = 6;
+  });
+  MsgData.Answer = 1;  // a stale answer from an earlier box
+  EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen.Title, QStringLiteral("[ROZ]:RUN BAT"));
+  EXPECT_EQ(seen.Text, QStringLiteral("Are you sure to run BAT and make NEW Animation ? "));
+  EXPECT_EQ(seen.Style, 68);
+  EXPECT_EQ(seen.Answer, 99);
+  EXPECT_EQ(MsgData.Answer, 6);
+}
+
+TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
+  SetMsgPresenter([](MsgRec&) {});  // closed with the close box: nothing written
+  EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
+  SetMsgPresenter(nullptr);
+  MsgData.Answer = 6;
+  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
+  EXPECT_EQ(MsgData.Text, QStringLiteral("Repeat [ 7 ]."));
+  EXPECT_EQ(MsgData.Answer, 99);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "core/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QCoreApplication>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "core/app_state.h"
+#include "core/host.h"
+
+namespace {
+
+class CountingLabel : public StatusLabelSink {
+ public:
+  void SetCaption(const QString& text) override { caption = text; }
+  QString Caption() const override { return caption; }
+  void SetBackColor(uint32_t) override {}
+  void Refresh() override { ++refreshes; }
+  QString caption;
+  int refreshes = 0;
+};
+
+class CountingHost : public Host {
+ public:
+  void ProcessEvents() override { ++yields; }
+  int yields = 0;
+};
+
+void Touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write("x");
+}
+
+QSet<QString> FilesIn(const QString& folder) {
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  return QSet<QString>(names.begin(), names.end());
+}
+
+class DelFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    App.StatusLabel = &label;
+    SetHost(&host);
+    ASSERT_TRUE(tmp.isValid());
+    folder = tmp.path() + QStringLiteral("/frames");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    for (const QString& name : kAll) Touch(folder + "/" + name);
+    Touch(folder + QStringLiteral("/sub/inner.NAL"));
+    Touch(folder + QStringLiteral("/sub/inner.BMP"));
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    Reset_ProgramState();
+  }
+  void SubFolderUntouched() {
+    EXPECT_EQ(FilesIn(folder + QStringLiteral("/sub")),
+              (QSet<QString>{QStringLiteral("inner.NAL"), QStringLiteral("inner.BMP")}));
+  }
+
+  const QStringList kAll = {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"};
+  QTemporaryDir tmp;
+  QString folder;
+  CountingLabel label;
+  CountingHost host;
+};
+
+TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
+  struct Case {
+    QString Pattern;
+    QStringList Left;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"*", {}},
+      {"*.*", {}},
+      {"*.NAL", {"A.BMP", "b.bmp", "noext", "x.NALX", "y.nal.bak"}},
+      {"?.bmp", {"c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
+      {"a[1].*", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", ".h.NAL"}},
+      {"noext.*", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
+      {"EXPEND*.gmax", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Pattern.toStdString());
+    for (const QString& name : kAll) Touch(folder + "/" + name);
+    EXPECT_EQ(Del_Files(folder, c.Pattern, QString()), 0);
+    EXPECT_EQ(FilesIn(folder), QSet<QString>(c.Left.begin(), c.Left.end()));
+    SubFolderUntouched();
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).exists());
+  }
+}
+
+TEST_F(DelFilesTest, ShowsTextRefreshesAndYieldsOnce) {
+  EXPECT_EQ(Del_Files(folder, QString(), QStringLiteral("Saving BMP-Files --- Erasing old files")), 0);
+  EXPECT_EQ(label.caption, QStringLiteral("Saving BMP-Files --- Erasing old files"));
+  EXPECT_EQ(label.refreshes, 1);
+  EXPECT_EQ(host.yields, 1);
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+
+  label.caption = QStringLiteral("kept");
+  EXPECT_EQ(Del_Files(folder, QString(), QString()), 0);  // empty folder, no text
+  EXPECT_EQ(label.caption, QStringLiteral("kept"));
+  EXPECT_EQ(host.yields, 2);
+}
+
+TEST_F(DelFilesTest, EmptyFolderTextDoesNothingAtAll) {
+  // "" must not be read as the current folder.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  const int32_t left = Del_Files(QString(), QString(), QStringLiteral("text"));
+  QDir::setCurrent(before);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(label.caption, QString());
+  EXPECT_EQ(label.refreshes, 0);
+  EXPECT_EQ(host.yields, 0);
+  EXPECT_EQ(FilesIn(folder).size(), kAll.size());
+}
+
+TEST_F(DelFilesTest, MissingFolderOrFileAsFolderDeletesNothing) {
+  EXPECT_EQ(Del_Files(tmp.path() + QStringLiteral("/missing"), QString(), QString()), 0);
+  EXPECT_EQ(Del_Files(folder + QStringLiteral("/A.BMP"), QString(), QString()), 0);
+  EXPECT_EQ(FilesIn(folder).size(), kAll.size());
+}
+
+TEST_F(DelFilesTest, UndeletableFilesAreSkippedAndCounted) {
+  int attempts = 0;
+  auto remover = [&](const QString& path) {
+    ++attempts;
+    if (path.endsWith(QStringLiteral("NAL"), Qt::CaseInsensitive)) return false;  // locked
+    return QFile::remove(path);
+  };
+  EXPECT_EQ(Del_Files(folder, QString(), QString(), remover), 4);
+  EXPECT_EQ(attempts, kAll.size());
+  EXPECT_EQ(FilesIn(folder), (QSet<QString>{"c.NAL", "D.nal", "a[1].NAL", ".h.NAL"}));
+  SubFolderUntouched();
+}
+
+TEST_F(DelFilesTest, ReadOnlyFilesGoToo) {
+  const QString path = folder + QStringLiteral("/A.BMP");
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+  EXPECT_EQ(Del_Files(folder, QStringLiteral("a.bmp"), QString()), 0);
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
+  struct Case {
+    QByteArray Buffer;
+    int32_t Count;  // -2: the whole buffer
+    QString Key;
+    double Value;
+  };
+  const QByteArray model = QByteArrayLiteral("<Model Width=\"12.5\" Height=\"3\" Depth=\"0.25\" Width=\"99\"/>");
+  const Case cases[] = {
+      {model, -2, "Width=\"", 12.5},  // ends at the closing quote; first occurrence wins
+      {model, -2, "Height=\"", 3.0},
+      {model, -2, "Depth=\"", 0.25},
+      {model, -2, "Length=\"", 0.0},  // key absent
+      {model, -2, "width=\"", 0.0},   // letter case counts
+      {QByteArrayLiteral("abc Width=\""), -2, "Width=\"", 0.0},  // key at the buffer's end
+      {QByteArrayLiteral("Width=\"12.5\""), 9, "Width=\"", 12.0},  // collection stops at count
+      {QByteArrayLiteral("Width=\"12.5\""), 6, "Width=\"", 0.0},   // key cut by count
+      {QByteArrayLiteral("Width=\"12.5\""), 0, "Width=\"", 0.0},
+      {QByteArrayLiteral("Width=\"12.5\""), -5, "Width=\"", 0.0},
+      {QByteArrayLiteral("Width=\"12.5\""), 1000, "Width=\"", 12.5},  // count past the end
+      {QByteArrayLiteral("aaab7"), -2, "aab", 7.0},  // overlapping prefix
+      {QByteArrayLiteral("xx=1.2.3"), -2, "=", 1.2},  // the leading number only
+      {QByteArrayLiteral("x=.5;"), -2, "=", 0.5},
+      {QByteArrayLiteral("x=.;"), -2, "=", 0.0},
+      {QByteArrayLiteral("x=-4"), -2, "=", 0.0},  // only digits and "." are collected
+      {QByteArray("k\0=42", 5), -2, "=", 42.0},  // binary bytes before the key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.Key.toStdString());
+    const int32_t count = c.Count == -2 ? static_cast<int32_t>(c.Buffer.size()) : c.Count;
+    EXPECT_DOUBLE_EQ(Get_NumAfterKey(c.Buffer, count, c.Key), c.Value);
+  }
+}
+
+TEST(DecimalTest, FmtDecimalUsesDotAndAlwaysADecimalPart) {
+  const std::pair<QString, QString> cases[] = {
+      {"12", "12.0"}, {"1,5", "1.5"}, {"3.25", "3.25"}, {"-4", "-4.0"}, {"", ".0"}, {"1,2.3", "1.2.3"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Fmt_Decimal(in), out) << in.toStdString();
+}
+
+TEST(DecimalTest, ValDecimalReadsCommaOrDotToSixDecimals) {
+  const std::pair<QString, double> cases[] = {
+      {"2,25", 2.25},      {"2.25", 2.25},       {"3.1234567", 3.123456}, {"", 0.0},
+      {"-2,5", -2.5},      {"-0.5", -0.5},       {"12", 12.0},            {" 7,5", 7.5},
+      {"1.2.3", 1.23},     {"0.9999999", 0.999999}, {"1,0000005", 1.0},   {"abc", 0.0},
+      {"4x.5", 4.5},       {"128.000000", 128.0}, {",75", 0.75},          {"-3", -3.0},
+  };
+  for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(Val_Decimal(in), out) << in.toStdString();
+}
+
+TEST(IdTest, AddIdKeepsTheTopBit) {
+  struct Case {
+    uint32_t Id;
+    int32_t N;
+    uint32_t Result;
+  };
+  const Case cases[] = {
+      {0x80010000u, 0x1000, 0x80011000u},
+      {0x12340000u, 0x3000, 0x12343000u},
+      {0xFFFF0000u, 0x9000 + 0x1000, 0xFFFFA000u},
+      {0x7FFFFFFFu, 1, 0x00000000u},  // never reaches the top bit
+      {0xFFFFFFFFu, 1, 0x80000000u},  // never loses it
+  };
+  for (const Case& c : cases) {
+    const uint32_t r = static_cast<uint32_t>(Add_ID(static_cast<int32_t>(c.Id), c.N));
+    EXPECT_EQ(r, c.Result) << std::hex << c.Id;
+    EXPECT_EQ(r & 0x80000000u, c.Id & 0x80000000u);
+  }
+}
+
+TEST(IdTest, IncLongAddsOneInPlace) {
+  int32_t x = 5;
+  EXPECT_EQ(Inc_Long(x), 6);
+  EXPECT_EQ(x, 6);
+  x = -1;
+  EXPECT_EQ(Inc_Long(x), 0);
+  x = INT32_MAX;
+  EXPECT_EQ(Inc_Long(x), INT32_MIN);  // wraps instead of overflowing
+  EXPECT_EQ(x, INT32_MIN);
+}
+
+TEST(WaitTimeTest, BlocksAboutTheTenthsWithoutProcessingEvents) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  QElapsedTimer clock;
+  clock.start();
+  Wait_Time(1.5);
+  EXPECT_GE(clock.elapsed(), 150);
+  EXPECT_FALSE(fired);  // the window's events wait until the caller yields
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fired);
+}
+
+TEST(WaitTimeTest, ZeroNegativeAndNonFiniteReturnWithoutCalibrating) {
+  QElapsedTimer clock;
+  clock.start();
+  Wait_Time(0);
+  Wait_Time(-1);
+  Wait_Time(std::nan(""));
+  Wait_Time(-std::numeric_limits<double>::infinity());
+  // A calibration would take seconds; these must not wait at all.
+  EXPECT_LT(clock.elapsed(), 1000);
+}
+
+}  // namespace

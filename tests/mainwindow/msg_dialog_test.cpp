@@ -1,0 +1,262 @@
+#include "mainwindow/msg_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Twips of the layout tables at 15 twips per pixel.
+constexpr int Px(int twips) { return twips / 15; }
+
+MsgRec Rec(int32_t style, const QString& text = QStringLiteral("Hello"), const QString& title = QStringLiteral("[ROZ]:T")) {
+  MsgRec rec;
+  rec.Title = title;
+  rec.Text = text;
+  rec.Style = style;
+  rec.Answer = 99;
+  return rec;
+}
+
+QColor Vb(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
+  struct Case {
+    int32_t Style;
+    const char* Right;   // Button(0); nullptr hidden
+    const char* Middle;  // Button(1)
+    const char* Left;    // Button(2)
+    const char* Letter;
+    uint32_t LetterColour;
+    const char* Kind;
+    uint32_t KindColour;
+    bool Banner;
+  };
+  const Case cases[] = {
+      {16, nullptr, "OK", nullptr, "X", 0x000000FF, "Error", 0x000000FF, false},
+      {33, "Cancel", "OK", nullptr, "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
+      {36, "No", "Yes", nullptr, "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
+      {48, nullptr, "OK", nullptr, "!", 0x00FF0000, "Caution", 0x00FF0000, false},
+      {64, nullptr, "OK", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, false},
+      {68, "No", "Yes", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, false},
+      {65600, nullptr, "OK", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, true},
+      {0, nullptr, "OK", nullptr, "", 0, "", 0, false},
+      {3 + 32, "Cancel", "No", "Yes", "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
+      {2 + 80, nullptr, nullptr, nullptr, "", 0, "", 0, false},  // no button set, no kind
+  };
+  const int lefts[3] = {4260, 2400, 510};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    MsgRec rec = Rec(c.Style);
+    MsgDialog box(rec);
+    const char* captions[3] = {c.Right, c.Middle, c.Left};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(!box.Button[i]->isHidden(), captions[i] != nullptr);
+      if (captions[i]) {
+        EXPECT_EQ(box.Button[i]->text(), QString::fromLatin1(captions[i]));
+      }
+      EXPECT_EQ(box.Button[i]->geometry(), QRect(Px(lefts[i]), Px(2910), Px(1215), Px(375)));
+    }
+    EXPECT_EQ(box.Label2->text(), QString::fromLatin1(c.Letter));
+    EXPECT_EQ(TextColour(box.Label2), Vb(c.LetterColour));
+    EXPECT_EQ(box.Label3->text(), QString::fromLatin1(c.Kind));
+    EXPECT_EQ(TextColour(box.Label3), Vb(c.KindColour));
+    EXPECT_EQ(!box.Picture1->isHidden(), c.Banner);
+    EXPECT_EQ(box.Label3->isHidden(), c.Banner);
+    EXPECT_EQ(box.Timer1->isActive(), c.Banner);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("[ROZ]:T"));
+  }
+}
+
+TEST(MsgDialogTest, FixedPartsSitWhereTheLayoutPutsThem) {
+  MsgRec rec = Rec(16);
+  MsgDialog box(rec);
+  EXPECT_EQ(box.size(), QSize(Px(6060), Px(3405)));
+  EXPECT_EQ(box.minimumSize(), box.maximumSize());
+  EXPECT_EQ(box.Label1->geometry(), QRect(Px(180), Px(210), Px(645), Px(615)));
+  EXPECT_EQ(box.Label2->geometry(), QRect(Px(360), Px(210), Px(315), Px(555)));
+  EXPECT_EQ(box.Label3->geometry(), QRect(Px(960), Px(360), Px(2385), Px(405)));
+  EXPECT_EQ(box.Picture1->geometry(), QRect(Px(930), Px(210), Px(4860), Px(615)));
+  EXPECT_EQ(box.Shape1->geometry(), QRect(Px(180), Px(930), Px(5625), Px(1845)));
+  EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(box.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(box.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(box.isModal());
+  EXPECT_EQ(box.Timer1->interval(), 200);
+}
+
+TEST(MsgDialogTest, TextLabelIsCentredOnTheTextArea) {
+  const QRect area(Px(180), Px(930), Px(5625), Px(1845));
+  QString tall;
+  for (int i = 0; i < 30; ++i) tall += QStringLiteral("line %1\r\n").arg(i);
+  const QString texts[] = {QStringLiteral("Hi"), QStringLiteral("One\r\n\r\nThree lines, the middle empty"), tall};
+  for (const QString& text : texts) {
+    MsgRec rec = Rec(33, text);
+    MsgDialog box(rec);
+    const QRect g = box.Label4->geometry();
+    EXPECT_FALSE(box.Label4->text().contains(QLatin1Char('\r')));
+    EXPECT_EQ(box.Label4->text().count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
+    EXPECT_EQ(g.size(), box.Label4->sizeHint());
+    EXPECT_EQ(g.left(), area.left() + (area.width() - g.width()) / 2);
+    EXPECT_EQ(g.top(), area.top() + (area.height() - g.height()) / 2);
+  }
+  // More lines than the area holds: the label reaches above and below it.
+  MsgRec rec = Rec(33, tall);
+  MsgDialog box(rec);
+  EXPECT_LT(box.Label4->y(), area.top());
+  EXPECT_GT(box.Label4->geometry().bottom(), area.bottom());
+}
+
+TEST(MsgDialogTest, ButtonsWriteTheirAnswerAndClose) {
+  struct Case {
+    int32_t Style;
+    int Index;
+    int32_t Answer;
+  };
+  const Case cases[] = {
+      {16, 1, 1}, {33, 1, 1}, {33, 0, 2}, {36, 1, 6}, {36, 0, 7}, {35, 2, 6}, {35, 1, 7}, {35, 0, 2}, {0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style * 10 + c.Index);
+    MsgRec rec = Rec(c.Style);
+    MsgDialog box(rec);
+    box.show();
+    box.Button[c.Index]->click();
+    EXPECT_EQ(rec.Answer, c.Answer);
+    EXPECT_FALSE(box.isVisible());
+  }
+}
+
+TEST(MsgDialogTest, CloseBoxAndEscapeLeave99) {
+  const std::function<void(MsgDialog&)> closers[] = {
+      [](MsgDialog& box) { box.close(); },
+      [](MsgDialog& box) { box.reject(); },
+  };
+  for (const auto& closeIt : closers) {
+    MsgRec rec = Rec(65600);
+    MsgDialog box(rec);
+    box.show();
+    closeIt(box);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(rec.Answer, 99);
+    EXPECT_FALSE(box.Timer1->isActive());  // the banner stops with the box
+  }
+}
+
+TEST(MsgDialogTest, BannerTickScrollsLabelsAndWraps) {
+  MsgRec rec = Rec(65600);
+  MsgDialog box(rec);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(box.Label6[2 * k]->pos(), QPoint(114 * k, -4));
+    EXPECT_EQ(box.Label6[2 * k + 1]->pos(), QPoint(114 * k + 4, -2));
+    EXPECT_EQ(box.Label6[2 * k]->width(), 83);
+    EXPECT_EQ(box.Label6[2 * k]->text(), QStringLiteral("ROZ"));
+  }
+  const uint32_t colours[4] = {0x0000FFFF, 0x000080FF, 0x00FFFF00, 0x0080FF80};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(TextColour(box.Label6[2 * k]), Vb(colours[k]));
+    EXPECT_EQ(TextColour(box.Label6[2 * k + 1]), box.palette().color(QPalette::Shadow));
+  }
+
+  box.Timer1_Timer();
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(box.Label6[2 * k]->pos(), QPoint(114 * k - 8, -4));
+    EXPECT_EQ(box.Label6[2 * k + 1]->pos(), QPoint(114 * k - 8 + 4, -2));
+  }
+  EXPECT_FALSE(box.Picture1->isHidden());
+
+  // Label 0 reaches -112 after 14 ticks (not yet below -114), wraps on the 15th.
+  for (int t = 2; t <= 14; ++t) box.Timer1_Timer();
+  EXPECT_EQ(box.Label6[0]->x(), -112);
+  box.Timer1_Timer();
+  EXPECT_EQ(box.Label6[0]->x(), -120 + 456);
+  EXPECT_EQ(box.Label6[1]->pos(), QPoint(-120 + 456 + 4, -2));
+  EXPECT_EQ(box.Label6[6]->x(), 342 - 120);
+  // The spacing stays 114 all round.
+  EXPECT_EQ(box.Label6[0]->x() - box.Label6[6]->x(), 114);
+}
+
+TEST(MsgDialogTest, TickDoesNothingWhileTheBannerIsHidden) {
+  MsgRec rec = Rec(64);
+  MsgDialog box(rec);
+  box.Timer1_Timer();
+  EXPECT_EQ(box.Label6[0]->pos(), QPoint(0, -4));
+  EXPECT_TRUE(box.Picture1->isHidden());
+}
+
+TEST(MsgDialogTest, CentredPosition) {
+  EXPECT_EQ(MsgDialog_CentredPos(QRect(100, 50, 800, 600), QSize(404, 227)), QPoint(100 + 198, 50 + 186));
+  EXPECT_EQ(MsgDialog_CentredPos(QRect(0, 0, 300, 200), QSize(404, 227)), QPoint(-52, -13));
+}
+
+// Runs fn on the modal box once it is open; closes any box left open so
+// that a failing test never hangs in exec().
+void OnModalBox(std::function<void(MsgDialog*)> fn) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries, fn] {
+    auto* box = qobject_cast<MsgDialog*>(QApplication::activeModalWidget());
+    if (box) {
+      poll->stop();
+      poll->deleteLater();
+      fn(box);
+    } else if (++*tries > 500) {
+      poll->stop();
+      poll->deleteLater();
+      ADD_FAILURE() << "no modal message box opened";
+    }
+  });
+  poll->start();
+}
+
+class PresentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.setGeometry(200, 150, 800, 600);
+    window.show();
+    SetMsgDialogParent([this] { return &window; });
+    SetMsgPresenter(MsgDialog_Present);
+  }
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    SetMsgDialogParent(nullptr);
+  }
+  QWidget window;
+};
+
+TEST_F(PresentTest, ShowsModallyCentredOverTheMainWindowAndReturnsTheButton) {
+  QPoint pos;
+  QString title;
+  OnModalBox([&](MsgDialog* box) {
+    pos = box->frameGeometry().topLeft();
+    title = box->windowTitle();
+    box->Button[1]->click();  // "Yes"
+  });
+  EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
+  EXPECT_EQ(title, QStringLiteral("[ROZ]:RUN BAT"));
+  const QRect w = window.frameGeometry();
+  EXPECT_EQ(pos, MsgDialog_CentredPos(w, QSize(Px(6060), Px(3405))));
+}
+
+TEST_F(PresentTest, ClosingTheBoxReturns99) {
+  OnModalBox([](MsgDialog* box) { box->close(); });
+  EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
+}
+
+TEST_F(PresentTest, NoParentStillShowsTheBox) {
+  SetMsgDialogParent(nullptr);
+  OnModalBox([](MsgDialog* box) { box->Button[0]->click(); });  // "Cancel"
+  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_RST"), QString()), 2);
+}
+
+}  // namespace
