@@ -289,31 +289,8 @@ void Form1::BuildControls() {
       if (on) Option6_Click(i);
     });
   connect(Command1[2], &QPushButton::clicked, this, [this] { Command1_Click(2); });
-  // The BAT, Map and Trim buttons only schedule their command.
-  connect(Command2[0], &QPushButton::clicked, this, [this] {
-    if (Playing) {
-      Show_An_OK(false);
-      QCoreApplication::processEvents();
-    }
-    if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
-      if (ShowMsg(QStringLiteral("ConfRunBAT"), QString()) != 6) return;
-    }
-    ScheduleCmd(Cmd_RunBAT);
-  });
-  connect(Command2[2], &QPushButton::clicked, this, [this] {
-    if (Playing) {
-      Show_An_OK(false);
-      QCoreApplication::processEvents();
-    }
-    ScheduleCmd(Cmd_NewOrder);
-  });
-  connect(Command2[3], &QPushButton::clicked, this, [this] {
-    if (Playing) {
-      Show_An_OK(false);
-      QCoreApplication::processEvents();
-    }
-    ScheduleCmd(Cmd_TrimPic);
-  });
+  for (int i = 0; i < 4; ++i)
+    connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
 }
 
 void Form1::BuildMenus() {
@@ -325,8 +302,8 @@ void Form1::BuildMenus() {
   M_File[1] = M_Menu[0]->addAction(QStringLiteral("Load BMP Pictures"));
   M_Menu[0]->addSeparator();
   M_File[2] = M_Menu[0]->addAction(QStringLiteral("END"));
-  connect(M_File[0], &QAction::triggered, Command2[0], &QPushButton::click);
-  connect(M_File[1], &QAction::triggered, Command2[1], &QPushButton::click);
+  connect(M_File[0], &QAction::triggered, this, [this] { Command2_Click(0); });
+  connect(M_File[1], &QAction::triggered, this, [this] { Command2_Click(1); });
   connect(M_File[2], &QAction::triggered, this, &QWidget::close);
 
   M_TrimSize = M_Menu[1]->addMenu(QStringLiteral("Trimming Size"));
@@ -349,8 +326,8 @@ void Form1::BuildMenus() {
     });
   }
   M_Trim[1]->setChecked(true);
-  connect(M_Trim[3], &QAction::triggered, Command2[3], &QPushButton::click);
-  connect(M_Edit[1], &QAction::triggered, Command2[2], &QPushButton::click);
+  connect(M_Trim[3], &QAction::triggered, this, [this] { Command2_Click(3); });
+  connect(M_Edit[1], &QAction::triggered, this, [this] { Command2_Click(2); });
 
   QMenu* anim = M_Menu[2]->addMenu(QStringLiteral("animation"));
   M_Anim[0] = anim->addAction(QStringLiteral("Run"));
@@ -529,10 +506,7 @@ void Form1::Show_An_OK(bool playing) {
 void Form1::Option6_Click(int index) {
   const int32_t size = index == 0 ? 248 : 124;
   if (App.UiReady && size != App.MaxTrimSize) {
-    if (Playing) {
-      Show_An_OK(false);
-      QCoreApplication::processEvents();
-    }
+    StopPlaying();
     App.MaxTrimSize = size;
     ScheduleCmd(Cmd_ReloadBMP);
   }
@@ -540,13 +514,38 @@ void Form1::Option6_Click(int index) {
   M_Trim[1]->setChecked(index == 1);
 }
 
+void Form1::StopPlaying() {
+  if (!Playing) return;
+  Show_An_OK(false);
+  QCoreApplication::processEvents();
+}
+
 void Form1::Command1_Click(int index) {
   if (index != 2) return;
-  if (Playing) {
-    Show_An_OK(false);
-    QCoreApplication::processEvents();
-  }
+  StopPlaying();
   if (ShowMsg(QStringLiteral("StopWork"), QString()) == 6) App.AbortFlag = true;
+}
+
+void Form1::Command2_Click(int index) {
+  switch (index) {
+    case 0:
+      StopPlaying();
+      if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
+        if (ShowMsg(QStringLiteral("ConfRunBAT"), QString()) != 6) return;
+      }
+      ScheduleCmd(Cmd_RunBAT);
+      break;
+    case 2:
+      StopPlaying();
+      ScheduleCmd(Cmd_NewOrder);
+      break;
+    case 3:
+      StopPlaying();
+      ScheduleCmd(Cmd_TrimPic);
+      break;
+    default:  // Load opens the Bitmap Loader, which is not part of this window yet
+      break;
+  }
 }
 
 void Form1::Picture1_DblClick() {

@@ -126,7 +126,8 @@ class Form1 : public QMainWindow {
   void CurSw(const QString& mode);
   void Show_An_OK(bool playing);
   void Option6_Click(int index);
-  void Command1_Click(int index);
+  void Command1_Click(int index);  // ABORT
+  void Command2_Click(int index);  // BAT, Load, Map, Trim
   void Picture1_DblClick();
   // Returns false when the unload was cancelled (the window stays usable).
   bool Form_Unload();
@@ -145,6 +146,9 @@ class Form1 : public QMainWindow {
   void RunJob(const std::function<void()>& job);
   void AfterJob();
   void EndProgram();
+  // The common first step of the commands: a playing preview stops and the
+  // play loop gets one pass of the event loop to see it.
+  void StopPlaying();
 
   WindowHost host_;
   int jobDepth_ = 0;
