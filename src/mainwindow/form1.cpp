@@ -23,6 +23,7 @@
 
 #include "core/app_state.h"
 #include "core/messages.h"
+#include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/status_label.h"
@@ -105,7 +106,7 @@ QScrollBar* MakeScroll(QWidget* parent, Qt::Orientation o, int min, int max, int
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), host_(*this) {
-  setWindowTitle(QStringLiteral("SC4ROZ - Velmora"));
+  setWindowTitle(Caption_For(QString()));
   BuildControls();
   BuildMenus();
   resize(720, 530);
@@ -207,43 +208,43 @@ void Form1::BuildControls() {
   Panel[9] = MakePanel(client, 412, 8, 140, 256);
   const char* viewCaptions[4] = {"E", "S", "W", "N"};
   for (int i = 0; i < 4; ++i)
-    Option2[i] = MakeOption(Panel[9], QString::fromLatin1(viewCaptions[i]), 4 + 33 * i, 4, 33, 20);
+    Option2[i] = MakeOption(Panel[9], QString::fromLatin1(viewCaptions[i]), 3 + 34 * i, 4, 34, 20);
   List1 = new QListWidget(Panel[9]);
   List1->setGeometry(4, 28, 132, 224);
   List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
   // Right column: display options, frame size, commands.
-  Panel[8] = MakePanel(client, 560, 8, 152, 44);
+  Panel[8] = MakePanel(client, 560, 8, 152, 66);
   MakeLabel(Panel[8], QStringLiteral("Zoom"), 4, 2, 100, 16);
   for (int i = 0; i < 5; ++i)
-    Option1[i] = MakeOption(Panel[8], QString::number(i + 1), 4 + 29 * i, 20, 29, 20);
+    Option1[i] = MakeOption(Panel[8], QString::number(i + 1), 4 + 48 * (i % 3), 20 + 22 * (i / 3), 46, 20);
 
-  Panel[5] = MakePanel(client, 560, 56, 152, 28);
+  Panel[5] = MakePanel(client, 560, 78, 152, 28);
   Option3[0] = MakeOption(Panel[5], QStringLiteral("Day"), 4, 4, 70, 20);
   Option3[1] = MakeOption(Panel[5], QStringLiteral("Night"), 78, 4, 70, 20);
 
-  Panel[6] = MakePanel(client, 560, 88, 152, 52);
+  Panel[6] = MakePanel(client, 560, 110, 152, 52);
   Option4[0] = MakeOption(Panel[6], QStringLiteral("Color"), 4, 4, 70, 20);
   Option4[1] = MakeOption(Panel[6], QStringLiteral("Alpha"), 78, 4, 70, 20);
   Option4[2] = MakeOption(Panel[6], QStringLiteral("Blended"), 4, 26, 100, 20);
 
-  Panel[10] = MakePanel(client, 560, 144, 152, 52);
+  Panel[10] = MakePanel(client, 560, 166, 152, 52);
   Option6[0] = MakeOption(Panel[10], QStringLiteral("248x248 Pixels"), 4, 4, 144, 20);
   Option6[1] = MakeOption(Panel[10], QStringLiteral("124x124 Pixels"), 4, 26, 144, 20);
 
   Command2[0] = MakeButton(client, QStringLiteral("BAT"),
-                           QStringLiteral("Launch BAT and Export BMP Pictures"), 560, 204, 74, 26);
+                           QStringLiteral("Launch BAT and Export BMP Pictures"), 560, 226, 74, 26);
   Command2[1] = MakeButton(client, QStringLiteral("Load"), QStringLiteral("Load BMP Pictures"), 638,
-                           204, 74, 26);
+                           226, 74, 26);
   Command2[2] = MakeButton(client, QStringLiteral("Map"), QStringLiteral("Change Mapping Order"),
-                           560, 234, 74, 26);
+                           560, 256, 74, 26);
   Command2[3] = MakeButton(client, QStringLiteral("Trim"), QStringLiteral("Trim and Save Pictures"),
-                           638, 234, 74, 26);
+                           638, 256, 74, 26);
   Command1[0] = MakeButton(client, QStringLiteral("Make DAT"), QStringLiteral("Make Animation Props"),
-                           560, 272, 74, 26);
+                           560, 294, 74, 26);
   Command1[1] = MakeButton(client, QStringLiteral("Options"),
-                           QStringLiteral("Set Exemplar Propaties"), 638, 272, 74, 26);
-  Command1[2] = MakeButton(client, QStringLiteral("ABORT"), QStringLiteral("Abort"), 560, 306, 152,
+                           QStringLiteral("Set Exemplar Propaties"), 638, 294, 74, 26);
+  Command1[2] = MakeButton(client, QStringLiteral("ABORT"), QStringLiteral("Abort"), 560, 328, 152,
                            30);
   Command1[2]->hide();
 

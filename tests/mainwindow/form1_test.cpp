@@ -102,6 +102,7 @@ TEST_F(Form1Test, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
   EXPECT_EQ(f.PendingCmd, Cmd_Init);
   EXPECT_TRUE(f.Timer1->isActive());
   EXPECT_EQ(f.Timer1->interval(), 200);
+  EXPECT_EQ(f.windowTitle(), "SC4ROZ - Velmora");
   // The window is the host the jobs talk to.
   f.Timer1->stop();
   TheHost().ScheduleCmd(Cmd_TrimPic);
@@ -397,7 +398,7 @@ TEST_F(Form1Test, ClosingDuringAJobStopsItAndEndsAfterIt) {
     endWorks = quits = 0;
     asked.clear();
     Form1& f = MakeReady();
-    bool stopSeen = false, endedInsideJob = false, visibleInJob = false;
+    bool stopSeen = false, stopKept = false, endedInsideJob = false, visibleInJob = false;
     f.SetJob(Cmd_LoadBMP, [&] {
       TheHost().CmdStt(Stt_Busy);
       QTimer::singleShot(30, &f, [&] {
@@ -413,6 +414,9 @@ TEST_F(Form1Test, ClosingDuringAJobStopsItAndEndsAfterIt) {
         QThread::msleep(2);
       }
       stopSeen = App.AbortFlag;
+      // A job's own command-state calls do not make it forget the request.
+      TheHost().CmdStt(Stt_BusyNoAbort);
+      stopKept = App.AbortFlag;
       // The job's last steps still run with the window there.
       Pump(250);
       TheHost().CmdStt(Stt_Ready);
@@ -422,6 +426,7 @@ TEST_F(Form1Test, ClosingDuringAJobStopsItAndEndsAfterIt) {
     f.ScheduleCmd(Cmd_LoadBMP);
     ASSERT_TRUE(WaitUntil([&] { return quits > 0; }));
     EXPECT_TRUE(stopSeen);
+    EXPECT_TRUE(stopKept);
     EXPECT_FALSE(endedInsideJob);
     EXPECT_TRUE(visibleInJob);
     EXPECT_EQ(quits, 1);
