@@ -173,9 +173,9 @@ TEST_F(CmdSttTest, TableOfModesAndStateFlags) {
     CmdStt(f, c.Mode);
 
     const std::map<std::string, bool> snap = Snapshot(f);
-    std::string spec = c.Usable;
-    const bool allBut = spec.rfind("ALL -", 0) == 0;
-    const std::set<std::string> listed = Words(allBut ? spec.substr(5) : spec);
+    std::string usableText = c.Usable;
+    const bool allBut = usableText.rfind("ALL -", 0) == 0;
+    const std::set<std::string> listed = Words(allBut ? usableText.substr(5) : usableText);
     for (const std::string& name : listed) ASSERT_TRUE(snap.count(name)) << "unknown name " << name;
     for (const auto& [name, usable] : snap) {
       const bool expected = allBut ? !listed.count(name) : listed.count(name) > 0;
