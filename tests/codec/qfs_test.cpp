@@ -287,20 +287,24 @@ TEST(QfsEncode, FourBytesTwentyThousandBackStayLiterals) {
 TEST(QfsEncode, WindowLimits) {
   const QByteArray x = QByteArray("QRSTUV");
   struct Case {
-    int SecondAt;  // -1: no second occurrence
-    int ThirdAt;
+    int FirstAt;   // "QRSTUVA"
+    int SecondAt;  // "QRSTUVB", -1: none
+    int ThirdAt;   // "QRSTUVA" again, at the end of zeros
     int ExpectedDist;  // 0: no copy at ThirdAt
     int ExpectedLen;
   } cases[] = {
-      {-1, 65536, 65536, 7},  // head candidate at the farthest reach
-      {-1, 65537, 0, 0},      // one further is out of reach
-      {1000, 65537, 64537, 6},  // candidate 0 is behind the chain's limit
-      {1000, 65536, 65536, 7},  // at position 65,536 the chain still reaches 0
-      {1000, 65535, 65535, 7},
+      {0, -1, 65536, 65536, 7},        // head candidate at the farthest reach
+      {0, -1, 65537, 0, 0},            // one further is out of reach
+      {9, -1, 65545, 65536, 7},        // the same beyond position 65,536
+      {9, 1000, 65545, 64545, 6},      // behind the head, 65,536 back is too far
+      {9, 1000, 65544, 65535, 7},      // ... and 65,535 back is not
+      {0, 1000, 65537, 64537, 6},      // candidate 0 is behind the chain's limit
+      {0, 1000, 65536, 65536, 7},      // at position 65,536 the chain still reaches 0
+      {0, 1000, 65535, 65535, 7},
   };
   for (const Case& c : cases) {
     QByteArray input(c.ThirdAt + 7, '\0');
-    input.replace(0, 7, x + "A");
+    input.replace(c.FirstAt, 7, x + "A");
     if (c.SecondAt >= 0) input.replace(c.SecondAt, 7, x + "B");
     input.replace(c.ThirdAt, 7, x + "A");
     bool ok = false;
@@ -311,9 +315,9 @@ TEST(QfsEncode, WindowLimits) {
     if (c.ExpectedDist == 0) {
       EXPECT_EQ(copy, nullptr) << c.ThirdAt;
     } else {
-      ASSERT_NE(copy, nullptr) << c.SecondAt << " " << c.ThirdAt;
-      EXPECT_EQ(copy->Dist, c.ExpectedDist) << c.SecondAt << " " << c.ThirdAt;
-      EXPECT_EQ(copy->CopyLen, c.ExpectedLen) << c.SecondAt << " " << c.ThirdAt;
+      ASSERT_NE(copy, nullptr) << c.FirstAt << " " << c.SecondAt << " " << c.ThirdAt;
+      EXPECT_EQ(copy->Dist, c.ExpectedDist) << c.FirstAt << " " << c.SecondAt << " " << c.ThirdAt;
+      EXPECT_EQ(copy->CopyLen, c.ExpectedLen) << c.FirstAt << " " << c.SecondAt << " " << c.ThirdAt;
       EXPECT_EQ(copy->Size, 4);
     }
   }
@@ -780,7 +784,22 @@ TEST(QfsEncode, MatchesThePlainRendering) {
   }
   QByteArray farRepeat = Random(65600, 72);
   farRepeat += farRepeat.mid(0, 3000) + farRepeat.mid(64, 3000);
+  // Chains that reach position 0 from position 65,536, where its table slot
+  // has just been reused.
+  const auto window = [](int first, int second, int third) {
+    QByteArray b(third + 7, '\0');
+    b.replace(first, 7, "QRSTUVA");
+    if (second >= 0) b.replace(second, 7, "QRSTUVB");
+    b.replace(third, 7, "QRSTUVA");
+    return b;
+  };
+  QByteArray cycle(70000, '\0');  // position 0 in the chain of 65,536 among others
+  for (int i = 0; i < cycle.size(); i += 4099) cycle.replace(i, 5, "QRSTx");
+  cycle.replace(65536, 6, "QRSTxy");
   const QByteArray inputs[] = {
+      window(0, 1000, 65536),             window(0, -1, 65536),
+      window(9, 1000, 65545),             window(0, 1000, 65537),
+      cycle,
       FromAlphabet(80000, "ab", 73),      FromAlphabet(80000, "abcd", 74),
       FromAlphabet(20000, "a ", 75),      planted,
       runs,                               blocks,
