@@ -833,7 +833,7 @@ TEST(QfsRoundTrip, EncodedEntriesDecodeToTheirInput) {
   for (int i = 0; i < mixed.size() - 5000; i += 4096)
     mixed.replace(i + 2000, 1500, mixed.mid(i, 1500));
   QByteArray ramp(70000, Qt::Uninitialized);
-  for (int i = 0; i < ramp.size(); ++i) ramp[i] = char((i * i) >> 7);
+  for (int i = 0; i < ramp.size(); ++i) ramp[i] = char((int64_t(i) * i) >> 7);
   struct Case {
     const char* Name;
     QByteArray Input;

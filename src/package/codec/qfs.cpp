@@ -50,10 +50,10 @@ inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
   return n;
 }
 
-// The longest stream the encoder can write for an input of inLen bytes: every
-// copy code is shorter than the bytes it copies, so only the literal run codes
-// (one per 112 literals of one run, at most one short run per copy that it
-// pays for) and the end code add to the input length.
+// The longest stream the encoder can write for an input of inLen bytes. Every
+// copy code is at least one byte shorter than the bytes it copies, which pays
+// for the first literal run code before it; the other run codes (one per 112
+// literals) and the end code add to the input length.
 inline int64_t LongestStream(int32_t inLen) { return int64_t(inLen) + inLen / kMaxLiteralRun + 2; }
 
 }  // namespace
@@ -150,12 +150,12 @@ namespace {
 // before it, which holds every candidate a position of the segment may use.
 class HashChains {
  public:
-  explicit HashChains(const uint8_t* in, int32_t inLen)
+  HashChains(const uint8_t* in, int32_t inLen)
       : in_(in),
         last_(inLen - 3),
-        sorted_(new int32_t[2 * kSegment]),
-        rank_(new int32_t[2 * kSegment]),
-        hash_(new uint16_t[2 * kSegment]),
+        sorted_(new int32_t[Span(inLen)]),
+        rank_(new int32_t[Span(inLen)]),
+        hash_(new uint16_t[Span(inLen)]),
         bucketEnd_(new int32_t[65536]) {}
 
   // The candidates of position p (p <= InLen - 3), nearest first, are
@@ -172,6 +172,7 @@ class HashChains {
 
  private:
   static constexpr int32_t kSegment = 65536;
+  static size_t Span(int32_t inLen) { return size_t(std::min(inLen, 2 * kSegment)); }
 
   void Build(int32_t segStart) {
     lo_ = std::max(0, segStart - kSegment);
