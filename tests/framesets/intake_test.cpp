@@ -471,8 +471,34 @@ TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   EXPECT_EQ(Load_AnimInf(), 1);
   EXPECT_EQ(App.InstanceIdText, "88000000");
-  // Nothing is pending any more.
+  // Nothing is pending any more; a discard now touches nothing of the set.
   EXPECT_FALSE(Commit_IntakeFolder());
+  const QMap<QString, QByteArray> committed = Snapshot(App.RozFolder);
+  Discard_IntakeFolder();
+  EXPECT_EQ(Snapshot(App.RozFolder), committed);
+  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(Roz("Fountain")));
+}
+
+TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
+  // The work folder's entry is a link to a folder elsewhere: the new set
+  // takes the link's place, the linked folder keeps everything.
+  const QString elsewhere = dir_.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere + "/sub"));
+  ASSERT_TRUE(WriteFile(elsewhere + "/Anim.inf",
+                        "Fountain\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n"));
+  ASSERT_TRUE(WriteFile(elsewhere + "/sub/x.txt", "x"));
+  const QMap<QString, QByteArray> before = Snapshot(elsewhere);
+  ASSERT_TRUE(QFile::link(elsewhere, Roz("Fountain")));
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  EXPECT_EQ(App.GroupIdText, "ABCDEF01");
+  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  FinishRun();
+  ASSERT_TRUE(Commit_IntakeFolder());
+  EXPECT_FALSE(QFileInfo(Roz("Fountain")).isSymLink());
+  EXPECT_TRUE(QFileInfo(Roz("Fountain/Anim.inf")).isFile());
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_EQ(Snapshot(elsewhere), before);
 }
 
 TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
