@@ -30,8 +30,12 @@ class FakeHost : public Host {
 };
 
 // The colour every pixel of a frame's picture gets, distinct per zoom, view,
-// frame and kind.
+// frame and kind; grey for the alpha kind, as the renders' alpha pictures are.
 QRgb Frame_Colour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
+  if (kind == kKindAlpha) {
+    const int g = 1 + (frame * 7 + view * 50 + zoom) % 250;
+    return qRgb(g, g, g);
+  }
   return qRgb(1 + frame % 250, 10 * view + zoom, 100 + 50 * kind);
 }
 
@@ -269,6 +273,266 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
   EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
+}
+
+TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
+  ExmOpt.ShowZoom = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
+  App.FrameCount = 4;
+  Set_Zoom(0, 300, 300);  // not shown: never packed
+  Set_Zoom(1, 100, 80);
+  Set_Zoom(3, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+
+  // 32 pieces, 6 a plane: zoom index 1 takes pieces 0-15, zoom index 3 goes on
+  // from piece 16 (plane 2, third row) in the same plane.
+  ASSERT_EQ(PlaneCount, 6);
+  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  for (int32_t i = 0; i < 32; ++i) {
+    const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
+    const int32_t slot = i % 6;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
+              Frame_Colour(zoom, view, frame, kDay));
+  }
+  const auto& avp = PropSlots[0].Anim[0].Avp;
+  EXPECT_EQ(avp[1].Views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[1].Views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].Views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].Views[2], (AvpView{4, 8, 0, 0, 100, 80, 50, 40}));
+  for (int z : {0, 2, 4}) EXPECT_EQ(avp[z].Views[0].Width, 0) << z;
+}
+
+TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
+  struct Case {
+    bool day, night;
+    std::array<bool, 3> painted;  // day colour, day alpha, night colour
+  } cases[] = {
+      {true, false, {true, true, false}},
+      {false, true, {false, true, true}},
+      {true, true, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+    App.FrameCount = 7;
+    Set_Zoom(2, 100, 80);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    for (int32_t kind : {kDay, kAlpha, kNight}) {
+      ASSERT_EQ(Pack_Kind(0, kind, c.day, c.night), PlaneResult::Done);
+      SCOPED_TRACE(kind);
+      const QVector<QImage>& planes = PropSlots[0].Planes[kind];
+      ASSERT_EQ(planes.size(), 5);  // 28 pieces
+      EXPECT_EQ(PropSlots[0].PlaneCount, 5);
+      // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
+      EXPECT_EQ(Pixel(planes[1], 150, 100),
+                c.painted[kind] ? Frame_Colour(2, 1, 2, kind) : qRgb(0, 0, 0));
+    }
+    // Day and night records describe the same places.
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v], PropSlots[0].Anim[1].Avp[2].Views[v]);
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v].Tag, 8);
+    }
+  }
+}
+
+TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  struct Case {
+    int32_t frames;
+    PlaneResult result;
+    QStringList messages;
+  } cases[] = {
+      {384, PlaneResult::Done, {}},  // 1,536 pieces: exactly 256 planes
+      {385, PlaneResult::Stopped, {Build_Msg("TooMuchPlanes", "256").Text}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+    QStringList shown;
+    SetMsgPresenter([&](MsgRec& rec) {
+      shown << rec.Text;
+      EXPECT_EQ(rec.Title, Build_Msg("TooMuchPlanes", "256").Title);
+      rec.Answer = 1;
+    });
+    App.FrameCount = c.frames;
+    Set_Zoom(2, 100, 80);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
+    EXPECT_EQ(MakePlanes(0, kDay, 2, false, true), c.result) << c.frames;
+    EXPECT_EQ(PlaneCount, 255) << c.frames;  // plane 255 is the one in progress
+    EXPECT_EQ(shown, c.messages) << c.frames;
+    EXPECT_EQ(App.AbortFlag, c.result == PlaneResult::Stopped);
+    EXPECT_EQ(MakePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
+    EXPECT_EQ(PropSlots[0].PlaneCount, 256);
+    EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 256);
+    // Every plane number written to the records is a real one.
+    for (const AvpView& v : PropSlots[0].Anim[0].Avp[2].Views) EXPECT_LT(v.Plane, 256);
+  }
+}
+
+TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 20;
+  Set_Zoom(2, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  host_.abortAtYield = 2;
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
+  EXPECT_EQ(host_.yields, 2);
+  EXPECT_EQ(PlaneCount, 1);
+  EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 1);
+  EXPECT_GE(refreshes_, 2);  // the canvas is shown before each yield
+}
+
+TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 1;
+  // View 0: the box is 104 wide but its pictures only 100: columns 100-103
+  // lie outside. View 1 is 2 pixels wide: slot B's piece is columns -2 to 1.
+  Set_View(2, 0, 104, 80, 50, 40, 100, 80);
+  Set_View(2, 1, 2, 80, 1, 40);
+  Set_View(2, 2, 8, 8, 4, 4);
+  Set_View(2, 3, 8, 8, 4, 4);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(Init_AnimRecs(1));
+  for (int32_t kind : {kDay, kAlpha}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+    const QImage& a = PropSlots[0].Planes[kind][0];
+    EXPECT_EQ(Pixel(a, 99, 79), Frame_Colour(2, 0, 0, kind));
+    for (int x = 100; x < 104; ++x) EXPECT_EQ(Pixel(a, x, 40), qRgb(0, 0, 0)) << x;
+
+    ASSERT_EQ(Pack_Kind(1, kind), PlaneResult::Done);
+    const QImage& b = PropSlots[1].Planes[kind][0];
+    // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
+    // columns -2 to 1 at x 4-7 of the plane.
+    EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].X, 4);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
+    for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
+  }
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].Width, 4);
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].OffsetX, 3);  // 1 - (-2)
+}
+
+TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.MaxTrimSize = 248;  // L = 123
+  App.FrameCount = 1;
+  Set_Zoom(2, 100, 80);
+  Set_View(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
+  Set_View(2, 1, 200, 80, 150, 40);
+  ASSERT_TRUE(Init_AnimRecs(1));
+  ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
+  const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].Views[0];
+  EXPECT_EQ(v0.Width, 4);
+  EXPECT_EQ(v0.OffsetX, -3);
+  EXPECT_EQ(static_cast<uint8_t>(v0.Bytes()[6]), 0xFD);
+  const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].Views[1];
+  EXPECT_EQ(v1.Width, 76);  // columns 121-196
+  EXPECT_EQ(v1.OffsetX, 29);
+}
+
+TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
+  struct Case {
+    const char* what;
+    int32_t slot, kind, zoom;
+    int32_t w, h, cx, cy;  // view 3 of zoom index 2
+  } cases[] = {
+      {"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
+      {"centre offset -129", 0, kDay, 2, 100, 80, -129, 40},
+      {"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
+      {"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
+      {"slot 4", 4, kDay, 2, 100, 80, 50, 40},
+      {"slot -1", -1, kDay, 2, 100, 80, 50, 40},
+      {"kind 3", 0, 3, 2, 100, 80, 50, 40},
+      {"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
+      {"zoom -3", 0, kDay, -3, 100, 80, 50, 40},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    App.FrameCount = 3;
+    Set_Zoom(2, 100, 80);
+    Set_View(2, 3, c.w, c.h, c.cx, c.cy);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
+    QString error;
+    EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+    EXPECT_FALSE(PlaneCursor.Used) << c.what;
+    EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[0].Width, 0) << c.what;
+  }
+  // A zoom level that was never loaded.
+  SetUp();
+  App.FrameCount = 3;
+  App.Zooms.resize(2);
+  QString error;
+  EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
+  PropSlots[2].PlaneCount = 9;  // from an earlier build
+  PropSlots[2].Planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
+  ASSERT_EQ(MakePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
+  ASSERT_EQ(MakePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
+  EXPECT_EQ(PlaneCount, 0);
+  EXPECT_EQ(PropSlots[2].PlaneCount, 0);
+  EXPECT_TRUE(PropSlots[2].Planes[kNight].isEmpty());
+}
+
+TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 2;
+  Set_Zoom(2, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(preview_.Width(), 256);
+  EXPECT_EQ(preview_.Height(), 256);
+  ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
+  // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
+  EXPECT_EQ(preview_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
+  EXPECT_EQ(preview_.Image().pixel(150, 40) | 0xFF000000u, Frame_Colour(2, 3, 1, kDay));
+  EXPECT_EQ(preview_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
+  EXPECT_EQ(PropSlots[0].PlaneCount, 2);
+
+  // Without a lent canvas the packing still works.
+  App.PreviewPic = nullptr;
+  ASSERT_EQ(Pack_Kind(0, kDay, true, false), PlaneResult::Done);
+  EXPECT_EQ(Pixel(PropSlots[0].Planes[kDay][1], 150, 40), Frame_Colour(2, 3, 1, kDay));
+}
+
+TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 1;
+  Set_Zoom(2, 100, 80);
+  // An alpha picture that is not grey: the texture stage takes its blue byte.
+  for (FrameRef& f : App.Zooms[2].Views[0].Frames) f.AlphaPic = Solid(100, 80, qRgb(1, 2, 200));
+  ASSERT_TRUE(Init_AnimRecs(0));
+  for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+
+  for (bool day : {true, false}) {
+    QVector<FshPlane> planes;
+    ASSERT_TRUE(Slot_FshPlanes(0, day, &planes));
+    ASSERT_EQ(planes.size(), 1);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(Dxt3_Texels(planes[0].Colour, planes[0].Alpha, &rgba));
+    const QRgb c = Frame_Colour(2, 0, 0, day ? kDay : kNight);
+    const uint8_t* t = rgba.data();  // texel (0, 0): view 0, frame 0
+    EXPECT_EQ(t[0], qRed(c));
+    EXPECT_EQ(t[1], qGreen(c));
+    EXPECT_EQ(t[2], qBlue(c));
+    EXPECT_EQ(t[3], 200);
+    const uint8_t* blank = rgba.data() + (255 * 256 + 255) * 4;
+    EXPECT_EQ(blank[3], 0);  // a blank alpha plane reads fully transparent
+  }
+  PropSlots[0].Planes[kNight].push_back(PropSlots[0].Planes[kNight][0]);
+  QVector<FshPlane> planes;
+  QString error;
+  EXPECT_FALSE(Slot_FshPlanes(0, false, &planes, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(Slot_FshPlanes(4, true, &planes, &error));
 }
 
 }  // namespace
