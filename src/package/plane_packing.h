@@ -17,7 +17,7 @@
 
 constexpr int32_t kPlanesStart = -1;  // MakePlanes' Zoom for "start the planes"
 constexpr int32_t kPlanesFlush = -2;  // and for "save the plane in progress"
-constexpr int32_t kMaxPlanes = 256;   // planes 000 to 255 per slot and kind
+constexpr int32_t kMaxPlanes = kFshMaxPlanes;  // planes 000 to 255 per slot and kind
 
 // File tails of the plane kinds ("DT.BMP", "DA.BMP", "NT.BMP").
 extern const std::array<QString, 3> PlaneTails;
@@ -75,7 +75,8 @@ enum class PlaneResult {
 // Failed (with a reason, before anything of the zoom level is placed): a slot,
 // kind or zoom outside its range, a zoom level missing from App.Zooms, or a
 // view whose piece size or centre offset does not fit its byte in the
-// animation records.
+// animation records; also a lent canvas that is no longer 256 x 256 when a
+// plane is kept.
 PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, bool MakeNight,
                        QString* error = nullptr);
 
