@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "core/utils.h"
+
 namespace {
 
 void Put32(QByteArray* out, uint32_t v) {
@@ -77,10 +79,8 @@ bool Make_AvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 uint32_t Scene_Instance(uint32_t slotInstance, int scene) {
-  // The same arithmetic as Add_ID: the low 31 bits are added to, the top bit
-  // is kept as it was.
-  const uint32_t add = scene ? kNightInstanceOffset : 0;
-  return (((slotInstance & 0x7FFFFFFFu) + add) & 0x7FFFFFFFu) | (slotInstance & 0x80000000u);
+  return static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slotInstance),
+                                      scene ? static_cast<int32_t>(kNightInstanceOffset) : 0));
 }
 
 bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,

@@ -1,0 +1,313 @@
+#include "package/plane_packing.h"
+
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "package/dxt3.h"
+#include "package/prop_slots.h"
+
+const std::array<QString, 3> PlaneTails{QStringLiteral("DT.BMP"), QStringLiteral("DA.BMP"),
+                                        QStringLiteral("NT.BMP")};
+
+PlaneCursorRec PlaneCursor;
+
+namespace {
+
+bool Fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// The canvas the planes are packed in: the main window's preview, or a
+// private one when no window lends it (headless runs).
+Canvas& Plane_Canvas() {
+  static Canvas own(kPlaneSide, kPlaneSide);
+  return App.PreviewPic ? *App.PreviewPic : own;
+}
+
+void New_Plane(Canvas& canvas) {
+  canvas.SetSize(kPlaneSide, kPlaneSide);
+  canvas.Clear();
+}
+
+bool Kind_Wanted(int32_t kind, bool makeDay, bool makeNight) {
+  switch (kind) {
+    case kKindDay: return makeDay;
+    case kKindAlpha: return makeDay || makeNight;
+    default: return makeNight;
+  }
+}
+
+// Planes are kept as compactly as the texture stage reads them: colour as
+// 24-bit pixels, alpha as its blue byte only (the byte the DXT3 stage takes).
+QImage Blank_Plane(int32_t kind) {
+  static const QImage colour = [] {
+    QImage i(kPlaneSide, kPlaneSide, QImage::Format_RGB888);
+    i.fill(Qt::black);
+    return i;
+  }();
+  static const QImage alpha = [] {
+    QImage i(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
+    i.fill(0);
+    return i;
+  }();
+  return kind == kKindAlpha ? alpha : colour;
+}
+
+QImage Alpha_Plane(const QImage& rgb32) {
+  QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < kPlaneSide; ++x) d[x] = static_cast<uchar>(qBlue(s[x]));
+  }
+  return out;
+}
+
+// Keeps the canvas's image as plane PlaneCount of the slot and kind. Planes
+// of an unwanted kind are kept blank, whatever the canvas shows.
+bool Save_Plane(PropSlot& slot, int32_t kind, bool wanted, QString* error) {
+  Canvas& canvas = Plane_Canvas();
+  if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) {
+    return Fail(error, QStringLiteral("The plane canvas is %1 x %2 pixels, not 256 x 256.")
+                           .arg(canvas.Width())
+                           .arg(canvas.Height()));
+  }
+  QImage plane;
+  if (!wanted) {
+    plane = Blank_Plane(kind);
+  } else {
+    const QImage image = canvas.Image().convertToFormat(QImage::Format_RGB32);
+    plane = kind == kKindAlpha ? Alpha_Plane(image) : image.convertToFormat(QImage::Format_RGB888);
+  }
+  slot.Planes[kind].push_back(plane);
+  ++PlaneCount;
+  return true;
+}
+
+const QImage& Kind_Picture(const FrameRef& frame, int32_t kind) {
+  switch (kind) {
+    case kKindDay: return frame.DayPic;
+    case kKindAlpha: return frame.AlphaPic;
+    default: return frame.NightPic;
+  }
+}
+
+// Copies the w x h rectangle at (sx, sy) of picture to (dx, dy) of the canvas;
+// whatever of it lies outside the picture is black (transparent in alpha).
+void Paint_Piece(Canvas& canvas, const QImage& picture, int dx, int dy, int sx, int sy, int w,
+                 int h) {
+  QImage& image = canvas.MutableImage();
+  const int x0 = std::max(dx, 0), x1 = std::min(dx + w, image.width());
+  for (int y = std::max(dy, 0); y < std::min(dy + h, image.height()); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(row + x0, row + std::max(x0, x1), qRgb(0, 0, 0));
+  }
+  canvas.Paint(picture, dx, dy, sx, sy, w, h, RasterOp::SrcCopy);
+}
+
+// One view's piece and the AvpView values that do not depend on where it is
+// placed.
+struct Piece {
+  Box Rect;
+  int32_t PW = 0;
+  int32_t PH = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+};
+
+bool View_Piece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) {
+  const ViewRec& v = App.Zooms[zoom].Views[view];
+  Piece p;
+  p.Rect = Piece_Box(slot, v.BBox.Width, v.BBox.Height, Piece_Limit());
+  p.PW = p.Rect.Right - p.Rect.Left + 1;
+  p.PH = p.Rect.Bottom - p.Rect.Top + 1;
+  p.OffsetX = v.CenterBox.Left - p.Rect.Left;
+  p.OffsetY = v.CenterBox.Top - p.Rect.Top;
+  // The records must describe the piece wherever it lands; X and Y below 256
+  // and the plane number below 256 hold by construction.
+  AvpView probe;
+  QString why;
+  if (!Make_AvpView(0, 0, 0, p.PW, p.PH, p.OffsetX, p.OffsetY, &probe, &why)) {
+    return Fail(error, QStringLiteral("Zoom %1, view %2, slot %3: %4")
+                           .arg(zoom + 1)
+                           .arg(view)
+                           .arg(Slot_Letter(slot), why));
+  }
+  *out = p;
+  return true;
+}
+
+PlaneResult Start_Planes(int32_t slot, int32_t kind) {
+  PlaneCount = 0;
+  PlaneCursor = PlaneCursorRec{};
+  PropSlots[slot].Planes[kind].clear();
+  New_Plane(Plane_Canvas());
+  return PlaneResult::Done;
+}
+
+PlaneResult Flush_Planes(int32_t slot, int32_t kind, bool wanted, QString* error) {
+  PropSlot& s = PropSlots[slot];
+  if (PlaneCursor.Used) {
+    Plane_Canvas().Refresh();
+    if (!Save_Plane(s, kind, wanted, error)) return PlaneResult::Failed;
+    PlaneCursor.Used = false;
+    New_Plane(Plane_Canvas());
+  }
+  // Stored even when nothing was placed, so a slot never keeps the count of
+  // an earlier build.
+  s.PlaneCount = PlaneCount;
+  return PlaneResult::Done;
+}
+
+PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QString* error) {
+  if (zoom >= App.Zooms.size()) {
+    Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(zoom + 1));
+    return PlaneResult::Failed;
+  }
+  const int32_t frameCount = App.FrameCount;
+  std::array<Piece, 4> pieces;
+  if (frameCount > 0) {
+    for (int32_t v = 0; v < 4; ++v) {
+      if (!View_Piece(slot, zoom, v, &pieces[v], error)) return PlaneResult::Failed;
+    }
+  }
+
+  PropSlot& s = PropSlots[slot];
+  PlaneCursorRec& c = PlaneCursor;
+  for (int32_t v = 0; v < 4 && frameCount > 0; ++v) {
+    const Piece& p = pieces[v];
+    const QVector<FrameRef>& frames = App.Zooms[zoom].Views[v].Frames;
+    if (c.NextY == 0) c.NextY = p.PH;
+    for (int32_t f = 0; f < frameCount; ++f) {
+      // A piece lower than the row sits on the row's bottom line.
+      if (c.NextY - p.PH > c.Y) c.Y = c.NextY - p.PH;
+      bool full = false;
+      if (c.X + p.PW > kPlaneSide) {
+        if (c.Y + p.PH > kPlaneSide) {
+          full = true;
+        } else {
+          c.X = 0;
+          c.Y = c.NextY;
+          full = c.Y + p.PH > kPlaneSide;
+        }
+      } else if (c.Y + p.PH > kPlaneSide) {
+        full = true;
+      }
+      if (full) {
+        Canvas& canvas = Plane_Canvas();
+        canvas.Refresh();
+        TheHost().ProcessEvents();
+        if (App.AbortFlag) return PlaneResult::Stopped;
+        if (PlaneCount >= kMaxPlanes - 1) {
+          // Plane 255 is full and pieces remain: the kind would need a 257th.
+          ShowMsg(QStringLiteral("TooMuchPlanes"), QString::number(PlaneCount + 1));
+          App.AbortFlag = true;
+          return PlaneResult::Stopped;
+        }
+        if (!Save_Plane(s, kind, wanted, error)) return PlaneResult::Failed;
+        c = PlaneCursorRec{};
+        New_Plane(canvas);
+      }
+      if (c.NextY < c.Y + p.PH) c.NextY = c.Y + p.PH;
+
+      if (f == 0 && kind != kKindAlpha) {
+        AvpView& out = s.Anim[kind == kKindDay ? 0 : 1].Avp[zoom].Views[v];
+        if (!Make_AvpView(PlaneCount, c.X, c.Y, p.PW, p.PH, p.OffsetX, p.OffsetY, &out, error)) {
+          return PlaneResult::Failed;
+        }
+      }
+      if (wanted) {
+        static const QImage none;
+        const QImage& picture = f < frames.size() ? Kind_Picture(frames[f], kind) : none;
+        Paint_Piece(Plane_Canvas(), picture, c.X, c.Y, p.Rect.Left, p.Rect.Top, p.PW, p.PH);
+      }
+      c.X += p.PW;
+      c.Used = true;
+    }
+  }
+  return PlaneResult::Done;
+}
+
+}  // namespace
+
+QString Plane_FileName(int32_t plane, const QString& letter, int32_t kind) {
+  if (kind < 0 || kind >= kKindCount) return QString();
+  return QStringLiteral("%1").arg(plane, 3, 10, QLatin1Char('0')) + letter + PlaneTails[kind];
+}
+
+int32_t Piece_Limit() { return App.MaxTrimSize > 200 ? App.PropMaxSize - 1 : App.MaxTrimSize; }
+
+void Trim_Align4(Box& TrimBox, int32_t Limit, int32_t Vertical) {
+  int32_t& lo = Vertical ? TrimBox.Top : TrimBox.Left;
+  int32_t& hi = Vertical ? TrimBox.Bottom : TrimBox.Right;
+  const int32_t extent = Vertical ? TrimBox.Height : TrimBox.Width;
+  const int32_t d = hi - lo;
+  if (d < 3) {
+    lo = hi - 3;
+  } else if (d > Limit) {
+    hi = lo + Limit;
+  } else if ((d + 1) % 4 != 0) {
+    hi = lo + 4 * ((d + 1) / 4 + 1) - 1;
+    if (hi >= extent) hi -= 4;
+  }
+}
+
+Box Piece_Box(int32_t slot, int32_t W, int32_t H, int32_t L) {
+  Box b;
+  b.Right = W - 1;
+  b.Bottom = H - 1;
+  b.Width = W - 1;
+  b.Height = H - 1;
+  const bool splitX = slot == 1 || slot == 3;
+  const bool splitY = slot == 2 || slot == 3;
+  if (splitX) {
+    b.Left = L - 2;
+    Trim_Align4(b, L, 0);
+  } else if (W - 1 > L + 1) {
+    b.Right = L;
+  }
+  if (splitY) {
+    b.Top = L - 2;
+    Trim_Align4(b, L, 1);
+  } else if (H - 1 > L + 1) {
+    b.Bottom = L;
+  }
+  return b;
+}
+
+PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, bool MakeNight,
+                       QString* error) {
+  if (Slot < 0 || Slot >= kSlotCount || Kind < 0 || Kind >= kKindCount || Zoom < kPlanesFlush ||
+      Zoom > 4) {
+    Fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(Slot).arg(Kind).arg(Zoom));
+    return PlaneResult::Failed;
+  }
+  const bool wanted = Kind_Wanted(Kind, MakeDay, MakeNight);
+  if (Zoom == kPlanesStart) return Start_Planes(Slot, Kind);
+  if (Zoom == kPlanesFlush) return Flush_Planes(Slot, Kind, wanted, error);
+  return Pack_Zoom(Slot, Kind, Zoom, wanted, error);
+}
+
+bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* error) {
+  if (Slot < 0 || Slot >= kSlotCount) {
+    return Fail(error, QStringLiteral("There is no prop slot %1.").arg(Slot));
+  }
+  const PropSlot& s = PropSlots[Slot];
+  const QVector<QImage>& colour = s.Planes[Day ? kKindDay : kKindNight];
+  const QVector<QImage>& alpha = s.Planes[kKindAlpha];
+  if (colour.size() != alpha.size()) {
+    return Fail(error, QStringLiteral("Slot %1 holds %2 colour planes but %3 alpha planes.")
+                           .arg(s.Letter)
+                           .arg(colour.size())
+                           .arg(alpha.size()));
+  }
+  QVector<FshPlane> planes;
+  planes.reserve(colour.size());
+  for (qsizetype i = 0; i < colour.size(); ++i) planes.push_back({colour[i], alpha[i]});
+  *out = std::move(planes);
+  return true;
+}

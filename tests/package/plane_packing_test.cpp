@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "package/dxt3.h"
+#include "package/exm_options.h"
+#include "package/plane_packing.h"
+#include "package/prop_slots.h"
+
+namespace {
+
+constexpr int32_t kDay = kKindDay, kAlpha = kKindAlpha, kNight = kKindNight;
+
+// Counts yields; can set the stop flag at a chosen yield.
+class FakeHost : public Host {
+ public:
+  FakeHost() { SetHost(this); }
+  ~FakeHost() override { SetHost(nullptr); }
+  void ProcessEvents() override {
+    ++yields;
+    if (abortAtYield == yields) App.AbortFlag = true;
+  }
+  int yields = 0;
+  int abortAtYield = 0;
+};
+
+// The colour every pixel of a frame's picture gets, distinct per zoom, view,
+// frame and kind; grey for the alpha kind, as the renders' alpha pictures are.
+QRgb Frame_Colour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
+  if (kind == kKindAlpha) {
+    const int g = 1 + (frame * 7 + view * 50 + zoom) % 250;
+    return qRgb(g, g, g);
+  }
+  return qRgb(1 + frame % 250, 10 * view + zoom, 100 + 50 * kind);
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+  QImage i(w, h, QImage::Format_RGB32);
+  i.fill(colour);
+  return i;
+}
+
+class PlanePackingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    Reset_ExmOpt();
+    Reset_PropSlots();
+    App.Zooms.resize(5);
+    App.PreviewPic = &preview_;
+    preview_.SetRefreshCallback([this] { ++refreshes_; });
+    GroupId = 0x0C5B3A10;
+    InstanceId = 0x5A2B0000;
+    ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
+    App.MaxTrimSize = 124;
+  }
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    Reset_PropSlots();
+    Reset_ExmOpt();
+    Reset_ProgramState();
+  }
+
+  // One view of w x h pixels (pictures of that size unless picW/picH say
+  // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
+  void Set_View(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
+                int picW = -1, int picH = -1) {
+    ViewRec& v = App.Zooms[zoom].Views[view];
+    v.Present = true;
+    v.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
+    v.CenterBox = Box{};
+    v.CenterBox.Left = v.CenterBox.Right = cx;
+    v.CenterBox.Top = v.CenterBox.Bottom = cy;
+    v.Frames.clear();
+    for (int32_t f = 0; f <= App.FrameCount; ++f) {
+      FrameRef r;
+      const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
+      r.DayPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
+      r.AlphaPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kAlpha));
+      r.NightPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kNight));
+      v.Frames.push_back(r);
+    }
+  }
+  void Set_Zoom(int32_t zoom, int32_t w, int32_t h) {
+    for (int32_t v = 0; v < 4; ++v) Set_View(zoom, v, w, h, w / 2, h / 2);
+  }
+  // Start, pack the shown zoom levels, flush: the plane stage for one kind.
+  PlaneResult Pack_Kind(int32_t slot, int32_t kind, bool day = true, bool night = true) {
+    PlaneResult r = MakePlanes(slot, kind, kPlanesStart, day, night);
+    if (r != PlaneResult::Done) return r;
+    for (int32_t z = 0; z < 5; ++z) {
+      if (ExmOpt.ShowZoom[z] != 1) continue;
+      r = MakePlanes(slot, kind, z, day, night);
+      if (r != PlaneResult::Done) return r;
+    }
+    return MakePlanes(slot, kind, kPlanesFlush, day, night);
+  }
+  static QRgb Pixel(const QImage& plane, int x, int y) {
+    return plane.convertToFormat(QImage::Format_RGB32).pixel(x, y) | 0xFF000000u;
+  }
+
+  Canvas preview_{10, 10};
+  int refreshes_ = 0;
+  FakeHost host_;
+};
+
+TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
+  struct Case {
+    const char* what;
+    int32_t lo, hi, extent, limit;
+    int32_t wantLo, wantHi;
+  } cases[] = {
+      {"view 200 wide: 121-196", 121, 199, 199, 123, 121, 196},
+      {"view 100 wide: last 4 columns", 121, 99, 99, 123, 96, 99},
+      {"view narrower than 4", 121, 1, 1, 123, -2, 1},
+      {"d of 2 ends at the high edge", 10, 12, 12, 123, 9, 12},
+      {"above the limit: cut to limit + 1", 121, 247, 247, 123, 121, 244},
+      {"a multiple of 4 stays", 121, 200, 200, 123, 121, 200},
+      {"raised to the next multiple of 4", 121, 190, 249, 123, 121, 192},
+      {"raised reaches the extent: lowered", 121, 190, 192, 123, 121, 188},
+      {"limit 124 cuts to 125", 122, 300, 300, 124, 122, 246},
+  };
+  for (const Case& c : cases) {
+    Box h;
+    h.Left = c.lo;
+    h.Right = c.hi;
+    h.Width = c.extent;
+    h.Top = 7;
+    h.Bottom = 9;
+    h.Height = 9;
+    Trim_Align4(h, c.limit, 0);
+    EXPECT_EQ(h.Left, c.wantLo) << c.what;
+    EXPECT_EQ(h.Right, c.wantHi) << c.what;
+    EXPECT_EQ(h.Top, 7) << c.what;
+    EXPECT_EQ(h.Bottom, 9) << c.what;
+
+    Box v;
+    v.Top = c.lo;
+    v.Bottom = c.hi;
+    v.Height = c.extent;
+    v.Left = 3;
+    v.Right = 4;
+    v.Width = 4;
+    Trim_Align4(v, c.limit, 1);
+    EXPECT_EQ(v.Top, c.wantLo) << c.what;
+    EXPECT_EQ(v.Bottom, c.wantHi) << c.what;
+    EXPECT_EQ(v.Left, 3) << c.what;
+    EXPECT_EQ(v.Right, 4) << c.what;
+  }
+}
+
+TEST(PlanePacking, PiecesOfTheFourSlots) {
+  struct Case {
+    const char* what;
+    int32_t slot, w, h;
+    int32_t left, top, right, bottom;
+  } cases[] = {
+      {"A of 200 x 200", 0, 200, 200, 0, 0, 123, 123},
+      {"B of 200 x 100", 1, 200, 100, 121, 0, 196, 99},
+      {"C of 100 x 200", 2, 100, 200, 0, 121, 99, 196},
+      {"D of 200 x 200", 3, 200, 200, 121, 121, 196, 196},
+      {"A of exactly 125 stays whole", 0, 125, 125, 0, 0, 124, 124},
+      {"A of 126 is cut", 0, 126, 80, 0, 0, 123, 79},
+      {"B of a view 100 wide", 1, 100, 80, 96, 0, 99, 79},
+      {"B of a view 100 wide and 200 high", 1, 100, 200, 96, 0, 99, 123},
+      {"D of a view 100 x 100", 3, 100, 100, 96, 96, 99, 99},
+      {"B of a view 248 wide", 1, 248, 80, 121, 0, 244, 79},
+  };
+  for (const Case& c : cases) {
+    const Box b = Piece_Box(c.slot, c.w, c.h, 123);
+    EXPECT_EQ(b.Left, c.left) << c.what;
+    EXPECT_EQ(b.Top, c.top) << c.what;
+    EXPECT_EQ(b.Right, c.right) << c.what;
+    EXPECT_EQ(b.Bottom, c.bottom) << c.what;
+  }
+}
+
+TEST(PlanePacking, PieceLimitFollowsTheTrimSize) {
+  Reset_ProgramState();
+  App.MaxTrimSize = 248;
+  EXPECT_EQ(Piece_Limit(), 123);
+  App.MaxTrimSize = 124;
+  EXPECT_EQ(Piece_Limit(), 124);
+  Reset_ProgramState();
+}
+
+TEST(PlanePacking, PlaneFileNames) {
+  EXPECT_EQ(Plane_FileName(0, "A", 0), "000ADT.BMP");
+  EXPECT_EQ(Plane_FileName(1, "A", 0), "001ADT.BMP");
+  EXPECT_EQ(Plane_FileName(0, "B", 2), "000BNT.BMP");
+  EXPECT_EQ(Plane_FileName(255, "D", 1), "255DDA.BMP");
+  EXPECT_EQ(Plane_FileName(0, "A", 3), "");
+}
+
+TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 20;
+  Set_Zoom(2, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+
+  EXPECT_EQ(PlaneCount, 14);
+  EXPECT_EQ(PropSlots[0].PlaneCount, 14);
+  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  ASSERT_EQ(planes.size(), 14);
+  for (const QImage& p : planes) EXPECT_EQ(p.size(), QSize(256, 256));
+  EXPECT_EQ(host_.yields, 13);  // one per full plane
+
+  // Every piece where the rows put it: 2 per row, 3 rows per plane.
+  for (int32_t i = 0; i < 80; ++i) {
+    const int32_t view = i / 20, frame = i % 20, plane = i / 6, slot = i % 6;
+    const int x = (slot % 2) * 100, y = (slot / 2) * 80;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Pixel(planes[plane], x, y), Frame_Colour(2, view, frame, kDay));
+    EXPECT_EQ(Pixel(planes[plane], x + 99, y + 79), Frame_Colour(2, view, frame, kDay));
+  }
+  // Outside the pieces the planes stay black.
+  EXPECT_EQ(Pixel(planes[0], 200, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
+  EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
+
+  const auto& views = PropSlots[0].Anim[0].Avp[2].Views;
+  const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
+                           {3, 8, 0, 80, 100, 80, 50, 40},
+                           {6, 8, 0, 160, 100, 80, 50, 40},
+                           {10, 8, 0, 0, 100, 80, 50, 40}};
+  for (int v = 0; v < 4; ++v) EXPECT_EQ(views[v], want[v]) << v;
+  // The night record is written by the night kind only.
+  EXPECT_EQ(PropSlots[0].Anim[1].Avp[2].Views[1].Width, 0);
+}
+
+TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 2;
+  Set_View(2, 0, 100, 80, 50, 40);
+  Set_View(2, 1, 40, 40, 20, 20);
+  Set_View(2, 2, 120, 100, 60, 50);
+  Set_View(2, 3, 40, 40, 20, 20);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+
+  // View 0: (0,0), (100,0). View 1 continues the row on its bottom line:
+  // (200,40); a new row at 80: (0,80). View 2: (40,80), then its second piece
+  // would reach 280: plane 1 at (0,0). View 3 on that row's bottom line:
+  // (120,60), (160,60).
+  struct At {
+    int32_t view, frame, plane, x, y, w, h;
+  } at[] = {{0, 0, 0, 0, 0, 100, 80},    {0, 1, 0, 100, 0, 100, 80}, {1, 0, 0, 200, 40, 40, 40},
+            {1, 1, 0, 0, 80, 40, 40},    {2, 0, 0, 40, 80, 120, 100}, {2, 1, 1, 0, 0, 120, 100},
+            {3, 0, 1, 120, 60, 40, 40},  {3, 1, 1, 160, 60, 40, 40}};
+  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  ASSERT_EQ(planes.size(), 2);
+  for (const At& a : at) {
+    SCOPED_TRACE(a.view * 10 + a.frame);
+    const QRgb c = Frame_Colour(2, a.view, a.frame, kDay);
+    EXPECT_EQ(Pixel(planes[a.plane], a.x, a.y), c);
+    EXPECT_EQ(Pixel(planes[a.plane], a.x + a.w - 1, a.y + a.h - 1), c);
+    if (a.x > 0) {
+      EXPECT_NE(Pixel(planes[a.plane], a.x - 1, a.y + a.h - 1), c);
+    }
+    if (a.y > 0) {
+      EXPECT_NE(Pixel(planes[a.plane], a.x, a.y - 1), c);
+    }
+  }
+  EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
+  EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
+  const auto& views = PropSlots[0].Anim[0].Avp[2].Views;
+  EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
+  EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
+  EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
+}
+
+TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
+  ExmOpt.ShowZoom = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
+  App.FrameCount = 4;
+  Set_Zoom(0, 300, 300);  // not shown: never packed
+  Set_Zoom(1, 100, 80);
+  Set_Zoom(3, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+
+  // 32 pieces, 6 a plane: zoom index 1 takes pieces 0-15, zoom index 3 goes on
+  // from piece 16 (plane 2, third row) in the same plane.
+  ASSERT_EQ(PlaneCount, 6);
+  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  for (int32_t i = 0; i < 32; ++i) {
+    const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
+    const int32_t slot = i % 6;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
+              Frame_Colour(zoom, view, frame, kDay));
+  }
+  const auto& avp = PropSlots[0].Anim[0].Avp;
+  EXPECT_EQ(avp[1].Views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[1].Views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].Views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].Views[2], (AvpView{4, 8, 0, 0, 100, 80, 50, 40}));
+  for (int z : {0, 2, 4}) EXPECT_EQ(avp[z].Views[0].Width, 0) << z;
+}
+
+TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
+  struct Case {
+    bool day, night;
+    std::array<bool, 3> painted;  // day colour, day alpha, night colour
+  } cases[] = {
+      {true, false, {true, true, false}},
+      {false, true, {false, true, true}},
+      {true, true, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+    App.FrameCount = 7;
+    Set_Zoom(2, 100, 80);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    for (int32_t kind : {kDay, kAlpha, kNight}) {
+      ASSERT_EQ(Pack_Kind(0, kind, c.day, c.night), PlaneResult::Done);
+      SCOPED_TRACE(kind);
+      const QVector<QImage>& planes = PropSlots[0].Planes[kind];
+      ASSERT_EQ(planes.size(), 5);  // 28 pieces
+      EXPECT_EQ(PropSlots[0].PlaneCount, 5);
+      // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
+      EXPECT_EQ(Pixel(planes[1], 150, 100),
+                c.painted[kind] ? Frame_Colour(2, 1, 2, kind) : qRgb(0, 0, 0));
+    }
+    // Day and night records describe the same places.
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v], PropSlots[0].Anim[1].Avp[2].Views[v]);
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v].Tag, 8);
+    }
+  }
+}
+
+TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  struct Case {
+    int32_t frames;
+    PlaneResult result;
+    QStringList messages;
+  } cases[] = {
+      {384, PlaneResult::Done, {}},  // 1,536 pieces: exactly 256 planes
+      {385, PlaneResult::Stopped, {Build_Msg("TooMuchPlanes", "256").Text}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+    QStringList shown;
+    SetMsgPresenter([&](MsgRec& rec) {
+      shown << rec.Text;
+      EXPECT_EQ(rec.Title, Build_Msg("TooMuchPlanes", "256").Title);
+      rec.Answer = 1;
+    });
+    App.FrameCount = c.frames;
+    Set_Zoom(2, 100, 80);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
+    EXPECT_EQ(MakePlanes(0, kDay, 2, false, true), c.result) << c.frames;
+    EXPECT_EQ(PlaneCount, 255) << c.frames;  // plane 255 is the one in progress
+    EXPECT_EQ(shown, c.messages) << c.frames;
+    EXPECT_EQ(App.AbortFlag, c.result == PlaneResult::Stopped);
+    EXPECT_EQ(MakePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
+    EXPECT_EQ(PropSlots[0].PlaneCount, 256);
+    EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 256);
+    // Every plane number written to the records is a real one.
+    for (const AvpView& v : PropSlots[0].Anim[0].Avp[2].Views) EXPECT_LT(v.Plane, 256);
+  }
+}
+
+TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 20;
+  Set_Zoom(2, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  host_.abortAtYield = 2;
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
+  EXPECT_EQ(host_.yields, 2);
+  EXPECT_EQ(PlaneCount, 1);
+  EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 1);
+  EXPECT_GE(refreshes_, 2);  // the canvas is shown before each yield
+}
+
+TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 1;
+  // View 0: the box is 104 wide but its pictures only 100: columns 100-103
+  // lie outside. View 1 is 2 pixels wide: slot B's piece is columns -2 to 1.
+  Set_View(2, 0, 104, 80, 50, 40, 100, 80);
+  Set_View(2, 1, 2, 80, 1, 40);
+  Set_View(2, 2, 8, 8, 4, 4);
+  Set_View(2, 3, 8, 8, 4, 4);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(Init_AnimRecs(1));
+  for (int32_t kind : {kDay, kAlpha}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+    const QImage& a = PropSlots[0].Planes[kind][0];
+    EXPECT_EQ(Pixel(a, 99, 79), Frame_Colour(2, 0, 0, kind));
+    for (int x = 100; x < 104; ++x) EXPECT_EQ(Pixel(a, x, 40), qRgb(0, 0, 0)) << x;
+
+    ASSERT_EQ(Pack_Kind(1, kind), PlaneResult::Done);
+    const QImage& b = PropSlots[1].Planes[kind][0];
+    // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
+    // columns -2 to 1 at x 4-7 of the plane.
+    EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].X, 4);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
+    for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
+  }
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].Width, 4);
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].OffsetX, 3);  // 1 - (-2)
+}
+
+TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.MaxTrimSize = 248;  // L = 123
+  App.FrameCount = 1;
+  Set_Zoom(2, 100, 80);
+  Set_View(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
+  Set_View(2, 1, 200, 80, 150, 40);
+  ASSERT_TRUE(Init_AnimRecs(1));
+  ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
+  const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].Views[0];
+  EXPECT_EQ(v0.Width, 4);
+  EXPECT_EQ(v0.OffsetX, -3);
+  EXPECT_EQ(static_cast<uint8_t>(v0.Bytes()[6]), 0xFD);
+  const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].Views[1];
+  EXPECT_EQ(v1.Width, 76);  // columns 121-196
+  EXPECT_EQ(v1.OffsetX, 29);
+}
+
+TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
+  struct Case {
+    const char* what;
+    int32_t slot, kind, zoom;
+    int32_t w, h, cx, cy;  // view 3 of zoom index 2
+  } cases[] = {
+      {"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
+      {"centre offset -129", 0, kDay, 2, 100, 80, -129, 40},
+      {"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
+      {"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
+      {"slot 4", 4, kDay, 2, 100, 80, 50, 40},
+      {"slot -1", -1, kDay, 2, 100, 80, 50, 40},
+      {"kind 3", 0, 3, 2, 100, 80, 50, 40},
+      {"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
+      {"zoom -3", 0, kDay, -3, 100, 80, 50, 40},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    App.FrameCount = 3;
+    Set_Zoom(2, 100, 80);
+    Set_View(2, 3, c.w, c.h, c.cx, c.cy);
+    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
+    QString error;
+    EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+    EXPECT_FALSE(PlaneCursor.Used) << c.what;
+    EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[0].Width, 0) << c.what;
+  }
+  // A zoom level that was never loaded.
+  SetUp();
+  App.FrameCount = 3;
+  App.Zooms.resize(2);
+  QString error;
+  EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
+  PropSlots[2].PlaneCount = 9;  // from an earlier build
+  PropSlots[2].Planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
+  ASSERT_EQ(MakePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
+  ASSERT_EQ(MakePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
+  EXPECT_EQ(PlaneCount, 0);
+  EXPECT_EQ(PropSlots[2].PlaneCount, 0);
+  EXPECT_TRUE(PropSlots[2].Planes[kNight].isEmpty());
+}
+
+TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 2;
+  Set_Zoom(2, 100, 80);
+  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(preview_.Width(), 256);
+  EXPECT_EQ(preview_.Height(), 256);
+  ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
+  // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
+  EXPECT_EQ(preview_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
+  EXPECT_EQ(preview_.Image().pixel(150, 40) | 0xFF000000u, Frame_Colour(2, 3, 1, kDay));
+  EXPECT_EQ(preview_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
+  ASSERT_EQ(MakePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
+  EXPECT_EQ(PropSlots[0].PlaneCount, 2);
+
+  // Without a lent canvas the packing still works.
+  App.PreviewPic = nullptr;
+  ASSERT_EQ(Pack_Kind(0, kDay, true, false), PlaneResult::Done);
+  EXPECT_EQ(Pixel(PropSlots[0].Planes[kDay][1], 150, 40), Frame_Colour(2, 3, 1, kDay));
+}
+
+TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  App.FrameCount = 1;
+  Set_Zoom(2, 100, 80);
+  // An alpha picture that is not grey: the texture stage takes its blue byte.
+  for (FrameRef& f : App.Zooms[2].Views[0].Frames) f.AlphaPic = Solid(100, 80, qRgb(1, 2, 200));
+  ASSERT_TRUE(Init_AnimRecs(0));
+  for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+
+  for (bool day : {true, false}) {
+    QVector<FshPlane> planes;
+    ASSERT_TRUE(Slot_FshPlanes(0, day, &planes));
+    ASSERT_EQ(planes.size(), 1);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(Dxt3_Texels(planes[0].Colour, planes[0].Alpha, &rgba));
+    const QRgb c = Frame_Colour(2, 0, 0, day ? kDay : kNight);
+    const uint8_t* t = rgba.data();  // texel (0, 0): view 0, frame 0
+    EXPECT_EQ(t[0], qRed(c));
+    EXPECT_EQ(t[1], qGreen(c));
+    EXPECT_EQ(t[2], qBlue(c));
+    EXPECT_EQ(t[3], 200);
+    const uint8_t* blank = rgba.data() + (255 * 256 + 255) * 4;
+    EXPECT_EQ(blank[3], 0);  // a blank alpha plane reads fully transparent
+  }
+  PropSlots[0].Planes[kNight].push_back(PropSlots[0].Planes[kNight][0]);
+  QVector<FshPlane> planes;
+  QString error;
+  EXPECT_FALSE(Slot_FshPlanes(0, false, &planes, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(Slot_FshPlanes(4, true, &planes, &error));
+}
+
+}  // namespace
