@@ -104,7 +104,7 @@ bool Fsh_Encode(const FshFile& fsh, QByteArray* out, QString* error) {
     w.U16(e.Width);
     w.U16(e.Height);
     for (uint16_t m : e.Misc) w.U16(m);
-    w.Raw(e.Data.constData(), kDxt3PlaneBytes);
+    w.Raw(e.Data.constData(), static_cast<size_t>(e.Data.size()));  // checked above: one plane
     w.Zeros(kFshEntryTrailerBytes);
   }
   *out = std::move(bytes);

@@ -12,8 +12,6 @@ namespace {
 constexpr int32_t kMinInput = 14;
 constexpr int32_t kMaxInput = 0xFFFFFF;
 
-constexpr int32_t kHashEntries = 65537;
-constexpr int32_t kWindowMask = 0xFFFF;
 constexpr int32_t kMaxFirstDistance = 65536;  // the head candidate may lie this far back
 constexpr int32_t kMaxCopy = 1028;            // longest copy one code can carry
 constexpr int32_t kNiceLength = 258;          // a match this long ends the search
@@ -21,8 +19,6 @@ constexpr int32_t kLongChainBudget = 4096;
 constexpr int32_t kShortChainBudget = 1024;   // once the previous match is good
 constexpr int32_t kGoodLength = 32;
 constexpr int32_t kMaxLiteralRun = 112;
-
-inline uint32_t UpdateHash(uint32_t h, uint8_t c) { return ((h << 6) ^ c) & 0xFFFF; }
 
 inline uint16_t Load16(const uint8_t* p) {
   uint16_t v;
@@ -54,10 +50,10 @@ inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
   return n;
 }
 
-// The longest stream the encoder can write for an input of inLen bytes: every
-// copy code is shorter than the bytes it copies, so only the literal run codes
-// (one per 112 literals of one run, at most one short run per copy that it
-// pays for) and the end code add to the input length.
+// The longest stream the encoder can write for an input of inLen bytes. Every
+// copy code is at least one byte shorter than the bytes it copies, which pays
+// for the first literal run code before it; the other run codes (one per 112
+// literals) and the end code add to the input length.
 inline int64_t LongestStream(int32_t inLen) { return int64_t(inLen) + inLen / kMaxLiteralRun + 2; }
 
 }  // namespace
@@ -141,6 +137,86 @@ bool QFS_Emit(const uint8_t* InBuf, uint8_t* OutBuf, QfsState& State, int32_t Sr
   return true;
 }
 
+namespace {
+
+// The chains of earlier positions with the same hash, kept as runs of a sorted
+// array instead of linked through a table indexed by position: walking a
+// chain then reads consecutive memory, and the bytes of its candidates can be
+// fetched side by side instead of one link after the other. The candidates
+// and their order are exactly those of the head/prev tables (every position
+// up to InLen - 3 is entered, in order), so the matches found are the same.
+//
+// The arrays cover the positions of one 65,536-byte segment and the segment
+// before it, which holds every candidate a position of the segment may use.
+class HashChains {
+ public:
+  HashChains(const uint8_t* in, int32_t inLen)
+      : in_(in),
+        last_(inLen - 3),
+        sorted_(new int32_t[Span(inLen)]),
+        rank_(new int32_t[Span(inLen)]),
+        hash_(new uint16_t[Span(inLen)]),
+        bucketEnd_(new int32_t[65536]) {}
+
+  // The candidates of position p (p <= InLen - 3), nearest first, are
+  // Sorted()[k] for k from Rank(p) - 1 down to BucketStart(p).
+  void Seek(int32_t p) {
+    if (p >= segEnd_) Build(p & ~(kSegment - 1));
+  }
+  const int32_t* Sorted() const { return sorted_.get(); }
+  int32_t Rank(int32_t p) const { return rank_[p - lo_]; }
+  int32_t BucketStart(int32_t p) const {
+    const uint16_t h = hash_[p - lo_];
+    return h == 0 ? 0 : bucketEnd_[h - 1];
+  }
+
+ private:
+  static constexpr int32_t kSegment = 65536;
+  static size_t Span(int32_t inLen) { return size_t(std::min(inLen, 2 * kSegment)); }
+
+  void Build(int32_t segStart) {
+    lo_ = std::max(0, segStart - kSegment);
+    const int32_t hi = std::min(segStart + kSegment - 1, last_);  // inclusive
+    segEnd_ = segStart + kSegment;
+    const int32_t n = hi - lo_ + 1;
+    int32_t* const end = bucketEnd_.get();
+    std::memset(end, 0, 65536 * sizeof(int32_t));
+    uint16_t* const hs = hash_.get();
+    const uint8_t* b = in_ + lo_;
+    for (int32_t k = 0; k < n; ++k) {
+      // The hash after three updates: the low 4 bits of the first byte, the
+      // second shifted by 6, the third.
+      const uint16_t h = uint16_t(((b[k] & 0x0F) << 12) ^ (b[k + 1] << 6) ^ b[k + 2]);
+      hs[k] = h;
+      ++end[h];
+    }
+    int32_t sum = 0;
+    for (int32_t h = 0; h < 65536; ++h) {
+      const int32_t c = end[h];
+      end[h] = sum;  // start for now; the scatter below moves it to the end
+      sum += c;
+    }
+    int32_t* const sorted = sorted_.get();
+    int32_t* const rank = rank_.get();
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t r = end[hs[k]]++;
+      sorted[r] = lo_ + k;
+      rank[k] = r;
+    }
+  }
+
+  const uint8_t* in_;
+  int32_t last_;
+  int32_t lo_ = 0;
+  int32_t segEnd_ = 0;
+  std::unique_ptr<int32_t[]> sorted_;
+  std::unique_ptr<int32_t[]> rank_;
+  std::unique_ptr<uint16_t[]> hash_;
+  std::unique_ptr<int32_t[]> bucketEnd_;
+};
+
+}  // namespace
+
 bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
   if (InLen < kMinInput || InLen > kMaxInput || InLen > Data.size()) return false;
   // Every code must end below the capacity, so a capacity below 2 leaves room
@@ -153,10 +229,6 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
   // ever written past the buffer whatever capacity the caller passes.
   const int32_t bufSize = int32_t(std::min<int64_t>(OutLen, LongestStream(InLen) + 1));
   std::unique_ptr<uint8_t[]> outBuf(new uint8_t[size_t(bufSize)]);
-  std::unique_ptr<int32_t[]> head(new int32_t[kHashEntries]);
-  std::unique_ptr<int32_t[]> prev(new int32_t[kHashEntries]());
-  std::fill(head.get(), head.get() + 65536, -1);
-  head[65536] = -1;
 
   QfsState state;
   state.Capacity = bufSize;
@@ -165,12 +237,8 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
   state.LitStart = 0;
 
   const uint8_t* in = reinterpret_cast<const uint8_t*>(Data.constData());
-  int32_t* const hd = head.get();
-  int32_t* const pv = prev.get();
-
-  uint32_t h = 0;
-  h = UpdateHash(h, in[0]);
-  h = UpdateHash(h, in[1]);
+  HashChains chains(in, InLen);
+  const int32_t* const sorted = chains.Sorted();
 
   int32_t p = 0;
   int32_t lookahead = InLen;
@@ -181,11 +249,13 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
     const int32_t prevMatch = matchStart;
     matchLen = 2;
     int32_t cand = -1;
+    int32_t rank = 0;
+    int32_t bucketStart = 0;
     if (lookahead >= 3) {
-      h = UpdateHash(h, in[p + 2]);
-      cand = hd[h];
-      pv[p & kWindowMask] = cand;
-      hd[h] = p;
+      chains.Seek(p);
+      rank = chains.Rank(p);
+      bucketStart = chains.BucketStart(p);
+      if (rank > bucketStart) cand = sorted[rank - 1];
     }
 
     if (cand != -1 && p - cand <= kMaxFirstDistance && prevLen < kNiceLength) {
@@ -194,29 +264,52 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
         matchLen = lookahead;
       } else {
         int32_t best = prevLen;
-        int32_t budget = prevLen > kGoodLength ? kShortChainBudget : kLongChainBudget;
+        const int32_t budget = prevLen > kGoodLength ? kShortChainBudget : kLongChainBudget;
         const int32_t nice = std::min(kNiceLength, lookahead);
         const int32_t longest = std::min(lookahead, kMaxCopy);
+        // Further candidates may lie 65,535 bytes back: the table slot of the
+        // one 65,536 back has just been taken by p itself.
         const int32_t limit = p > kMaxFirstDistance ? p - (kMaxFirstDistance - 1) : 0;
         const uint8_t* scan = in + p;
         const uint16_t scanStart = Load16(scan);
         uint16_t scanEnd = Load16(scan + best - 1);
-        int32_t c = cand;
-        do {
+        // A candidate of the chain: the third byte is equal when the first two
+        // are (it is the rest of the hash); bytes best-1 and best decide first
+        // whether it can win. True when the search is over.
+        const auto consider = [&](int32_t c) {
           const uint8_t* m = in + c;
-          // The third byte is equal when the first two are: it is the rest of
-          // the hash. Bytes best-1 and best decide first whether c can win.
-          if (Load16(m + best - 1) == scanEnd && Load16(m) == scanStart) {
-            const int32_t len = 3 + CommonLength(m + 3, scan + 3, longest - 3);
-            if (len >= best) {
-              matchStart = c;
-              best = len;
-              if (p + len >= InLen || len >= nice) break;
-              scanEnd = Load16(scan + best - 1);
+          if (Load16(m + best - 1) != scanEnd || Load16(m) != scanStart) return false;
+          const int32_t len = 3 + CommonLength(m + 3, scan + 3, longest - 3);
+          if (len < best) return false;
+          matchStart = c;
+          best = len;
+          if (p + len >= InLen || len >= nice) return true;
+          scanEnd = Load16(scan + best - 1);
+          return false;
+        };
+        if (p != kMaxFirstDistance) {
+          // The head candidate is taken whatever its distance; the limit
+          // holds for those after it.
+          if (!consider(cand)) {
+            const int32_t stop = std::max(bucketStart, rank - budget);
+            for (int32_t k = rank - 2; k >= stop; --k) {
+              const int32_t c = sorted[k];
+              if (c < limit || consider(c)) break;
             }
           }
-          c = pv[c & kWindowMask];
-        } while (c >= limit && --budget > 0);
+        } else {
+          // At position 65,536 the table slot of position 0 has just been
+          // taken by p, whose link is the head candidate: a chain that
+          // reaches 0 goes on from the head candidate again until the
+          // budget is spent.
+          int32_t k = rank - 1;
+          for (int32_t left = budget; left > 0; --left) {
+            const int32_t c = sorted[k];
+            if (consider(c)) break;
+            k = (c == 0) ? rank - 1 : k - 1;
+            if (k < bucketStart) break;
+          }
+        }
         matchLen = best;
       }
       // A three-byte copy must fit the two-byte code and a four-byte copy the
@@ -227,14 +320,8 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
 
     if (prevLen >= 3 && matchLen <= prevLen) {
       if (!QFS_Emit(in, outBuf.get(), state, prevMatch, p - 1, prevLen)) return false;
+      // The positions inside the copy stay in the chains but are not searched.
       lookahead -= prevLen - 1;
-      // Positions inside the copy feed the tables but are not searched.
-      const int32_t last = std::min(p + prevLen - 2, InLen - 3);
-      for (int32_t q = p + 1; q <= last; ++q) {
-        h = UpdateHash(h, in[q + 2]);
-        pv[q & kWindowMask] = hd[h];
-        hd[h] = q;
-      }
       p += prevLen - 1;
       matchLen = 2;
     } else {

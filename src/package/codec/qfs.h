@@ -22,6 +22,8 @@ struct QfsHeader {
   uint8_t SizeLow = 0;
   static constexpr int kSize = 9;
   QByteArray Bytes() const;
+  // The header of a code stream of codeLength bytes for an entry of
+  // uncompressedSize bytes (below 2^24, as every input the encoder takes).
   static QfsHeader For(int32_t codeLength, int32_t uncompressedSize);
 };
 

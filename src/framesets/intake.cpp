@@ -1,0 +1,383 @@
+#include "framesets/intake.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_files.h"
+#include "framesets/model_package.h"
+#include "framesets/tga_convert.h"
+#include "package/codec/dbpf.h"
+#include "platform/file_ops.h"
+
+namespace {
+
+// The staging area inside the temp folder; the new set is built in a folder
+// of the frame folder's name below it.
+const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
+// The old frame folder waits under this suffix while the new one moves in.
+const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
+// A model package is a few megabytes; anything near this is not one.
+constexpr qint64 kMaxPackageSize = qint64(1) << 30;
+
+// Where the intake under way builds its set and where that set belongs.
+struct PendingIntake {
+  QString Staging;
+  QString Final;
+};
+PendingIntake g_pending;
+
+std::function<double()> g_random;
+int32_t g_recordLimit = kMaxTgaRecords;
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString CleanAbsolute(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// True when path lies below folder (never when it is the folder itself).
+bool IsBelow(const QString& path, const QString& folder) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString p = CleanAbsolute(path);
+  QString f = CleanAbsolute(folder);
+  if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return p.size() > f.size() && p.startsWith(f);
+}
+
+QString StagingRoot() {
+  if (App.TempFolder.isEmpty()) return QString();
+  return QDir(App.TempFolder).filePath(kStagingRoot);
+}
+
+// Removes a file, a link or a whole folder; only ever below the temp folder.
+bool RemoveBelowTemp(const QString& path) {
+  if (!IsBelow(path, App.TempFolder)) return false;
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return true;
+  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
+  return QFile::remove(path);
+}
+
+// A plain model or folder name: it names one entry inside a folder.
+bool IsPlainName(const QString& name) { return Is_PlainFileName(name); }
+
+double DrawRandom() {
+  if (g_random) return g_random();
+  return static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
+}
+
+// A new base instance ID: a high word between 0x3000 and 0xE000, "0000" low.
+QString New_InstanceId() {
+  const double r = std::clamp(DrawRandom(), 0.0, 1.0);
+  // nearbyint rounds halves to even in the default rounding mode.
+  const auto high = static_cast<int32_t>(std::nearbyint(r * 45056.0 + 12288.0));
+  return QStringLiteral("%1").arg(high, 4, 16, QLatin1Char('0')).toUpper() +
+         QStringLiteral("0000");
+}
+
+// The files of the temp folder that match a pattern, in name order.
+QStringList TempFiles(const QString& pattern) {
+  if (App.TempFolder.isEmpty()) return {};
+  return QDir(App.TempFolder)
+      .entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+// True when the package in the temp folder holds at least one model entry;
+// the size reader leaves the model's size as it was for one without.
+bool Has_ModelEntry(const QString& ModelFile) {
+  QFile file(QDir(App.TempFolder).filePath(ModelFile));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPackageSize) return false;
+  const QByteArray data = file.readAll();
+  DbpfPackage pkg;
+  if (!Parse_DbpfPackage(data, pkg)) return false;
+  return std::any_of(pkg.Index.cbegin(), pkg.Index.cend(),
+                     [](const IndexEntry& e) { return e.Type == kTypeModel; });
+}
+
+// Room for records 0 to count + 12 in both intake lists.
+void GrowLists(int32_t count) {
+  const qsizetype size = static_cast<qsizetype>(count) + 13;
+  if (App.TgaPics.size() < size) App.TgaPics.resize(size);
+  if (App.Pics.size() < size) App.Pics.resize(size);
+}
+
+void ResetIntakeState() {
+  App.NightPresent = false;
+  App.AnimState.TrimmedFlag = false;
+  App.AnimState.OptionsConfirmed = false;
+  App.AnimState.AnimLoaded = false;
+  App.FrameCount = 0;
+  App.GroupIdText.clear();
+  App.InstanceIdText.clear();
+  App.ModelName.clear();
+  App.ActiveFolder.clear();
+  App.TgaCount = 0;
+  App.PicCount = 0;
+  App.TgaPics = QVector<PicRec>(13);
+  App.Pics = QVector<PicRec>(13);
+  g_pending = PendingIntake();
+}
+
+bool SameKey(const PicRec& rec, const RenderKey& key) {
+  return rec.Frame == key.Frame && rec.Zoom == key.Zoom && rec.View == key.View;
+}
+
+// Takes one render into the lists and converts it. 1 taken in or skipped,
+// 9 failed.
+int32_t Take_Render(const QString& name) {
+  RenderKey key;
+  if (!Parse_RenderName(name, key)) return kIntakeFail;
+  if (key.Frame > App.FrameCount) App.FrameCount = key.Frame;
+  if (key.Night) App.NightPresent = true;
+
+  PicRec keyRec;
+  keyRec.Frame = key.Frame;
+  keyRec.Zoom = key.Zoom;
+  keyRec.View = key.View;
+  (key.Night ? keyRec.NightTargetCount : keyRec.TargetCount) = 1;
+
+  int32_t k = 0;
+  while (k < App.TgaCount && !SameKey(App.TgaPics[k], key)) ++k;
+
+  if (k < App.TgaCount) {
+    PicRec& rec = App.TgaPics[k];
+    int32_t& count = key.Night ? rec.NightTargetCount : rec.TargetCount;
+    const QVector<QString>& names = key.Night ? rec.NightName : rec.DayName;
+    const qsizetype listed = std::min<qsizetype>(count, names.size());
+    if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
+      return kIntakeOk;
+    PicRec_Grow(rec, count);
+    PicRec_Grow(App.Pics[k], count);
+    QVector<QString>& list = key.Night ? rec.NightName : rec.DayName;
+    if (list.size() <= count) list.resize(count + 1);
+    list[count] = name;
+    ++count;
+  } else {
+    k = App.TgaCount;
+    PicRec& rec = App.TgaPics[k];
+    rec = PicRec();
+    rec.Frame = key.Frame;
+    rec.Zoom = key.Zoom;
+    rec.View = key.View;
+    PicRec_Grow(rec, 0);
+    App.Pics[k] = rec;
+    (key.Night ? rec.NightName : rec.DayName)[0] = name;
+    (key.Night ? rec.NightTargetCount : rec.TargetCount) = 1;
+    ++App.PicCount;
+    ++App.TgaCount;
+    if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
+    if (App.TgaCount > g_recordLimit) {
+      ShowMsg(QStringLiteral("TGAOverFlow"), QString());
+      App.AbortFlag = true;
+      return kIntakeFail;
+    }
+  }
+  return TGA_to_BMP(k, name, keyRec).Ok ? kIntakeOk : kIntakeFail;
+}
+
+int32_t SetError_TGAset() {
+  ShowMsg(QStringLiteral("TGAsetError"), QString());
+  return kIntakeFail;
+}
+
+}  // namespace
+
+bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
+  const qsizetype len = TgaName.size();
+  if (len < 15) return false;
+  RenderKey out;
+
+  // Characters 10-15: the frame.
+  const QString frame = TgaName.mid(9, 6);
+  if (frame == QLatin1String("CGF___")) {
+    out.Frame = -1;
+  } else {
+    int32_t value = 0;
+    for (const QChar c : frame) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+      value = value * 10 + (c.unicode() - u'0');
+    }
+    out.Frame = value;
+  }
+
+  // Character Len-5: the zoom digit; Len-4: the BAT's view letter.
+  const QChar zoom = TgaName.at(len - 6);
+  if (zoom < QLatin1Char('1') || zoom > QLatin1Char('5')) return false;
+  out.Zoom = zoom.unicode() - u'1';
+  static const QString kViews = QStringLiteral("ESWN");
+  const qsizetype view = kViews.indexOf(TgaName.at(len - 5));
+  if (view < 0) return false;
+  out.View = static_cast<int32_t>(view);
+
+  // Characters Len-12 to Len-8: "Night" for a night render.
+  out.Night = TgaName.mid(len - 13, 5) == QLatin1String("Night");
+  key = out;
+  return true;
+}
+
+bool Set_PropFolder(const QString& ModelFile) {
+  QString modelName;
+  if (!Model_NameFromFile(ModelFile, modelName)) return false;
+  App.ModelName = modelName;
+  QString folderName;
+  if (!Model_FolderName(modelName, folderName) || !IsPlainName(folderName)) return false;
+  if (App.RozFolder.isEmpty() || App.TempFolder.isEmpty()) return false;
+
+  const QString finalFolder = QDir(App.RozFolder).filePath(folderName);
+  const QFileInfo existing(finalFolder);
+  if (existing.exists() || existing.isSymLink()) {
+    if (!existing.isDir()) return false;
+    // An export again into the same folder keeps the IDs (and the model name)
+    // of the set there; the set itself stays until the new one replaces it.
+    AnimInfHead head;
+    if (Read_AnimInf_Head(finalFolder, head) == kAnimInfOk) {
+      App.GroupIdText = head.GroupId;
+      App.InstanceIdText = head.InstanceId;
+    }
+  }
+  if (!IsPlainName(App.ModelName)) return false;
+
+  // A fresh, empty staging folder; whatever an earlier run left there goes.
+  const QString root = StagingRoot();
+  const QString staging = QDir(root).filePath(folderName);
+  if (!RemoveBelowTemp(root)) return false;
+  if (!QDir().mkpath(staging)) return false;
+
+  g_pending.Staging = staging;
+  g_pending.Final = finalFolder;
+  App.ActiveFolder = staging;
+  return true;
+}
+
+int32_t Import_TGA() {
+  ResetIntakeState();
+
+  if (TempFiles(QStringLiteral("EXPEND*.gmax")).isEmpty()) return kIntakeFail;
+  const QStringList packages = TempFiles(QStringLiteral("*.SC4Model"));
+  if (packages.isEmpty()) return kIntakeFail;
+  const QString modelFile = packages.first();
+
+  if (!Model_GroupIdFromFile(modelFile, App.GroupIdText)) return kIntakeFail;
+  App.InstanceIdText = New_InstanceId();
+
+  if (!Set_PropFolder(modelFile)) return kIntakeFail;
+  if (!Has_ModelEntry(modelFile) || !Read_ModelSize(modelFile)) return kIntakeFail;
+
+  const QStringList renders = TempFiles(QStringLiteral("*.TGA"));
+  for (const QString& name : renders) {
+    if (App.AbortFlag) return kIntakeFail;
+    if (Take_Render(name) != kIntakeOk) return kIntakeFail;
+    Set_StatusText(QString::number(App.TgaCount) +
+                   QStringLiteral(" TGA-files are converted to BMP-files"));
+    TheHost().ProcessEvents();
+  }
+  return kIntakeOk;
+}
+
+int32_t Check_TGAset() {
+  const int64_t expected = 20 * (static_cast<int64_t>(App.FrameCount) + 2);
+  if (App.TgaCount != expected || App.Pics.size() < App.TgaCount) return SetError_TGAset();
+
+  const auto end = App.Pics.begin() + App.TgaCount;
+  const auto keyOf = [](const PicRec& r) { return std::tie(r.Frame, r.Zoom, r.View); };
+  std::stable_sort(App.Pics.begin(), end,
+                   [&](const PicRec& a, const PicRec& b) { return keyOf(a) < keyOf(b); });
+  if (std::adjacent_find(App.Pics.begin(), end, [&](const PicRec& a, const PicRec& b) {
+        return keyOf(a) == keyOf(b);
+      }) != end)
+    return SetError_TGAset();
+
+  // Every record needs a day picture to show, and in a set with night
+  // renders a night picture for each day target.
+  for (auto it = App.Pics.cbegin(); it != end; ++it) {
+    if (it->TargetCount < 1) return SetError_TGAset();
+    if (App.NightPresent && it->NightTargetCount != it->TargetCount) return SetError_TGAset();
+  }
+  return kIntakeOk;
+}
+
+bool Commit_IntakeFolder(QString* error) {
+  const PendingIntake pending = g_pending;
+  if (pending.Staging.isEmpty() || !QFileInfo(pending.Staging).isDir()) {
+    SetError(error, QStringLiteral("There is no new frame set to move into the work folder."));
+    return false;
+  }
+  if (!IsBelow(pending.Final, App.RozFolder)) {
+    SetError(error, QStringLiteral("\"%1\" is not a folder inside the work folder.")
+                        .arg(QDir::toNativeSeparators(pending.Final)));
+    return false;
+  }
+
+  // The old set steps aside under a free name beside it.
+  QString aside;
+  const QFileInfo old(pending.Final);
+  const bool oldIsLink = old.isSymLink();
+  if (old.exists() || oldIsLink) {
+    if (!old.isDir()) {
+      SetError(error, QStringLiteral("\"%1\" is not a folder.")
+                          .arg(QDir::toNativeSeparators(pending.Final)));
+      return false;
+    }
+    aside = pending.Final + kAsideSuffix;
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+      aside = pending.Final + kAsideSuffix + QString::number(n);
+    if (!Rename_File(pending.Final, aside, ReplaceMode::NoReplace, error)) return false;
+  }
+
+  if (!Rename_File(pending.Staging, pending.Final, ReplaceMode::NoReplace, error)) {
+    if (!aside.isEmpty()) Rename_File(aside, pending.Final, ReplaceMode::NoReplace, nullptr);
+    return false;
+  }
+
+  if (!aside.isEmpty()) {
+    if (oldIsLink) {
+      // Only the link goes; what it pointed to is left alone.
+      QFile::remove(aside);
+    } else {
+      // Sub-folders are none of the set's; they stay with the frame folder.
+      bool allMoved = true;
+      const QStringList subFolders =
+          QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+      for (const QString& sub : subFolders) {
+        if (!Rename_File(QDir(aside).filePath(sub), QDir(pending.Final).filePath(sub),
+                         ReplaceMode::NoReplace, nullptr))
+          allMoved = false;
+      }
+      // A sub-folder that could not move keeps the old folder as it is.
+      if (allMoved) QDir(aside).removeRecursively();
+    }
+  }
+
+  App.ActiveFolder = pending.Final;
+  g_pending = PendingIntake();
+  QDir().rmdir(StagingRoot());  // only when empty
+  return true;
+}
+
+void Discard_IntakeFolder() {
+  if (!g_pending.Staging.isEmpty() &&
+      CleanAbsolute(App.ActiveFolder) == CleanAbsolute(g_pending.Staging))
+    App.ActiveFolder.clear();
+  // The whole staging area is the intake's own, inside the temp folder.
+  const QString root = StagingRoot();
+  if (!root.isEmpty()) RemoveBelowTemp(root);
+  g_pending = PendingIntake();
+}
+
+QString Intake_FinalFolder() { return g_pending.Final; }
+
+void Set_IntakeRandomSource(std::function<double()> source) { g_random = std::move(source); }
+
+void Set_TgaRecordLimit(int32_t limit) { g_recordLimit = limit > 0 ? limit : kMaxTgaRecords; }

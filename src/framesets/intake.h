@@ -1,0 +1,84 @@
+#pragma once
+// The intake of the BAT's exports: the renders, the model package and the
+// export marker that the BAT leaves in the temp folder become a frame folder
+// of BMP pictures with their picture records.
+//
+// The new frame set is built in a staging folder inside the temp folder
+// (TempFolder/ROZ_INTAKE/<folder name>), so that a failed intake never costs
+// the user the set an earlier export left in the work folder. The BAT run
+// moves the staging folder into the work folder with Commit_IntakeFolder once
+// the set has been checked and its Anim.inf written and read back, or drops
+// it with Discard_IntakeFolder.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "core/model_types.h"
+
+// Results of the intake routines.
+constexpr int32_t kIntakeOk = 1;
+constexpr int32_t kIntakeFail = 9;
+
+// The most picture records one intake takes in.
+constexpr int32_t kMaxTgaRecords = 999990;
+
+// The key and kind of one render, read from its file name.
+struct RenderKey {
+  int32_t Frame = 0;  // -1 for the extra "CGF___" set
+  int32_t Zoom = 0;   // 0-4
+  int32_t View = 0;   // 0-3, the letter's place in "ESWN"
+  bool Night = false;
+};
+
+// Reads a render's file name (positions from 1, Len the whole name's length):
+// characters 10-15 the frame (six decimal digits, or "CGF___"), Len-12 to
+// Len-8 "Night" for a night render, Len-5 the zoom digit 1-5, Len-4 the view
+// letter E, S, W or N. False, with key unchanged, for a name shorter than 15
+// characters or any field outside that pattern.
+bool Parse_RenderName(const QString& TgaName, RenderKey& key);
+
+// Model name, frame folder and IDs from the package's file name (no folder):
+// sets ModelName; when the work folder already holds a frame folder of that
+// name, reads its Anim.inf head (which may replace ModelName, and then
+// GroupIdText and InstanceIdText) without changing anything in it; prepares
+// an empty staging folder for the new set and makes it the ActiveFolder.
+// False, before anything on disk is touched, when the model or folder name
+// cannot be cut, comes out empty, "." or "..", or names a path, when the work
+// folder's entry of that name is not a folder, or when the model name (also
+// one read from the old Anim.inf) is not a plain name; false too when the
+// staging folder cannot be made.
+bool Set_PropFolder(const QString& ModelFile);
+
+// Takes in the export set of TempFolder: 1 when every render has been
+// converted into the staging folder, else 9 (no export marker, no model
+// package, a package without a sound model entry, a render name outside the
+// pattern, a render that cannot be converted, the stop flag, or more than
+// kMaxTgaRecords picture records, the last with the message "TGAOverFlow").
+int32_t Import_TGA();
+
+// 1 when the records taken in make a whole set (20 per frame from 0 to
+// FrameCount and 20 for the extra set, each with at least one day target and,
+// when the set has night renders, as many night as day targets), Pics(0 to
+// TgaCount - 1) then sorted by frame, zoom and view; else the message
+// "TGAsetError" and 9.
+int32_t Check_TGAset();
+
+// Replaces RozFolder/<folder name> by the staging folder: the old folder is
+// renamed aside, the new one renamed in, the old one's sub-folders moved into
+// the new one and the old one removed. On failure the old folder is put back
+// and the result is false with error (when given) set. On success
+// ActiveFolder is the frame folder in the work folder.
+bool Commit_IntakeFolder(QString* error = nullptr);
+
+// Removes the staging folder of a failed run (never anything in the work
+// folder); ActiveFolder is cleared when it named the staging folder.
+void Discard_IntakeFolder();
+
+// The frame folder the pending intake will commit to; empty when none.
+QString Intake_FinalFolder();
+
+// Seams for tests. The random source gives numbers uniform in [0, 1) (an empty
+// function restores the default, std::rand seeded at start-up); the record
+// limit replaces kMaxTgaRecords (0 or less restores it).
+void Set_IntakeRandomSource(std::function<double()> source);
+void Set_TgaRecordLimit(int32_t limit);

@@ -1,0 +1,47 @@
+#include "mainwindow/canvas_view.h"
+
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+#include "mainwindow/status_label.h"
+
+CanvasView::CanvasView(QWidget* parent, int width, int height)
+    : QWidget(parent), canvas_(width, height) {
+  canvas_.Clear();
+  resize(canvas_.Width(), canvas_.Height());
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  canvas_.SetRefreshCallback([this] { ShowCanvas(); });
+}
+
+void CanvasView::ShowCanvas() {
+  const QSize size(canvas_.Width(), canvas_.Height());
+  if (this->size() != size) resize(size);
+  if (isVisible())
+    repaint();
+  else
+    update();
+}
+
+void CanvasView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, canvas_.Image());
+  // Whatever the canvas does not cover stays black, like an empty picture box.
+  const int w = canvas_.Width(), h = canvas_.Height();
+  if (width() > w) p.fillRect(w, 0, width() - w, height(), Qt::black);
+  if (height() > h) p.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
+
+  if (Shape1.Visible && Shape1.BorderStyle != Qt::NoPen) {
+    p.setPen(QPen(ColorFromVb(Shape1.BorderColor), 1, Shape1.BorderStyle));
+    p.setBrush(Qt::NoBrush);
+    // The rectangle's border lies inside its width and height.
+    p.drawRect(Shape1.Rect.adjusted(0, 0, -1, -1));
+  }
+  for (const OverlayLine& line : Line1) {
+    if (!line.Visible || line.BorderStyle == Qt::NoPen) continue;
+    p.setPen(QPen(ColorFromVb(line.BorderColor), 1, line.BorderStyle));
+    p.drawLine(line.Line);
+  }
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }

@@ -1,0 +1,32 @@
+#include "mainwindow/status_label.h"
+
+#include <QColor>
+#include <QPalette>
+
+QColor ColorFromVb(uint32_t vbColor) {
+  return QColor(int(vbColor & 0xFF), int((vbColor >> 8) & 0xFF), int((vbColor >> 16) & 0xFF));
+}
+
+StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
+  setAutoFillBackground(true);
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+  setIndent(4);
+}
+
+void StatusLabel::SetCaption(const QString& text) { setText(text); }
+
+QString StatusLabel::Caption() const { return text(); }
+
+void StatusLabel::SetBackColor(uint32_t vbColor) {
+  backColor_ = vbColor & 0x00FFFFFFu;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ColorFromVb(backColor_));
+  setPalette(pal);
+}
+
+void StatusLabel::Refresh() {
+  // A long job calls this between its steps; paint now rather than at the
+  // next pass of the event loop, which may be a while away.
+  if (isVisible()) repaint();
+}

@@ -1,0 +1,133 @@
+// The pieces the main window is built from: the status line, the picture
+// boxes and the host the jobs talk to.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "mainwindow/canvas_view.h"
+#include "mainwindow/cmd_state.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/status_label.h"
+#include "mainwindow/window_host.h"
+
+namespace {
+
+TEST(StatusLabelTest, CaptionAndToolkitColour) {
+  StatusLabel label;
+  StatusLabelSink& sink = label;
+  sink.SetCaption(QStringLiteral("Going ON"));
+  EXPECT_EQ(sink.Caption(), "Going ON");
+  EXPECT_EQ(label.text(), "Going ON");
+  struct Case {
+    uint32_t Vb;
+    QColor Rgb;
+  };
+  const Case cases[] = {
+      {0x0000FFFF, QColor(255, 255, 0)},    // yellow
+      {0x0080FF80, QColor(128, 255, 128)},  // light green
+      {0x000000FF, QColor(255, 0, 0)},      // red
+      {0x00C0FFC0, QColor(192, 255, 192)},
+      {0xFF102030, QColor(0x30, 0x20, 0x10)},  // the top byte is not a colour
+  };
+  for (const Case& c : cases) {
+    sink.SetBackColor(c.Vb);
+    EXPECT_EQ(label.palette().color(QPalette::Window), c.Rgb) << std::hex << c.Vb;
+    EXPECT_EQ(label.BackColor(), c.Vb & 0xFFFFFFu);
+    EXPECT_TRUE(label.autoFillBackground());
+  }
+  sink.Refresh();  // hidden: nothing to paint, must not fail
+}
+
+TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
+  QWidget parent;
+  CanvasView view(&parent, 256, 256);
+  Canvas& canvas = view.canvas();
+  ASSERT_EQ(canvas.Width(), 256);
+  ASSERT_EQ(canvas.Height(), 256);
+  for (int y : {0, 128, 255})
+    for (int x : {0, 77, 255}) EXPECT_EQ(canvas.Image().pixel(x, y), qRgb(0, 0, 0));
+
+  canvas.SetSize(100, 40);
+  canvas.MutableImage().fill(qRgb(10, 200, 30));
+  EXPECT_EQ(view.size(), QSize(256, 256));  // nothing shown until Refresh
+  canvas.Refresh();
+  EXPECT_EQ(view.size(), QSize(100, 40));
+  const QImage shown = view.grab().toImage();
+  EXPECT_EQ(shown.pixel(50, 20), qRgb(10, 200, 30));
+}
+
+TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
+  QWidget parent;
+  CanvasView view(&parent, 64, 64);
+  view.Shape1 = OverlayBox{QRect(10, 10, 20, 20), 0x0000FF00, Qt::SolidLine, true};
+  view.Line1[0] = OverlayLine{QLine(40, 0, 40, 63), 0x00FF0000, Qt::SolidLine, true};
+  view.Line1[1] = OverlayLine{QLine(0, 50, 63, 50), 0x00FF0000, Qt::NoPen, true};
+  QImage img = view.grab().toImage();
+  EXPECT_EQ(img.pixel(10, 15), qRgb(0, 255, 0));   // box border
+  EXPECT_EQ(img.pixel(29, 15), qRgb(0, 255, 0));   // right edge inside its width
+  EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 0));     // not filled
+  EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));    // &H00FF0000 is blue
+  EXPECT_EQ(img.pixel(20, 50), qRgb(0, 0, 0));     // transparent line
+  view.Shape1.Visible = false;
+  img = view.grab().toImage();
+  EXPECT_EQ(img.pixel(10, 15), qRgb(0, 0, 0));
+}
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset_ProgramState(); }
+  void TearDown() override {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Reset_ProgramState();
+  }
+};
+
+TEST_F(WindowHostTest, MousePointerIsOneOverrideChangedInPlace) {
+  Form1 form;
+  WindowHost host(form);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  host.SetMousePointer(MousePointer::ArrowHourglass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  host.SetMousePointer(MousePointer::Hourglass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  host.SetMousePointer(MousePointer::Hourglass);
+  host.SetMousePointer(MousePointer::Default);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  host.SetMousePointer(MousePointer::Default);  // twice is harmless
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowHostTest, ForwardsToTheWindow) {
+  Form1 form;
+  Host& host = TheHost();  // the window installed itself
+  form.Timer1->stop();
+  form.PendingCmd = Cmd_None;
+
+  host.ScheduleCmd(Cmd_MakeAprop);
+  EXPECT_EQ(form.PendingCmd, Cmd_MakeAprop);
+  EXPECT_TRUE(form.Timer1->isActive());
+
+  host.CmdStt(Stt_Busy);
+  EXPECT_FALSE(form.Command1[2]->isHidden());
+  host.CmdStt(Stt_Empty);
+  EXPECT_TRUE(form.Command1[2]->isHidden());
+
+  host.SetCaptionText(QStringLiteral("SC4ROZ - Velmora"));
+  EXPECT_EQ(form.windowTitle(), "SC4ROZ - Velmora");
+
+  bool posted = false;
+  QTimer::singleShot(0, &form, [&posted] { posted = true; });
+  host.ProcessEvents();
+  EXPECT_TRUE(posted);
+}
+
+}  // namespace
