@@ -16,6 +16,11 @@
 #include "fakebat/fake_model_package.h"
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_files.h"
+#include "framesets/intake.h"
 #include "framesets/model_package.h"
 #include "framesets/tga.h"
 #include "package/codec/dbpf.h"
@@ -138,28 +143,6 @@ TEST(FakeTgaWriterTest, RefusesSizesItCannotWrite) {
 
 // ------------------------------------------------------------- names, package
 
-// The render name positions the intake reads (1-based, Len the whole length).
-struct RenderKey {
-  QString target;
-  int32_t frame;  // -1: centre marker
-  bool night;
-  int32_t zoom;  // 0-4
-  int32_t view;  // 0-3 in "ESWN"
-};
-bool ReadRenderName(const QString& name, RenderKey* key) {
-  const qsizetype len = name.size();
-  if (len < 15) return false;
-  const auto at = [&](qsizetype pos) { return name.at(pos - 1); };
-  key->target = name.mid(6, 2);
-  const QString frame = name.mid(9, 6);
-  bool ok = true;
-  key->frame = frame == QLatin1String("CGF___") ? -1 : frame.toInt(&ok);
-  key->night = name.mid(len - 13, 5) == QLatin1String("Night");
-  key->zoom = at(len - 5).digitValue() - 1;
-  key->view = static_cast<int32_t>(QStringLiteral("ESWN").indexOf(at(len - 4)));
-  return ok && key->zoom >= 0 && key->zoom <= 4 && key->view >= 0;
-}
-
 TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheIntakeReadsThem) {
   struct Case {
     int32_t target, frame;
@@ -177,12 +160,12 @@ TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheInt
     const QString name = FakeRender_Name(c.target, c.frame, c.night, c.zoom, c.view);
     EXPECT_EQ(name, QLatin1String(c.name));
     RenderKey key;
-    ASSERT_TRUE(ReadRenderName(name, &key)) << c.name;
-    EXPECT_EQ(key.target, QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
-    EXPECT_EQ(key.frame, c.frame);
-    EXPECT_EQ(key.night, c.night);
-    EXPECT_EQ(key.zoom, c.zoom);
-    EXPECT_EQ(key.view, c.view);
+    ASSERT_TRUE(Parse_RenderName(name, key)) << c.name;
+    EXPECT_EQ(RenderTargetDigits(name), QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(key.Frame, c.frame);
+    EXPECT_EQ(key.Night, c.night);
+    EXPECT_EQ(key.Zoom, c.zoom);
+    EXPECT_EQ(key.View, c.view);
   }
 }
 
@@ -253,13 +236,13 @@ void ReadExport(const QString& folder, ReadSet* set) {
   set->files = QDir(folder).entryList(QDir::Files, QDir::Name);
   for (const QString& name : QDir(folder).entryList({QStringLiteral("*.TGA")}, QDir::Files, QDir::Name)) {
     RenderKey key;
-    ASSERT_TRUE(ReadRenderName(name, &key)) << name.toStdString();
+    ASSERT_TRUE(Parse_RenderName(name, key)) << name.toStdString();
     TgaPicture pic;
     QString error;
     ASSERT_TRUE(Tga_Decode(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
     EXPECT_TRUE(pic.PreMultiplied) << name.toStdString();
-    TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][key.target];
-    if (key.night) {
+    TargetPic& t = set->byKey[KeyText(key.Frame, key.Zoom, key.View)][RenderTargetDigits(name)];
+    if (key.Night) {
       EXPECT_FALSE(t.hasNight) << name.toStdString();
       t.night = pic;
       t.hasNight = true;
@@ -465,6 +448,70 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
   EXPECT_FALSE(Write_FakeExport(spec, temp, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(temp + "/" + kFakeMarkerName));
+}
+
+TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
+  struct Case {
+    const char* what;
+    int32_t frames;
+    bool night;
+    int32_t targets;
+  };
+  const Case cases[] = {{"night, one target", 3, true, 1}, {"day only, four targets", 2, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Reset_ProgramState();
+    Build_BlendTables();
+    QStringList shown;
+    SetMsgPresenter([&shown](MsgRec& m) {
+      shown << m.Title;
+      m.Answer = 1;
+    });
+    App.TempFolder = dir.path() + "/temp";
+    App.RozFolder = dir.path() + "/ROZ";
+    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
+    FakeExportSpec spec;
+    spec.ModelName = QStringLiteral("Fake.Mill");
+    spec.GroupId = 0x00C0FFEE;
+    spec.FrameCount = c.frames;
+    spec.Night = c.night;
+    spec.Targets = c.targets;
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+
+    ASSERT_EQ(Import_TGA(), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+    EXPECT_EQ(App.ModelName, spec.ModelName);
+    EXPECT_EQ(App.GroupIdText, "00C0FFEE");
+    EXPECT_EQ(App.FrameCount, c.frames - 1);
+    EXPECT_EQ(App.NightPresent, c.night);
+    EXPECT_EQ(App.ModelDims, FakeExport_ModelSize(spec));
+    ASSERT_EQ(App.TgaCount, 20 * (c.frames + 1));
+    for (int32_t i = 0; i < App.TgaCount; ++i) {
+      const PicRec& rec = App.Pics[i];
+      const int32_t targets = rec.Zoom == 4 ? c.targets : 1;
+      EXPECT_EQ(rec.TargetCount, targets) << i;
+      // Every frame's picture shows something in its first target.
+      if (rec.Frame >= 0) {
+        EXPECT_GE(rec.TargetBox[0].Right, 0) << i;
+      }
+    }
+
+    // What the BAT run does next: the set is written and read back whole.
+    App.FrameCount += 1;
+    App.PicCount = App.TgaCount;
+    App.TgaCount = 0;
+    App.TgaPics.clear();
+    ASSERT_TRUE(Save_AnimInf());
+    EXPECT_EQ(Load_AnimInf(), 1);
+    ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(App.RozFolder + "/Fake/Anim.inf").isFile());
+    SetMsgPresenter({});
+    Reset_ProgramState();
+  }
 }
 
 // ------------------------------------------------------------------ launcher
