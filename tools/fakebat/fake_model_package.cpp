@@ -1,0 +1,37 @@
+#include "fakebat/fake_model_package.h"
+
+#include <cstring>
+
+#include "package/codec/dbpf.h"
+
+QString FakeModel_FileName(const QString& modelName, uint32_t groupId) {
+  return QStringLiteral("SC4BAT-%1-0x%2-0x%3.SC4Model")
+      .arg(modelName)
+      .arg(groupId, 8, 16, QLatin1Char('0'))
+      .arg(kFakeModelInstance, 0, 16);
+}
+
+QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const ModelSize& dims) {
+  const auto number = [](double v) { return QString::number(v, 'f', 6); };
+  const QByteArray model = QStringLiteral("<Model Name=\"%1\" Width=\"%2\" Height=\"%3\" Depth=\"%4\" />\r\n")
+                               .arg(modelName, number(dims.Width), number(dims.Height), number(dims.Depth))
+                               .toUtf8();
+
+  IndexEntry entry;
+  entry.Type = kTypeModel;
+  entry.Group = groupId;
+  entry.Instance = kFakeModelInstance;
+  entry.Offset = DbpfHeader::kSize;
+  entry.Size = static_cast<uint32_t>(model.size());
+
+  DbpfHeader header;
+  std::memcpy(header.Magic, "DBPF", 4);
+  header.MajorVersion = 1;
+  header.MinorVersion = 0;
+  header.IndexMajorVersion = 7;
+  header.IndexCount = 1;
+  header.IndexOffset = DbpfHeader::kSize + entry.Size;
+  header.IndexSize = IndexEntry::kSize;
+
+  return Serialize_DbpfHeader(header) + model + Serialize_Index({entry});
+}
