@@ -26,7 +26,7 @@ case "${1:-run}" in
   run)
     install "${PACKAGES[@]}"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSC4ROZ_BUILD_TESTS=OFF
-    cmake --build build -j "$jobs" --target sc4roz
+    cmake --build build -j "$jobs" --target sc4roz sc4roz-fakebat
     exec ./build/sc4roz
     ;;
   test)
