@@ -235,9 +235,17 @@ bool Read_Line(const QString& line, ExmProp* prop, QString* why) {
   p.ValueType = type;
   if (type == kExmString) {
     // A text is one value whatever its characters; its count is its length.
-    p.Str = values.toUtf8();
-    if (p.Str.size() > std::numeric_limits<int32_t>::max()) {
-      *why = QStringLiteral("its text is too long");
+    // One byte per character, as the game reads it: a character that has no
+    // single-byte form cannot be written, and the count is held in one byte.
+    for (const QChar c : values) {
+      if (c.unicode() > 0xFF) {
+        *why = QStringLiteral("its text holds a character that cannot be written as one byte");
+        return false;
+      }
+    }
+    p.Str = values.toLatin1();
+    if (p.Str.size() > kExmMaxLineCount) {
+      *why = QStringLiteral("its text is longer than %1 characters").arg(kExmMaxLineCount);
       return false;
     }
     if (count != 0 && count != p.Str.size()) {

@@ -190,7 +190,7 @@ inline QString Compare_Line(const QString& line, const DecodedProp& p) {
   if (p.Reps != 0) return QStringLiteral("Reps %1").arg(p.Reps);
   if (l.Type == QLatin1String("String")) {
     if (!p.HasCount || p.Count != static_cast<uint32_t>(p.Str.size())) return QStringLiteral("text count");
-    if (p.Str != l.Values.first().toUtf8()) return QStringLiteral("text \"%1\"").arg(QString::fromUtf8(p.Str));
+    if (p.Str != l.Values.first().toLatin1()) return QStringLiteral("text \"%1\"").arg(QString::fromLatin1(p.Str));
     return QString();
   }
   if (p.HasCount != (l.Count > 0)) return QStringLiteral("key type 0x%1").arg(p.KeyType, 4, 16, QLatin1Char('0'));

@@ -110,7 +110,8 @@ TEST(ExemplarEncode, ValueTypeTable) {
       {"0x00000020:{Exemplar Name}=String:0:{a,b}", "20000000" "000c" "8000" "00" "03000000" "612c62"},
       {"0x00000020:{Exemplar Name}=String:3:{x}y}", "20000000" "000c" "8000" "00" "03000000" "787d79"},
       // Non-ASCII text: written as UTF-8, counted in bytes.
-      {"0x00000020:{Exemplar Name}=String:0:{Z\xc3\xbcrich}", "20000000" "000c" "8000" "00" "07000000" "5ac3bc72696368"},
+      // One byte per character: the u with diaeresis is its single byte 0xFC.
+      {"0x00000020:{Exemplar Name}=String:0:{Z\xc3\xbcrich}", "20000000" "000c" "8000" "00" "06000000" "5afc72696368"},
   };
   for (const Case& c : cases) {
     const QString line = QString::fromUtf8(c.line);
@@ -180,6 +181,16 @@ TEST(ExemplarEncode, ReaderRefusesDamagedExemplars) {
 
 // Lines that cannot be encoded: the encoder says which line and why and leaves
 // its output alone.
+TEST(ExemplarEncode, LongTextRefused) {
+  QByteArray out;
+  QString error;
+  const QString fits = "0x00000020:{Exemplar Name}=String:0:{" + QString(255, 'a') + "}";
+  EXPECT_TRUE(Encode_Exemplar({fits}, &out, &error)) << error.toStdString();
+  const QString tooLong = "0x00000020:{Exemplar Name}=String:0:{" + QString(256, 'a') + "}";
+  EXPECT_FALSE(Encode_Exemplar({tooLong}, &out, &error));
+  EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+}
+
 TEST(ExemplarEncode, RefusedLines) {
   struct Case {
     const char* line;
@@ -222,6 +233,8 @@ TEST(ExemplarEncode, RefusedLines) {
       {"0x00000010:{t}=Uint32:3:{1,2}", "match"},
       {"0x00000010:{t}=Uint32:2:{1,2,3}", "match"},
       {"0x00000010:{t}=String:5:{abc}", "match"},
+      // Texts must be single bytes (at most 255 of them: see LongTextRefused).
+      {"0x00000010:{t}=String:0:{\xe6\x9d\xb1\xe4\xba\xac}", "one byte"},
       {"0x00000010:{t}=Uint8:256:{1}", "above"},
       {"0x00000010:{t}=Uint8:99999999999:{1}", "above"},
       {"0x00000010:{t}=Uint8:x:{1}", "count"},
