@@ -26,9 +26,12 @@ bool Fail(QString* failText, const QString& why) {
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
 bool LoadPicture(const QString& name, QImage* out, QString* failText) {
-  if (!Is_PlainFileName(name)) return Fail(failText, QStringLiteral("Cannot read ") + name);
-  if (!Bmp_Load(QDir(App.ActiveFolder).filePath(name), out))
-    return Fail(failText, QStringLiteral("Cannot read ") + name);
+  const QString why = QStringLiteral("Cannot read ") + name;
+  if (!Is_PlainFileName(name)) return Fail(failText, why);
+  if (!Bmp_Load(QDir(App.ActiveFolder).filePath(name), out)) {
+    *out = QImage();
+    return Fail(failText, why);
+  }
   return true;
 }
 
@@ -159,6 +162,7 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
   ClearToNoPicture(App.WorkPic0);
   return true;
 }
+
 
 bool LoadBMP_SetAll(QString* failText) {
   if (failText) failText->clear();
