@@ -163,7 +163,6 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
   return true;
 }
 
-
 bool LoadBMP_SetAll(QString* failText) {
   if (failText) failText->clear();
   ReCreate_Zooms(App.Zooms);
