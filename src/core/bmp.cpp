@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <cstring>
 
@@ -13,6 +14,21 @@ void put(QByteArray& b, int pos, T v) {
 template <typename T>
 T get(const QByteArray& b, int pos) {
   return qFromLittleEndian<T>(b.constData() + pos);
+}
+
+// Size of a 32-bit uncompressed picture whose pixels the file holds whole;
+// false for anything Bmp_Decode has to look at.
+bool Plain32(const BmpHeader& h, int64_t fileSize, int64_t* width, int64_t* height) {
+  if (h.Type[0] != 'B' || h.Type[1] != 'M' || h.Compression != 0 || h.BitCount != 32) return false;
+  const int64_t w = h.Width;
+  const int64_t hh = h.Height < 0 ? -static_cast<int64_t>(h.Height) : h.Height;
+  if (w <= 0 || hh <= 0 || w > 65535 || hh > 65535) return false;
+  if (h.DataOffset < BmpHeader::kSize || h.DataOffset > fileSize ||
+      fileSize - h.DataOffset < Bmp_RowStride(static_cast<int32_t>(w), 32) * hh)
+    return false;
+  *width = w;
+  *height = hh;
+  return true;
 }
 }  // namespace
 
@@ -117,8 +133,51 @@ bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error) {
 
 bool Bmp_Load(const QString& path, QImage* out, QString* error) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     if (error) *error = QStringLiteral("cannot open %1").arg(path);
+    return false;
+  }
+  // A 32-bit picture (the frame pictures of the intake) is read from the file
+  // straight into the picture's memory, then turned top side up in place:
+  // no copy of the whole file in between.
+  BmpHeader h;
+  int64_t w = 0, hh = 0;
+  const QByteArray head = f.read(BmpHeader::kSize);
+  if (BmpHeader::Parse(head, &h) && Plain32(h, f.size(), &w, &hh)) {
+    QImage img(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
+    const int64_t count = w * hh;
+    if (img.isNull() || img.bytesPerLine() != w * 4) {
+      if (error) *error = QStringLiteral("no memory for the BMP picture");
+      return false;
+    }
+    if ((h.DataOffset != BmpHeader::kSize && !f.seek(h.DataOffset)) ||
+        f.read(reinterpret_cast<char*>(img.bits()), count * 4) != count * 4) {
+      if (error) *error = QStringLiteral("BMP pixel data is truncated");
+      return false;
+    }
+    auto* px = reinterpret_cast<uint32_t*>(img.bits());
+    if (h.Height > 0) {
+      QVarLengthArray<uint32_t, 1024> row(w);
+      for (int64_t y = 0; y < hh / 2; ++y) {
+        uint32_t* a = px + y * w;
+        uint32_t* b = px + (hh - 1 - y) * w;
+        std::memcpy(row.data(), a, w * 4);
+        std::memcpy(a, b, w * 4);
+        std::memcpy(b, row.data(), w * 4);
+      }
+    }
+    // Blue, green, red, alpha in file order is an RGB32 pixel in memory on a
+    // little-endian machine, but for the alpha byte, which RGB32 holds at
+    // 255. Blocks of a fixed length let the compiler use vector operations.
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8)
+      for (int k = 0; k < 8; ++k) px[i + k] = qFromLittleEndian(px[i + k]) | 0xFF000000u;
+    for (; i < count; ++i) px[i] = qFromLittleEndian(px[i]) | 0xFF000000u;
+    *out = img;
+    return true;
+  }
+  if (!f.seek(0)) {
+    if (error) *error = QStringLiteral("cannot read %1").arg(path);
     return false;
   }
   return Bmp_Decode(f.readAll(), out, error);

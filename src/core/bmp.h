@@ -39,6 +39,8 @@ QByteArray Bmp_Encode24(const QImage& image);
 // Reads an uncompressed 24- or 32-bit BMP (bottom-up or top-down). Every size
 // and offset is checked against the bytes given; false on anything else.
 bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error = nullptr);
+// The same from a file; a 32-bit picture is read straight into the picture's
+// memory, without a copy of the file in between.
 bool Bmp_Load(const QString& path, QImage* out, QString* error = nullptr);
 // Writes through a temporary file beside the target, renamed when complete.
 bool Bmp_Save24(const QImage& image, const QString& path, QString* error = nullptr);

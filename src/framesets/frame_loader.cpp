@@ -1,0 +1,200 @@
+#include "framesets/frame_loader.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/bmp.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/status.h"
+#include "framesets/anim_inf.h"
+#include "framesets/anim_model.h"
+#include "framesets/box_geometry.h"
+#include "framesets/order_string.h"
+
+namespace {
+
+// Start values of a view's frame-box union: any frame box replaces them.
+constexpr int32_t kUnionSentinel = 100000;
+
+bool Fail(QString* failText, const QString& why) {
+  if (failText) *failText = QLatin1String(kLoadFailText) + why;
+  return false;
+}
+
+// Reads one picture of the frame folder; the name comes from Anim.inf and
+// must stay inside the folder.
+bool LoadPicture(const QString& name, QImage* out, QString* failText) {
+  const QString why = QStringLiteral("Cannot read ") + name;
+  if (!Is_PlainFileName(name)) return Fail(failText, why);
+  if (!Bmp_Load(QDir(App.ActiveFolder).filePath(name), out)) {
+    *out = QImage();
+    return Fail(failText, why);
+  }
+  return true;
+}
+
+// Half of an integer sum, rounded to the nearest integer with halves to even.
+int32_t HalfToEven(int64_t sum) {
+  int64_t q = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);  // floor of sum / 2
+  if (sum % 2 != 0 && q % 2 != 0) ++q;                 // a half: take the even neighbour
+  return static_cast<int32_t>(q);
+}
+
+// For each frame 0 to n of the view, the index of the first record in Pics
+// that describes it, -1 where there is none. One pass over Pics instead of a
+// search per frame keeps large sets linear.
+QVector<int32_t> FirstRecords(int32_t z, int32_t v, int32_t n) {
+  QVector<int32_t> first(static_cast<qsizetype>(n) + 1, -1);
+  const qsizetype count = std::min<qsizetype>(std::max(App.PicCount, 0), App.Pics.size());
+  for (qsizetype i = 0; i < count; ++i) {
+    const PicRec& p = App.Pics.at(i);
+    if (p.Zoom != z || p.View != v || p.Frame < 0 || p.Frame > n) continue;
+    int32_t& slot = first[p.Frame];
+    if (slot < 0) slot = static_cast<int32_t>(i);
+  }
+  return first;
+}
+
+QString RecordName(const PicRec& p, int32_t index) {
+  const QString day = p.DayName.value(0);
+  return day.isEmpty() ? QStringLiteral("picture record %1").arg(index) : day;
+}
+
+// Loads the pictures of frame record p into entry fr and sets the frame box
+// f; the view's order string is set on its first frame of several targets.
+bool LoadFrame(const PicRec& p, int32_t index, ViewRec& view, FrameRef& fr, Box& f,
+               QString* failText) {
+  if (!Can_Compose(p, view.Order, App.NightPresent))
+    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+  const bool night = App.NightPresent;
+  if (p.TargetCount == 1) {
+    if (!LoadPicture(p.DayName.at(0), &fr.DayPic, failText) ||
+        !LoadPicture(p.AlphaName.at(0), &fr.AlphaPic, failText) ||
+        (night && !LoadPicture(p.NightName.at(0), &fr.NightPic, failText)))
+      return false;
+    TrimBox_Order(QString(), f, p.TargetBox, 1);
+    return true;
+  }
+  const QString order = Ensure_ViewOrder(view, p.TargetCount);
+  const qsizetype n = p.TargetCount;
+  QVector<QImage> days(n), alphas(n), nights(night ? n : 0);
+  for (qsizetype t = 0; t < n; ++t) {
+    if (!LoadPicture(p.DayName.at(t), &days[t], failText) ||
+        !LoadPicture(p.AlphaName.at(t), &alphas[t], failText) ||
+        (night && !LoadPicture(p.NightName.at(t), &nights[t], failText)))
+      return false;
+  }
+  if (!TrimBox_Order(order, f, p.TargetBox, p.TargetCount))
+    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+  fr.DayPic = JoinPic_Order(order, days);
+  fr.AlphaPic = JoinPic_Order(order, alphas);
+  if (night) fr.NightPic = JoinPic_Order(order, nights);
+  if (fr.DayPic.isNull() || fr.AlphaPic.isNull() || (night && fr.NightPic.isNull()))
+    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+  return true;
+}
+
+void ClearToNoPicture(Canvas* canvas) {
+  if (!canvas) return;
+  canvas->Clear();
+  canvas->SetPicture(QImage());
+}
+
+}  // namespace
+
+QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
+  OrderLayout layout;
+  if (!Parse_OrderString(order, &layout) || layout.MaxTarget() >= pictures.size()) return QImage();
+  Canvas own;
+  Canvas& canvas = App.WorkPic0 ? *App.WorkPic0 : own;
+  const int width = layout.Columns * kTargetTile;
+  const int height = layout.Rows * kTargetTile;
+  canvas.SetSize(width, height);
+  if (canvas.Width() != width || canvas.Height() != height) return QImage();
+  // Black first: a cell the order leaves empty must not show an earlier frame.
+  canvas.Clear();
+  for (const OrderCell& cell : layout.Cells)
+    if (cell.Target >= 0) canvas.Paint(pictures.at(cell.Target), cell.X, cell.Y, RasterOp::SrcCopy);
+  // The image shares its pixels with the canvas until either is painted on,
+  // so later painting on the canvas leaves this picture as it is.
+  return canvas.Image();
+}
+
+bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
+  if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || App.Zooms.size() <= z)
+    return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
+  const int32_t n = App.FrameCount;
+  ViewRec& view = App.Zooms[z].Views[v];
+  view.Present = false;
+  if (!ReCreate_Frames(view, n))
+    return Fail(failText, QStringLiteral("frame count %1").arg(n));
+  const QVector<int32_t> first = FirstRecords(z, v, n);
+
+  Box u;
+  u.Left = u.Top = kUnionSentinel;
+  u.Right = u.Bottom = -kUnionSentinel;
+  Box f;  // a frame without a record keeps the previous frame's box
+  for (int32_t fi = 0; fi <= n; ++fi) {
+    Show_FrameInfo(QLatin1String(kLoadingText), z, v, fi, App.FrameCount);
+    if (App.AbortFlag) return false;
+    const int32_t i = first.at(fi);
+    if (i >= 0) {
+      FrameRef& fr = view.Frames[fi];
+      fr.PicIdx = i;
+      const PicRec& p = App.Pics.at(i);
+      if (!LoadFrame(p, i, view, fr, f, failText)) return false;
+      if (p.Frame == n) {
+        view.CenterBox.Left = HalfToEven(static_cast<int64_t>(f.Left) + f.Right);
+        view.CenterBox.Top = HalfToEven(static_cast<int64_t>(f.Top) + f.Bottom);
+      }
+    }
+    u.Left = std::min(u.Left, f.Left);
+    u.Right = std::max(u.Right, f.Right);
+    u.Top = std::min(u.Top, f.Top);
+    u.Bottom = std::max(u.Bottom, f.Bottom);
+  }
+  TrimBox_Fit(u, view.CenterBox);
+  view.BBox = u;
+  view.Present = true;
+  ClearToNoPicture(App.PreviewPic);
+  ClearToNoPicture(App.WorkPic0);
+  return true;
+}
+
+bool LoadBMP_SetAll(QString* failText) {
+  if (failText) failText->clear();
+  ReCreate_Zooms(App.Zooms);
+  ReCreate_Zooms(App.ZoomsSaved);
+  Host& host = TheHost();
+  host.CmdStt(0);
+  for (int32_t z = kZoomCount - 1; z >= 0; --z) {
+    App.CurZoom = z;
+    host.SetZoomButtonColor(z, kColorLoading);
+    for (int32_t v = 0; v < kViewCount; ++v) {
+      host.SetViewButtonColor(v, kColorLoading);
+      App.CurView = v;
+      host.SetMousePointer(MousePointer::ArrowHourglass);
+      QString why;
+      const bool loaded = LoadBMP_View(z, v, &why);
+      if (App.AbortFlag) return false;
+      if (!loaded) {
+        // Nothing goes on loading: no button stays marked as at work.
+        host.SetViewButtonColor(v, kColorButtonFace);
+        host.SetZoomButtonColor(z, kColorButtonFace);
+        Set_Status(Status_Error, why);
+        if (failText) *failText = why;
+        return false;
+      }
+      host.SetMousePointer(MousePointer::Default);
+      host.SetViewButtonColor(v, kColorButtonFace);
+    }
+    host.SetZoomButtonColor(z, kColorButtonFace);
+  }
+  Store_ZoomHeader();
+  Copy_Zooms(App.Zooms, App.ZoomsSaved);
+  App.CurFrame = 0;
+  App.AnimState.SeqDirty = false;
+  return true;
+}

@@ -1,0 +1,628 @@
+#include "framesets/frame_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "core/app_state.h"
+#include "core/bmp.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/status.h"
+#include "framesets/anim_inf.h"
+#include "framesets/anim_model.h"
+#include "framesets/frame_files.h"
+#include "model_test_print.h"
+
+namespace {
+
+Box Edges(int left, int top, int right, int bottom) {
+  Box b;
+  b.Left = left;
+  b.Top = top;
+  b.Right = right;
+  b.Bottom = bottom;
+  return b;
+}
+
+Box Fitted(int left, int top, int right, int bottom) {
+  Box b = Edges(left, top, right, bottom);
+  b.Y = top;
+  b.X = left;
+  b.Height = bottom - top + 1;
+  b.Width = right - left + 1;
+  return b;
+}
+
+Box Point(int x, int y) {
+  Box b;
+  b.Left = x;
+  b.Top = y;
+  return b;
+}
+
+const Box kEmpty = Edges(-1, -1, -1, -1);
+
+// The colour a picture's content gets: different for every record, target
+// and kind, never black.
+QRgb ColourOf(int record, int target, FrameKind kind) {
+  return qRgb(1 + record % 250, 10 + 20 * target + static_cast<int>(kind), 60 + 50 * static_cast<int>(kind));
+}
+
+// A picture black but for the box, filled with the colour.
+QImage Expected(int w, int h, const Box& content, QRgb colour) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(qRgb(0, 0, 0));
+  if (!content.IsEmpty())
+    for (int y = content.Top; y <= content.Bottom; ++y)
+      for (int x = content.Left; x <= content.Right; ++x) img.setPixel(x, y, colour);
+  return img;
+}
+
+// The 32-bit file the intake writes for a picture: rows bottom-up, BGRA.
+QByteArray Frame32(const QImage& img) {
+  QByteArray px(img.width() * img.height() * 4, '\0');
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      char* p = px.data() + ((img.height() - 1 - y) * img.width() + x) * 4;
+      p[0] = static_cast<char>(qBlue(c));
+      p[1] = static_cast<char>(qGreen(c));
+      p[2] = static_cast<char>(qRed(c));
+      p[3] = static_cast<char>(255);
+    }
+  return FramePic_Encode(img.width(), img.height(), px);
+}
+
+// Everything a load shows the window: command states, button colours,
+// pointers and yields, in order.
+class FakeHost : public Host {
+ public:
+  void ProcessEvents() override {
+    ++yields;
+    if (abortAtYield > 0 && yields == abortAtYield) App.AbortFlag = true;
+  }
+  void Beep() override { ++beeps; }
+  void CmdStt(int32_t mode) override { log << QStringLiteral("CmdStt %1").arg(mode); }
+  void SetMousePointer(MousePointer p) override {
+    pointer = p;
+    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
+  }
+  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
+    zoomColour[zoom] = c;
+    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
+  }
+  void SetViewButtonColor(int32_t view, uint32_t c) override {
+    viewColour[view] = c;
+    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
+  }
+
+  int yields = 0;
+  int abortAtYield = 0;
+  int beeps = 0;
+  MousePointer pointer = MousePointer::Default;
+  uint32_t zoomColour[5] = {0, 0, 0, 0, 0};
+  uint32_t viewColour[4] = {0, 0, 0, 0};
+  QStringList log;
+};
+
+class FakeLabel : public StatusLabelSink {
+ public:
+  void SetCaption(const QString& text) override {
+    caption = text;
+    captions << text;
+  }
+  QString Caption() const override { return caption; }
+  void SetBackColor(uint32_t c) override { colour = c; }
+  void Refresh() override {}
+  QString caption;
+  QStringList captions;
+  uint32_t colour = 0;
+};
+
+class FrameLoaderTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Reset_ProgramState();
+    ASSERT_TRUE(dir_.isValid());
+    // Cases of a table start from an empty folder.
+    QDir(dir_.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir_.path()));
+    App.ActiveFolder = dir_.path();
+    App.ModelName = QStringLiteral("Tower");
+    App.GroupIdText = QStringLiteral("AB12CD34");
+    App.InstanceIdText = QStringLiteral("56780000");
+    App.PreviewPic = &preview_;
+    App.WorkPic0 = &work0_;
+    App.WorkPic1 = &work1_;
+    App.StatusLabel = &label_;
+    SetHost(&host_);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    Reset_ProgramState();
+  }
+
+  QString Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+
+  // Adds a picture record with one picture per target and kind, each w x h,
+  // black but for the target's box, and writes its 32-bit files.
+  int Add(int frame, int zoom, int view, const QVector<Box>& boxes, int w, int h,
+          const QString& model = QStringLiteral("Tower")) {
+    const int index = App.Pics.size();
+    PicRec p;
+    p.Frame = frame;
+    p.Zoom = zoom;
+    p.View = view;
+    p.PicBox.Width = w;
+    p.PicBox.Height = h;
+    p.TargetCount = boxes.size();
+    p.TargetBox = boxes;
+    const int nameFrame = frame >= App.FrameCount ? -1 : frame;
+    for (int t = 0; t < boxes.size(); ++t) {
+      const QString tt = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
+      for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+        if (k == FrameKind::NT && !App.NightPresent) continue;
+        const QString name = FrameFileName(model, nameFrame, zoom, view, k, tt);
+        (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
+        WriteFile(name, Frame32(Expected(w, h, boxes[t], ColourOf(index, t, k))));
+      }
+    }
+    App.Pics << p;
+    App.PicCount = App.Pics.size();
+    return index;
+  }
+
+  // A whole set of one-target frames: every zoom and view, frames 0 to
+  // frameCount - 1 and the extra entry; w x w pictures with a box that
+  // depends on frame and view.
+  void SingleTargetSet(int frameCount, bool night, int w) {
+    App.FrameCount = frameCount;
+    App.NightPresent = night;
+    for (int f = 0; f <= frameCount; ++f)
+      for (int z = 0; z < 5; ++z)
+        for (int v = 0; v < 4; ++v) Add(f, z, v, {Edges(f, v, w - 1 - v, w - 1 - f)}, w, w);
+  }
+
+  const FrameRef& Frame(int z, int v, int f) const { return App.Zooms.at(z).Views.at(v).Frames.at(f); }
+
+  QTemporaryDir dir_;
+  Canvas preview_, work0_, work1_;
+  FakeLabel label_;
+  FakeHost host_;
+};
+
+// A full load through Anim.inf, as the BAT run does it: every view present
+// with frames 0 to FrameCount, each the first matching record's pictures, and
+// ZoomsSaved a copy of Zooms.
+TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night);
+    SetUp();
+    SingleTargetSet(2, night, 8);
+    App.MaxTrimSize = 124;
+    ASSERT_TRUE(Save_AnimInf());
+    const QVector<PicRec> written = App.Pics;
+    App.Pics.clear();
+    App.PicCount = 0;
+    App.FrameCount = 0;
+    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+    ASSERT_EQ(App.FrameCount, 2);
+    App.CurFrame = 7;
+    App.AnimState.SeqDirty = true;
+
+    App.AppFolder = dir_.path();
+    const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
+
+    QString why = QStringLiteral("stale");
+    ASSERT_TRUE(LoadBMP_SetAll(&why));
+    EXPECT_TRUE(why.isEmpty());
+    // A load only reads: no scratch picture or anything else is written.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
+    ASSERT_EQ(App.Zooms.size(), 5);
+    for (int z = 0; z < 5; ++z)
+      for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(z * 10 + v);
+        const ViewRec& view = App.Zooms[z].Views[v];
+        EXPECT_TRUE(view.Present);
+        EXPECT_TRUE(view.Order.isEmpty());
+        ASSERT_EQ(view.Frames.size(), 3);
+        for (int f = 0; f <= 2; ++f) {
+          const FrameRef& fr = view.Frames[f];
+          const int i = Find_PicRec(f, z, v);
+          ASSERT_GE(i, 0);
+          EXPECT_EQ(fr.PicIdx, i);
+          EXPECT_TRUE(fr.Order.isEmpty());
+          const Box content = written[i].TargetBox[0];
+          EXPECT_EQ(fr.DayPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
+          EXPECT_EQ(fr.AlphaPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
+          if (night)
+            EXPECT_EQ(fr.NightPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
+          else
+            EXPECT_TRUE(fr.NightPic.isNull());
+        }
+        // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
+        // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
+        const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
+        const Box bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
+                            Fitted(0, 2, 7, 9)};
+        EXPECT_EQ(view.CenterBox, Point(cx[v], cy[v]));
+        EXPECT_EQ(view.BBox, bbox[v]);
+      }
+    EXPECT_EQ(App.ZoomsSaved.size(), 5);
+    EXPECT_TRUE(App.ZoomsSaved == App.Zooms);
+    EXPECT_EQ(App.Zooms[0].ModelName, QStringLiteral("Tower"));
+    EXPECT_EQ(App.Zooms[0].FrameCount, 2);
+    EXPECT_EQ(App.Zooms[0].GroupId, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(App.Zooms[0].InstanceId, QStringLiteral("56780000"));
+    EXPECT_EQ(App.CurZoom, 0);
+    EXPECT_EQ(App.CurView, 3);
+    EXPECT_EQ(App.CurFrame, 0);
+    EXPECT_FALSE(App.AnimState.SeqDirty);
+    // Every view's load ends with both canvases cleared to no picture.
+    EXPECT_EQ(work0_.Image(), Expected(1, 1, kEmpty, 0));
+    EXPECT_EQ(preview_.Image(), Expected(1, 1, kEmpty, 0));
+  }
+}
+
+// The first record of a (frame, zoom, view) wins; records past PicCount and
+// frames outside 0 to FrameCount are not looked at.
+TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
+  SingleTargetSet(1, false, 4);
+  const int first = Find_PicRec(0, 4, 0);
+  const int missing = Find_PicRec(1, 2, 3);
+  App.Pics[missing].Frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
+  Add(0, 4, 0, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Second"));
+  Add(1, 2, 3, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Third"));
+  App.PicCount = App.Pics.size() - 1;  // the last record is a spare one
+
+  ASSERT_TRUE(LoadBMP_SetAll());
+  EXPECT_EQ(Frame(4, 0, 0).PicIdx, first);
+  EXPECT_EQ(Frame(4, 0, 0).DayPic, Expected(4, 4, App.Pics[first].TargetBox[0], ColourOf(first, 0, FrameKind::DT)));
+  // No record: the entry stays empty.
+  EXPECT_TRUE(Frame(2, 3, 1) == FrameRef());
+  EXPECT_TRUE(App.Zooms[2].Views[3].Present);
+}
+
+// Frames of several targets are composed by the view's default order string:
+// each target at its cell, empty cells black even where the canvas held an
+// earlier picture; the trim box is found in the composed picture.
+TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
+  struct Case {
+    int Targets;
+    const char* Order;
+    int Rows, Columns;
+    QVector<QPoint> Cells;  // top-left of each target's cell
+  };
+  const Case cases[] = {
+      {2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
+      {3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
+      {4, "020200000001::01000203::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}, {256, 256}}},
+  };
+  const QVector<Box> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100),
+                                   Edges(0, 0, 50, 50), Edges(100, 100, 120, 130)};
+  const QVector<Box> extraBoxes = {Edges(100, 100, 101, 101), kEmpty, kEmpty, kEmpty};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Targets);
+    SetUp();
+    App.FrameCount = 1;
+    App.NightPresent = true;
+    App.MaxTrimSize = 248;
+    const int r0 = Add(0, 4, 0, frameBoxes.mid(0, c.Targets), 256, 256);
+    const int r1 = Add(1, 4, 0, extraBoxes.mid(0, c.Targets), 256, 256);
+    // An earlier picture on the work canvas must not show in empty cells.
+    QImage white(1024, 1024, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    work0_.SetPicture(white);
+
+    ASSERT_TRUE(LoadBMP_SetAll());
+    const ViewRec& view = App.Zooms[4].Views[0];
+    EXPECT_EQ(view.Order, QLatin1String(c.Order));
+    for (int r : {r0, r1}) {
+      const QVector<Box>& boxes = r == r0 ? frameBoxes : extraBoxes;
+      const FrameRef& fr = view.Frames[r == r0 ? 0 : 1];
+      for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        QImage want(c.Columns * 256, c.Rows * 256, QImage::Format_RGB32);
+        want.fill(qRgb(0, 0, 0));
+        for (int t = 0; t < c.Targets; ++t) {
+          const Box& b = boxes[t];
+          if (b.IsEmpty()) continue;
+          for (int y = b.Top; y <= b.Bottom; ++y)
+            for (int x = b.Left; x <= b.Right; ++x)
+              want.setPixel(c.Cells[t].x() + x, c.Cells[t].y() + y, ColourOf(r, t, k));
+        }
+        const QImage& got = k == FrameKind::DT ? fr.DayPic : k == FrameKind::DA ? fr.AlphaPic : fr.NightPic;
+        EXPECT_EQ(got, want);
+      }
+    }
+    // The extra entry's content (100, 100)-(101, 101) gives the centre.
+    EXPECT_EQ(view.CenterBox, Point(100, 100));
+    if (c.Targets == 2) {
+      // Frame box (10, 20)-(255, 356): aligned to (9, 19)-(256, 358), then
+      // each edge brought to at most 124 from the centre.
+      EXPECT_EQ(view.BBox, Fitted(9, 19, 224, 222));
+    }
+  }
+}
+
+TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
+  QVector<QImage> pics;
+  for (int t = 0; t < 3; ++t) pics << Expected(256, 256, Edges(t, t, 200, 200), ColourOf(0, t, FrameKind::DT));
+  QImage white(600, 600, QImage::Format_RGB32);
+  white.fill(qRgb(255, 255, 255));
+  work0_.SetPicture(white);
+
+  const QImage got = JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics);
+  QImage want(512, 512, QImage::Format_RGB32);
+  want.fill(qRgb(0, 0, 0));
+  Canvas ref;
+  ref.SetPicture(want);
+  ref.Paint(pics[0], 0, 0);
+  ref.Paint(pics[1], 256, 0);
+  ref.Paint(pics[2], 0, 256);
+  EXPECT_EQ(got, ref.Image());
+  EXPECT_EQ(work0_.Width(), 512);
+  EXPECT_EQ(work0_.Height(), 512);
+
+  // Painting on the canvas afterwards leaves the returned picture alone.
+  work0_.Paint(white, 0, 0);
+  EXPECT_EQ(got, ref.Image());
+
+  // Without a lent canvas it composes on one of its own.
+  App.WorkPic0 = nullptr;
+  EXPECT_EQ(JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics), ref.Image());
+}
+
+TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
+  const QVector<QImage> two = {Expected(4, 4, kEmpty, 0), Expected(4, 4, kEmpty, 0)};
+  const char* orders[] = {
+      "",                        // no order at all
+      "0201000000::010001::",    // no end marker
+      "0201000000010001..",      // no row end marker
+      "0201000000::010002::..",  // names target 2 of two
+      "xx01000000::..",          // unreadable header
+  };
+  for (const char* o : orders) {
+    SCOPED_TRACE(o);
+    EXPECT_TRUE(JoinPic_Order(QLatin1String(o), two).isNull());
+  }
+}
+
+// The trim box and centre point of a view, as the fit gives them from the
+// union of its frame boxes and the extra entry's content.
+TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
+  using Frames = QVector<std::optional<Box>>;  // frames 0 to n - 1, then the extra entry
+  struct Case {
+    const char* Name;
+    int32_t MaxTrim;
+    Frames Boxes;
+    Box BBox;
+    Box Centre;
+  };
+  const Box a = Edges(10, 20, 60, 50), b = Edges(30, 5, 80, 40), mark = Edges(41, 30, 42, 31);
+  const Case cases[] = {
+      {"centre halves to even", 124, {a, b, mark}, Fitted(10, 4, 81, 51), Point(42, 30)},
+      {"black centre marker", 124, {a, b, kEmpty}, Fitted(0, 0, 83, 51), Point(2, 2)},
+      {"no extra entry, frame 1 missing", 124, {a, std::nullopt, std::nullopt},
+       Fitted(0, 0, 71, 71), Point(0, 0)},
+      {"frame 0 missing adds (0, 0)", 124, {std::nullopt, a, mark}, Fitted(0, 0, 63, 51),
+       Point(42, 30)},
+      {"shrunk to 124", 124, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
+       Fitted(19, 20, 142, 131), Point(80, 75)},
+      {"248 needs no limit", 248, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
+       Fitted(9, 20, 152, 131), Point(80, 75)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    App.MaxTrimSize = c.MaxTrim;
+    App.FrameCount = c.Boxes.size() - 1;
+    for (int f = 0; f < c.Boxes.size(); ++f)
+      if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
+    ASSERT_TRUE(LoadBMP_SetAll());
+    const ViewRec& view = App.Zooms[3].Views[2];
+    EXPECT_EQ(view.BBox, c.BBox);
+    EXPECT_EQ(view.CenterBox, c.Centre);
+    EXPECT_TRUE(view.Present);
+  }
+}
+
+// The window sees the busy state, the zoom and view at work on their buttons,
+// the loading pointer per view, and one progress text and yield per frame.
+TEST_F(FrameLoaderTest, MarksTheWorkOnButtonsAndReportsEveryFrame) {
+  SingleTargetSet(1, false, 4);
+  ASSERT_TRUE(LoadBMP_SetAll());
+
+  QStringList log = {QStringLiteral("CmdStt 0")};
+  QStringList captions;
+  const char* letters = "SENW";
+  for (int z = 4; z >= 0; --z) {
+    log << QStringLiteral("Zoom %1 80ffff").arg(z);
+    for (int v = 0; v < 4; ++v) {
+      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer 2")
+          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 8000000f").arg(v);
+      for (int f = 1; f <= 2; ++f)
+        captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
+                        .arg(z + 1)
+                        .arg(QLatin1Char(letters[v]))
+                        .arg(f);
+    }
+    log << QStringLiteral("Zoom %1 8000000f").arg(z);
+  }
+  EXPECT_EQ(host_.log, log);
+  EXPECT_EQ(label_.captions, captions);
+  EXPECT_EQ(host_.yields, 40);
+  EXPECT_EQ(host_.beeps, 0);
+}
+
+// ABORT stops the load at the next frame: the views before stay complete,
+// the view at work and all later ones are not present, nothing is kept for
+// Reset, and the buttons of the view at work keep their colour.
+TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
+  struct Case {
+    int AbortAtYield;  // two frames per view: yield 2k + 1 is frame 0 of view k
+    int CompleteViews;
+  };
+  const Case cases[] = {{1, 0}, {5, 2}, {6, 2}, {40, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.AbortAtYield);
+    SetUp();
+    host_ = FakeHost();
+    SingleTargetSet(1, false, 4);
+    host_.abortAtYield = c.AbortAtYield;
+    QString why = QStringLiteral("stale");
+    EXPECT_FALSE(LoadBMP_SetAll(&why));
+    EXPECT_TRUE(why.isEmpty());
+    for (int k = 0; k < 20; ++k) {
+      const int z = 4 - k / 4, v = k % 4;
+      SCOPED_TRACE(k);
+      const ViewRec& view = App.Zooms[z].Views[v];
+      EXPECT_EQ(view.Present, k < c.CompleteViews);
+      if (k > c.CompleteViews) {
+        EXPECT_TRUE(view == ViewRec());
+      }
+    }
+    ASSERT_EQ(App.ZoomsSaved.size(), 5);
+    for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
+    EXPECT_TRUE(App.Zooms[0].ModelName.isEmpty());
+    const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
+    EXPECT_EQ(host_.zoomColour[zAtWork], kColorLoading);
+    EXPECT_EQ(host_.viewColour[vAtWork], kColorLoading);
+    EXPECT_EQ(host_.pointer, MousePointer::ArrowHourglass);
+    EXPECT_EQ(host_.beeps, 0);
+  }
+}
+
+// A picture that cannot be read or a record that cannot be composed ends the
+// load with a status text that says so: no crash, the view not present,
+// nothing kept for Reset, no button left marked.
+TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
+  struct Case {
+    const char* Name;
+    std::function<QString(FrameLoaderTest&, PicRec&)> Break;  // returns the name the text must hold
+  };
+  const Case cases[] = {
+      {"missing day picture",
+       [](FrameLoaderTest& t, PicRec& p) {
+         QFile::remove(t.Path(p.DayName[0]));
+         return p.DayName[0];
+       }},
+      {"truncated alpha picture",
+       [](FrameLoaderTest& t, PicRec& p) {
+         QFile f(t.Path(p.AlphaName[0]));
+         f.open(QIODevice::ReadOnly);
+         const QByteArray head = f.read(70);
+         f.close();
+         t.WriteFile(p.AlphaName[0], head);
+         return p.AlphaName[0];
+       }},
+      {"folder in place of the night picture",
+       [](FrameLoaderTest& t, PicRec& p) {
+         QFile::remove(t.Path(p.NightName[0]));
+         QDir(t.dir_.path()).mkdir(p.NightName[0]);
+         return p.NightName[0];
+       }},
+      {"not a picture",
+       [](FrameLoaderTest& t, PicRec& p) {
+         t.WriteFile(p.DayName[0], "hello");
+         return p.DayName[0];
+       }},
+      {"name outside the folder",
+       [](FrameLoaderTest&, PicRec& p) {
+         p.DayName[0] = QStringLiteral("../") + p.DayName[0];
+         return p.DayName[0];
+       }},
+      {"no target", [](FrameLoaderTest&, PicRec& p) {
+         p.TargetCount = 0;
+         return QString();
+       }},
+      {"more targets than names", [](FrameLoaderTest&, PicRec& p) {
+         p.TargetCount = 2;
+         return QString();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    host_ = FakeHost();
+    SingleTargetSet(1, true, 4);
+    const QString name = c.Break(*this, App.Pics[Find_PicRec(1, 4, 1)]);
+    QString why;
+    EXPECT_FALSE(LoadBMP_SetAll(&why));
+    EXPECT_FALSE(App.AbortFlag);
+    EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
+    if (!name.isEmpty()) {
+      EXPECT_TRUE(why.contains(name)) << why.toStdString();
+    }
+    EXPECT_EQ(label_.caption, why);
+    EXPECT_EQ(label_.colour, 0x000000FFu);  // the error state
+    EXPECT_TRUE(App.Zooms[4].Views[0].Present);
+    EXPECT_FALSE(App.Zooms[4].Views[1].Present);
+    EXPECT_FALSE(App.Zooms[3].Views[0].Present);
+    for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
+    EXPECT_EQ(host_.zoomColour[4], kColorButtonFace);
+    EXPECT_EQ(host_.viewColour[1], kColorButtonFace);
+  }
+}
+
+// A frame of fewer targets than its view's order string names cannot be
+// composed: the view's first frame of three targets sets a 2 x 2 layout that
+// the extra entry's two targets cannot fill.
+TEST_F(FrameLoaderTest, FewerTargetsThanTheOrderNamesFailCleanly) {
+  App.FrameCount = 1;
+  Add(0, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
+  Add(1, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
+  QString why;
+  EXPECT_FALSE(LoadBMP_SetAll(&why));
+  EXPECT_FALSE(App.AbortFlag);
+  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.Pics[1].DayName[0]);
+  EXPECT_FALSE(App.Zooms[4].Views[0].Present);
+}
+
+// Trimmed pictures are 24-bit files saved from a canvas; a width of 123
+// pads every stored row by one byte.
+TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
+  App.FrameCount = 1;
+  const int w = 123, h = 40;
+  for (int f = 0; f <= 1; ++f) {
+    PicRec p;
+    p.Frame = f;
+    p.Zoom = 4;
+    p.View = 0;
+    p.PicBox.Width = w;
+    p.PicBox.Height = h;
+    p.TargetCount = 1;
+    p.TargetBox = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
+    p.DayName = {QStringLiteral("T%1_DT00.BMP").arg(f)};
+    p.AlphaName = {QStringLiteral("T%1_DA00.BMP").arg(f)};
+    App.Pics << p;
+  }
+  App.PicCount = 2;
+  QImage src(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) src.setPixel(x, y, qRgb(x, y * 5, (x * 7 + y * 3) & 255));
+  for (const PicRec& p : App.Pics) {
+    ASSERT_TRUE(Bmp_Save24(src, Path(p.DayName[0])));
+    ASSERT_TRUE(Bmp_Save24(src.mirrored(true, false), Path(p.AlphaName[0])));
+  }
+  ASSERT_TRUE(LoadBMP_SetAll());
+  const ViewRec& view = App.Zooms[4].Views[0];
+  EXPECT_EQ(view.Frames[0].DayPic, src);
+  EXPECT_EQ(view.Frames[0].AlphaPic, src.mirrored(true, false));
+  EXPECT_EQ(view.CenterBox, Point(1, 20));
+  // 123 columns are widened to 124; the centre lies inside.
+  EXPECT_EQ(view.BBox, Fitted(0, 0, 123, 39));
+}
+
+}  // namespace
