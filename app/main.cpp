@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/startup.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/jobs.h"
 #include "mainwindow/msg_dialog.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (!form) {
       form = std::make_unique<Form1>();
       form->OnEndWork = [] { End_Work(); };
+      Register_Jobs(*form);
     }
     return form.get();
   };
