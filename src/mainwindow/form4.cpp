@@ -153,12 +153,14 @@ Form4::~Form4() = default;
 void Form4::BuildControls() {
   setWindowTitle(QStringLiteral("SC4ROZ - Exemplar Options"));
   setModal(true);
-  setFixedSize(660, 470);
+  setFixedSize(660, 480);
+
+  // ---- File name (across the window) ----
+  MakeLabel(this, QStringLiteral("File Name :"), 10, 8, 80);
+  Label4[0] = MakeLabel(this, QString(), 90, 8, 560);
 
   // ---- Main settings (left) ----
-  MakeLabel(this, QStringLiteral("Main Settings :"), 10, 6, 200);
-  MakeLabel(this, QStringLiteral("File Name :"), 10, 30, 80);
-  Label4[0] = MakeLabel(this, QString(), 90, 30, 560);
+  MakeLabel(this, QStringLiteral("Main Settings :"), 10, 34, 200);
   MakeLabel(this, QStringLiteral("Show in Zoom :"), 10, 58, 100);
   for (int z = 0; z < 5; ++z) {
     Check1[z] = MakeCheck(this, QString::number(z + 1), 115 + z * 40, 56, 38);
@@ -172,47 +174,47 @@ void Form4::BuildControls() {
   MakeLabel(this, QStringLiteral("Day and Night :"), 10, 84, 110);
   Check2[0] = MakeCheck(this, QStringLiteral("Day"), 125, 82, 60);
   Check2[1] = MakeCheck(this, QStringLiteral("Night"), 190, 82, 70);
-  MakeLabel(this, QStringLiteral("Day part at night :"), 10, 110, 120);
-  Check2[2] = MakeCheck(this, QStringLiteral("Self illuminated"), 125, 108, 120);
-  Check2[3] = MakeCheck(this, QStringLiteral("Night-time only "), 245, 108, 80);
+  MakeLabel(this, QStringLiteral("Day part at night :"), 10, 108, 150);
+  Check2[2] = MakeCheck(this, QStringLiteral("Self illuminated"), 30, 128, 130);
+  Check2[3] = MakeCheck(this, QStringLiteral("Night-time only "), 165, 128, 150);
 
   Panel[4] = new QFrame(this);
-  Panel[4]->setGeometry(10, 134, 310, 24);
+  Panel[4]->setGeometry(10, 154, 310, 24);
   MakeLabel(Panel[4], QStringLiteral("Night part (Lighted side) :"), 0, 2, 170);
   MakeLabel(Panel[4], QStringLiteral("Self illuminated"), 175, 2, 130);
 
-  Label2[2] = MakeLabel(this, QStringLiteral("Prop 1 --- Day Scene"), 10, 164, 150);
-  Label2[3] = MakeLabel(this, QStringLiteral("Prop 2 --- Night Scene"), 165, 164, 155);
+  Label2[2] = MakeLabel(this, QStringLiteral("Prop 1 --- Day Scene"), 10, 182, 150);
+  Label2[3] = MakeLabel(this, QStringLiteral("Prop 2 --- Night Scene"), 165, 182, 155);
 
-  MakeLabel(this, QStringLiteral("Exemplar Type :  Prop"), 10, 190, 300);
-  MakeLabel(this, QStringLiteral("Exemplar Name :"), 10, 214, 100);
+  MakeLabel(this, QStringLiteral("Exemplar Type :  Prop"), 10, 206, 300);
+  MakeLabel(this, QStringLiteral("Exemplar Name :"), 10, 230, 110);
   Text1[0] = new QLineEdit(this);
-  Text1[0]->setGeometry(110, 212, 210, 22);
-  MakeLabel(this, QStringLiteral("Occupant Size :"), 10, 240, 100);
-  Label4[1] = MakeLabel(this, QString(), 110, 240, 210);
-  MakeLabel(this, QStringLiteral("Requester Satisfaction : Wealth"), 10, 264, 300);
-  MakeLabel(this, QStringLiteral("kSC4BMCP :  0xAA123BF9"), 10, 286, 300);
-  MakeLabel(this, QStringLiteral("Prop occupant class ID: 0x2977AA47"), 10, 308, 300);
+  Text1[0]->setGeometry(120, 228, 200, 22);
+  MakeLabel(this, QStringLiteral("Occupant Size :"), 10, 254, 110);
+  Label4[1] = MakeLabel(this, QString(), 120, 254, 200);
+  MakeLabel(this, QStringLiteral("Requester Satisfaction : Wealth"), 10, 276, 300);
+  MakeLabel(this, QStringLiteral("kSC4BMCP :  0xAA123BF9"), 10, 298, 300);
+  MakeLabel(this, QStringLiteral("Prop occupant class ID: 0x2977AA47"), 10, 320, 300);
 
   // ---- Counter panel ----
   Panel[2] = new QFrame(this);
-  Panel[2]->setGeometry(10, 336, 310, 80);
+  Panel[2]->setGeometry(10, 348, 310, 80);
   Panel[2]->setFrameShape(QFrame::Box);
   // The heading's doubled ampersand of the original caption shows as one.
   MakeLabel(Panel[2], QStringLiteral("Prop & Frame counter :"), 6, 4, 200);
   Label3[5] = MakeLabel(Panel[2], QStringLiteral("Props :"), 6, 28, 50);
   Label3[6] = MakeLabel(Panel[2], QString(), 56, 28, 40);
   Label3[7] = MakeLabel(Panel[2], QStringLiteral("Frames :"), 100, 28, 56);
-  Label3[8] = MakeLabel(Panel[2], QString(), 156, 28, 56);
+  Label3[8] = MakeLabel(Panel[2], QString(), 156, 28, 64);
   Label3[8]->setAutoFillBackground(true);
   Label3[1] = MakeLabel(Panel[2], QStringLiteral("Max. :"), 100, 52, 56);
   Label3[9] = MakeLabel(Panel[2], QString(), 156, 52, 70);
   Label3[0] = MakeLabel(Panel[2], QStringLiteral("ROZ"), 250, 28, 50);
 
   // ---- Sub settings (right) ----
-  MakeLabel(this, QStringLiteral("Sub Settings :"), 330, 6, 200);
+  MakeLabel(this, QStringLiteral("Sub Settings :"), 330, 34, 200);
   Panel[5] = new QFrame(this);
-  Panel[5]->setGeometry(330, 28, 320, kSettingsPanelFull);
+  Panel[5]->setGeometry(330, 56, 320, kSettingsPanelFull);
   Panel[5]->setFrameShape(QFrame::Box);
   const int rowsAbove[4] = {0, 7, 8, 9};
   for (int r = 0; r < 4; ++r) {
@@ -230,8 +232,8 @@ void Form4::BuildControls() {
   // Each value box stands beside the property it belongs to.
   struct Place {
     int box, row, x;
-  } places[8] = {{1, 1, 200}, {2, 1, 258}, {3, 2, 200}, {4, 2, 240},
-                 {6, 3, 200}, {5, 4, 200}, {7, 5, 200}, {8, 6, 200}};
+  } places[8] = {{1, 1, 222}, {2, 1, 272}, {3, 2, 222}, {4, 2, 272},
+                 {6, 3, 222}, {5, 4, 222}, {7, 5, 222}, {8, 6, 222}};
   for (const Place& p : places) {
     Text1[p.box] = new QLineEdit(QString::fromLatin1(kValueBoxes[p.box].text), Panel[5]);
     Text1[p.box]->setGeometry(p.x, kSettingsPanelShort + 4 + (p.row - 1) * 22, 36, 20);
@@ -239,9 +241,9 @@ void Form4::BuildControls() {
   }
 
   Command1[0] = new QPushButton(QStringLiteral("OK"), this);
-  Command1[0]->setGeometry(440, 426, 96, 30);
+  Command1[0]->setGeometry(440, 440, 96, 30);
   Command1[1] = new QPushButton(QStringLiteral("Cancel"), this);
-  Command1[1]->setGeometry(548, 426, 96, 30);
+  Command1[1]->setGeometry(548, 440, 96, 30);
   for (QPushButton* b : Command1) {
     b->setAutoDefault(false);  // Enter belongs to the text boxes' protocol
     b->setDefault(false);
