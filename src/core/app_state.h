@@ -34,6 +34,10 @@ struct ProgramState {
   QString ModelName;
   QString GroupIdText;
   QString InstanceIdText;
+  // The numeric IDs, taken from the two texts only when the Exemplar Options
+  // window opens; a build that does not open it uses those of its last opening.
+  uint32_t GroupId = 0;
+  uint32_t InstanceId = 0;
 
   int32_t FrameCount = 0;
   int32_t PicCount = 0;

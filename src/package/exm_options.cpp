@@ -2,9 +2,16 @@
 
 #include <squish.h>
 
+#include "core/app_state.h"
+
 ExmOptions ExmOpt;
 
 void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
+
+bool ExmOpt_MatchesModel() {
+  return ExmOpt.ModelName == App.ModelName && ExmOpt.GroupIdText == App.GroupIdText &&
+         ExmOpt.InstanceIdText == App.InstanceIdText;
+}
 
 SquishParams Squish_Params(uint32_t dxtFlags) {
   SquishParams p;

@@ -13,12 +13,23 @@ struct ExmOptions {
   std::array<int32_t, 10> PropCheck{};
   std::array<QString, 9> PropText;
   uint32_t DxtFlags = 0;              // stored flag bits, see below
+  // The model the options were confirmed for (its name and ID texts at OK):
+  // the lines and DatName were made with them, so a build must not use them
+  // for another name or other IDs.
+  QString ModelName;
+  QString GroupIdText;
+  QString InstanceIdText;
 };
 
 // Written whole at every OK of the Exemplar Options window; empty before.
 extern ExmOptions ExmOpt;
 // Back to the empty record (start of the program, tests).
 void Reset_ExmOpt();
+// True when the model name and ID texts stored at the last OK equal the
+// current App.ModelName, App.GroupIdText and App.InstanceIdText. When they do
+// not, Make DAT opens the Exemplar Options window again instead of building
+// with a name and IDs the lines were not made with.
+bool ExmOpt_MatchesModel();
 
 // The stored DXT flag bits. They keep the numbering of the libsquish
 // interface the options were first saved with; the installed libsquish numbers

@@ -1,0 +1,75 @@
+#pragma once
+// The exemplar text lines of the prop slots: one property per line, in the
+// form the exemplar encoder parses ("0x<id>:{<name>}=<type>:<count>:{<values>}"),
+// written for every slot's day and night prop when the Exemplar Options window
+// is confirmed.
+#include <QChar>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "core/box.h"
+#include "package/exm_options.h"
+
+// A slot's line list: element 0 holds the number of lines as decimal text,
+// the lines stand in elements 1 to that number, the rest are empty.
+constexpr int kExmLineSlots = 33;
+using ExmLineList = std::array<QString, kExmLineSlots>;
+
+// The lines of one slot (0-3 = A-D), as the last OK left them.
+struct ExmSlotLines {
+  QString Letter;  // "A" to "D"
+  ExmLineList DayLines;
+  ExmLineList NightLines;
+};
+// Rebuilt for all four slots at every OK of the Exemplar Options window;
+// Make DAT reads them for the enabled slots.
+extern std::array<ExmSlotLines, 4> SlotExmLines;
+// Back to empty lists (start of the program, tests).
+void Reset_SlotExmLines();
+
+// The longest name the exemplar name box accepts: the name, "_Night_" and the
+// slot letter are written as one string of single bytes whose length must fit
+// the byte that holds a value count.
+constexpr int kExmStringMax = 255;
+constexpr int kExmNameMax = kExmStringMax - 8;  // 8 = "_Night_A"
+
+// Whether a text is accepted as exemplar name: not empty and not only blanks;
+// none of * ? , \ "; every character printable and written as one byte
+// (ASCII 0x20-0x7E or Latin-1 0xA0-0xFF); at most kExmNameMax characters.
+bool Exm_NameValid(const QString& name);
+
+// The zoom mask of line 3: bit z set for every shown zoom level z+1.
+uint32_t Exm_ZoomMask(const std::array<int32_t, 5>& showZoom);
+
+// Whether the window shows its time settings (and so whether their lines are
+// written): only when the Night box and the Night-time only box are both
+// unchecked. scene is ExmOpt.Scene as the window's boxes stand.
+bool Exm_TimeSettingsShown(const std::array<int32_t, 4>& scene);
+
+// A number in the general number format: up to 15 significant digits, no
+// trailing zeros, no exponent, "." as separator ("16", "8.5", "0.125").
+QString Fmt_General(double value);
+
+// An unsigned value as the lines write it: "&H" and upper-case hexadecimal
+// digits without leading zeros ("&H0", "&HC5B3A10").
+QString Exm_Hex(uint32_t value);
+
+// The day and night lines of one slot.
+//   opt          the options as OK stores them; PropText[0] is the exemplar
+//                name written into the lines (the name box's text).
+//   dims         the model's width, height and depth (App.ModelDims).
+//   nightPresent whether the set has night pictures (App.NightPresent).
+//   groupId      the model's group (App.GroupId).
+//   letter       the slot's letter "A" to "D".
+//   slotInstance the slot's day instance (base instance + k x 0x3000, keeping
+//                the top bit); its night instance adds 0x1000.
+void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+                   uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
+                   ExmLineList* night);
+
+// The lines of all four slots into SlotExmLines, letters "A" to "D", slot k's
+// instance Add_ID(baseInstance, k x 0x3000): the same instances as the slot's
+// package entries, so each key names the slot's own animation record.
+void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+                        uint32_t groupId, uint32_t baseInstance);

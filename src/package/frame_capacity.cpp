@@ -1,0 +1,152 @@
+#include "package/frame_capacity.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kPlaneSize = 256;
+constexpr int32_t kPieceMax = 124;
+constexpr int32_t kPieceMin = 4;
+
+// The packing state: the counter and the position of the next piece.
+struct PackState {
+  int64_t P = 1;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// One piece: it goes to x; when the next piece of its width would not fit the
+// row, a new row starts below; when the next row would not fit the plane, a
+// new plane starts.
+void Put_Piece(PackState& s, int32_t w, int32_t h) {
+  s.x += w;
+  if (s.x + w - 1 > kPlaneSize) {
+    s.x = 0;
+    s.y += h;
+    if (s.y + h - 1 > kPlaneSize) {
+      ++s.P;
+      s.y = 0;
+    }
+  }
+}
+
+// A whole row from x = 0: the pieces it takes end with the row break.
+void Put_Row(PackState& s, int32_t h) {
+  s.y += h;
+  if (s.y + h - 1 > kPlaneSize) {
+    ++s.P;
+    s.y = 0;
+  }
+}
+
+// n pieces of one size, with the same result as n calls of Put_Piece: rows
+// and planes that start at 0 repeat exactly, so whole planes are counted at
+// once and only the partial rows and planes at both ends are walked.
+void Put_Pieces(PackState& s, int32_t w, int32_t h, int64_t n) {
+  // Finish the row under way.
+  while (n > 0 && s.x != 0) {
+    Put_Piece(s, w, h);
+    --n;
+  }
+  // Pieces per row from x = 0 and rows per plane from y = 0.
+  int64_t perRow = 1;
+  while ((perRow + 1) * w - 1 <= kPlaneSize) ++perRow;
+  int64_t perPlane = 1;
+  while ((perPlane + 1) * h - 1 <= kPlaneSize) ++perPlane;
+  // Finish the plane under way.
+  while (n >= perRow && s.y != 0) {
+    Put_Row(s, h);
+    n -= perRow;
+  }
+  // Whole planes.
+  const int64_t planes = n / (perRow * perPlane);
+  s.P += planes;
+  n -= planes * perRow * perPlane;
+  // The rows and pieces left over.
+  while (n >= perRow) {
+    Put_Row(s, h);
+    n -= perRow;
+  }
+  while (n > 0) {
+    Put_Piece(s, w, h);
+    --n;
+  }
+}
+
+int32_t Piece_Side(int32_t side) { return std::max(std::min(side, kPieceMax), kPieceMin); }
+
+}  // namespace
+
+ViewSizes View_Sizes(const QVector<ZoomRec>& zooms) {
+  ViewSizes sizes{};
+  const int n = static_cast<int>(std::min<qsizetype>(zooms.size(), 5));
+  for (int z = 0; z < n; ++z) {
+    for (int v = 0; v < 4; ++v) {
+      sizes[z][v] = {zooms[z].Views[v].BBox.Width, zooms[z].Views[v].BBox.Height};
+    }
+  }
+  return sizes;
+}
+
+int64_t Capacity_PlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
+                            int64_t frameCount) {
+  PackState s;
+  if (frameCount > 0) {
+    for (int z = 0; z < 5; ++z) {
+      if (!showZoom[z]) continue;
+      for (int v = 0; v < 4; ++v) {
+        Put_Pieces(s, Piece_Side(sizes[z][v].Width), Piece_Side(sizes[z][v].Height), frameCount);
+      }
+    }
+  }
+  if (s.x > 0 || s.y > 0) ++s.P;
+  return s.P;
+}
+
+int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom) {
+  int32_t lo = 1;
+  int32_t hi = kCapacitySearchMax;
+  int32_t f = 500;
+  // The range halves at every step; the bound only guards the loop.
+  for (int step = 0; step < 64 && lo <= hi; ++step) {
+    if (Capacity_PlaneCount(sizes, showZoom, f) > kCapacityPlaneLimit) {
+      hi = f - 1;
+    } else if (hi == f) {
+      return f;
+    } else {
+      lo = f;
+    }
+    f = (lo + hi + 1) / 2;  // the upper middle
+  }
+  return std::max(0, std::min(lo, hi));
+}
+
+FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
+  FrameCapacity out;
+  std::array<int32_t, 4> t{1, 0, 0, 0};
+  for (int z = 0; z < 5; ++z) {
+    if (!in.ShowZoom[z]) continue;
+    for (int v = 0; v < 4; ++v) {
+      const bool wide = in.Sizes[z][v].Width > in.PropMaxSize;
+      const bool tall = in.Sizes[z][v].Height > in.PropMaxSize;
+      if (wide && tall) {
+        t[1] = t[2] = t[3] = 1;
+      } else if (wide) {
+        t[1] = 1;
+      } else if (tall) {
+        t[2] = 1;
+      }
+    }
+  }
+  out.Tiles = t[0] + t[1] + t[2] + t[3];
+  const int32_t scenes = in.NightPresent ? int32_t(in.Day) + int32_t(in.Night) : (in.Day ? 1 : 0);
+  out.Props = out.Tiles * scenes;
+  out.Frames = in.FrameCount;
+  out.MaxFrames = Capacity_MaxFrames(in.Sizes, in.ShowZoom);
+  out.TooMany = in.FrameCount > kCapacityFrameLimit || in.FrameCount > out.MaxFrames;
+  out.PropsText = QString::number(out.Props);
+  out.FramesText = QString::number(out.Frames);
+  out.MaxFramesText = QString::number(out.MaxFrames);
+  return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The counter panel of the Exemplar Options window: how many props the
+// package will hold and how many frames per view the texture planes can take
+// at most with the chosen zoom levels. An estimate: it simulates packing one
+// picture kind of slot A into 256 x 256 planes.
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+#include "core/model_types.h"
+
+// Width and height of every view's bounding box, per zoom index 0-4 and view
+// 0-3; 0 where the model has no such zoom level or view.
+struct ViewSize {
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+using ViewSizes = std::array<std::array<ViewSize, 4>, 5>;
+
+// The view sizes of a loaded animation model (App.Zooms).
+ViewSizes View_Sizes(const QVector<ZoomRec>& zooms);
+
+// What the calculation reads of the window and the model.
+struct FrameCapacityInput {
+  std::array<bool, 5> ShowZoom{};  // the zoom boxes Check1(0)-(4)
+  bool Day = false;                // Check2(0)
+  bool Night = false;              // Check2(1)
+  bool NightPresent = false;
+  int32_t PropMaxSize = 124;
+  int32_t FrameCount = 0;
+  ViewSizes Sizes{};
+};
+
+struct FrameCapacity {
+  int32_t Tiles = 1;       // sub-props per scene (slots A-D in use)
+  int32_t Props = 0;       // tiles x scenes
+  int32_t Frames = 0;      // the current frame count
+  int32_t MaxFrames = 0;   // the largest frame count that fits
+  bool TooMany = false;    // the frame count is marked red
+  QString PropsText;       // captions of Label3(6), Label3(8), Label3(9)
+  QString FramesText;
+  QString MaxFramesText;
+};
+
+// The search range of the largest frame count.
+constexpr int32_t kCapacitySearchMax = 1000000;
+// A frame count above this is marked red whatever the result.
+constexpr int32_t kCapacityFrameLimit = 999990;
+// At most this value of the plane counter fits (it counts the planes used
+// plus one).
+constexpr int64_t kCapacityPlaneLimit = 256;
+
+// The plane counter after packing frameCount pieces of every shown zoom level
+// and view, in zoom then view order, each piece the view's size capped at 124
+// and raised to at least 4. A piece whose right or bottom edge lands on
+// pixel 256 counts as fitting.
+int64_t Capacity_PlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
+                            int64_t frameCount);
+
+// The largest frame count (1 to kCapacitySearchMax) whose plane counter is at
+// most kCapacityPlaneLimit, by binary search starting at 500.
+int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom);
+
+// The whole calculation: tiles by the slot rule, props = tiles x scenes, the
+// largest frame count and the captions; TooMany when the frame count is above
+// kCapacityFrameLimit or above the largest count.
+FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in);

@@ -1,0 +1,513 @@
+#include "mainwindow/form4.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/app_state.h"
+#include "package/dbpf_writer.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+
+namespace {
+
+class Form4Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    Reset_ExmOpt();
+    Reset_SlotExmLines();
+    App.ModelName = QStringLiteral("Fountain");
+    App.GroupIdText = QStringLiteral("6A3F1B2C");
+    App.InstanceIdText = QStringLiteral("5D2E0000");
+    App.ModelDims = {16.0, 8.5, 12.25};
+    App.FrameCount = 10;
+    App.Zooms.resize(5);
+    for (ZoomRec& z : App.Zooms) {
+      for (ViewRec& v : z.Views) {
+        v.BBox.Width = 100;
+        v.BBox.Height = 100;
+      }
+    }
+  }
+  void TearDown() override { Reset_ProgramState(); }
+
+  std::unique_ptr<Form4> Open() { return std::make_unique<Form4>(); }
+};
+
+QString Dec(const char* text) {
+  QString s = QLatin1String(text);
+  s.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return s;
+}
+
+// Types text into a box as a user would: the first key replaces the whole
+// text (it is selected), each character a key of its own.
+void Type(QLineEdit* box, const QString& text) {
+  box->selectAll();
+  if (text.isEmpty()) {
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(box, &del);
+    return;
+  }
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+  }
+}
+
+void Key(QLineEdit* box, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+}
+
+void Leave(QLineEdit* box) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(box, &out);
+}
+
+enum class End { Enter, Esc, Leave };
+
+void Finish(QLineEdit* box, End end) {
+  if (end == End::Enter) Key(box, Qt::Key_Return);
+  if (end == End::Esc) Key(box, Qt::Key_Escape);
+  if (end == End::Leave) Leave(box);
+}
+
+TEST_F(Form4Test, DefaultsWithoutNightPictures) {
+  auto f = Open();
+  EXPECT_EQ(f->windowTitle(), QStringLiteral("SC4ROZ - Exemplar Options"));
+  EXPECT_EQ(f->Label4[0]->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(f->Label4[1]->text(), Dec("w16 x h8.5 x d12.25"));
+  EXPECT_EQ(f->Text1[0]->text(), QStringLiteral("ANP_Fountain_5D2E"));
+  EXPECT_EQ(Form4::DefaultExmName, QStringLiteral("ANP_Fountain_5D2E"));
+  const bool zoomChecked[5] = {false, false, true, true, true};
+  const bool zoomEnabled[5] = {false, false, true, true, true};
+  for (int z = 0; z < 5; ++z) {
+    EXPECT_EQ(f->Check1[z]->text(), QString::number(z + 1));
+    EXPECT_EQ(f->Check1[z]->isChecked(), zoomChecked[z]) << z;
+    EXPECT_EQ(f->Check1[z]->isEnabled(), zoomEnabled[z]) << z;
+  }
+  EXPECT_TRUE(f->Check2[0]->isChecked());
+  EXPECT_FALSE(f->Check2[1]->isChecked());
+  EXPECT_FALSE(f->Check2[1]->isEnabled());
+  EXPECT_TRUE(f->Check2[2]->isEnabled());
+  EXPECT_TRUE(f->Check2[3]->isEnabled());
+  EXPECT_EQ(f->Check2[3]->text(), QStringLiteral("Night-time only "));
+  EXPECT_TRUE(f->Panel[4]->isHidden());
+  EXPECT_TRUE(f->Label2[3]->isHidden());
+  EXPECT_TRUE(f->TimeSettingsShown());
+  EXPECT_EQ(f->Panel[5]->height(), kSettingsPanelFull);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(f->Check3[i]->isChecked(), i == 0) << i;
+  EXPECT_EQ(f->Check3[1]->text(),
+            QStringLiteral("Prop Time of Day  - - - - - - -            to            o'clock"));
+  const char* texts[9] = {"ANP_Fountain_5D2E", "0", "24", "1", "1", "0", "365", "100", "1"};
+  const char* tips[9] = {"", "Hour(0-24)", "Hour(0-24)", "Month(1-12)", "Day(1-31)", "Days(0-365)",
+                         "Days(0-365)", "%(0-100)", "1:Looped,  2:PingPong,  3:OneShot "};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(f->Text1[i]->text(), QLatin1String(texts[i])) << i;
+    EXPECT_EQ(f->Text1[i]->toolTip(), QLatin1String(tips[i])) << i;
+  }
+  EXPECT_EQ(f->Command1[0]->text(), QStringLiteral("OK"));
+  EXPECT_EQ(f->Command1[1]->text(), QStringLiteral("Cancel"));
+  EXPECT_TRUE(f->Command1[0]->isEnabled());
+  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("1"));
+  EXPECT_EQ(f->Label3[8]->text(), QStringLiteral("10"));
+  EXPECT_FALSE(f->FramesMarked());
+  // The numeric IDs are taken at the opening.
+  EXPECT_EQ(App.GroupId, 0x6A3F1B2Cu);
+  EXPECT_EQ(App.InstanceId, 0x5D2E0000u);
+}
+
+TEST_F(Form4Test, FirstOpeningWithNightPictures) {
+  App.NightPresent = true;
+  App.GroupIdText = QStringLiteral("8A3F1B2C");  // top bit set
+  auto f = Open();
+  EXPECT_TRUE(f->Check2[0]->isChecked());
+  EXPECT_TRUE(f->Check2[1]->isChecked());
+  EXPECT_TRUE(f->Check2[1]->isEnabled());
+  EXPECT_FALSE(f->Panel[4]->isHidden());
+  EXPECT_FALSE(f->Label2[3]->isHidden());
+  EXPECT_FALSE(f->Check2[2]->isEnabled());
+  EXPECT_FALSE(f->Check2[3]->isEnabled());
+  EXPECT_FALSE(f->TimeSettingsShown());
+  EXPECT_EQ(f->Panel[5]->height(), kSettingsPanelShort);
+  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("2"));
+  EXPECT_EQ(App.GroupId, 0x8A3F1B2Cu);
+
+  // Unchecking Night shows the time settings and the day options again.
+  f->Check2[1]->setChecked(false);
+  EXPECT_TRUE(f->TimeSettingsShown());
+  EXPECT_TRUE(f->Panel[4]->isHidden());
+  EXPECT_TRUE(f->Check2[3]->isEnabled());
+  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("1"));
+}
+
+TEST_F(Form4Test, NightTimeOnlyHidesTheTimeSettings) {
+  auto f = Open();
+  f->Check2[3]->setChecked(true);
+  EXPECT_FALSE(f->TimeSettingsShown());
+  f->Check2[3]->setChecked(false);
+  EXPECT_TRUE(f->TimeSettingsShown());
+}
+
+TEST_F(Form4Test, OkNeedsAZoomLevelAndAScene) {
+  App.NightPresent = true;
+  auto f = Open();
+  for (int z = 2; z < 5; ++z) f->Check1[z]->setChecked(false);
+  EXPECT_FALSE(f->Command1[0]->isEnabled());
+  f->Check2[0]->setChecked(false);
+  f->Check2[0]->setChecked(true);
+  EXPECT_FALSE(f->Command1[0]->isEnabled());
+  f->Check1[3]->setChecked(true);
+  EXPECT_TRUE(f->Command1[0]->isEnabled());
+  f->Check2[0]->setChecked(false);
+  EXPECT_TRUE(f->Command1[0]->isEnabled());  // Night still checked
+  f->Check2[1]->setChecked(false);
+  EXPECT_FALSE(f->Command1[0]->isEnabled());
+  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("0"));
+  // A disabled OK stores nothing.
+  f->Command1_Click(0);
+  EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(ExmOpt.DatName.isEmpty());
+}
+
+TEST_F(Form4Test, EditProtocolPerBox) {
+  struct Case {
+    int box;
+    const char* typed;
+    End end;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, "25", End::Enter, "0"},     {1, "24", End::Enter, "24"},   {2, "25", End::Leave, "24"},
+      {2, "20", End::Leave, "20"},    {1, "3.6", End::Enter, "4"},   {1, "007", End::Enter, "7"},
+      {1, "2.5", End::Enter, "2"},    {1, "3.5", End::Enter, "4"},   {1, "abc", End::Enter, "0"},
+      {1, "", End::Enter, "0"},       {1, "12", End::Esc, "0"},      {2, "-1", End::Enter, "24"},
+      {3, "12", End::Enter, "12"},    {3, "13", End::Enter, "1"},    {3, "0", End::Enter, "1"},
+      {3, "abc", End::Enter, "1"},    {4, "13", End::Enter, "13"},   {4, "31", End::Enter, "31"},
+      {4, "32", End::Enter, "1"},     {4, "0", End::Leave, "1"},     {5, "365", End::Enter, "365"},
+      {5, "366", End::Enter, "0"},    {6, "0", End::Enter, "0"},     {6, "12x", End::Enter, "12"},
+      {7, "101", End::Enter, "100"},  {7, "0", End::Enter, "0"},     {8, "0", End::Enter, "0"},
+      {8, "3", End::Enter, "3"},      {8, "4", End::Enter, "1"},     {7, "99999999999", End::Enter, "100"},
+      {6, "1e2", End::Enter, "100"},  {6, " 42", End::Enter, "42"},  {5, "7", End::Esc, "0"},
+      {0, "My_Prop_01", End::Enter, "My_Prop_01"},
+      {0, "a,b", End::Enter, "ANP_Fountain_5D2E"},
+      {0, "   ", End::Leave, "ANP_Fountain_5D2E"},
+      {0, "Caf\u00E9", End::Enter, "Caf\u00E9"},
+      {0, "\u65E5\u672C", End::Enter, "ANP_Fountain_5D2E"},
+      {0, "Bad?", End::Leave, "ANP_Fountain_5D2E"},
+      {0, "New", End::Esc, "ANP_Fountain_5D2E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
+    auto f = Open();
+    QLineEdit* box = f->Text1[c.box];
+    Type(box, QString::fromUtf8(c.typed));
+    EXPECT_TRUE(f->EditActive);
+    Finish(box, c.end);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+    EXPECT_FALSE(f->EditActive);
+    EXPECT_TRUE(f->EditSavedText.isEmpty());
+  }
+}
+
+TEST_F(Form4Test, NameLengthLimit) {
+  struct Case {
+    int length;
+    bool kept;
+  } cases[] = {{kExmNameMax, true}, {kExmNameMax + 1, false}};
+  for (const Case& c : cases) {
+    auto f = Open();
+    const QString name(c.length, QLatin1Char('n'));
+    Type(f->Text1[0], name);
+    Key(f->Text1[0], Qt::Key_Return);
+    EXPECT_EQ(f->Text1[0]->text(), c.kept ? name : QStringLiteral("ANP_Fountain_5D2E")) << c.length;
+  }
+}
+
+TEST_F(Form4Test, KeysOfTheProtocolAreSwallowed) {
+  auto f = Open();
+  bool accepted = false, rejected = false;
+  QObject::connect(f.get(), &QDialog::accepted, [&] { accepted = true; });
+  QObject::connect(f.get(), &QDialog::rejected, [&] { rejected = true; });
+  Type(f->Text1[1], QStringLiteral("5"));
+  Key(f->Text1[1], Qt::Key_Return);
+  Type(f->Text1[1], QStringLiteral("6"));
+  Key(f->Text1[1], Qt::Key_Escape);
+  EXPECT_FALSE(accepted);
+  EXPECT_FALSE(rejected);
+  EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("5"));
+}
+
+TEST_F(Form4Test, LeavingABoxWithoutTypingChangesNothing) {
+  auto f = Open();
+  Leave(f->Text1[3]);
+  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
+  EXPECT_FALSE(f->EditActive);
+  // Another window taking the focus leaves the edit open.
+  Type(f->Text1[3], QStringLiteral("44"));
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(f->Text1[3], &away);
+  EXPECT_TRUE(f->EditActive);
+  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("44"));
+  Leave(f->Text1[3]);
+  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
+}
+
+// A change without a key (the mouse's paste) is validated as a typed one.
+TEST_F(Form4Test, PastedTextIsValidatedToo) {
+  auto f = Open();
+  f->Text1[3]->selectAll();
+  f->Text1[3]->insert(QStringLiteral("99"));
+  EXPECT_TRUE(f->EditActive);
+  Leave(f->Text1[3]);
+  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
+
+  f->Text1[0]->selectAll();
+  f->Text1[0]->insert(QStringLiteral("a,b"));
+  Leave(f->Text1[0]);
+  EXPECT_EQ(f->Text1[0]->text(), QStringLiteral("ANP_Fountain_5D2E"));
+}
+
+TEST_F(Form4Test, OkStoresTheRecordAndTheLines) {
+  auto f = Open();
+  f->Check1[4]->setChecked(false);
+  f->Check3[7]->setChecked(true);
+  f->Check3[1]->setChecked(true);
+  Type(f->Text1[1], QStringLiteral("6"));
+  Key(f->Text1[1], Qt::Key_Return);
+  Type(f->Text1[0], QStringLiteral("MyProp"));
+  Key(f->Text1[0], Qt::Key_Return);
+  Type(f->Text1[2], QStringLiteral("30"));  // an edit still open at OK
+  f->Command1[0]->click();
+
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(ExmOpt.SizeText, Dec("w16 x h8.5 x d12.25"));
+  EXPECT_EQ(ExmOpt.DxtFlags, 0xB0u);
+  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
+  EXPECT_EQ(ExmOpt.Scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(ExmOpt.PropCheck, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("MyProp"));
+  EXPECT_EQ(ExmOpt.PropText[1], QStringLiteral("6"));
+  EXPECT_EQ(ExmOpt.PropText[2], QStringLiteral("24"));  // 30 was refused at OK
+  EXPECT_EQ(ExmOpt.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(ExmOpt.GroupIdText, QStringLiteral("6A3F1B2C"));
+  EXPECT_EQ(ExmOpt.InstanceIdText, QStringLiteral("5D2E0000"));
+  EXPECT_TRUE(ExmOpt_MatchesModel());
+
+  // The typed name is the one in the lines of every slot.
+  for (int k = 0; k < 4; ++k) {
+    const ExmSlotLines& s = SlotExmLines[k];
+    const QString letter(QChar(u'A' + k));
+    EXPECT_EQ(s.Letter, letter);
+    EXPECT_EQ(s.DayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
+    EXPECT_EQ(s.NightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
+  }
+  const ExmSlotLines& a = SlotExmLines[0];
+  EXPECT_EQ(a.DayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
+  EXPECT_EQ(a.DayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
+  EXPECT_EQ(a.DayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
+  EXPECT_TRUE(a.DayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
+  EXPECT_TRUE(SlotExmLines[3].NightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
+}
+
+TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "Cancel" : "close box");
+    Reset_ExmOpt();
+    ExmOpt.DatName = QStringLiteral("Old.Dat");
+    ExmOpt.PropText[0] = QStringLiteral("Old");
+    SlotExmLines[1].DayLines[0] = QStringLiteral("old");
+    App.AnimState.OptionsConfirmed = false;
+
+    auto f = Open();
+    f->Check1[2]->setChecked(false);
+    Type(f->Text1[0], QStringLiteral("New"));
+    Key(f->Text1[0], Qt::Key_Return);
+    if (way == 0) {
+      f->Command1[1]->click();
+    } else {
+      f->show();
+      f->close();
+    }
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Old.Dat"));
+    EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("Old"));
+    EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{}));
+    EXPECT_EQ(SlotExmLines[1].DayLines[0], QStringLiteral("old"));
+  }
+}
+
+TEST_F(Form4Test, ReopeningRestoresTheControls) {
+  App.NightPresent = true;
+  {
+    auto f = Open();
+    f->Check2[1]->setChecked(false);
+    f->Check2[2]->setChecked(true);
+    f->Check1[2]->setChecked(false);
+    f->Check3[0]->setChecked(false);
+    f->Check3[5]->setChecked(true);
+    f->Check3[9]->setChecked(true);
+    Type(f->Text1[7], QStringLiteral("40"));
+    Key(f->Text1[7], Qt::Key_Return);
+    Type(f->Text1[0], QStringLiteral("Typed_Name"));
+    Leave(f->Text1[0]);
+    f->Command1_Click(0);
+  }
+  ASSERT_TRUE(App.AnimState.OptionsConfirmed);
+  auto g = Open();
+  EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(g->Label4[1]->text(), ExmOpt.SizeText);
+  const bool zoom[5] = {false, false, false, true, true};
+  for (int z = 0; z < 5; ++z) EXPECT_EQ(g->Check1[z]->isChecked(), zoom[z]) << z;
+  const bool scene[4] = {true, false, true, false};
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(g->Check2[s]->isChecked(), scene[s]) << s;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(g->Check3[i]->isChecked(), i == 5 || i == 9) << i;
+  EXPECT_EQ(g->Text1[0]->text(), QStringLiteral("Typed_Name"));
+  EXPECT_EQ(g->Text1[7]->text(), QStringLiteral("40"));
+  // The handlers ran for the restored boxes.
+  EXPECT_TRUE(g->TimeSettingsShown());
+  EXPECT_TRUE(g->Panel[4]->isHidden());
+  EXPECT_TRUE(g->Check2[2]->isEnabled());
+  EXPECT_EQ(g->Label3[6]->text(), QStringLiteral("1"));
+}
+
+TEST_F(Form4Test, WithoutNightPicturesTheStoredNightBoxIsCleared) {
+  ExmOpt.Scene = {1, 1, 0, 0};
+  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  ExmOpt.PropText = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
+                     QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                     QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
+  ExmOpt.DatName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
+  ExmOpt.ModelName = App.ModelName;
+  ExmOpt.GroupIdText = App.GroupIdText;
+  ExmOpt.InstanceIdText = App.InstanceIdText;
+  App.AnimState.OptionsConfirmed = true;
+  auto f = Open();
+  EXPECT_FALSE(f->Check2[1]->isChecked());
+  EXPECT_FALSE(f->Check2[1]->isEnabled());
+  EXPECT_TRUE(f->TimeSettingsShown());
+  EXPECT_TRUE(f->Panel[4]->isHidden());
+}
+
+// The lines were made with one name and IDs; a change of any of them brings
+// new file and exemplar names at the next opening and keeps the rest.
+TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
+  {
+    auto f = Open();
+    f->Check3[8]->setChecked(true);
+    Type(f->Text1[0], QStringLiteral("Typed"));
+    Key(f->Text1[0], Qt::Key_Return);
+    f->Command1_Click(0);
+  }
+  EXPECT_TRUE(ExmOpt_MatchesModel());
+  struct Change {
+    QString ProgramState::*field;
+    const char* value;
+  } changes[] = {{&ProgramState::ModelName, "Other"},
+                 {&ProgramState::GroupIdText, "11111111"},
+                 {&ProgramState::InstanceIdText, "22220000"}};
+  for (const Change& c : changes) {
+    const QString before = App.*c.field;
+    App.*c.field = QLatin1String(c.value);
+    EXPECT_FALSE(ExmOpt_MatchesModel()) << c.value;
+    App.*c.field = before;
+    EXPECT_TRUE(ExmOpt_MatchesModel());
+  }
+
+  App.ModelName = QStringLiteral("Fountain2");
+  App.InstanceIdText = QStringLiteral("77770000");
+  auto g = Open();
+  EXPECT_EQ(App.InstanceId, 0x77770000u);
+  EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(g->Text1[0]->text(), QStringLiteral("ANP_Fountain2_7777"));
+  EXPECT_TRUE(g->Check3[8]->isChecked());  // the other options are kept
+  g->Command1_Click(0);
+  EXPECT_TRUE(ExmOpt_MatchesModel());
+  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(ExmOpt.PropCheck[8], 1);
+  EXPECT_EQ(SlotExmLines[0].DayLines[2],
+            QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}"));
+  EXPECT_TRUE(SlotExmLines[0].DayLines[SlotExmLines[0].DayLines[0].toInt()].contains(
+      QStringLiteral(",&H77770000,")));
+}
+
+// A default name the exemplar cannot hold must be replaced before OK.
+TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
+  App.ModelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
+  auto f = Open();
+  EXPECT_FALSE(f->Command1[0]->isEnabled());
+  Type(f->Text1[0], QStringLiteral("Fontaine_X"));
+  Key(f->Text1[0], Qt::Key_Return);
+  EXPECT_TRUE(f->Command1[0]->isEnabled());
+}
+
+TEST_F(Form4Test, OpeningEmptiesThePackageList) {
+  Package.Index.append(IndexEntry{});
+  Package.FileName.append(QStringLiteral("left.EXM"));
+  auto f = Open();
+  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.FileName.isEmpty());
+}
+
+TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
+  for (ZoomRec& z : App.Zooms) {
+    for (ViewRec& v : z.Views) v.BBox.Width = v.BBox.Height = 124;
+  }
+  App.FrameCount = 100;  // three zoom levels take 85 frames, one takes 255
+  auto f = Open();
+  EXPECT_EQ(f->Label3[9]->text(), QStringLiteral("85"));
+  EXPECT_TRUE(f->FramesMarked());
+  EXPECT_EQ(f->Label3[8]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  f->Check1[3]->setChecked(false);
+  f->Check1[4]->setChecked(false);
+  EXPECT_EQ(f->Label3[9]->text(), QStringLiteral("255"));
+  EXPECT_FALSE(f->FramesMarked());
+  EXPECT_NE(f->Label3[8]->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+  App.FrameCount = 999991;
+  auto g = Open();
+  for (int z = 2; z < 5; ++z) g->Check1[z]->setChecked(false);
+  EXPECT_EQ(g->Label3[9]->text(), QStringLiteral("1000000"));
+  EXPECT_TRUE(g->FramesMarked());
+}
+
+TEST_F(Form4Test, WindowPositionIsRestoredAndStored) {
+  App.Form4Pos.Y = 1500;
+  App.Form4Pos.X = 3000;
+  auto f = Open();
+  EXPECT_EQ(f->pos(), QPoint(200, 100));
+  f->move(40, 60);
+  f->Command1_Click(1);
+  EXPECT_EQ(App.Form4Pos.Y, 900);
+  EXPECT_EQ(App.Form4Pos.X, 600);
+}
+
+// The window as the main window shows it: modal, ended by its OK.
+TEST_F(Form4Test, ModalShowEndsWithOk) {
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* f = qobject_cast<Form4*>(w); f && f->isVisible()) f->Command1[0]->click();
+    }
+  });
+  Show_Form4(nullptr);
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_EQ(ExmOpt.DxtFlags, 0xB0u);
+}
+
+}  // namespace

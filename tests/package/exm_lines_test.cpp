@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "package/exm_lines.h"
+
+namespace {
+
+const ModelSize kDims{16.0, 8.5, 12.25};
+constexpr uint32_t kGroup = 0x0C5B3A10;
+constexpr uint32_t kBase = 0x5A2B0000;
+
+// The window's defaults: zoom levels 3-5, Day, the rotation box, the value
+// boxes' first texts and the default name.
+ExmOptions DefaultOpt() {
+  ExmOptions o;
+  o.ShowZoom = {0, 0, 1, 1, 1};
+  o.Scene = {1, 0, 0, 0};
+  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  o.PropText = {QStringLiteral("ANP_m_5A2B"), QStringLiteral("0"),   QStringLiteral("24"),
+                QStringLiteral("1"),          QStringLiteral("1"),   QStringLiteral("0"),
+                QStringLiteral("365"),        QStringLiteral("100"), QStringLiteral("1")};
+  return o;
+}
+
+// Lines 1 to 7, the same for every prop but for the name and the zoom mask.
+QStringList Head(const QString& name, const QString& zoomMask = QStringLiteral("&H1C")) {
+  return {QStringLiteral("0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}"),
+          QStringLiteral("0x00000020:{Exemplar Name}=String:0:{") + name + QLatin1Char('}'),
+          QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{") + zoomMask + QLatin1Char('}'),
+          QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}"),
+          QStringLiteral("0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}"),
+          QStringLiteral("0xA977A86B:{Prop occupant class ID}=Uint32:0:{&H2977AA47}"),
+          QStringLiteral("0x49a1e05a:{Requester Satisfaction}=Uint32:0:{&H49a1e995}")};
+}
+
+const QString kRotation = QStringLiteral("0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}");
+const QString kSelf = QStringLiteral("0xE9F0FA86:{Self-illuminated}=Bool:0:{1}");
+const QString kNsc = QStringLiteral("0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}");
+
+QString Key(uint32_t e7, uint32_t e15) {
+  return QStringLiteral("0x27812824:{Resource Key Type 4}=Uint32:16:{&H0,&H0,&H0,&H0,&H27812820,"
+                        "&H29A5D1EC,&HC5B3A10,&H%1,&H1,&H0,&H0,&H0,&H27812820,&H29A5D1EC,"
+                        "&HC5B3A10,&H%2}")
+      .arg(QString::number(e7, 16).toUpper(), QString::number(e15, 16).toUpper());
+}
+
+// The lines of a list after checking its shape: count in element 0, the
+// lines after it, nothing beyond.
+QStringList Lines(const ExmLineList& list) {
+  bool ok = false;
+  const int n = list[0].toInt(&ok);
+  EXPECT_TRUE(ok) << list[0].toStdString();
+  QStringList out;
+  for (int i = 1; i < kExmLineSlots; ++i) {
+    if (i <= n) {
+      out << list[i];
+    } else {
+      EXPECT_TRUE(list[i].isEmpty()) << "element " << i;
+    }
+  }
+  return out;
+}
+
+struct Made {
+  QStringList day, night;
+  QString dayCount, nightCount;
+};
+
+Made Make(const ExmOptions& o, bool nightPresent, QChar letter = u'A', uint32_t inst = kBase) {
+  ExmLineList d, n;
+  Make_ExmLines(o, kDims, nightPresent, kGroup, letter, inst, &d, &n);
+  return {Lines(d), Lines(n), d[0], n[0]};
+}
+
+// Default options without night pictures: the night list is the day list but
+// for its name and key.
+TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
+  const Made m = Make(DefaultOpt(), false);
+  EXPECT_EQ(m.dayCount, QStringLiteral("9"));
+  EXPECT_EQ(m.nightCount, QStringLiteral("9"));
+  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << Key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night,
+            Head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << Key(0x5A2B0000, 0x5A2B1000));
+}
+
+TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
+  ExmOptions o = DefaultOpt();
+  o.Scene = {1, 1, 1, 1};  // the day options are not consulted with a night prop
+  const Made m = Make(o, true);
+  EXPECT_EQ(m.dayCount, QStringLiteral("10"));
+  EXPECT_EQ(m.nightCount, QStringLiteral("11"));
+  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << Key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night, Head(QStringLiteral("ANP_m_5A2B_Night_A"))
+                         << kRotation << kSelf << kNsc << Key(0, 0x5A2B1000));
+}
+
+TEST(ExmLines, EveryOptionalLineInItsPlace) {
+  ExmOptions o = DefaultOpt();
+  o.PropCheck.fill(1);
+  o.Scene = {1, 0, 1, 0};
+  o.PropText = {QStringLiteral("N"),  QStringLiteral("6"),  QStringLiteral("22"),
+                QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("7"),
+                QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("2")};
+  const QStringList optional = {
+      kRotation,
+      QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,22.0}"),
+      QStringLiteral("0xCA7515CC:{Simulator Date Start}=Uint8:2:{12,24}"),
+      // Duration takes box 6 and Interval box 5: each the box beside it.
+      QStringLiteral("0x4A764564:{Simulator Date Duration}=Uint32:0:{30}"),
+      QStringLiteral("0x0A751675:{Simulator Date Interval}=Uint32:0:{7}"),
+      QStringLiteral("0x4A751AD5:{Prop Random Chance}=Uint8:0:{50}"),
+      QStringLiteral("0x6A9EDD07:{Animated Prop Play Mode}=Uint8:0:{2}"),
+      QStringLiteral("0x69F14D33:{Orient To Slope}=Bool:0:{1}"),
+      QStringLiteral("0x6A959E71:{Requires Power to Appear}=Bool:0:{1}"),
+      QStringLiteral("0xEA5393ED:{Requires power to animate}=Bool:0:{1}"),
+  };
+  const Made m = Make(o, false);
+  EXPECT_EQ(m.dayCount, QStringLiteral("19"));
+  EXPECT_EQ(m.day, Head(QStringLiteral("N_Day_A")) + optional << kSelf << Key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night, Head(QStringLiteral("N_Night_A")) + optional << Key(0x5A2B0000, 0x5A2B1000));
+
+  // Night-time only hides the time settings: their six lines drop out.
+  o.Scene = {1, 0, 1, 1};
+  const Made t = Make(o, false);
+  EXPECT_EQ(t.dayCount, QStringLiteral("14"));
+  QStringList withoutTime = optional;
+  withoutTime.remove(1, 6);
+  EXPECT_EQ(t.day, Head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << Key(0, 0x5A2B0000));
+}
+
+// Counts and key elements over the slots, scenes and options.
+TEST(ExmLines, CountsAndKeysPerCase) {
+  struct Case {
+    const char* name;
+    std::array<int32_t, 4> scene;
+    std::array<int32_t, 10> check;
+    std::array<int32_t, 5> zoom;
+    bool nightPresent;
+    int slot;
+    int dayCount, nightCount;
+    uint32_t day7, day15, night7, night15;
+    QString zoomMask;
+  };
+  const std::array<int32_t, 10> rot{1};
+  const std::array<int32_t, 10> allTime{0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
+  const std::array<int32_t, 5> z345{0, 0, 1, 1, 1};
+  const Case cases[] = {
+      {"defaults", {1, 0, 0, 0}, rot, z345, false, 0, 9, 9, kBase, 0, kBase, kBase + 0x1000, "&H1C"},
+      {"zoom 4 only", {1, 0, 0, 0}, rot, {0, 0, 0, 1, 0}, false, 0, 9, 9, kBase, 0, kBase,
+       kBase + 0x1000, "&H8"},
+      {"night-time only", {1, 0, 0, 1}, rot, z345, false, 0, 10, 9, 0, kBase, kBase,
+       kBase + 0x1000, "&H1C"},
+      {"self illuminated", {1, 0, 1, 0}, rot, z345, false, 0, 10, 9, kBase, 0, kBase,
+       kBase + 0x1000, "&H1C"},
+      {"slot C", {1, 0, 0, 0}, rot, z345, false, 2, 9, 9, 0x5A2B6000, 0, 0x5A2B6000, 0x5A2B7000,
+       "&H1C"},
+      {"slot C night prop", {1, 1, 0, 0}, rot, z345, true, 2, 10, 11, 0x5A2B6000, 0, 0,
+       0x5A2B7000, "&H1C"},
+      // Night checked without night pictures makes no night prop.
+      {"night box without pictures", {1, 1, 0, 0}, {}, z345, false, 0, 7 + 1, 7 + 1, kBase, 0,
+       kBase, kBase + 0x1000, "&H1C"},
+      // The time settings are hidden with a night prop: checked boxes write nothing.
+      {"time hidden by night prop", {1, 1, 0, 0}, allTime, z345, true, 0, 9, 10, kBase, 0, 0,
+       kBase + 0x1000, "&H1C"},
+      {"time shown", {1, 0, 0, 0}, allTime, z345, true, 0, 14, 14, kBase, 0, kBase, kBase + 0x1000,
+       "&H1C"},
+      {"no property box", {0, 0, 0, 0}, {}, {1, 1, 1, 1, 1}, false, 3, 8, 8, kBase + 0x9000, 0,
+       kBase + 0x9000, kBase + 0xA000, "&H1F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExmOptions o = DefaultOpt();
+    o.Scene = c.scene;
+    o.PropCheck = c.check;
+    o.ShowZoom = c.zoom;
+    const QChar letter(u'A' + c.slot);
+    const Made m = Make(o, c.nightPresent, letter, kBase + c.slot * 0x3000);
+    ASSERT_EQ(m.day.size(), c.dayCount);
+    ASSERT_EQ(m.night.size(), c.nightCount);
+    EXPECT_EQ(m.day.last(), Key(c.day7, c.day15));
+    EXPECT_EQ(m.night.last(), Key(c.night7, c.night15));
+    EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Day_%1}").arg(letter));
+    EXPECT_EQ(m.night[1],
+              QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Night_%1}").arg(letter));
+    EXPECT_EQ(m.day[2], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{%1}").arg(c.zoomMask));
+  }
+}
+
+// The name in the name box is the one the lines carry.
+TEST(ExmLines, TypedNameIsWritten) {
+  ExmOptions o = DefaultOpt();
+  o.PropText[0] = QStringLiteral("My Fountain 2");
+  const Made m = Make(o, false, u'B', kBase + 0x3000);
+  EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Day_B}"));
+  EXPECT_EQ(m.night[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Night_B}"));
+}
+
+TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
+  Reset_SlotExmLines();
+  ExmOptions o = DefaultOpt();
+  // A base instance with the top bit set keeps it in every slot.
+  Build_SlotExmLines(o, kDims, false, kGroup, 0x80000000u);
+  const uint32_t instances[4] = {0x80000000u, 0x80003000u, 0x80006000u, 0x80009000u};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const ExmSlotLines& s = SlotExmLines[k];
+    EXPECT_EQ(s.Letter, QString(QChar(u'A' + k)));
+    EXPECT_EQ(s.DayLines[0], QStringLiteral("9"));
+    EXPECT_EQ(s.DayLines[9], Key(instances[k], 0));
+    EXPECT_EQ(s.NightLines[9], Key(instances[k], instances[k] + 0x1000));
+    EXPECT_TRUE(s.DayLines[2].endsWith(QStringLiteral("_Day_") + s.Letter + QLatin1Char('}')));
+  }
+}
+
+TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
+  struct Case {
+    double value;
+    const char* general;
+  } cases[] = {
+      {16.0, "16"},       {8.5, "8.5"},          {12.25, "12.25"},  {0.1, "0.1"},
+      {1234.5678, "1234.5678"}, {1e20, "100000000000000000000"}, {1e-7, "0.0000001"},
+      {-2.5, "-2.5"},     {std::numeric_limits<double>::quiet_NaN(), "0"},
+      {std::numeric_limits<double>::infinity(), "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fmt_General(c.value), QLatin1String(c.general)) << c.value;
+
+  ExmOptions o = DefaultOpt();
+  ExmLineList d, n;
+  Make_ExmLines(o, ModelSize{3.0, 0.125, 1e20}, false, kGroup, u'A', kBase, &d, &n);
+  EXPECT_EQ(d[4], QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{3.0,0.125,100000000000000000000.0}"));
+}
+
+TEST(ExmLines, HexValuesWithoutLeadingZeros) {
+  EXPECT_EQ(Exm_Hex(0), QStringLiteral("&H0"));
+  EXPECT_EQ(Exm_Hex(0x0C5B3A10), QStringLiteral("&HC5B3A10"));
+  EXPECT_EQ(Exm_Hex(0xFFFFFFFFu), QStringLiteral("&HFFFFFFFF"));
+  EXPECT_EQ(Exm_ZoomMask({1, 1, 1, 1, 1}), 0x1Fu);
+  EXPECT_EQ(Exm_ZoomMask({0, 0, 0, 1, 0}), 0x8u);
+}
+
+TEST(ExmLines, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
+  EXPECT_TRUE(Exm_TimeSettingsShown({1, 0, 0, 0}));
+  EXPECT_TRUE(Exm_TimeSettingsShown({1, 0, 1, 0}));
+  EXPECT_FALSE(Exm_TimeSettingsShown({1, 1, 0, 0}));
+  EXPECT_FALSE(Exm_TimeSettingsShown({1, 0, 0, 1}));
+}
+
+// A name is written as single bytes with a count that must hold its length.
+TEST(ExmLines, NameValidation) {
+  struct Case {
+    QString name;
+    bool valid;
+  } cases[] = {
+      {QStringLiteral("ANP_Fountain_5D2E"), true},
+      {QStringLiteral("abc 123_XYZ"), true},
+      {QStringLiteral("Caf\u00E9 \u00FF"), true},  // Latin-1 letters
+      {QString(), false},
+      {QStringLiteral("   "), false},
+      {QStringLiteral("a,b"), false},
+      {QStringLiteral("a*b"), false},
+      {QStringLiteral("a?b"), false},
+      {QStringLiteral("a\\b"), false},
+      {QStringLiteral("a\"b"), false},
+      {QStringLiteral("\u65E5\u672C"), false},  // not one byte per character
+      {QStringLiteral("a\u20ACb"), false},      // the euro sign is not Latin-1
+      {QStringLiteral("a\tb"), false},
+      {QStringLiteral("a\u007Fb"), false},
+      {QStringLiteral("a\u0085b"), false},
+      {QString(kExmNameMax, QLatin1Char('n')), true},
+      {QString(kExmNameMax + 1, QLatin1Char('n')), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Exm_NameValid(c.name), c.valid) << c.name.toStdString();
+  // The longest name still fits the count with its night suffix.
+  EXPECT_EQ(kExmNameMax + int(strlen("_Night_A")), 255);
+}
+
+}  // namespace

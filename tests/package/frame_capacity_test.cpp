@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "package/frame_capacity.h"
+
+namespace {
+
+ViewSizes Uniform(int32_t w, int32_t h) {
+  ViewSizes s{};
+  for (auto& zoom : s) {
+    for (auto& view : zoom) view = {w, h};
+  }
+  return s;
+}
+
+constexpr std::array<bool, 5> kZoom5{false, false, false, false, true};
+constexpr std::array<bool, 5> kZoom345{false, false, true, true, true};
+constexpr std::array<bool, 5> kNoZoom{};
+
+// The packing walked piece by piece, exactly as the counter panel describes
+// it: the reference for the counted version.
+int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, int64_t frames) {
+  int64_t p = 1;
+  int32_t x = 0, y = 0;
+  for (int z = 0; z < 5; ++z) {
+    if (!show[z]) continue;
+    for (int v = 0; v < 4; ++v) {
+      const int32_t w = std::max(std::min(sizes[z][v].Width, 124), 4);
+      const int32_t h = std::max(std::min(sizes[z][v].Height, 124), 4);
+      for (int64_t f = 0; f < frames; ++f) {
+        x += w;
+        if (x + w - 1 > 256) {
+          x = 0;
+          y += h;
+          if (y + h - 1 > 256) {
+            ++p;
+            y = 0;
+          }
+        }
+      }
+    }
+  }
+  if (x > 0 || y > 0) ++p;
+  return p;
+}
+
+TEST(FrameCapacity, FullSizeViewsTakeFourPiecesPerPlane) {
+  const ViewSizes s = Uniform(124, 124);
+  // 255 frames of four views fill 255 planes; the counter is one more.
+  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 255), 256);
+  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 256), 257);
+  EXPECT_EQ(Capacity_MaxFrames(s, kZoom5), 255);
+  // Larger views are cut to 124 first.
+  EXPECT_EQ(Capacity_MaxFrames(Uniform(300, 500), kZoom5), 255);
+}
+
+TEST(FrameCapacity, SmallViewsPackSixtyFourToARowAndRowsToAPlane) {
+  const ViewSizes s = Uniform(4, 4);
+  // 1024 frames x 4 views = 4096 pieces: exactly one full plane.
+  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1024), 2);
+  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1025), 3);
+  // Views below 4 pixels (or absent, 0) count as 4.
+  EXPECT_EQ(Capacity_PlaneCount(Uniform(0, 1), kZoom5, 1024), 2);
+  // 16 rows hold exactly one frame of the 4 views each: 16 x 64 / 4 = 256 frames.
+  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 16), 2);
+}
+
+TEST(FrameCapacity, NoZoomLevelFitsEveryCount) {
+  EXPECT_EQ(Capacity_PlaneCount(Uniform(124, 124), kNoZoom, 1000000), 1);
+  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kNoZoom), 1000000);
+}
+
+// The counted packing gives the same counter as the walk for mixed sizes,
+// zoom choices and frame counts, including rows and planes carried from one
+// view into the next.
+TEST(FrameCapacity, CountedPackingMatchesTheWalk) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int32_t mod) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(mod));
+  };
+  for (int round = 0; round < 60; ++round) {
+    ViewSizes s{};
+    for (auto& zoom : s) {
+      for (auto& view : zoom) view = {next(140), next(140)};
+    }
+    std::array<bool, 5> show{};
+    for (auto& z : show) z = next(2) == 1;
+    for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64),
+                      int64_t(65), int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
+      ASSERT_EQ(Capacity_PlaneCount(s, show, f), SlowPlaneCount(s, show, f))
+          << "round " << round << " frames " << f;
+    }
+  }
+}
+
+TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
+  const ViewSizes sizes[] = {Uniform(124, 124), Uniform(60, 90), Uniform(4, 4), Uniform(33, 17)};
+  for (const ViewSizes& s : sizes) {
+    for (const auto& show : {kZoom5, kZoom345}) {
+      const int32_t best = Capacity_MaxFrames(s, show);
+      ASSERT_GE(best, 1);
+      EXPECT_LE(Capacity_PlaneCount(s, show, best), kCapacityPlaneLimit);
+      if (best < kCapacitySearchMax) {
+        EXPECT_GT(Capacity_PlaneCount(s, show, best + 1), kCapacityPlaneLimit);
+      }
+    }
+  }
+  // Three zoom levels of full-size views: 1020 pieces over 12 views.
+  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kZoom345), 85);
+}
+
+TEST(FrameCapacity, PropsAndMarkPerCase) {
+  struct Case {
+    const char* name;
+    std::array<bool, 5> zoom;
+    bool day, night, nightPresent;
+    int32_t frames;
+    ViewSize big;  // view 2 of zoom level 5
+    int32_t tiles, props;
+    bool tooMany;
+  };
+  const Case cases[] = {
+      {"one slot, day", kZoom5, true, false, false, 10, {100, 100}, 1, 1, false},
+      {"day and night unchecked", kZoom5, false, false, true, 10, {100, 100}, 1, 0, false},
+      {"wide and tall, day and night", kZoom5, true, true, true, 10, {130, 130}, 4, 8, false},
+      {"night without night pictures counts as day only", kZoom5, true, true, false, 10,
+       {130, 130}, 4, 4, false},
+      {"night only, night pictures", kZoom5, false, true, true, 10, {130, 100}, 2, 2, false},
+      {"night only, no night pictures", kZoom5, false, true, false, 10, {130, 100}, 2, 0, false},
+      {"tall only", kZoom5, true, false, false, 10, {100, 130}, 2, 2, false},
+      {"large view at a zoom level not shown", {false, false, true, true, false}, true, false, false, 10, {130, 130}, 1,
+       1, false},
+      {"above the search limit", kNoZoom, true, false, false, 999991, {100, 100}, 1, 1, true},
+      {"at the search limit", kNoZoom, true, false, false, 999990, {100, 100}, 1, 1, false},
+      {"more frames than fit", kZoom5, true, false, false, 256, {124, 124}, 1, 1, true},
+      {"as many frames as fit", kZoom5, true, false, false, 255, {124, 124}, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameCapacityInput in;
+    in.ShowZoom = c.zoom;
+    in.Day = c.day;
+    in.Night = c.night;
+    in.NightPresent = c.nightPresent;
+    in.FrameCount = c.frames;
+    in.Sizes = Uniform(124, 124);
+    in.Sizes[4][2] = c.big;
+    const FrameCapacity out = Calc_FrameCapacity(in);
+    EXPECT_EQ(out.Tiles, c.tiles);
+    EXPECT_EQ(out.Props, c.props);
+    EXPECT_EQ(out.TooMany, c.tooMany);
+    EXPECT_EQ(out.PropsText, QString::number(c.props));
+    EXPECT_EQ(out.FramesText, QString::number(c.frames));
+    EXPECT_EQ(out.MaxFramesText, QString::number(out.MaxFrames));
+  }
+}
+
+TEST(FrameCapacity, ViewSizesOfTheModel) {
+  QVector<ZoomRec> zooms(5);
+  zooms[3].Views[1].BBox.Width = 130;
+  zooms[3].Views[1].BBox.Height = 40;
+  const ViewSizes s = View_Sizes(zooms);
+  EXPECT_EQ(s[3][1].Width, 130);
+  EXPECT_EQ(s[3][1].Height, 40);
+  EXPECT_EQ(s[0][0].Width, 0);
+  // Nothing loaded: all zero, no access beyond the records.
+  const ViewSizes none = View_Sizes({});
+  EXPECT_EQ(none[4][3].Height, 0);
+}
+
+}  // namespace
