@@ -5,8 +5,6 @@
 #include "package/exm_options.h"
 
 std::array<PropSlot, kSlotCount + 1> PropSlots;
-uint32_t GroupId = 0;
-uint32_t InstanceId = 0;
 int32_t PlaneCount = 0;
 
 namespace {
@@ -37,8 +35,6 @@ void Reset_PropSlots() {
     PropSlots[k] = PropSlot{};
     PropSlots[k].Letter = Slot_Letter(k);
   }
-  GroupId = 0;
-  InstanceId = 0;
   PlaneCount = 0;
 }
 
@@ -63,9 +59,9 @@ void Set_PropSlots() {
     PropSlot& slot = PropSlots[k];
     slot.Letter = Slot_Letter(k);
     if (!slot.Enabled) continue;
-    slot.GroupId = GroupId;
+    slot.GroupId = App.GroupId;
     slot.InstanceId = static_cast<uint32_t>(
-        Add_ID(static_cast<int32_t>(InstanceId), static_cast<int32_t>(k * kSlotInstanceStep)));
+        Add_ID(static_cast<int32_t>(App.InstanceId), static_cast<int32_t>(k * kSlotInstanceStep)));
     ++PropSlots[kSlotCount].PlaneCount;
   }
 }
@@ -74,7 +70,7 @@ int32_t Enabled_SlotCount() { return PropSlots[kSlotCount].PlaneCount; }
 
 bool Init_AnimRecs(int32_t Slot, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
-  return Init_AnimRecs(&PropSlots[Slot].Anim, PropSlots[Slot].InstanceId, GroupId, ExmOpt.ShowZoom,
+  return Init_AnimRecs(&PropSlots[Slot].Anim, PropSlots[Slot].InstanceId, App.GroupId, ExmOpt.ShowZoom,
                        App.FrameCount, error);
 }
 

@@ -40,8 +40,6 @@ struct PropSlot {
   int32_t PlaneCount = 0;         // texture planes of the slot (the fifth record: enabled slots)
   uint32_t GroupId = 0;
   uint32_t InstanceId = 0;        // the slot's day instance
-  QStringList DayLines;           // exemplar text lines; element 0 holds the line count
-  QStringList NightLines;
   // The slot's texture planes per picture kind (kKindDay, kKindAlpha,
   // kKindNight), 256 x 256 each, in plane order. They stay in memory from the
   // plane stage to the texture stage instead of going through files.
@@ -51,11 +49,6 @@ struct PropSlot {
 // Slots A to D at indexes 0 to 3; the fifth record is never built, its
 // PlaneCount holds the number of enabled slots.
 extern std::array<PropSlot, kSlotCount + 1> PropSlots;
-
-// The model's group and base instance (low 16 bits zero), taken from the
-// model's ID texts when the Exemplar Options window opens.
-extern uint32_t GroupId;
-extern uint32_t InstanceId;
 
 // Planes saved so far for the slot and kind being packed; also the number of
 // the plane being filled.

@@ -54,8 +54,8 @@ class PlanePackingTest : public ::testing::Test {
     App.Zooms.resize(5);
     App.PreviewPic = &preview_;
     preview_.SetRefreshCallback([this] { ++refreshes_; });
-    GroupId = 0x0C5B3A10;
-    InstanceId = 0x5A2B0000;
+    App.GroupId = 0x0C5B3A10;
+    App.InstanceId = 0x5A2B0000;
     ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
     App.MaxTrimSize = 124;
   }

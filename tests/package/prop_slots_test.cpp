@@ -20,8 +20,8 @@ class PropSlotsTest : public ::testing::Test {
     Reset_PropSlots();
     App.Zooms.resize(5);
     ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
-    GroupId = kGroup;
-    InstanceId = kBase;
+    App.GroupId = kGroup;
+    App.InstanceId = kBase;
     for (ZoomRec& z : App.Zooms)
       for (ViewRec& v : z.Views) Set_Size(v, 100, 100);
   }
@@ -88,7 +88,7 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
   constexpr uint32_t kStale = 0x11110000;
   for (const Case& c : cases) {
     SetUp();
-    InstanceId = c.base;
+    App.InstanceId = c.base;
     for (PropSlot& s : PropSlots) {
       s.GroupId = kStale;
       s.InstanceId = kStale;
@@ -109,7 +109,7 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   const std::pair<uint32_t, uint32_t> bases[] = {{kBase, kBase}, {0x80010000u, 0x80010000u}};
   for (const auto& [base, expectA] : bases) {
     SetUp();
-    InstanceId = base;
+    App.InstanceId = base;
     Set_Size(App.Zooms[4].Views[0], 130, 100);
     Set_PropSlots();
     ASSERT_TRUE(Init_AnimRecs(1));
