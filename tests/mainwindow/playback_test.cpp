@@ -347,6 +347,23 @@ TEST_F(PlaybackTest, StepsAndOtherCommandsStopThePlayback) {
   EXPECT_EQ(App.CurFrame, frame);
 }
 
+TEST_F(PlaybackTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
+  Form1& f = Loaded(3);
+  f.VScroll2[0]->setValue(-10);
+  f.Command3[0]->click();
+  bool running = false;
+  QTimer::singleShot(400, [&] {
+    running = f.JobRunning();
+    App.UiReady = false;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return running && !f.JobRunning(); }));
+  EXPECT_TRUE(f.Playing);
+  EXPECT_EQ(f.Command3[0]->text(), "Pause");
+  App.UiReady = true;
+  f.Command3[0]->click();
+  EXPECT_FALSE(f.Playing);
+}
+
 TEST_F(PlaybackTest, OverlaySwitchAndColourStrip) {
   Form1& f = Loaded();
   OverlayBox& box = f.Picture1->Shape1;
