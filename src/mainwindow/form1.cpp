@@ -16,8 +16,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cmath>
 
@@ -25,7 +27,9 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
+#include "mainwindow/city_background.h"
 #include "mainwindow/cmd_state.h"
+#include "mainwindow/playback.h"
 #include "mainwindow/status_label.h"
 
 namespace {
@@ -92,6 +96,28 @@ QLabel* MakeValueLabel(QWidget* parent, const QString& caption, int x, int y, in
   return l;
 }
 
+void SetBackColor(QWidget* w, uint32_t vbColor) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, ColorFromVb(vbColor));
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
+// A button back to the look of its parent (the system's button face).
+void SetButtonColor(QWidget* w, uint32_t vbColor) {
+  if (vbColor & 0x80000000u) {
+    w->setAutoFillBackground(false);
+    w->setPalette(QPalette());
+    return;
+  }
+  SetBackColor(w, vbColor);
+}
+
+// &H00BBGGRR of a pixel.
+uint32_t VbFromRgb(QRgb c) {
+  return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16);
+}
+
 QScrollBar* MakeScroll(QWidget* parent, Qt::Orientation o, int min, int max, int small, int large,
                        int x, int y, int w, int h) {
   auto* s = new QScrollBar(o, parent);
@@ -107,8 +133,10 @@ QScrollBar* MakeScroll(QWidget* parent, Qt::Orientation o, int min, int max, int
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), host_(*this) {
   setWindowTitle(Caption_For(QString()));
+  Image2 = City_Background();
   BuildControls();
   BuildMenus();
+  ConnectPreview();
   resize(720, 530);
 
   Timer1 = new QTimer(this);
@@ -116,6 +144,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), host_(*this) {
   connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
   Jobs[Cmd_Init] = [this] { Fm1Init(); };
+  Jobs[Cmd_Play] = [this] { ShowAnim(*this, Anim_Play); };
   OnQuit = [] { QCoreApplication::quit(); };
 
   SetHost(&host_);
@@ -502,6 +531,171 @@ void Form1::Show_An_OK(bool playing) {
   for (QPushButton* b : Command4) b->setEnabled(!playing);
   Command3[0]->setText(playing ? QStringLiteral("Pause") : QStringLiteral("PLAY"));
   Playing = playing;
+}
+
+void Form1::ConnectPreview() {
+  for (int i = 0; i < 5; ++i)
+    connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Option1_Click(i);
+    });
+  for (int i = 0; i < 4; ++i)
+    connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Option2_Click(i);
+    });
+  for (int i = 0; i < 2; ++i)
+    connect(Option3[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Option3_Click(i);
+    });
+  for (int i = 0; i < 3; ++i)
+    connect(Option4[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) Option4_Click(i);
+    });
+  for (int i = 0; i < 5; ++i)
+    connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(*this, i); });
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+  connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+  for (int i = 0; i < 2; ++i)
+    connect(VScroll2[i], &QScrollBar::valueChanged, this, [this, i] { VScroll2_Change(i); });
+  Label3->installEventFilter(this);
+  OverlayStripLabel->installEventFilter(this);
+
+  // View > animation: each entry acts only in its own state of the PLAY button.
+  connect(M_Anim[0], &QAction::triggered, this, [this] {
+    if (Command3[0]->text() == QLatin1String("PLAY")) Command3_Click(*this, 0);
+  });
+  connect(M_Anim[1], &QAction::triggered, this, [this] {
+    if (Command3[0]->text() == QLatin1String("Pause")) Command3_Click(*this, 0);
+  });
+  for (int i = 0; i < 2; ++i)
+    connect(M_Show[i], &QAction::triggered, this,
+            [this, i] { SelectOption(Option3[i], [this, i] { Option3_Click(i); }); });
+  for (int i = 0; i < 3; ++i)
+    connect(M_Show[i + 2], &QAction::triggered, this,
+            [this, i] { SelectOption(Option4[i], [this, i] { Option4_Click(i); }); });
+  for (int i = 0; i < 5; ++i)
+    connect(M_Zoom[i], &QAction::triggered, this,
+            [this, i] { SelectOption(Option1[i], [this, i] { Option1_Click(i); }); });
+  // The View Point entries go by position: South, East, North, West select
+  // the view options 0 to 3.
+  for (int i = 0; i < 4; ++i)
+    connect(M_View[i], &QAction::triggered, this,
+            [this, i] { SelectOption(Option2[i], [this, i] { Option2_Click(i); }); });
+}
+
+void Form1::SelectOption(QRadioButton* option, const std::function<void()>& handler) {
+  if (option->isChecked())
+    handler();
+  else
+    option->setChecked(true);  // its handler runs from the toggle
+}
+
+void Form1::Option1_Click(int index) {
+  App.CurZoom = index;
+  for (int i = 0; i < 5; ++i) M_Zoom[i]->setChecked(i == index);
+  if (App.UiReady) Set_Zoom(*this);
+}
+
+void Form1::Option2_Click(int index) {
+  App.CurView = index;
+  for (int i = 0; i < 4; ++i) M_View[i]->setChecked(i == index);
+  if (App.UiReady) Set_Zoom(*this);
+}
+
+void Form1::Option3_Click(int /*index*/) {
+  const bool night = Option3[1]->isChecked();
+  DisplayFlags = night ? (DisplayFlags | Disp_Night) : (DisplayFlags & ~Disp_Night);
+  M_Show[0]->setChecked(!night);
+  M_Show[1]->setChecked(night);
+  if (App.UiReady) Set_Zoom(*this);
+}
+
+void Form1::Option4_Click(int index) {
+  DisplayFlags &= ~(Disp_Alpha | Disp_Blended);
+  if (index == 1) DisplayFlags |= Disp_Alpha;
+  if (index == 2) DisplayFlags |= Disp_Blended;
+  for (int i = 0; i < 3; ++i) M_Show[i + 2]->setChecked(i == index);
+  if (App.UiReady) Set_Zoom(*this);
+}
+
+void Form1::SelectDayOption() {
+  const QSignalBlocker block(Option3[0]);
+  Option3[0]->setChecked(true);
+}
+
+void Form1::Label3_Click() {
+  Label3->setText(Label3->text() == QLatin1String("O N") ? QStringLiteral("OFF")
+                                                         : QStringLiteral("O N"));
+  CurSw(Label3->text());
+}
+
+void Form1::Panel3_MouseDown(int x, int y) {
+  if (!OverlayStrip.valid(x, y)) return;
+  OverlayColor = VbFromRgb(OverlayStrip.pixel(x, y));
+  Picture1->Shape1.BorderColor = OverlayColor;
+  for (OverlayLine& l : Picture1->Line1) l.BorderColor = OverlayColor;
+  SetOverlayBorders(true);
+}
+
+void Form1::SetOverlayBorders(bool setCaption) {
+  Picture1->Shape1.BorderStyle = Qt::SolidLine;
+  for (OverlayLine& l : Picture1->Line1) l.BorderStyle = Qt::DotLine;
+  if (setCaption) Label3->setText(QStringLiteral("O N"));
+  Picture1->update();
+}
+
+void Form1::SetPictureOrigin(QPoint origin) {
+  // The overlay lies on the frame picture and moves with it.
+  const QPoint delta = origin - PictureOrigin;
+  PictureOrigin = origin;
+  Picture1->Shape1.Rect.translate(delta);
+  for (OverlayLine& l : Picture1->Line1) l.Line.translate(delta);
+  Picture1->update();
+}
+
+void Form1::HScroll1_Change() {
+  if (App.UiReady) ShowAnim(*this, Anim_Redraw);
+}
+
+void Form1::VScroll1_Change() {
+  if (App.UiReady) ShowAnim(*this, Anim_Redraw);
+}
+
+void Form1::VScroll2_Change(int index) {
+  const int v = VScroll2[size_t(index)]->value();
+  const uint32_t back = v == 0 ? kSliderZeroBack : kSliderOtherBack;
+  if (index == 1) {
+    SetBackColor(Label5[3], back);
+    Label5[3]->setText(Magnification_Caption(v));
+    ShowAnim(*this, Anim_Redraw);
+  } else {
+    // The play loop reads the speed at every frame; nothing to redraw.
+    SetBackColor(Label5[2], back);
+    Label5[2]->setText(Speed_Caption(v));
+  }
+}
+
+void Form1::SetZoomButtonColor(int32_t zoom, uint32_t vbColor) {
+  if (zoom >= 0 && zoom < int32_t(Option1.size())) SetButtonColor(Option1[size_t(zoom)], vbColor);
+}
+
+void Form1::SetViewButtonColor(int32_t view, uint32_t vbColor) {
+  if (view >= 0 && view < int32_t(Option2.size())) SetButtonColor(Option2[size_t(view)], vbColor);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && Label3->rect().contains(me->position().toPoint())) {
+      if (Label3->isEnabled()) Label3_Click();
+      return true;
+    }
+  }
+  if (watched == OverlayStripLabel && event->type() == QEvent::MouseButtonPress) {
+    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+    Panel3_MouseDown(p.x(), p.y());
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::Option6_Click(int index) {

@@ -4,12 +4,14 @@
 // resize, initialisation and unload handlers.
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "mainwindow/preview.h"
 #include "mainwindow/window_host.h"
 
 class QAction;
@@ -96,6 +98,11 @@ class Form1 : public QMainWindow {
   std::array<QString, 4> ViewNames;
   QSize DesignSize;           // recorded by the load handler
   QImage OverlayStrip;        // the grey strip as drawn in Panel(3)
+  QImage Image2;              // the city background of the Blended display
+  PreviewRenderer Preview;    // draws the preview; keeps the last geometry
+  // Where the frame picture's top-left lies in the viewport; the overlay
+  // shapes of Picture1 are placed relative to it.
+  QPoint PictureOrigin;
 
   // ---- Jobs ----------------------------------------------------------------
   // The job the timer runs for each code; Jobs[Cmd_Init] is Fm1Init, the
@@ -125,7 +132,30 @@ class Form1 : public QMainWindow {
   // switch's caption, anything else shows it.
   void CurSw(const QString& mode);
   void Show_An_OK(bool playing);
+  // The option buttons: zoom, view, day/night, colour/alpha/blended and the
+  // frame size. Each checks its menu entries; the display ones redraw.
+  void Option1_Click(int index);
+  void Option2_Click(int index);
+  void Option3_Click(int index);
+  void Option4_Click(int index);
   void Option6_Click(int index);
+  // Selects the day option without running its handler.
+  void SelectDayOption();
+  // The overlay switch; a press on the grey strip at (x, y) of Panel(3)'s
+  // inside picks the overlay colour there and shows the overlay.
+  void Label3_Click();
+  void Panel3_MouseDown(int x, int y);
+  // Box border solid, centre lines dotted; with setCaption the switch "O N".
+  void SetOverlayBorders(bool setCaption);
+  void SetPictureOrigin(QPoint origin);
+  // The pan bars and the two sliders (0 speed, 1 magnification).
+  void HScroll1_Change();
+  void VScroll1_Change();
+  void VScroll2_Change(int index);
+  // Background colours marking the zoom and view at work (kColorButtonFace:
+  // the normal look).
+  void SetZoomButtonColor(int32_t zoom, uint32_t vbColor);
+  void SetViewButtonColor(int32_t view, uint32_t vbColor);
   void Command1_Click(int index);  // ABORT
   void Command2_Click(int index);  // BAT, Load, Map, Trim
   void Picture1_DblClick();
@@ -136,11 +166,16 @@ class Form1 : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;  // Form_Resize
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
   void BuildMenus();
+  void ConnectPreview();
+  // A menu entry that selects an option and runs its handler (also when the
+  // option was selected already).
+  void SelectOption(QRadioButton* option, const std::function<void()>& handler);
   void Form_Load();
   void DrawOverlayStrip();
   void RunJob(const std::function<void()>& job);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/playback.h"
 
 WindowHost::~WindowHost() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
@@ -36,3 +37,25 @@ void WindowHost::SetCaptionText(const QString& text) { form_.setWindowTitle(text
 void WindowHost::CmdStt(int32_t mode) { form_.CmdStt(mode); }
 
 void WindowHost::ScheduleCmd(int32_t code) { form_.ScheduleCmd(code); }
+
+void WindowHost::Set_Zoom() { ::Set_Zoom(form_); }
+
+void WindowHost::Pic1Reset(int32_t mode) { ::Pic1Reset(form_, mode); }
+
+void WindowHost::CurSw(const QString& code) { form_.CurSw(code); }
+
+void WindowHost::Command3_Click(int32_t index) { ::Command3_Click(form_, index); }
+
+void WindowHost::Option3_Click(int32_t index) { form_.Option3_Click(index); }
+
+void WindowHost::SelectDayOption() { form_.SelectDayOption(); }
+
+void WindowHost::SetOverlayBorders(bool setCaption) { form_.SetOverlayBorders(setCaption); }
+
+void WindowHost::SetZoomButtonColor(int32_t zoom, uint32_t vbColor) {
+  form_.SetZoomButtonColor(zoom, vbColor);
+}
+
+void WindowHost::SetViewButtonColor(int32_t view, uint32_t vbColor) {
+  form_.SetViewButtonColor(view, vbColor);
+}

@@ -18,6 +18,17 @@ class WindowHost : public Host {
   void CmdStt(int32_t mode) override;
   void ScheduleCmd(int32_t code) override;
 
+  // The preview operations of the loads, the BAT run and Make DAT.
+  void Set_Zoom() override;
+  void Pic1Reset(int32_t mode) override;
+  void CurSw(const QString& code) override;
+  void Command3_Click(int32_t index) override;
+  void Option3_Click(int32_t index) override;
+  void SelectDayOption() override;
+  void SetOverlayBorders(bool setCaption) override;
+  void SetZoomButtonColor(int32_t zoom, uint32_t vbColor) override;
+  void SetViewButtonColor(int32_t view, uint32_t vbColor) override;
+
  private:
   Form1& form_;
   bool cursorOverridden_ = false;

@@ -1,0 +1,107 @@
+// One preview draw of a 248 x 248 frame at every magnification, in the colour
+// and the Blended display, and the picture-only draw of a play run.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "mainwindow/city_background.h"
+#include "mainwindow/preview.h"
+
+namespace {
+
+struct Scene {
+  ViewRec view;
+  QVector<PicRec> pics;
+  QImage background;
+  Canvas viewport{256, 256}, work0{1, 1}, work1{1, 1}, work2{1, 1};
+  PreviewRenderer renderer;
+
+  Scene() {
+    Build_BlendTables();
+    background = City_Background();
+    PicRec rec;
+    rec.PicBox.Width = 248;
+    rec.PicBox.Height = 248;
+    pics = {rec};
+    view.Present = true;
+    view.BBox.Left = 30;
+    view.BBox.Top = 40;
+    view.BBox.Right = 217;
+    view.BBox.Bottom = 227;
+    view.BBox.Width = 188;
+    view.BBox.Height = 188;
+    view.CenterBox.Left = 124;
+    view.CenterBox.Top = 150;
+    // A round prop: opaque inside a circle, a soft edge, empty outside.
+    QImage day(248, 248, QImage::Format_RGB32), alpha(248, 248, QImage::Format_RGB32);
+    for (int y = 0; y < 248; ++y)
+      for (int x = 0; x < 248; ++x) {
+        const int dx = x - 124, dy = y - 124, d2 = dx * dx + dy * dy;
+        const int a = d2 < 80 * 80 ? 255 : (d2 < 100 * 100 ? 160 : 0);
+        alpha.setPixel(x, y, qRgb(a, a, a));
+        day.setPixel(x, y, qRgb((x * a) / 255, (y * a) / 255, (((x ^ y) & 0xFF) * a) / 255));
+      }
+    FrameRef ref;
+    ref.DayPic = day;
+    ref.NightPic = day;
+    ref.AlphaPic = alpha;
+    view.Frames = {ref, ref};
+  }
+
+  void Draw(int mode, int mag, int flags, int pan) {
+    PreviewInput in;
+    in.View = &view;
+    in.Pics = &pics;
+    in.Magnification = mag;
+    in.HPan = pan;
+    in.VPan = -pan;
+    in.DisplayFlags = flags;
+    in.Background = &background;
+    renderer.ShowAnim_Pic(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+// Args: magnification slider value (-4 .. 4), display flags (0 colour, 4 blended).
+void BM_PreviewFullDraw(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int mag = int(state.range(0)), flags = int(state.range(1));
+  for (auto _ : state) {
+    s.Draw(1, mag, flags, 24);
+    benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
+  }
+}
+BENCHMARK(BM_PreviewFullDraw)
+    ->ArgsProduct({{-4, -3, -2, -1, 0, 1, 2, 3, 4}, {0, 4}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The later frames of a play run in the Blended display.
+void BM_PreviewPartialDrawBlended(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int mag = int(state.range(0));
+  s.Draw(1, mag, 4, 0);
+  for (auto _ : state) {
+    s.Draw(0, mag, 4, 0);
+    benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
+  }
+}
+BENCHMARK(BM_PreviewPartialDrawBlended)->Arg(-4)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+void BM_BlendPics248(benchmark::State& state) {
+  Scene& s = TheScene();
+  const QImage alpha = s.view.Frames[0].AlphaPic;
+  const QImage back = s.background.copy(132, 132, 248, 248);
+  QImage colour = s.view.Frames[0].DayPic.copy();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Blend_Pics(colour, alpha, back));
+  }
+}
+BENCHMARK(BM_BlendPics248)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "mainwindow/preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+
+namespace {
+
+bool Is32Bit(const QImage& img) {
+  return img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32;
+}
+
+const QImage As32Bit(const QImage& img) {
+  return Is32Bit(img) ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
+// The tile grid of a view's order string: rows in characters 1-2, columns in
+// 3-4. False when the view has none (or it cannot be read).
+bool GridSize(const QString& order, int32_t* rows, int32_t* cols) {
+  if (order.size() < 4) return false;
+  bool okRows = false, okCols = false;
+  *rows = order.mid(0, 2).toInt(&okRows);
+  *cols = order.mid(2, 2).toInt(&okCols);
+  return okRows && okCols && *rows > 0 && *cols > 0;
+}
+
+const FrameRef* FrameAt(const ViewRec& view, int32_t frame) {
+  if (frame < 0 || frame >= view.Frames.size()) return nullptr;
+  return &view.Frames[frame];
+}
+
+QString Num(double v) { return QString::number(static_cast<qint64>(v)); }
+
+}  // namespace
+
+PreviewGeometry Preview_Geometry(const PreviewInput& in) {
+  PreviewGeometry g;
+  g.m = std::ldexp(1.0, std::clamp(in.Magnification, kMinMagnification, kMaxMagnification));
+  if (!in.View) return g;
+  const ViewRec& view = *in.View;
+
+  int32_t rows = 0, cols = 0;
+  if (!view.Order.isEmpty() && GridSize(view.Order, &rows, &cols)) {
+    g.w = 256.0 * cols;
+    g.h = 256.0 * rows;
+  } else if (const FrameRef* f = FrameAt(view, in.Frame)) {
+    if (in.Pics && f->PicIdx >= 0 && f->PicIdx < in.Pics->size()) {
+      const Box& box = (*in.Pics)[f->PicIdx].PicBox;
+      g.w = std::max(box.Width, 0);
+      g.h = std::max(box.Height, 0);
+    } else {
+      // A frame without its record: the picture's own size.
+      g.w = f->DayPic.width();
+      g.h = f->DayPic.height();
+    }
+  }
+  const double sw = g.w * g.m, sh = g.h * g.m;
+  g.cx = (double(view.BBox.Left) + view.BBox.Right) / 2.0;
+  g.cy = (double(view.BBox.Top) + view.BBox.Bottom) / 2.0;
+  g.X0 = static_cast<int32_t>(std::floor(128.0 - g.cx * g.m - in.HPan * sw / 256.0));
+  g.Y0 = static_cast<int32_t>(std::floor(128.0 - g.cy * g.m - in.VPan * sh / 256.0));
+  // A picture box is whole pixels: the scaled size as it is shown.
+  g.sw = std::round(sw);
+  g.sh = std::round(sh);
+  return g;
+}
+
+PreviewOverlay Preview_Overlay(const ViewRec& view, const PreviewGeometry& g) {
+  const Box& b = view.BBox;
+  const double m = g.m;
+  PreviewOverlay o;
+  const int top = static_cast<int>(std::trunc((g.cy - b.Height / 2.0 + 0.5) * m));
+  const int left = static_cast<int>(std::trunc((g.cx - b.Width / 2.0 + 0.5) * m));
+  const int height = static_cast<int>(std::trunc(b.Height * m));
+  const int width = static_cast<int>(std::trunc(b.Width * m));
+  o.Box = QRect(left, top, width, height);
+  const int x = static_cast<int>(std::trunc(view.CenterBox.Left * m));
+  const int y = static_cast<int>(std::trunc(view.CenterBox.Top * m));
+  o.Vertical = QLine(x, 0, x, static_cast<int>(g.sh));
+  o.Horizontal = QLine(0, y, static_cast<int>(g.sw), y);
+  return o;
+}
+
+QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const ViewRec& view,
+                             const PreviewGeometry& g) {
+  return {
+      QStringLiteral("Zoom:") + QString::number(qint64(zoom) + 1),
+      QStringLiteral("  VP:") + viewName,
+      QStringLiteral("-------------"),
+      QStringLiteral("Pic.Size:"),
+      QStringLiteral(" W/H=") + Num(g.w) + QLatin1Char('/') + Num(g.h),
+      QStringLiteral("B.Box:"),
+      QStringLiteral(" W/H=") + QString::number(view.BBox.Width) + QLatin1Char('/') +
+          QString::number(view.BBox.Height),
+      QStringLiteral("Center:"),
+      QStringLiteral(" X/Y=") + QString::number(view.CenterBox.Left) + QLatin1Char('/') +
+          QString::number(view.CenterBox.Top),
+  };
+}
+
+void Paint_Stretched(QImage& dst, const QRect& dstRect, const QImage& srcIn, const QRect& srcRect) {
+  if (dst.isNull() || srcIn.isNull() || dstRect.width() <= 0 || dstRect.height() <= 0 ||
+      srcRect.width() <= 0 || srcRect.height() <= 0)
+    return;
+  if (!Is32Bit(dst)) dst = dst.convertToFormat(QImage::Format_RGB32);
+  const QRect vis = dstRect.intersected(dst.rect());
+  if (vis.isEmpty()) return;
+  const QImage src = As32Bit(srcIn);
+
+  // Source column of every visible destination column; -1 outside the source.
+  std::vector<int> cols(size_t(vis.width()));
+  for (int x = vis.left(); x <= vis.right(); ++x) {
+    const int64_t sx = srcRect.x() + int64_t(x - dstRect.x()) * srcRect.width() / dstRect.width();
+    cols[size_t(x - vis.left())] = (sx >= 0 && sx < src.width()) ? int(sx) : -1;
+  }
+  const bool allInside = std::none_of(cols.begin(), cols.end(), [](int c) { return c < 0; });
+  for (int y = vis.top(); y <= vis.bottom(); ++y) {
+    const int64_t sy = srcRect.y() + int64_t(y - dstRect.y()) * srcRect.height() / dstRect.height();
+    if (sy < 0 || sy >= src.height()) continue;
+    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)));
+    QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(y)) + vis.left();
+    const int n = vis.width();
+    if (allInside) {
+      for (int i = 0; i < n; ++i) d[i] = s[cols[size_t(i)]] | 0xFF000000u;
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (cols[size_t(i)] >= 0) d[i] = s[cols[size_t(i)]] | 0xFF000000u;
+    }
+  }
+}
+
+int32_t Blend_Pics(QImage& colour, const QImage& alphaIn, const QImage& backIn) {
+  if (colour.isNull() || alphaIn.isNull() || backIn.isNull()) return -1;
+  if (alphaIn.size() != colour.size() || backIn.size() != colour.size()) return -1;
+  if (!Is32Bit(colour)) colour = colour.convertToFormat(QImage::Format_RGB32);
+  const QImage alpha = As32Bit(alphaIn);
+  const QImage back = As32Bit(backIn);
+
+  const int w = colour.width();
+  for (int y = 0; y < colour.height(); ++y) {
+    QRgb* c = reinterpret_cast<QRgb*>(colour.scanLine(y));
+    const QRgb* a = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(back.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const uint32_t ap = a[x];
+      // Less than half covered: the background as it is.
+      if ((ap & 0xFFu) < 128u) {
+        c[x] = b[x];
+        continue;
+      }
+      const uint32_t cp = c[x], bp = b[x];
+      uint32_t out = cp & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t sum = ((cp >> shift) & 0xFFu) +
+                             uint32_t(InvAlphaMulTab[(ap >> shift) & 0xFFu][(bp >> shift) & 0xFFu]);
+        out |= std::min(sum, 255u) << shift;
+      }
+      c[x] = out;
+    }
+  }
+  return 0;
+}
+
+int32_t Blend_Pics(Canvas& pic1, Canvas& pic2, Canvas& pic3) {
+  const QImage alpha = pic2.Image();
+  const QImage back = pic3.Image();
+  return Blend_Pics(pic1.MutableImage(), alpha, back);
+}
+
+QString Magnification_Caption(int32_t value) {
+  value = std::clamp(value, kMinMagnification, kMaxMagnification);
+  if (value >= 0) return QString::number(1 << value);
+  return QStringLiteral("1/") + QString::number(1 << -value);
+}
+
+QString Speed_Caption(int32_t value) {
+  return QString::number(std::pow(10.0, -value / 10.0), 'f', 2);
+}
+
+void PreviewRenderer::ShowAnim_Pic(int32_t mode, const PreviewInput& in,
+                                   const PreviewCanvases& canvases) {
+  if (!in.View || !canvases.Viewport) return;
+  if (mode == 1) FullDraw(in, canvases);
+  DrawPicture(in, canvases);
+}
+
+void PreviewRenderer::FullDraw(const PreviewInput& in, const PreviewCanvases& c) {
+  geo_ = Preview_Geometry(in);
+  const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
+  for (Canvas* work : {c.Work0, c.Work1, c.Work2})
+    if (work) work->SetSize(w, h);
+  overlay_ = Preview_Overlay(*in.View, geo_);
+  list_ = Preview_InfoList(in.Zoom, in.ViewName, *in.View, geo_);
+
+  Canvas& vp = *c.Viewport;
+  vp.SetSize(kViewportSize, kViewportSize);
+  vp.Clear();
+  if (!(in.DisplayFlags & Disp_Blended) || !in.Background) return;
+
+  // The city under the picture, its pixel (256, 256) under the box's centre.
+  const double m = geo_.m;
+  if (m > 1.0) {
+    const int bx = static_cast<int>(std::floor(256.0 - 128.0 / m + in.HPan * geo_.sw / 256.0 / m));
+    const int by = static_cast<int>(std::floor(256.0 - 128.0 / m + in.VPan * geo_.sh / 256.0 / m));
+    const int size = static_cast<int>(256.0 / m);
+    Paint_Stretched(vp.MutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.Background,
+                    QRect(bx, by, size, size));
+  } else {
+    const int px = geo_.X0 - static_cast<int>(std::floor((256.0 - geo_.cx) * m));
+    const int py = geo_.Y0 - static_cast<int>(std::floor((256.0 - geo_.cy) * m));
+    const int size = static_cast<int>(512.0 * m);
+    Paint_Stretched(vp.MutableImage(), QRect(px, py, size, size), *in.Background,
+                    QRect(0, 0, 512, 512));
+  }
+}
+
+void PreviewRenderer::DrawPicture(const PreviewInput& in, const PreviewCanvases& c) {
+  const int32_t flags = in.DisplayFlags;
+  const bool blended = (flags & Disp_Blended) != 0;
+  frameDelay_ = blended ? 0.8 : 1.0;
+
+  Canvas& vp = *c.Viewport;
+  vp.SetSize(kViewportSize, kViewportSize);
+  const FrameRef* frame = FrameAt(*in.View, in.Frame);
+  if (!frame) return;  // nothing to paint: the viewport stays as it is
+  const QRect dst(geo_.X0, geo_.Y0, static_cast<int>(geo_.sw), static_cast<int>(geo_.sh));
+  const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
+
+  if (blended && c.Work0 && c.Work1 && c.Work2) {
+    const QImage& colour = (flags & Disp_Night) ? frame->NightPic : frame->DayPic;
+    if (colour.isNull()) return;
+    c.Work0->Paint(colour, 0, 0);
+    if (!frame->AlphaPic.isNull()) {
+      c.Work1->Paint(frame->AlphaPic, 0, 0);
+      if (in.Background) {
+        const int sx = static_cast<int>(std::floor(256.0 - geo_.cx));
+        const int sy = static_cast<int>(std::floor(256.0 - geo_.cy));
+        c.Work2->Paint(*in.Background, 0, 0, sx, sy, w, h);
+      }
+      // On failure the colour frame is shown without its background.
+      Blend_Pics(*c.Work0, *c.Work1, *c.Work2);
+    }
+    Paint_Stretched(vp.MutableImage(), dst, c.Work0->Image(), QRect(0, 0, w, h));
+    return;
+  }
+
+  const QImage& pic = (flags & Disp_Alpha)   ? frame->AlphaPic
+                      : (flags & Disp_Night) ? frame->NightPic
+                                             : frame->DayPic;
+  if (pic.isNull()) return;
+  Paint_Stretched(vp.MutableImage(), dst, pic, pic.rect());
+}

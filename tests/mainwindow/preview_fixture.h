@@ -1,0 +1,97 @@
+#pragma once
+// Small animation models for the preview and playback tests, built in memory.
+#include <QImage>
+#include <QRgb>
+#include <initializer_list>
+
+#include "core/app_state.h"
+#include "core/model_types.h"
+
+namespace preview_fixture {
+
+// A picture whose pixel (x, y) is (x, y, blue) in red, green and blue, so a
+// shown pixel tells which picture pixel it came from (x, y below 256).
+inline QImage CodedPicture(int w, int h, int blue) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, blue));
+  return img;
+}
+
+inline QImage Filled(int w, int h, QRgb c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+// Bounding box from its inclusive edges.
+inline Box EdgesBox(int left, int top, int right, int bottom) {
+  Box b;
+  b.Left = left;
+  b.Top = top;
+  b.Right = right;
+  b.Bottom = bottom;
+  b.X = left;
+  b.Y = top;
+  b.Width = right - left + 1;
+  b.Height = bottom - top + 1;
+  return b;
+}
+
+inline Box CenterAt(int x, int y) {
+  Box b;
+  b.Left = x;
+  b.Top = y;
+  return b;
+}
+
+// The uniform day colour of one frame of one view of one zoom level.
+inline QRgb DayColour(int zoom, int view, int frame) {
+  return qRgb(40 + 60 * frame, 20 + 40 * zoom, 30 + 50 * view);
+}
+inline QRgb NightColour(int zoom, int view, int frame) {
+  return qRgb(10 + 60 * frame, 10 + 40 * zoom, 200 - 40 * view);
+}
+
+// A whole loaded set in App: five zoom levels, four views, frameCount frames
+// plus the extra entry, each picture size x size with a uniform colour and an
+// opaque alpha. Views listed in absent (zoom * 4 + view) are not present.
+inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_list<int> absent = {}) {
+  App.Zooms.clear();
+  App.Zooms.resize(5);
+  App.Pics.clear();
+  for (int z = 0; z < 5; ++z) {
+    for (int v = 0; v < 4; ++v) {
+      ViewRec& view = App.Zooms[z].Views[size_t(v)];
+      view.Present = true;
+      for (int a : absent)
+        if (a == z * 4 + v) view.Present = false;
+      view.BBox = EdgesBox(20, 30, 220, 130);
+      view.CenterBox = CenterAt(118, 90);
+      for (int f = 0; f <= frameCount; ++f) {
+        PicRec rec;
+        rec.Frame = f;
+        rec.Zoom = z;
+        rec.View = v;
+        rec.PicBox.Width = size;
+        rec.PicBox.Height = size;
+        rec.PicBox.Right = size - 1;
+        rec.PicBox.Bottom = size - 1;
+        FrameRef ref;
+        ref.PicIdx = App.Pics.size();
+        ref.DayPic = Filled(size, size, DayColour(z, v, f));
+        ref.NightPic = Filled(size, size, NightColour(z, v, f));
+        ref.AlphaPic = Filled(size, size, qRgb(255, 255, 255));
+        App.Pics.push_back(rec);
+        view.Frames.push_back(ref);
+      }
+    }
+  }
+  App.FrameCount = frameCount;
+  App.PicCount = App.Pics.size();
+  App.CurFrame = 0;
+  App.NightPresent = true;
+  App.AnimState.AnimLoaded = true;
+}
+
+}  // namespace preview_fixture

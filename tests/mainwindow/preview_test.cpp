@@ -1,0 +1,453 @@
+// The preview renderer on its own: geometry, overlay, information list, the
+// drawn viewport in every display mode, magnification and pan, and the blend.
+#include "mainwindow/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <cmath>
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "mainwindow/city_background.h"
+#include "preview_fixture.h"
+
+namespace {
+
+using namespace preview_fixture;
+
+constexpr QRgb kBlack = 0xFF000000u;
+
+// A coded background: every pixel of 512 x 513 tells its own coordinates.
+QImage CodedBackground() {
+  QImage img(512, 513, QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 1 + (x >> 8) * 16 + (y >> 8) * 64));
+  return img;
+}
+
+// One view of a 248 x 248 picture with its bounding box centred at (120, 80)
+// and two frames plus the extra entry.
+class PreviewRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Build_BlendTables();
+    view.Present = true;
+    view.BBox = EdgesBox(20, 30, 220, 130);  // 201 x 101, centre (120, 80)
+    view.CenterBox = CenterAt(118, 90);
+    PicRec rec;
+    rec.PicBox.Width = 248;
+    rec.PicBox.Height = 248;
+    pics = {rec};
+    for (int f = 0; f < 3; ++f) {
+      FrameRef ref;
+      ref.PicIdx = 0;
+      ref.DayPic = CodedPicture(248, 248, f == 1 ? 77 : 10);
+      ref.NightPic = CodedPicture(248, 248, 200);
+      ref.AlphaPic = Filled(248, 248, qRgb(255, 255, 255));
+      view.Frames.push_back(ref);
+    }
+    background = CodedBackground();
+  }
+
+  PreviewInput Input(int mag, int h = 0, int v = 0, int flags = 0, int frame = 0) {
+    PreviewInput in;
+    in.View = &view;
+    in.Pics = &pics;
+    in.Frame = frame;
+    in.Zoom = 2;
+    in.ViewName = QStringLiteral("West");
+    in.Magnification = mag;
+    in.HPan = h;
+    in.VPan = v;
+    in.DisplayFlags = flags;
+    in.Background = &background;
+    return in;
+  }
+
+  void Draw(int mode, const PreviewInput& in) {
+    renderer.ShowAnim_Pic(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
+  }
+
+  QRgb At(int x, int y) const { return viewport.Image().pixel(x, y); }
+
+  ViewRec view;
+  QVector<PicRec> pics;
+  QImage background;
+  Canvas viewport{256, 256}, work0{1, 1}, work1{1, 1}, work2{1, 1};
+  PreviewRenderer renderer;
+};
+
+TEST_F(PreviewRig, GeometryFollowsMagnificationAndPan) {
+  struct Case {
+    int Mag, H, V;
+    double M, Sw;
+    int X0, Y0;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1.0, 248, 8, 48},  // the box centre (120, 80) at (128, 128)
+      {1, 0, 0, 2.0, 496, -112, -32},
+      {1, 256, 0, 2.0, 496, -608, -32},  // one scaled width (496) to the left
+      {1, -256, 0, 2.0, 496, 384, -32},  // and to the right
+      {1, 0, 16, 2.0, 496, -112, -63},   // a small step: 1/256 of 496, Int rounds down
+      {-1, 0, 0, 0.5, 124, 68, 88},
+      {-4, 0, 0, 1.0 / 16, 16, 120, 123},  // 15.5 shown as 16 whole pixels
+      {-4, 256, -256, 1.0 / 16, 16, 105, 138},
+      {4, 0, 0, 16.0, 3968, -1792, -1152},
+      {4, -32, 32, 16.0, 3968, -1296, -1648},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V);
+    const PreviewGeometry g = Preview_Geometry(Input(c.Mag, c.H, c.V));
+    EXPECT_DOUBLE_EQ(g.m, c.M);
+    EXPECT_DOUBLE_EQ(g.w, 248);
+    EXPECT_DOUBLE_EQ(g.h, 248);
+    EXPECT_DOUBLE_EQ(g.sw, c.Sw);
+    EXPECT_DOUBLE_EQ(g.sh, c.Sw);
+    EXPECT_DOUBLE_EQ(g.cx, 120);
+    EXPECT_DOUBLE_EQ(g.cy, 80);
+    EXPECT_EQ(g.X0, c.X0);
+    EXPECT_EQ(g.Y0, c.Y0);
+  }
+}
+
+TEST_F(PreviewRig, TileGridViewTakesItsSizeFromTheOrderString) {
+  view.Order = QStringLiteral("02030000000102::0100030405::..");
+  const PreviewGeometry g = Preview_Geometry(Input(0));
+  EXPECT_DOUBLE_EQ(g.w, 768);
+  EXPECT_DOUBLE_EQ(g.h, 512);
+  const QStringList list = Preview_InfoList(2, QStringLiteral("West"), view, g);
+  ASSERT_EQ(list.size(), 9);
+  EXPECT_EQ(list[4], " W/H=768/512");
+  // A frame whose record is missing falls back on its own picture's size.
+  view.Order.clear();
+  view.Frames[0].PicIdx = 7;
+  view.Frames[0].DayPic = Filled(40, 24, qRgb(1, 2, 3));
+  const PreviewGeometry g2 = Preview_Geometry(Input(0));
+  EXPECT_DOUBLE_EQ(g2.w, 40);
+  EXPECT_DOUBLE_EQ(g2.h, 24);
+}
+
+TEST_F(PreviewRig, InformationListNamesZoomViewSizesAndCentre) {
+  const QStringList list = Preview_InfoList(2, QStringLiteral("West"), view, Preview_Geometry(Input(1)));
+  const QStringList expected = {"Zoom:3", "  VP:West", "-------------", "Pic.Size:", " W/H=248/248",
+                                "B.Box:", " W/H=201/101", "Center:", " X/Y=118/90"};
+  EXPECT_EQ(list, expected);
+  Draw(1, Input(0));
+  EXPECT_EQ(renderer.InfoList(), expected);
+}
+
+TEST_F(PreviewRig, OverlayBoxAndCentreLinesScaleWithThePicture) {
+  struct Case {
+    int Mag;
+    QRect Box;
+    QLine Vertical, Horizontal;
+  };
+  const Case cases[] = {
+      {0, QRect(20, 30, 201, 101), QLine(118, 0, 118, 248), QLine(0, 90, 248, 90)},
+      {1, QRect(40, 60, 402, 202), QLine(236, 0, 236, 496), QLine(0, 180, 496, 180)},
+      {-1, QRect(10, 15, 100, 50), QLine(59, 0, 59, 124), QLine(0, 45, 124, 45)},
+      // Fix drops the fractions: 1.25, 1.875, 12.56, 6.31; 7.375, 5.625.
+      {-4, QRect(1, 1, 12, 6), QLine(7, 0, 7, 16), QLine(0, 5, 16, 5)},
+      {4, QRect(320, 480, 3216, 1616), QLine(1888, 0, 1888, 3968), QLine(0, 1440, 3968, 1440)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mag);
+    const PreviewOverlay o = Preview_Overlay(view, Preview_Geometry(Input(c.Mag, 100, -50)));
+    EXPECT_EQ(o.Box, c.Box);
+    EXPECT_EQ(o.Vertical, c.Vertical);
+    EXPECT_EQ(o.Horizontal, c.Horizontal);
+  }
+}
+
+// Which day picture pixel a viewport pixel shows (or black outside it).
+TEST_F(PreviewRig, ColourDisplayShowsTheScaledPannedPicture) {
+  struct Case {
+    int Mag, H, V;
+    int Vx, Vy;
+    int Px, Py;  // -1: black, outside the picture
+  };
+  const Case cases[] = {
+      {0, 0, 0, 128, 128, 120, 80},
+      {0, 0, 0, 8, 48, 0, 0},
+      {0, 0, 0, 7, 48, -1, -1},
+      {0, 0, 0, 255, 255, 247, 207},
+      {0, 256, 0, 7, 128, 247, 80},
+      {0, 256, 0, 8, 128, -1, -1},
+      {1, 0, 0, 128, 128, 120, 80},
+      {1, 0, 0, 129, 129, 120, 80},
+      {1, 0, 0, 130, 128, 121, 80},
+      {1, 0, 0, 127, 127, 119, 79},
+      {1, 16, -32, 128, 128, 135, 49},
+      {1, 16, -32, 0, 30, 71, 0},
+      {1, 16, -32, 0, 29, -1, -1},
+      {-1, 0, 0, 128, 128, 120, 80},
+      {-1, 0, 0, 191, 88, 246, 0},
+      {-1, 0, 0, 192, 88, -1, -1},
+      {-1, 0, 0, 67, 88, -1, -1},
+      {-4, 0, 0, 120, 123, 0, 0},
+      {-4, 0, 0, 135, 123, 232, 0},
+      {-4, 0, 0, 128, 128, 124, 77},
+      {-4, 0, 0, 136, 123, -1, -1},
+      {-4, 0, 0, 119, 123, -1, -1},
+      {4, 0, 0, 128, 128, 120, 80},
+      {4, 0, 0, 127, 127, 119, 79},
+      {4, 0, 0, 143, 143, 120, 80},
+      {4, 0, 0, 144, 128, 121, 80},
+      {4, -32, 32, 0, 0, 81, 103},  // (0 + 1296) / 16, (0 + 1648) / 16
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V << " at " << c.Vx << ","
+                                    << c.Vy);
+    Draw(1, Input(c.Mag, c.H, c.V));
+    const QRgb expected = c.Px < 0 ? kBlack : qRgb(c.Px, c.Py, 10);
+    EXPECT_EQ(At(c.Vx, c.Vy), expected);
+  }
+}
+
+TEST_F(PreviewRig, DisplayFlagsChooseThePicture) {
+  view.Frames[0].AlphaPic = Filled(248, 248, qRgb(255, 255, 255));
+  struct Case {
+    int Flags;
+    QRgb Expected;
+  };
+  const Case cases[] = {
+      {0, qRgb(120, 80, 10)},
+      {Disp_Night, qRgb(120, 80, 200)},
+      {Disp_Alpha, qRgb(255, 255, 255)},
+      {Disp_Alpha | Disp_Night, qRgb(255, 255, 255)},  // alpha goes before night
+      {Disp_Blended, qRgb(120, 80, 10)},               // opaque: the colour as it is
+      {Disp_Blended | Disp_Night, qRgb(120, 80, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Flags);
+    Draw(1, Input(0, 0, 0, c.Flags));
+    EXPECT_EQ(At(128, 128), c.Expected);
+    EXPECT_DOUBLE_EQ(renderer.FrameDelay(), (c.Flags & Disp_Blended) ? 0.8 : 1.0);
+  }
+}
+
+// With a fully transparent frame, the blended viewport is the background
+// alone, and background and frame agree pixel for pixel on where the city
+// lies: pixel (256, 256) under the box centre.
+TEST_F(PreviewRig, BlendedDisplayPlacesTheCityUnderTheBoxCentre) {
+  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  struct Case {
+    int Mag;
+    std::function<QPoint(int, int)> Bg;  // background pixel shown at viewport (x, y)
+  };
+  const Case cases[] = {
+      {0, [](int x, int y) { return QPoint(x + 128, y + 128); }},
+      {1, [](int x, int y) { return QPoint(192 + x / 2, 192 + y / 2); }},
+      {-1, [](int x, int y) { return QPoint(2 * x, 2 * y); }},
+      {4, [](int x, int y) { return QPoint(248 + x / 16, 248 + y / 16); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mag);
+    Draw(1, Input(c.Mag, 0, 0, Disp_Blended));
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const QPoint b = c.Bg(x, y);
+        if (At(x, y) != background.pixel(b)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  Draw(1, Input(0, 0, 0, Disp_Blended));
+  EXPECT_EQ(At(128, 128), background.pixel(256, 256));
+}
+
+TEST_F(PreviewRig, BlendedDisplayAddsTheWeightedCityToTheColour) {
+  // Half-covered pixels (alpha 128) over the city; one pixel below half.
+  QImage alpha = Filled(248, 248, qRgb(128, 128, 128));
+  alpha.setPixel(121, 80, qRgb(127, 127, 127));
+  view.Frames[0].AlphaPic = alpha;
+  view.Frames[0].DayPic = Filled(248, 248, qRgb(10, 20, 30));
+  Draw(1, Input(0, 0, 0, Disp_Blended));
+  const QRgb bg = background.pixel(256, 256);
+  auto weighted = [](int c) { return int(std::nearbyint(127.0 / 255.0 * c)); };
+  EXPECT_EQ(At(128, 128), qRgb(10 + weighted(qRed(bg)), 20 + weighted(qGreen(bg)),
+                                30 + weighted(qBlue(bg))));
+  EXPECT_EQ(At(129, 128), background.pixel(257, 256));
+  // Outside the frame: the city alone, at every magnification the same centre.
+  EXPECT_EQ(At(0, 0), background.pixel(128, 128));
+}
+
+TEST_F(PreviewRig, PartialDrawPaintsOnlyThePictureWithTheLastGeometry) {
+  Draw(1, Input(0));
+  const PreviewGeometry before = renderer.Geometry();
+  const QStringList list = renderer.InfoList();
+  const PreviewOverlay overlay = renderer.Overlay();
+  Draw(0, Input(2, 100, 100, 0, 1));  // the next frame; other sliders ignored
+  EXPECT_EQ(renderer.Geometry().X0, before.X0);
+  EXPECT_EQ(renderer.Geometry().Y0, before.Y0);
+  EXPECT_DOUBLE_EQ(renderer.Geometry().m, before.m);
+  EXPECT_EQ(renderer.InfoList(), list);
+  EXPECT_EQ(renderer.Overlay().Box, overlay.Box);
+  EXPECT_EQ(At(128, 128), qRgb(120, 80, 77));
+  EXPECT_EQ(At(0, 0), kBlack);
+
+  // Blended: the city drawn by the full draw stays around the frame; inside
+  // it each draw blends with the city anew.
+  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  Draw(1, Input(-1, 0, 0, Disp_Blended));
+  QImage red = Filled(512, 513, qRgb(255, 0, 0));
+  PreviewInput in = Input(-1, 0, 0, Disp_Blended, 1);
+  in.Background = &red;
+  Draw(0, in);
+  EXPECT_EQ(At(0, 0), background.pixel(0, 0));
+  EXPECT_EQ(At(128, 128), qRgb(255, 0, 0));
+}
+
+TEST_F(PreviewRig, FullDrawClearsTheViewportOutsideThePicture) {
+  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  Draw(1, Input(0, 0, 0, Disp_Blended));
+  ASSERT_NE(At(0, 0), kBlack);
+  Draw(1, Input(0));
+  EXPECT_EQ(At(0, 0), kBlack);
+  EXPECT_EQ(viewport.Width(), 256);
+  EXPECT_EQ(viewport.Height(), 256);
+  // The work canvases take the picture's size.
+  EXPECT_EQ(work0.Width(), 248);
+  EXPECT_EQ(work2.Height(), 248);
+}
+
+TEST_F(PreviewRig, MissingPicturesLeaveThePreviewAsItWas) {
+  Draw(1, Input(0));
+  const QImage shown = viewport.Image();
+  // A night display without night pictures, an alpha display without alpha.
+  view.Frames[0].NightPic = QImage();
+  view.Frames[0].AlphaPic = QImage();
+  Draw(0, Input(0, 0, 0, Disp_Night));
+  EXPECT_EQ(viewport.Image(), shown);
+  Draw(0, Input(0, 0, 0, Disp_Alpha));
+  EXPECT_EQ(viewport.Image(), shown);
+  // Blended without alpha: the colour frame without its background.
+  Draw(1, Input(0, 0, 0, Disp_Blended));
+  EXPECT_EQ(At(128, 128), qRgb(120, 80, 10));
+  // A frame beyond the list: nothing painted, no failure.
+  Draw(1, Input(0, 0, 0, 0, 40));
+  EXPECT_EQ(At(128, 128), kBlack);
+  PreviewInput none = Input(0);
+  none.View = nullptr;
+  Draw(1, none);
+  renderer.ShowAnim_Pic(1, Input(0), PreviewCanvases{});
+}
+
+TEST(BlendPicsTest, PixelRules) {
+  Build_BlendTables();
+  struct Case {
+    const char* Name;
+    QRgb Colour, Alpha, Back, Expected;
+  };
+  const Case cases[] = {
+      {"below half: the background", qRgb(10, 20, 30), qRgb(127, 127, 127), qRgb(200, 100, 50),
+       qRgb(200, 100, 50)},
+      {"transparent", qRgb(10, 20, 30), qRgb(0, 0, 0), qRgb(200, 100, 50), qRgb(200, 100, 50)},
+      // 127/255 of 200, 100, 50 is 99.6, 49.8, 24.9.
+      {"half: weighted by 127/255", qRgb(10, 20, 30), qRgb(128, 128, 128), qRgb(200, 100, 50),
+       qRgb(110, 70, 55)},
+      {"opaque: the colour", qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(200, 100, 50),
+       qRgb(10, 20, 30)},
+      {"capped at 255", qRgb(250, 250, 250), qRgb(128, 128, 128), qRgb(200, 200, 200),
+       qRgb(255, 255, 255)},
+      {"blue decides the cut", qRgb(10, 20, 30), qRgb(255, 255, 100), qRgb(200, 100, 50),
+       qRgb(200, 100, 50)},
+      {"each channel its own alpha", qRgb(10, 20, 30), qRgb(0, 128, 255), qRgb(200, 100, 50),
+       qRgb(210, 70, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QImage colour = Filled(3, 2, c.Colour);
+    ASSERT_EQ(Blend_Pics(colour, Filled(3, 2, c.Alpha), Filled(3, 2, c.Back)), 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(colour.pixel(x, y), c.Expected);
+  }
+}
+
+TEST(BlendPicsTest, FourthByteAndFailures) {
+  Build_BlendTables();
+  // The background pixel replaces all four bytes; a blended one keeps its own.
+  QImage colour(2, 1, QImage::Format_ARGB32);
+  colour.setPixel(0, 0, 0x40102030u);
+  colour.setPixel(1, 0, 0x40102030u);
+  QImage alpha(2, 1, QImage::Format_ARGB32);
+  alpha.setPixel(0, 0, 0xFF000000u);
+  alpha.setPixel(1, 0, 0xFFFFFFFFu);
+  QImage back(2, 1, QImage::Format_ARGB32);
+  back.fill(0x80C8C8C8u);
+  ASSERT_EQ(Blend_Pics(colour, alpha, back), 0);
+  EXPECT_EQ(colour.pixel(0, 0), 0x80C8C8C8u);
+  EXPECT_EQ(colour.pixel(1, 0), 0x40102030u);
+
+  // A missing or differently sized picture: -1 and the colour untouched.
+  const QImage original = Filled(4, 4, qRgb(1, 2, 3));
+  QImage c1 = original;
+  EXPECT_EQ(Blend_Pics(c1, Filled(4, 3, 0), Filled(4, 4, 0)), -1);
+  EXPECT_EQ(Blend_Pics(c1, Filled(4, 4, 0), Filled(5, 4, 0)), -1);
+  EXPECT_EQ(Blend_Pics(c1, QImage(), Filled(4, 4, 0)), -1);
+  EXPECT_EQ(c1, original);
+  QImage empty;
+  EXPECT_EQ(Blend_Pics(empty, Filled(4, 4, 0), Filled(4, 4, 0)), -1);
+
+  // The canvases of the window: the blended picture replaces the first.
+  Canvas p1(2, 2), p2(2, 2), p3(2, 2);
+  p1.MutableImage().fill(qRgb(10, 20, 30));
+  p2.MutableImage().fill(qRgb(128, 128, 128));
+  p3.MutableImage().fill(qRgb(200, 100, 50));
+  EXPECT_EQ(Blend_Pics(p1, p2, p3), 0);
+  EXPECT_EQ(p1.Image().pixel(1, 1), qRgb(110, 70, 55));
+  Canvas small(1, 1);
+  EXPECT_EQ(Blend_Pics(p1, small, p3), -1);
+}
+
+TEST(PaintStretchedTest, NearestPixelAndUntouchedOutsideTheSource) {
+  QImage dst = Filled(4, 4, qRgb(255, 0, 0));
+  const QImage src = CodedPicture(2, 2, 5);
+  // The source rectangle starts one pixel left of and above the picture.
+  Paint_Stretched(dst, QRect(0, 0, 4, 4), src, QRect(-1, -1, 2, 2));
+  EXPECT_EQ(dst.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(dst.pixel(1, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(dst.pixel(2, 2), qRgb(0, 0, 5));
+  EXPECT_EQ(dst.pixel(3, 3), qRgb(0, 0, 5));
+  // Shrinking takes every other pixel; a rectangle beyond dst is clipped.
+  QImage small = Filled(2, 2, 0);
+  Paint_Stretched(small, QRect(-1, 0, 3, 2), CodedPicture(6, 4, 9), QRect(0, 0, 6, 4));
+  EXPECT_EQ(small.pixel(0, 0), qRgb(2, 0, 9));
+  EXPECT_EQ(small.pixel(1, 1), qRgb(4, 2, 9));
+}
+
+TEST(PreviewCaptionTest, MagnificationAndSpeedLabels) {
+  const struct {
+    int Value;
+    const char* Text;
+  } mags[] = {{-4, "1/16"}, {-3, "1/8"}, {-2, "1/4"}, {-1, "1/2"}, {0, "1"},
+              {1, "2"},     {2, "4"},    {3, "8"},    {4, "16"}};
+  for (const auto& c : mags) EXPECT_EQ(Magnification_Caption(c.Value), c.Text) << c.Value;
+  const struct {
+    int Value;
+    const char* Text;
+  } speeds[] = {{-10, "10.00"}, {-3, "2.00"}, {0, "1.00"}, {5, "0.32"}, {10, "0.10"}};
+  for (const auto& c : speeds) EXPECT_EQ(Speed_Caption(c.Value), c.Text) << c.Value;
+}
+
+TEST(CityBackgroundTest, SameLawnCentredPictureEveryTime) {
+  const QImage a = City_Background();
+  EXPECT_EQ(a.size(), QSize(512, 513));
+  EXPECT_EQ(a.format(), QImage::Format_RGB32);
+  EXPECT_EQ(a, City_Background());
+  // The centre lies on grass: green above red and blue.
+  const QRgb c = a.pixel(256, 256);
+  EXPECT_GT(qGreen(c), qRed(c));
+  EXPECT_GT(qGreen(c), qBlue(c));
+  // Streets, lawns and buildings: more than a handful of colours.
+  QSet<QRgb> colours;
+  for (int y = 0; y < a.height(); y += 3)
+    for (int x = 0; x < a.width(); x += 3) colours.insert(a.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+}
+
+}  // namespace
