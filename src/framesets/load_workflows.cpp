@@ -4,6 +4,7 @@
 #include "core/host.h"
 #include "core/status.h"
 #include "framesets/anim_inf.h"
+#include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
 
 namespace {
@@ -20,6 +21,13 @@ void ShowLoadedSet() {
   App.UiReady = true;
   host.Set_Zoom();
   host.Command3_Click(3);
+}
+
+// A stopped load leaves the zoom and view it was at marked on their buttons.
+void ResetButtonColors() {
+  Host& host = TheHost();
+  for (int32_t z = 0; z < kZoomCount; ++z) host.SetZoomButtonColor(z, kColorButtonFace);
+  for (int32_t v = 0; v < kViewCount; ++v) host.SetViewButtonColor(v, kColorButtonFace);
 }
 
 }  // namespace
@@ -63,6 +71,7 @@ void LoadBMP_BMP() {
     host.CmdStt(1);
   } else {
     App.AnimState.AnimLoaded = false;
+    ResetButtonColors();
     host.CurSw(QStringLiteral("TOF"));
     host.Pic1Reset(1);
     host.CmdStt(3);
@@ -84,6 +93,7 @@ void LoadBMP_R() {
     host.Command3_Click(3);
   } else {
     App.AnimState.AnimLoaded = false;
+    ResetButtonColors();
     host.CurSw(QStringLiteral("TOF"));
     host.Pic1Reset(1);
   }

@@ -196,6 +196,9 @@ class FrameSetTest : public testing::Test {
     App.WorkPic1 = &work1_;
     App.StatusLabel = &label_;
     App.UiReady = true;
+    // Cases of a table call SetUp again: each starts with a fresh window.
+    host_ = FakeHost();
+    label_ = FakeLabel();
     SetHost(&host_);
     answer_ = 6;
     asked_.clear();
