@@ -1,12 +1,17 @@
 #include "framesets/trimming.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <array>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/app_state.h"
+#include "core/bmp.h"
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/messages.h"
@@ -61,6 +66,15 @@ QString FreeBeside(const QString& path, const QString& suffix) {
 
 QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
+// Flushes what was written into the folder's file system to the disk.
+bool SyncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
 // The new frame set of staging becomes the frame folder active: the old
 // folder steps aside, the new one is renamed into place (or, where a rename
 // cannot carry it there, copied file by file into a new folder of that name),
@@ -71,6 +85,10 @@ bool SwapInFrameFolder(const QString& staging, const QString& active, QString* w
   const QFileInfo old(active);
   const bool oldIsLink = old.isSymLink();
   if (!old.isDir()) return Fail(why, QStringLiteral("\"%1\" is not a folder").arg(Native(active)));
+
+  // The new pictures reach the disk before the old ones are let go.
+  if (!SyncFolder(staging))
+    return Fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
   Set_StatusText(QLatin1String(kTrimEraseOldText));
   host.ProcessEvents();
@@ -212,8 +230,17 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
   if (!picture.isNull())
     work1.Paint(work0.Image(), 0, 0, b.Left, b.Top, b.Width, b.Height, RasterOp::SrcCopy);
 
-  QString error;
-  if (!work1.SaveBmp(QDir(folder).filePath(fileName), &error))
+  // The staging folder is the trimming's own and goes into place only when
+  // every file in it is complete, so each file is written straight (no
+  // temporary name of its own).
+  const QByteArray bytes = Bmp_Encode24(work1.Image());
+  QFile file(QDir(folder).filePath(fileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  const QString error = file.errorString();
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError)
     return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
   return true;
 }
