@@ -333,7 +333,7 @@ int32_t TrimPic() {
   host.CmdStt(2);
 
   const int32_t n = App.FrameCount;
-  const QString active = App.ActiveFolder;
+  const QString active = App.ActiveFolder.isEmpty() ? QString() : CleanFolder(App.ActiveFolder);
   const QString staging = TrimPic_StagingFolder();
   std::array<std::array<bool, kViewCount>, kZoomCount> present{};
   for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
@@ -382,9 +382,10 @@ int32_t TrimPic() {
     App.Pics = App.NewPics;
     App.PicCount = K;
     App.AnimState.TrimmedFlag = true;
+    const QString activeFolder = App.ActiveFolder;
     App.ActiveFolder = staging;
     ok = Save_AnimInf();
-    App.ActiveFolder = active;
+    App.ActiveFolder = activeFolder;
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   if (ok) ok = SwapInFrameFolder(staging, active, &why);

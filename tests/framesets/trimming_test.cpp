@@ -317,10 +317,12 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
 }
 
 // Where the new folder cannot be renamed into place (another volume), its
-// files are copied into a new folder of that name.
+// files are copied into a new folder of that name. The active folder's path
+// may end with a separator.
 TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
   const QVector<ZoomRec> before = App.Zooms;
+  App.ActiveFolder = FramePath() + QLatin1Char('/');
   Inject_FileFault(FileOp::Rename, TrimPic_StagingFolder());
   ASSERT_EQ(TrimPic(), kTrimOk);
   Clear_FileFaults();
@@ -328,6 +330,8 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   ExpectFilesHoldTheirFrames(before);
   EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_EQ(host_.log.last(), QStringLiteral("Schedule 3"));
+  EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Tower")});
 }
 
 // Frames of one view that share a record but not its pictures (a blank
