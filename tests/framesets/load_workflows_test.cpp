@@ -15,7 +15,9 @@ namespace {
 using namespace frame_set_fixture;
 
 // The last n entries of the log.
-QStringList Tail(const QStringList& log, qsizetype n) { return log.mid(std::max<qsizetype>(0, log.size() - n)); }
+QStringList Tail(const QStringList& log, qsizetype n) {
+  return log.mid(std::max<qsizetype>(0, log.size() - n));
+}
 
 const QStringList kShowLoaded = {
     QStringLiteral("SetOverlayBorders 1"), QStringLiteral("CurSw RET"),
