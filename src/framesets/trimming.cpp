@@ -79,8 +79,11 @@ bool SyncFolder(const QString& folder) {
 // folder steps aside, the new one is renamed into place (or, where a rename
 // cannot carry it there, copied file by file into a new folder of that name),
 // the old folder's sub-folders move over and the old folder goes. On failure
-// the old folder is back in place, as it was.
-bool SwapInFrameFolder(const QString& staging, const QString& active, QString* why) {
+// the old folder is back in place, as it was (oldInPlace false only when
+// even that failed).
+bool SwapInFrameFolder(const QString& staging, const QString& active, QString* why,
+                       bool* oldInPlace) {
+  *oldInPlace = true;
   Host& host = TheHost();
   const QFileInfo old(active);
   const bool oldIsLink = old.isSymLink();
@@ -118,10 +121,12 @@ bool SwapInFrameFolder(const QString& staging, const QString& active, QString* w
   }
   if (!placed) {
     QString back;
-    if (!Rename_File(aside, active, ReplaceMode::NoReplace, &back))
+    if (!Rename_File(aside, active, ReplaceMode::NoReplace, &back)) {
+      *oldInPlace = false;
       return Fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
                                       "are in \"%2\" (%3)")
                            .arg(error, Native(aside), back));
+    }
     return Fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(error));
   }
 
@@ -388,7 +393,8 @@ int32_t TrimPic() {
     App.ActiveFolder = activeFolder;
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
-  if (ok) ok = SwapInFrameFolder(staging, active, &why);
+  bool oldInPlace = true;
+  if (ok) ok = SwapInFrameFolder(staging, active, &why, &oldInPlace);
 
   App.NewPics = QVector<PicRec>(1);
   Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
@@ -401,9 +407,10 @@ int32_t TrimPic() {
     for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
       for (int32_t v = 0; v < kViewCount; ++v) App.Zooms[z].Views[v].Present = present[z][v];
     host.SetMousePointer(MousePointer::Default);
-    host.Set_Zoom();
-    Set_Status(Status_Error, QLatin1String(kTrimFailText) + why +
-                                 QStringLiteral(" --- the frame folder is unchanged"));
+    if (App.AnimState.AnimLoaded) host.Set_Zoom();
+    Set_Status(Status_Error,
+               QLatin1String(kTrimFailText) + why +
+                   (oldInPlace ? QStringLiteral(" --- the frame folder is unchanged") : QString()));
     host.CmdStt(1);
     return kTrimFail;
   }
