@@ -1,7 +1,8 @@
 #include "mainwindow/jobs.h"
 
 #include "mainwindow/form1.h"
+#include "mainwindow/trim_jobs.h"
 
 void Register_Jobs(Form1& form) {
-  (void)form;
+  Register_TrimAndLoadJobs(form);
 }
