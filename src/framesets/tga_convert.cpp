@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -31,12 +30,16 @@ bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
   return true;
 }
 
-// The file appears under its name only when it is complete.
+// Writes straight to the name: the pictures go into the intake's own staging
+// folder, which is moved into the work folder only once the whole set is
+// written and checked, and dropped after any failure, so a file cut short
+// never reaches the user. A temporary file and a sync per picture would make
+// the intake several times slower for nothing.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
                     const QByteArray& more = QByteArray()) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
-      f.write(more) != more.size() || !f.commit()) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+      f.write(more) != more.size() || !f.flush()) {
     *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
     return false;
   }
