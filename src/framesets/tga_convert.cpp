@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -31,12 +30,16 @@ bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
   return true;
 }
 
-// The file appears under its name only when it is complete.
+// Writes straight to the name: the pictures go into the intake's own staging
+// folder, which is moved into the work folder only once the whole set is
+// written and checked, and dropped after any failure, so a file cut short
+// never reaches the user. A temporary file and a sync per picture would make
+// the intake several times slower for nothing.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
                     const QByteArray& more = QByteArray()) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
-      f.write(more) != more.size() || !f.commit()) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+      f.write(more) != more.size() || !f.flush()) {
     *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
     return false;
   }
@@ -108,11 +111,17 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   const auto* d = reinterpret_cast<const unsigned char*>(dayPixels.constData());
   const auto* a = reinterpret_cast<const unsigned char*>(nightAlphaPixels.constData());
   const int64_t count = nightPixels.size() / 4;
+  // Blend_Alpha, with the clamps it needs for arbitrary numbers left out:
+  // every input here is a byte.
+  const auto blend = [](const int32_t* mul, const int32_t* inv, unsigned char c1, unsigned char c2) {
+    return static_cast<unsigned char>(std::min(mul[c1] + inv[c2], 255));
+  };
   for (int64_t i = 0; i < count; ++i, n += 4, d += 4, a += 4) {
-    const int32_t alpha = a[0];
-    n[0] = static_cast<unsigned char>(Blend_Alpha(alpha, n[0], dark.Blue[d[0]]));
-    n[1] = static_cast<unsigned char>(Blend_Alpha(alpha, n[1], dark.Green[d[1]]));
-    n[2] = static_cast<unsigned char>(Blend_Alpha(alpha, n[2], dark.Red[d[2]]));
+    const int32_t* mul = AlphaMulTab[a[0]];
+    const int32_t* inv = InvAlphaMulTab[a[0]];
+    n[0] = blend(mul, inv, n[0], dark.Blue[d[0]]);
+    n[1] = blend(mul, inv, n[1], dark.Green[d[1]]);
+    n[2] = blend(mul, inv, n[2], dark.Red[d[2]]);
   }
   return true;
 }
@@ -187,11 +196,43 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     return Failure(QStringLiteral("%1: %2").arg(tgaPath, error));
   bytes = QByteArray();
 
-  const RenderPictures pictures = Make_RenderPictures(std::move(render), night);
+  RenderPictures pictures = Make_RenderPictures(std::move(render), night);
   BmpHeader hdr;
   Make_BMPheader(hdr, pictures.Colour.size(), pictures.Width, pictures.Height);
   const QByteArray header = hdr.Bytes();
   const QDir folder(App.ActiveFolder);
+
+  // A night render that completes its target's pair (as it does when the
+  // renders come in name order) is composed before it is written: only the
+  // day picture is read back, and the night picture is written once. When
+  // the composite fails, the pictures are written as converted all the same.
+  const PicRec& counted = App.TgaPics[PicIdx];
+  const int32_t pairs = counted.TargetCount;
+  bool composed = false;
+  QString composeError;
+  if (night && pairs >= 1 && pairs == counted.NightTargetCount &&
+      App.Pics[PicIdx].NightTargetCount == pairs - 1) {
+    composed = true;
+    const QVector<QString>& dayNames = App.Pics[PicIdx].DayName;
+    const int32_t t = pairs - 1;
+    const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
+    QByteArray dayFile;
+    FramePicture dayPic;
+    const QString dayPath = folder.filePath(dayName);
+    if (dayName.isEmpty() || HasPathSeparator(dayName)) {
+      composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(PicIdx);
+    } else if (!ReadWholeFile(dayPath, &dayFile, &composeError)) {
+      // composeError says why
+    } else if (!FramePic_Decode(dayFile, &dayPic, &composeError)) {
+      composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
+    } else if (dayPic.Width != pictures.Width || dayPic.Height != pictures.Height) {
+      composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
+    } else {
+      if (AlphaMulTab[255][255] != 255) Build_BlendTables();
+      Compose_NightPixels(pictures.Colour, dayPic.Pixels, pictures.Mask);
+    }
+  }
+
   if (!WriteWholeFile(folder.filePath(colourName), header, &error, pictures.Colour) ||
       !WriteWholeFile(folder.filePath(maskName), header, &error, pictures.Mask))
     return Failure(error);
@@ -215,9 +256,9 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     rec.NightTargetCount = m + 1;
   }
 
+  if (!composeError.isEmpty()) return Failure(composeError);
   // A target is composed at the moment its pair completes the counts.
-  const PicRec& counted = App.TgaPics[PicIdx];
-  if (counted.TargetCount >= 1 && counted.TargetCount == counted.NightTargetCount)
+  if (!composed && counted.TargetCount >= 1 && counted.TargetCount == counted.NightTargetCount)
     return Compose_NightTarget(PicIdx, counted.TargetCount - 1);
   return TgaConvertResult{true, QString()};
 }

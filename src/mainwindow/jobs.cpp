@@ -1,8 +1,10 @@
 #include "mainwindow/jobs.h"
 
+#include "mainwindow/bat_run.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/trim_jobs.h"
 
 void Register_Jobs(Form1& form) {
+  Register_BatRunJob(form);
   Register_TrimAndLoadJobs(form);
 }

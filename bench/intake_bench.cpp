@@ -1,0 +1,132 @@
+// The intake of a BAT export (renders to a checked frame folder with its
+// Anim.inf, moved into the work folder) beside plain writes of the same
+// output bytes into a folder: what reading, decoding, converting and
+// checking cost over writing the files alone.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "core/app_state.h"
+#include "fakebat/fake_export.h"
+#include "framesets/anim_inf.h"
+#include "framesets/intake.h"
+
+namespace {
+
+// 5 zoom levels x 4 views x 40 frames (and the centre marker set), day and
+// night, one target.
+FakeExportSpec BenchSpec() {
+  FakeExportSpec spec;
+  spec.ModelName = QStringLiteral("BenchProp");
+  spec.FrameCount = 40;
+  spec.Night = true;
+  spec.Targets = 1;
+  return spec;
+}
+
+struct Export {
+  QTemporaryDir dir;
+  QString temp, roz, frameFolder;
+  // The frame folder's files as the intake leaves them, by name.
+  QVector<QPair<QString, QByteArray>> output;
+  int64_t outputBytes = 0;
+  int renders = 0;
+  bool ok = false;
+
+  Export() {
+    temp = dir.filePath(QStringLiteral("temp"));
+    roz = dir.filePath(QStringLiteral("ROZ"));
+    frameFolder = roz + QStringLiteral("/BenchProp");
+    QDir().mkpath(temp);
+    QDir().mkpath(roz);
+    if (!Write_FakeExport(BenchSpec(), temp)) return;
+    renders = QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size();
+  }
+};
+
+Export& TheExport() {
+  static Export e;
+  return e;
+}
+
+void UseFolders(const Export& e) {
+  Reset_ProgramState();
+  App.TempFolder = e.temp;
+  App.RozFolder = e.roz;
+}
+
+// The intake as the BAT run drives it. True when the set reached the work
+// folder.
+bool Intake() {
+  if (Import_TGA() != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
+  ++App.FrameCount;
+  App.PicCount = App.TgaCount;
+  App.TgaCount = 0;
+  App.TgaPics.clear();
+  return Save_AnimInf() && Load_AnimInf() == kAnimInfOk && Commit_IntakeFolder();
+}
+
+// Once: the intake's output, to be written plainly.
+bool CollectOutput(Export& e) {
+  if (e.ok) return true;
+  UseFolders(e);
+  if (!Intake()) return false;
+  QDirIterator it(e.frameFolder, QDir::Files);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    e.output.append({it.fileName(), f.readAll()});
+    e.outputBytes += e.output.back().second.size();
+  }
+  e.ok = true;
+  return true;
+}
+
+void BM_IntakeExport(benchmark::State& state) {
+  Export& e = TheExport();
+  if (!CollectOutput(e)) {
+    state.SkipWithError("intake failed");
+    return;
+  }
+  Set_IntakeRandomSource([] { return 0.5; });
+  for (auto _ : state) {
+    state.PauseTiming();
+    UseFolders(e);
+    QDir(e.frameFolder).removeRecursively();
+    state.ResumeTiming();
+    if (!Intake()) state.SkipWithError("intake failed");
+  }
+  Set_IntakeRandomSource(nullptr);
+  state.counters["renders"] = e.renders;
+  state.counters["files"] = e.output.size();
+  state.SetBytesProcessed(state.iterations() * e.outputBytes);
+  Reset_ProgramState();
+}
+BENCHMARK(BM_IntakeExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWriteOfTheOutput(benchmark::State& state) {
+  Export& e = TheExport();
+  if (!CollectOutput(e)) {
+    state.SkipWithError("intake failed");
+    return;
+  }
+  const QString folder = e.dir.filePath(QStringLiteral("plain"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    state.ResumeTiming();
+    for (const auto& [name, bytes] : e.output) {
+      QFile f(folder + QLatin1Char('/') + name);
+      if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("write failed");
+    }
+  }
+  state.counters["files"] = e.output.size();
+  state.SetBytesProcessed(state.iterations() * e.outputBytes);
+}
+BENCHMARK(BM_PlainWriteOfTheOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "mainwindow/bat_run.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/status.h"
+#include "core/utils.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_loader.h"
+#include "framesets/intake.h"
+#include "mainwindow/cmd_state.h"
+#include "mainwindow/form1.h"
+#include "platform/bat_launch.h"
+
+namespace {
+
+// One slice of a wait: short enough that the window paints and ABORT
+// answers at once, long enough not to spin.
+constexpr int kEventSliceMs = 15;
+constexpr int kPreviewSide = 256;
+
+std::function<bool()> g_gmaxProbe;
+
+bool GmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
+
+// How the launch and the intake ended.
+enum class RunEnd {
+  Taken,           // the set is in its frame folder, Anim.inf read back
+  GmaxClosed,      // the waits are over (or skipped); the intake comes next
+  LaunchFailed,    // the launcher could not be started
+  Stopped,         // ABORT, before the intake or after it returned
+  IntakeFailed,    // Import_TGA failed
+  TgaIncomplete,   // Check_TGAset failed
+  BmpIncomplete,   // Anim.inf not written or read back, or the commit failed
+};
+
+// Lets the window's events run for about ms milliseconds, in short slices,
+// and returns early once the stop flag is up.
+void RunEventsFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    TheHost().ProcessEvents();
+    if (App.AbortFlag || clock.elapsed() >= ms) return;
+    QThread::msleep(kEventSliceMs);
+  }
+}
+
+bool StatusShows(const QString& text) {
+  return App.StatusLabel && App.StatusLabel->Caption() == text;
+}
+
+// Empties the temp folder, starts the launcher and waits until gmax has
+// opened and closed again. Both waits keep the window alive and end on ABORT;
+// neither has a time-out, as the user may take as long as he likes in gmax.
+RunEnd Launch_AndWait() {
+  Del_Files(App.TempFolder, QString(), QString());
+  Set_StatusText(QLatin1String(kBatStartingText));
+  TheHost().ProcessEvents();
+
+  QString error;
+  if (!Start_BatLauncher(QDir(App.BatFolder).filePath(QLatin1String(kBatLauncherName)), &error)) {
+    Set_Status(Status_Error, QLatin1String(kBatStartFailText) + error);
+    return RunEnd::LaunchFailed;
+  }
+
+  while (!GmaxOpen()) {
+    RunEventsFor(kGmaxPollMs);
+    if (App.AbortFlag) break;
+  }
+  if (App.AbortFlag) {
+    const QString aborted = QLatin1String(kBatAbortedWaitText);
+    if (!StatusShows(aborted)) Set_Status(Status_NotReady, aborted);
+    return RunEnd::Stopped;
+  }
+
+  Set_StatusText(QLatin1String(kBatGmaxClosingText));
+  while (GmaxOpen()) {
+    RunEventsFor(kGmaxPollMs);
+    if (App.AbortFlag) return RunEnd::Stopped;
+  }
+  return RunEnd::GmaxClosed;
+}
+
+void Show_Available() {
+  Set_Status(Status_Ready, QString::number(App.PicCount) + QLatin1String(kBmpAvailableText));
+}
+
+// The intake of the export: the renders into the staging folder, the check,
+// Anim.inf written and read back, and the new set moved into the work folder
+// in place of any earlier one.
+RunEnd Take_Export() {
+  Host& host = TheHost();
+  if (Import_TGA() != kIntakeOk) {
+    App.AbortFlag = true;
+    return RunEnd::IntakeFailed;
+  }
+  if (App.AbortFlag) return RunEnd::Stopped;
+
+  Set_Status(Status_GoingOn, QLatin1String(kTgaCheckingText));
+  if (Check_TGAset() != kIntakeOk) {
+    Set_Status(Status_Error, QLatin1String(kTgaIncompleteText));
+    return RunEnd::TgaIncomplete;
+  }
+
+  host.SetMousePointer(MousePointer::Hourglass);
+  host.ProcessEvents();
+
+  // The intake leaves the highest frame number; the "CGF___" set becomes
+  // the extra entry after it.
+  ++App.FrameCount;
+  App.PicCount = App.TgaCount;
+  App.TgaCount = 0;
+  App.TgaPics.clear();
+
+  const bool saved = Save_AnimInf();
+  Set_Status(Status_NotReady, QLatin1String(kBmpConfirmingText));
+  bool whole = saved && Load_AnimInf() == kAnimInfOk;
+  if (whole) whole = Commit_IntakeFolder();
+
+  host.SetMousePointer(MousePointer::Default);
+  if (!whole) {
+    Set_Status(Status_Error, QLatin1String(kBmpIncompleteText));
+    return RunEnd::BmpIncomplete;
+  }
+  Show_Available();
+  App.AnimState.AnimLoaded = true;
+  return RunEnd::Taken;
+}
+
+// The new set on screen as a load leaves it: the day display, the overlay
+// on, the first frame of the chosen zoom and view.
+void Show_NewSet() {
+  Host& host = TheHost();
+  App.UiReady = false;
+  host.SelectDayOption();
+  host.Option3_Click(0);
+  App.UiReady = true;
+  host.SetOverlayBorders(true);
+  host.CurSw(QStringLiteral("RET"));
+  host.Set_Zoom();
+  host.Command3_Click(3);
+  host.CmdStt(Stt_Ready);
+  Set_Caption(App.ModelName);
+  // The load's progress texts have passed over the count; the run ends
+  // showing it.
+  Show_Available();
+}
+
+}  // namespace
+
+void Run_BAT() {
+  Host& host = TheHost();
+  host.SetMousePointer(MousePointer::ArrowHourglass);
+  App.FrameCount = 0;
+  App.TgaCount = 0;
+  App.PicCount = 0;
+  App.AbortFlag = false;
+  host.Pic1Reset(0);
+  host.CmdStt(Stt_Busy);
+
+  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : Launch_AndWait();
+  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : Take_Export();
+
+  if (end == RunEnd::Stopped)
+    Set_Status(Status_NotReady, QLatin1String(kBatCanceledText));
+  else if (end == RunEnd::IntakeFailed)
+    Set_Status(Status_Error, QLatin1String(kBatFilesIncompleteText));
+
+  // Clean-up on every way out. A failed intake drops its staging folder, so
+  // the frame folder an earlier export left stays as it was.
+  Del_Files(App.TempFolder, QString(), QString());
+  Discard_IntakeFolder();
+  Del_Files(App.ActiveFolder, QStringLiteral("*.NAL"), QString());
+  if (App.PreviewPic) {
+    App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
+    App.PreviewPic->Refresh();
+  }
+
+  if (end != RunEnd::Taken) {
+    App.FrameCount = 0;
+    App.TgaCount = 0;
+    App.PicCount = 0;
+    App.AnimState.AnimLoaded = false;
+    host.Pic1Reset(1);
+    host.CmdStt(Stt_Empty);
+  } else {
+    App.UiReady = true;
+    if (LoadBMP_SetAll()) {
+      Show_NewSet();
+    } else {
+      Set_Status(Status_NotReady, QString());
+      App.AnimState.AnimLoaded = false;
+      host.CmdStt(Stt_Empty);
+    }
+  }
+  host.SetMousePointer(MousePointer::Default);
+}
+
+void Register_BatRunJob(Form1& form) {
+  form.SetJob(Cmd_RunBAT, [] { Run_BAT(); });
+}
+
+void Set_GmaxProbe(std::function<bool()> probe) { g_gmaxProbe = std::move(probe); }

@@ -1,0 +1,44 @@
+#pragma once
+// The BAT run: the job behind the BAT button and File > Run B.A.T. It empties
+// the BAT's temp folder, starts the BAT launcher, waits until gmax has opened
+// and closed again, takes in what the BAT exported (a frame folder with its
+// Anim.inf), loads the new set and shows it. Whatever happens it ends with the
+// temp folder empty and no night alpha picture (".NAL") left in the active
+// folder; a failed or stopped run leaves any earlier frame folder as it was.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Form1;
+
+// Status texts of the run.
+inline constexpr char kBatStartingText[] = "Starting B.A.T.";
+inline constexpr char kBatGmaxClosingText[] = "Waiting for gmax closed";
+inline constexpr char kBatAbortedWaitText[] = "ABORTED : Waiting for gmax closed";
+inline constexpr char kBatCanceledText[] = "ABORTED : BAT Exporting is canceled";
+inline constexpr char kBatFilesIncompleteText[] = "BAT-Files are not complete";
+inline constexpr char kTgaCheckingText[] = "Checking and Sorting BMP";
+inline constexpr char kTgaIncompleteText[] = "TGA-Files are not complete";
+inline constexpr char kBmpConfirmingText[] = "Confirming BMP-Files";
+inline constexpr char kBmpIncompleteText[] = "BMP-Files are not complete";
+inline constexpr char kBmpAvailableText[] = " BMP-Files are available";  // after PicCount
+// The start of the status text when the launcher cannot be started; the
+// reason follows.
+inline constexpr char kBatStartFailText[] = "B.A.T. cannot be started --- ";
+
+// The launcher's file name in the BAT folder.
+inline constexpr char kBatLauncherName[] = "SC4BatLauncher.exe";
+
+// How often the waits look for gmax, in milliseconds; the window's events
+// run in between.
+inline constexpr int kGmaxPollMs = 250;
+
+// The job: run by the command timer for Cmd_RunBAT.
+void Run_BAT();
+
+// Makes Run_BAT the job of Cmd_RunBAT.
+void Register_BatRunJob(Form1& form);
+
+// Seam for tests: what tells whether gmax is open. Gmax_WindowPresent() by
+// default; an empty function restores it.
+void Set_GmaxProbe(std::function<bool()> probe);

@@ -1,0 +1,628 @@
+// The BAT run end to end in a real main window: the stand-in BAT as the
+// launcher, the intake, Anim.inf, the load and the display at the end; the
+// failed and stopped runs and what they leave on disk.
+#include "mainwindow/bat_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "fakebat/fake_export.h"
+#include "fakebat/fake_launcher.h"
+#include "mainwindow/cmd_state.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/status_label.h"
+
+// Readable failures: QString compared in EXPECT_EQ prints as text.
+static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kFakeBatProgram = QStringLiteral(ROZ_BINARY_DIR "/sc4roz-fakebat");
+const QString kModel = QStringLiteral("FakeProp");
+
+constexpr uint32_t kColorNotReady = 0x0000FFFF;
+constexpr uint32_t kColorReady = 0x0080FF80;
+constexpr uint32_t kColorError = 0x000000FF;
+
+bool WaitUntil(const std::function<bool()>& cond, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Every file below a folder, by relative path, with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out.insert(QDir(folder).relativeFilePath(path), ReadFile(path));
+  }
+  return out;
+}
+
+// A gmax of this test only: a live process named "gmax.exe" whose command line
+// names the test's folder, so that other programs' gmax (or other tests'
+// stand-ins running at the same time) do not count.
+bool OurGmaxOpen(const QByteArray& root) {
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : entries) {
+    bool number = false;
+    pid.toInt(&number);
+    if (!number) continue;
+    const QString dir = QStringLiteral("/proc/") + pid;
+    if (ReadFile(dir + QStringLiteral("/comm")).trimmed().toLower() != "gmax.exe") continue;
+    const QByteArray stat = ReadFile(dir + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close >= 0 && close + 2 < stat.size() && (stat.at(close + 2) == 'Z' || stat.at(close + 2) == 'X'))
+      continue;
+    if (ReadFile(dir + QStringLiteral("/cmdline")).contains(root)) return true;
+  }
+  return false;
+}
+
+class EnvGuard {
+ public:
+  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
+  ~EnvGuard() {
+    if (set_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool set_;
+  QByteArray old_;
+};
+
+// The status line as the run leaves it, caption by caption, passed on to the
+// window's own label.
+class StatusRecorder : public StatusLabelSink {
+ public:
+  explicit StatusRecorder(StatusLabel* label) : label_(label) {}
+  void SetCaption(const QString& text) override {
+    captions.push_back(text);
+    colors.push_back(color_);
+    label_->SetCaption(text);
+    if (onCaption) onCaption(text);
+  }
+  QString Caption() const override { return label_->Caption(); }
+  void SetBackColor(uint32_t vbColor) override {
+    color_ = vbColor;
+    label_->SetBackColor(vbColor);
+  }
+  void Refresh() override { label_->Refresh(); }
+
+  bool Shown(const QString& text) const {
+    return std::find(captions.begin(), captions.end(), text) != captions.end();
+  }
+  std::vector<QString> captions;
+  std::vector<uint32_t> colors;  // the colour each caption was shown in
+  // Runs as each caption is shown: a way into the run at a known step.
+  std::function<void(const QString&)> onCaption;
+
+ private:
+  StatusLabel* label_;
+  uint32_t color_ = 0;
+};
+
+// The window's host, with the preview operations (drawn by the preview's
+// own code) recorded in order instead.
+class RecordingHost : public Host {
+ public:
+  explicit RecordingHost(Form1& form) : form_(form) {}
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  void Beep() override { ++beeps; }
+  void SetCaptionText(const QString& text) override { form_.setWindowTitle(text); }
+  void CmdStt(int32_t mode) override {
+    modes.push_back(mode);
+    form_.CmdStt(mode);
+  }
+  void ScheduleCmd(int32_t code) override { form_.ScheduleCmd(code); }
+  void Set_Zoom() override { Note(QStringLiteral("Set_Zoom")); }
+  void Pic1Reset(int32_t mode) override { Note(QStringLiteral("Pic1Reset %1").arg(mode)); }
+  void CurSw(const QString& code) override {
+    Note(QStringLiteral("CurSw ") + code);
+    form_.CurSw(code);
+  }
+  void Command3_Click(int32_t index) override { Note(QStringLiteral("Command3_Click %1").arg(index)); }
+  void Option3_Click(int32_t index) override { Note(QStringLiteral("Option3_Click %1").arg(index)); }
+  void SelectDayOption() override { Note(QStringLiteral("SelectDayOption")); }
+  void SetOverlayBorders(bool setCaption) override {
+    Note(QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0));
+  }
+
+  // Each call with "+" when UiReady was set at the time, "-" when not.
+  QStringList calls;
+  std::vector<int32_t> modes;
+  int beeps = 0;
+
+ private:
+  void Note(const QString& what) { calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -")); }
+  Form1& form_;
+};
+
+class BatRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    qApp->setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(root.isValid());
+    rootBytes = QFile::encodeName(root.path());
+    App.BatFolder = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
+    App.TempFolder = App.BatFolder + QStringLiteral("/temp");
+    App.ScriptsFolder = App.BatFolder + QStringLiteral("/scripts");
+    App.RozFolder = App.BatFolder + QStringLiteral("/ROZ");
+    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
+    qputenv(kFakeGmaxMsVariable, "300");
+
+    SetMsgPresenter([this](MsgRec& rec) {
+      asked << rec.Title;
+      rec.Answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
+    });
+    Set_GmaxProbe([this] { return OurGmaxOpen(rootBytes); });
+
+    form = std::make_unique<Form1>();
+    form->OnEndWork = [] {};
+    form->OnQuit = [] {};
+    form->show();
+    ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
+    Register_BatRunJob(*form);
+    const std::function<void()> job = form->Jobs[Cmd_RunBAT];
+    ASSERT_TRUE(job);
+    form->SetJob(Cmd_RunBAT, [this, job] {
+      job();
+      ++finished;
+    });
+    host = std::make_unique<RecordingHost>(*form);
+    SetHost(host.get());
+    status = std::make_unique<StatusRecorder>(form->Label4);
+    App.StatusLabel = status.get();
+  }
+
+  void TearDown() override {
+    // No stand-in of ours may outlive the test.
+    EXPECT_TRUE(WaitUntil([this] { return !OurGmaxOpen(rootBytes); }, 30000));
+    App.StatusLabel = form ? form->Label4 : nullptr;
+    SetHost(nullptr);
+    form.reset();
+    Set_GmaxProbe(nullptr);
+    SetMsgPresenter(nullptr);
+    Reset_ProgramState();
+  }
+
+  // Schedules the run as the BAT button does and waits for its end.
+  void RunThroughTimer() {
+    asked.clear();
+    host->calls.clear();
+    host->modes.clear();
+    status->captions.clear();
+    status->colors.clear();
+    const int before = finished;
+    form->ScheduleCmd(Cmd_RunBAT);
+    // A safety net only: a run that never ends is stopped after a minute.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { App.AbortFlag = true; });
+    safety.start(60000);
+    ASSERT_TRUE(WaitUntil([&] { return finished > before; }, 90000)) << "the run never ended";
+    EXPECT_TRUE(safety.isActive()) << "the run had to be stopped by the safety net";
+  }
+
+  // A developer-mode run over a prepared temp folder: the set an earlier
+  // export left in the work folder.
+  void PrepareEarlierSet(const FakeExportSpec& spec) {
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    App.DevMode = true;
+    RunThroughTimer();
+    App.DevMode = false;
+    ASSERT_TRUE(App.AnimState.AnimLoaded);
+    earlier = Snapshot(FrameFolder());
+    ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
+  }
+
+  QString FrameFolder() const { return App.RozFolder + QLatin1Char('/') + kModel; }
+
+  void InstallLauncherScript(const QByteArray& content) {
+    const QString path = App.BatFolder + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+    ASSERT_TRUE(WriteFile(path, content));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+
+  // What every run leaves: an empty temp folder (no files, no staging
+  // folder) and no night alpha picture in the active folder.
+  void ExpectCleanedUp() {
+    EXPECT_TRUE(QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    if (!App.ActiveFolder.isEmpty()) {
+      EXPECT_TRUE(QDir(App.ActiveFolder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
+    }
+    QDirIterator it(App.RozFolder, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+  }
+
+  // A run that ended with nothing loaded and the earlier set as it was.
+  void ExpectNothingLoadedAndEarlierSetKept() {
+    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_EQ(App.FrameCount, 0);
+    EXPECT_EQ(App.PicCount, 0);
+    EXPECT_EQ(App.TgaCount, 0);
+    ASSERT_FALSE(host->modes.empty());
+    EXPECT_EQ(host->modes.back(), Stt_Empty);
+    EXPECT_TRUE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
+    EXPECT_FALSE(host->calls.contains(QStringLiteral("Set_Zoom +")));
+    EXPECT_TRUE(form->Command1[2]->isHidden());
+    EXPECT_TRUE(form->Command2[0]->isEnabled());
+    EXPECT_TRUE(Snapshot(FrameFolder()) == earlier) << "the earlier set was changed";
+    ExpectCleanedUp();
+  }
+
+  QTemporaryDir root;
+  QByteArray rootBytes;
+  EnvGuard gmaxTime{kFakeGmaxMsVariable};
+  std::unique_ptr<Form1> form;
+  std::unique_ptr<RecordingHost> host;
+  std::unique_ptr<StatusRecorder> status;
+  QStringList asked;
+  int finished = 0;
+  QMap<QString, QByteArray> earlier;
+};
+
+TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
+  ASSERT_TRUE(QFileInfo(kFakeBatProgram).isExecutable()) << kFakeBatProgram.toStdString();
+  FakeExportSpec spec;
+  spec.FrameCount = 3;
+  spec.Targets = 2;
+  QString error;
+  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, spec, &error)) << error.toStdString();
+  // Whatever an earlier run left in the temp folder goes first.
+  ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
+
+  // While gmax is open the window keeps answering, shows the wait and takes
+  // no command but ABORT.
+  int ticksWhileGmaxOpen = 0;
+  bool commandsOffWhileWaiting = true;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (form->Label4->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    ++ticksWhileGmaxOpen;
+    commandsOffWhileWaiting = commandsOffWhileWaiting && !form->Command2[0]->isEnabled() &&
+                              !form->Command2[1]->isEnabled() && !form->M_File[0]->isEnabled() &&
+                              form->Command1[2]->isEnabled() && !form->Command1[2]->isHidden();
+  });
+  watch.start(20);
+  RunThroughTimer();
+  watch.stop();
+  EXPECT_GT(ticksWhileGmaxOpen, 2);
+  EXPECT_TRUE(commandsOffWhileWaiting);
+
+  // The set is loaded: every zoom level and view.
+  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  ASSERT_EQ(App.Zooms.size(), 5);
+  for (int z = 0; z < 5; ++z)
+    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.Zooms[z].Views[v].Present) << z << "/" << v;
+  EXPECT_EQ(App.FrameCount, 3);
+  EXPECT_EQ(App.PicCount, 20 * (3 + 1));
+  EXPECT_EQ(App.ModelName, kModel);
+  EXPECT_EQ(App.GroupIdText, QStringLiteral("5AC4F00D"));
+
+  // In the work folder with its Anim.inf; nothing left in the temp folder.
+  EXPECT_EQ(QDir(App.ActiveFolder).absolutePath(), QDir(FrameFolder()).absolutePath());
+  EXPECT_TRUE(QFileInfo(FrameFolder() + QStringLiteral("/Anim.inf")).isFile());
+  EXPECT_FALSE(QDir(FrameFolder()).entryList({QStringLiteral("*_DT*.BMP")}, QDir::Files).isEmpty());
+  ExpectCleanedUp();
+
+  // The status line walked through the run and ends with the count.
+  for (const char* text : {"Starting B.A.T.", "Waiting for gmax closed", "Checking and Sorting BMP",
+                           "Confirming BMP-Files"})
+    EXPECT_TRUE(status->Shown(QLatin1String(text))) << text;
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("80 BMP-Files are available"));
+  EXPECT_EQ(form->Label4->BackColor(), kColorReady);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
+
+  // The display is reset as a load leaves it, in this order.
+  const QStringList expectedEnd = {
+      QStringLiteral("SelectDayOption -"),     QStringLiteral("Option3_Click 0 -"),
+      QStringLiteral("SetOverlayBorders 1 +"), QStringLiteral("CurSw RET +"),
+      QStringLiteral("Set_Zoom +"),            QStringLiteral("Command3_Click 3 +")};
+  ASSERT_GE(host->calls.size(), expectedEnd.size() + 1);
+  EXPECT_EQ(host->calls.first(), QStringLiteral("Pic1Reset 0 +"));
+  EXPECT_EQ(host->calls.mid(host->calls.size() - expectedEnd.size()), expectedEnd) << host->calls.join(", ").toStdString();
+  EXPECT_FALSE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
+  ASSERT_FALSE(host->modes.empty());
+  EXPECT_EQ(host->modes.front(), Stt_Busy);
+  EXPECT_EQ(host->modes.back(), Stt_Ready);
+  EXPECT_TRUE(form->Command2[3]->isEnabled());
+  EXPECT_TRUE(form->Command1[2]->isHidden());
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+}
+
+TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
+  FakeExportSpec first;
+  first.FrameCount = 2;
+  PrepareEarlierSet(first);
+  const QString instance = App.InstanceIdText;
+
+  FakeExportSpec second = first;
+  second.FrameCount = 1;  // frame 0 only
+  second.Seed = 7;
+  QString error;
+  ASSERT_TRUE(Write_FakeExport(second, App.TempFolder, &error)) << error.toStdString();
+  App.DevMode = true;
+  RunThroughTimer();
+
+  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_EQ(App.FrameCount, 1);
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("40 BMP-Files are available"));
+  EXPECT_EQ(App.InstanceIdText, instance);
+  EXPECT_TRUE(Snapshot(FrameFolder()) != earlier);
+  // Frame 1 of the first export is gone with its set.
+  EXPECT_TRUE(earlier.keys().filter(QStringLiteral("_000001_")).size() > 0);
+  EXPECT_TRUE(QDir(FrameFolder()).entryList({QStringLiteral("*_000001_*")}, QDir::Files).isEmpty());
+  ExpectCleanedUp();
+}
+
+TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
+  FakeExportSpec spec;
+  spec.FrameCount = 2;
+  spec.Night = false;
+  QString error;
+  ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+  // No launcher in the BAT folder: a launch would fail.
+  ASSERT_FALSE(QFile::exists(App.BatFolder + QStringLiteral("/SC4BatLauncher.exe")));
+  App.DevMode = true;
+  RunThroughTimer();
+
+  EXPECT_FALSE(status->Shown(QStringLiteral("Starting B.A.T.")));
+  EXPECT_FALSE(status->Shown(QStringLiteral("Waiting for gmax closed")));
+  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_FALSE(App.NightPresent);
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("60 BMP-Files are available"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
+  ExpectCleanedUp();
+}
+
+TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 2;
+  PrepareEarlierSet(earlierSpec);
+
+  struct Case {
+    const char* what;
+    std::function<void(const QString& temp)> spoil;
+    const char* status;
+    bool setError;  // "TGAsetError" shown
+  };
+  const auto removeAll = [](const QString& temp, const QString& pattern) {
+    for (const QString& name : QDir(temp).entryList({pattern}, QDir::Files)) QFile::remove(temp + '/' + name);
+  };
+  const Case cases[] = {
+      {"no export marker", [&](const QString& t) { removeAll(t, QStringLiteral("EXPEND*.gmax")); },
+       "BAT-Files are not complete", false},
+      {"no model package", [&](const QString& t) { removeAll(t, QStringLiteral("*.SC4Model")); },
+       "BAT-Files are not complete", false},
+      {"a broken render",
+       [](const QString& t) {
+         ASSERT_TRUE(WriteFile(t + QStringLiteral("/Render00_000001_Day___Z3W.TGA"), QByteArray(300, '\x5A')));
+       },
+       "BAT-Files are not complete", false},
+      {"a render name outside the pattern",
+       [](const QString& t) { ASSERT_TRUE(WriteFile(t + QStringLiteral("/Render00_000001_Day___Z9W.TGA"), "x")); },
+       "BAT-Files are not complete", false},
+      {"a view missing from one frame",
+       [&](const QString& t) { removeAll(t, QStringLiteral("Render*_000001_*_Z3W.TGA")); },
+       "TGA-Files are not complete", true},
+      {"no centre marker set", [&](const QString& t) { removeAll(t, QStringLiteral("Render*_CGF___*.TGA")); },
+       "TGA-Files are not complete", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeExportSpec spec = earlierSpec;
+    spec.Seed = 5;  // other pictures than the earlier set's
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    c.spoil(App.TempFolder);
+    App.DevMode = true;
+    RunThroughTimer();
+
+    EXPECT_EQ(form->Label4->Caption(), QLatin1String(c.status));
+    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_EQ(asked.contains(QStringLiteral("[ROZ]:Files Not Enough")), c.setError) << asked.join(", ").toStdString();
+    ExpectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 1;
+  PrepareEarlierSet(earlierSpec);
+  const QString movedRoz = App.RozFolder + QStringLiteral(" moved");
+
+  struct Case {
+    const char* what;
+    std::function<void()> fault;  // done once the set is checked
+    QString kept;                 // where the earlier set is afterwards
+  };
+  const Case cases[] = {
+      {"Anim.inf cannot be written",
+       [] { ASSERT_TRUE(QDir().mkpath(App.ActiveFolder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
+      {"the work folder went away",
+       [&] { ASSERT_TRUE(QDir().rename(App.RozFolder, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeExportSpec spec = earlierSpec;
+    spec.Seed = 3;
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    status->onCaption = [&](const QString& text) {
+      if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
+    };
+    App.DevMode = true;
+    RunThroughTimer();
+    status->onCaption = nullptr;
+
+    EXPECT_TRUE(status->Shown(QStringLiteral("Confirming BMP-Files")));
+    EXPECT_EQ(form->Label4->Caption(), QStringLiteral("BMP-Files are not complete"));
+    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_EQ(host->modes.back(), Stt_Empty);
+    EXPECT_TRUE(Snapshot(c.kept) == earlier) << "the earlier set was changed";
+    ExpectCleanedUp();
+  }
+  EXPECT_FALSE(QFileInfo::exists(App.RozFolder)) << "the run made a work folder of its own";
+}
+
+TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 1;
+  PrepareEarlierSet(earlierSpec);
+  QString error;
+  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
+  // The stand-in exports into its own BAT folder; this run looks elsewhere.
+  App.TempFolder = root.filePath(QStringLiteral("other temp"));
+  ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+  RunThroughTimer();
+
+  EXPECT_TRUE(status->Shown(QStringLiteral("Waiting for gmax closed")));
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("BAT-Files are not complete"));
+  EXPECT_EQ(form->Label4->BackColor(), kColorError);
+  ExpectNothingLoadedAndEarlierSetKept();
+}
+
+TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 1;
+  PrepareEarlierSet(earlierSpec);
+  // A launcher that never opens gmax, and leftovers of an earlier run.
+  InstallLauncherScript("#!/bin/sh\nexit 0\n");
+  ASSERT_TRUE(QDir().mkpath(App.TempFolder + QStringLiteral("/ROZ_INTAKE/FakeProp")));
+  ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/ROZ_INTAKE/FakeProp/x.BMP"), "x"));
+
+  // ABORT, answered Yes, once the run waits.
+  QTimer::singleShot(800, form.get(), [this] {
+    EXPECT_EQ(form->Label4->Caption(), QStringLiteral("Starting B.A.T."));
+    form->Command1[2]->click();
+  });
+  RunThroughTimer();
+
+  EXPECT_EQ(asked, QStringList{QStringLiteral("[ROZ]:STOP")});
+  const std::vector<QString> expectedTail = {QStringLiteral("ABORTED : Waiting for gmax closed"),
+                                             QStringLiteral("ABORTED : BAT Exporting is canceled")};
+  ASSERT_GE(status->captions.size(), 2u);
+  EXPECT_EQ(std::vector<QString>(status->captions.end() - 2, status->captions.end()), expectedTail);
+  EXPECT_EQ(form->Label4->BackColor(), kColorNotReady);
+  EXPECT_FALSE(status->Shown(QStringLiteral("Waiting for gmax closed")));
+  ExpectNothingLoadedAndEarlierSetKept();
+}
+
+TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 1;
+  PrepareEarlierSet(earlierSpec);
+  FakeExportSpec spec = earlierSpec;
+  spec.Seed = 9;
+  QString error;
+  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, spec, &error)) << error.toStdString();
+  // gmax stays open long after the export is written.
+  qputenv(kFakeGmaxMsVariable, "4000");
+
+  bool clicked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (clicked || form->Label4->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    if (!QFile::exists(App.TempFolder + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
+    clicked = true;
+    form->Command1[2]->click();
+  });
+  watch.start(20);
+  RunThroughTimer();
+  watch.stop();
+
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("[ROZ]:STOP")});
+  // The run did not wait for gmax to close.
+  EXPECT_TRUE(OurGmaxOpen(rootBytes));
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("ABORTED : BAT Exporting is canceled"));
+  EXPECT_EQ(form->Label4->BackColor(), kColorNotReady);
+  EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : Waiting for gmax closed")));
+  EXPECT_FALSE(status->Shown(QStringLiteral("Checking and Sorting BMP")));
+  ExpectNothingLoadedAndEarlierSetKept();
+}
+
+TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.FrameCount = 1;
+  PrepareEarlierSet(earlierSpec);
+  const QString launcher = App.BatFolder + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;  // part of the status text
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "does not exist"},
+      {"random bytes", [&] { ASSERT_TRUE(WriteFile(launcher, QByteArray::fromHex("8d1f33c07e9a0b42aa55"))); },
+       "neither a Windows program"},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(launcher)); }, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(launcher);
+    QDir(launcher).removeRecursively();
+    c.make();
+    ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/left over.txt"), "x"));
+    const int beeps = host->beeps;
+    RunThroughTimer();
+
+    const QString caption = form->Label4->Caption();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("B.A.T. cannot be started --- "))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QLatin1String(c.reason))) << caption.toStdString();
+    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_GT(host->beeps, beeps);
+    EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : BAT Exporting is canceled")));
+    ExpectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+}  // namespace
