@@ -263,6 +263,7 @@ bool Set_PropFolder(const QString& ModelFile) {
 
 int32_t Import_TGA() {
   ResetIntakeState();
+  Reset_RecentDayPictures();
 
   if (TempFiles(QStringLiteral("EXPEND*.gmax")).isEmpty()) return kIntakeFail;
   const QStringList packages = TempFiles(QStringLiteral("*.SC4Model"));

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QStringList>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -58,6 +60,39 @@ struct DarkenTables {
     }
   }
 };
+
+// The day pictures written last, kept so that the night render that follows
+// (in name order a target's night renders come right after its day renders)
+// is composed without reading its day picture back. Keyed by the file's path;
+// a write of that path replaces the entry, so it always holds what the file holds.
+class RecentDayPictures {
+ public:
+  void Clear() {
+    order_.clear();
+    pixels_.clear();
+  }
+  void Put(const QString& path, const FramePicture& pic) {
+    if (!pixels_.contains(path)) {
+      order_.push_back(path);
+      if (order_.size() > kKeep) pixels_.remove(order_.takeFirst());
+    }
+    pixels_.insert(path, pic);
+  }
+  const FramePicture* Find(const QString& path) const {
+    auto it = pixels_.constFind(path);
+    return it == pixels_.cend() ? nullptr : &it.value();
+  }
+
+ private:
+  static constexpr int kKeep = 64;  // more than the 20 renders of one frame and target
+  QStringList order_;
+  QHash<QString, FramePicture> pixels_;
+};
+
+RecentDayPictures& DayPictures() {
+  static RecentDayPictures cache;
+  return cache;
+}
 
 // Room for index n in the lists that a conversion writes, should the caller
 // not have made it.
@@ -167,6 +202,8 @@ TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
   return TgaConvertResult{true, QString()};
 }
 
+void Reset_RecentDayPictures() { DayPictures().Clear(); }
+
 TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec) {
   if (PicIdx < 0 || PicIdx >= App.Pics.size() || PicIdx >= App.TgaPics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(PicIdx).arg(TgaName));
@@ -216,15 +253,20 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     const QVector<QString>& dayNames = App.Pics[PicIdx].DayName;
     const int32_t t = pairs - 1;
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
-    QByteArray dayFile;
     FramePicture dayPic;
     const QString dayPath = folder.filePath(dayName);
     if (dayName.isEmpty() || HasPathSeparator(dayName)) {
       composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(PicIdx);
-    } else if (!ReadWholeFile(dayPath, &dayFile, &composeError)) {
+    } else if (const FramePicture* recent = DayPictures().Find(dayPath)) {
+      dayPic = *recent;
+    } else {
+      QByteArray dayFile;
+      if (ReadWholeFile(dayPath, &dayFile, &composeError) &&
+          !FramePic_Decode(dayFile, &dayPic, &composeError))
+        composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
+    }
+    if (!composeError.isEmpty()) {
       // composeError says why
-    } else if (!FramePic_Decode(dayFile, &dayPic, &composeError)) {
-      composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
     } else if (dayPic.Width != pictures.Width || dayPic.Height != pictures.Height) {
       composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
     } else {
@@ -236,6 +278,14 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
   if (!WriteWholeFile(folder.filePath(colourName), header, &error, pictures.Colour) ||
       !WriteWholeFile(folder.filePath(maskName), header, &error, pictures.Mask))
     return Failure(error);
+
+  if (day) {
+    FramePicture written;
+    written.Width = pictures.Width;
+    written.Height = pictures.Height;
+    written.Pixels = pictures.Colour;
+    DayPictures().Put(folder.filePath(colourName), written);
+  }
 
   PicRec& rec = App.Pics[PicIdx];
   if (day) {

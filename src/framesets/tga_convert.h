@@ -46,6 +46,8 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
 // day and night counts now agree, the newest target's night picture is
 // composed. A broken render or a failed write gives a failure result.
 TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec);
+// Forgets the day pictures kept for the night composite (at the start of an intake).
+void Reset_RecentDayPictures();
 
 // Composes the night picture of target t of App.Pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
