@@ -1,0 +1,165 @@
+// Trimming a whole frame set (5 zoom levels x 4 views x 40 frames and the
+// extra entry, day and night) beside reading every file of its folder and
+// writing the same bytes to another folder: what cutting, encoding and
+// swapping the folder cost over the file traffic alone.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/messages.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_files.h"
+#include "framesets/frame_loader.h"
+#include "framesets/trimming.h"
+
+namespace {
+
+constexpr int kFrames = 40;
+// The side of a render at zoom levels 1 to 5.
+constexpr int kSides[5] = {16, 32, 64, 128, 256};
+
+// A frame folder of 32-bit one-target pictures as the intake writes them,
+// with its Anim.inf, loaded once into a model that each run starts from.
+struct TrimSet {
+  QTemporaryDir root;
+  QString frames;
+  QString originals;
+  QStringList files;  // the untrimmed pictures, in originals
+  QVector<PicRec> pics;
+  QVector<ZoomRec> zooms;
+  Canvas canvases[3];
+  bool ok = false;
+
+  TrimSet() {
+    frames = QDir(root.path()).filePath(QStringLiteral("ROZ/Tower"));
+    originals = QDir(root.path()).filePath(QStringLiteral("originals"));
+    QDir().mkpath(frames);
+    QDir().mkpath(originals);
+    QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("temp")));
+    Use();
+    App.FrameCount = kFrames;
+    App.NightPresent = true;
+    App.Pics.clear();
+    for (int f = 0; f <= kFrames; ++f)
+      for (int z = 0; z < 5; ++z)
+        for (int v = 0; v < 4; ++v) {
+          const int side = kSides[z];
+          PicRec p;
+          p.Frame = f;
+          p.Zoom = z;
+          p.View = v;
+          p.PicBox.Width = side;
+          p.PicBox.Height = side;
+          p.TargetCount = 1;
+          Box b;
+          b.Left = side / 4 + v;
+          b.Top = side / 8;
+          b.Right = side - 1 - side / 4;
+          b.Bottom = side - 1 - (f % 3);
+          if (f == kFrames) b.Left = b.Right = b.Top = b.Bottom = side / 2;
+          p.TargetBox = {b};
+          const int nameFrame = f == kFrames ? -1 : f;
+          for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+            const QString name = FrameFileName(App.ModelName, nameFrame, z, v, k, QStringLiteral("00"));
+            (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
+            QByteArray px(side * side * 4, '\0');
+            for (int y = b.Top; y <= b.Bottom; ++y)
+              for (int x = b.Left; x <= b.Right; ++x) {
+                char* q = px.data() + ((side - 1 - y) * side + x) * 4;
+                q[0] = static_cast<char>(x + f);
+                q[1] = static_cast<char>(y + static_cast<int>(k));
+                q[2] = static_cast<char>(x ^ y);
+                q[3] = static_cast<char>(255);
+              }
+            const QByteArray bytes = FramePic_Encode(side, side, px);
+            // The set's own folder, which trimming rewrites, and a copy of
+            // the untrimmed files for the file traffic to read.
+            for (const QString& folder : {frames, originals}) {
+              QFile file(QDir(folder).filePath(name));
+              file.open(QIODevice::WriteOnly);
+              file.write(bytes);
+            }
+            files << QDir(originals).filePath(name);
+          }
+          App.Pics << p;
+        }
+    App.PicCount = App.Pics.size();
+    ok = Save_AnimInf() && Load_AnimInf() == kAnimInfOk && LoadBMP_SetAll();
+    pics = App.Pics;
+    zooms = App.Zooms;
+  }
+
+  // The program-wide state of the loaded, untrimmed set.
+  void Use() {
+    Reset_ProgramState();
+    App.PreviewPic = &canvases[0];
+    App.WorkPic0 = &canvases[1];
+    App.WorkPic1 = &canvases[2];
+    App.ActiveFolder = frames;
+    App.TempFolder = QDir(root.path()).filePath(QStringLiteral("temp"));
+    App.ModelName = QStringLiteral("Tower");
+    App.FrameCount = kFrames;
+    App.NightPresent = true;
+    App.MaxTrimSize = 248;
+    App.Pics = pics;
+    App.PicCount = pics.size() - 1;
+    App.Zooms = zooms;
+    App.AnimState.AnimLoaded = true;
+  }
+};
+
+TrimSet& Set() {
+  static TrimSet set;
+  return set;
+}
+
+void BM_TrimFrameSet(benchmark::State& state) {
+  TrimSet& set = Set();
+  if (!set.ok) {
+    state.SkipWithError("the frame set did not load");
+    return;
+  }
+  SetMsgPresenter([](MsgRec& rec) { rec.Answer = 6; });
+  for (auto _ : state) {
+    state.PauseTiming();
+    set.Use();
+    state.ResumeTiming();
+    if (TrimPic() != kTrimOk) state.SkipWithError("trimming failed");
+  }
+  state.counters["pictures"] = set.files.size();
+  SetMsgPresenter(nullptr);
+  Reset_ProgramState();
+}
+BENCHMARK(BM_TrimFrameSet)->Unit(benchmark::kMillisecond);
+
+// Every file of the untrimmed folder read and its bytes written to another
+// folder.
+void BM_CopyFrameSetFiles(benchmark::State& state) {
+  TrimSet& set = Set();
+  QTemporaryDir out;
+  for (auto _ : state) {
+    int64_t bytes = 0;
+    for (const QString& path : set.files) {
+      QFile in(path);
+      if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("read failed");
+        break;
+      }
+      const QByteArray data = in.readAll();
+      QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
+      if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) {
+        state.SkipWithError("write failed");
+        break;
+      }
+      bytes += data.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["pictures"] = set.files.size();
+}
+BENCHMARK(BM_CopyFrameSetFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,416 @@
+#include "framesets/trimming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <array>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/app_state.h"
+#include "core/bmp.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "core/utils.h"
+#include "framesets/anim_inf.h"
+#include "framesets/anim_model.h"
+#include "framesets/frame_files.h"
+#include "platform/file_ops.h"
+
+namespace {
+
+// The staging area inside the temp folder.
+const QString kStagingRoot = QStringLiteral("ROZ_TRIM");
+// Suffixes of the folders beside the frame folder while it is swapped.
+const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
+// Kind letters of the three pictures a frame writes, in the order written.
+constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
+// Derived names try these target numbers before giving up.
+constexpr int kMaxDerivedTargets = 100;
+
+// The pictures written by the trimming under way, by file name in upper case
+// (one file on a file system that ignores letter case).
+QHash<QString, QImage> g_written;
+
+bool Fail(QString* failText, const QString& why) {
+  if (failText) *failText = why;
+  return false;
+}
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+bool RemovePath(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return true;
+  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
+  return QFile::remove(path);
+}
+
+QString StagingRoot() {
+  if (App.TempFolder.isEmpty()) return QString();
+  return QDir(App.TempFolder).filePath(kStagingRoot);
+}
+
+// A free name beside path with the suffix (and a number when taken).
+QString FreeBeside(const QString& path, const QString& suffix) {
+  QString name = path + suffix;
+  for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    name = path + suffix + QString::number(n);
+  return name;
+}
+
+QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+// Flushes what was written into the folder's file system to the disk.
+bool SyncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// The new frame set of staging becomes the frame folder active: the old
+// folder steps aside, the new one is renamed into place (or, where a rename
+// cannot carry it there, copied file by file into a new folder of that name),
+// the old folder's sub-folders move over and the old folder goes. On failure
+// the old folder is back in place, as it was.
+bool SwapInFrameFolder(const QString& staging, const QString& active, QString* why) {
+  Host& host = TheHost();
+  const QFileInfo old(active);
+  const bool oldIsLink = old.isSymLink();
+  if (!old.isDir()) return Fail(why, QStringLiteral("\"%1\" is not a folder").arg(Native(active)));
+
+  // The new pictures reach the disk before the old ones are let go.
+  if (!SyncFolder(staging))
+    return Fail(why, QStringLiteral("cannot write the new pictures to disk"));
+
+  Set_StatusText(QLatin1String(kTrimEraseOldText));
+  host.ProcessEvents();
+  const QString aside = FreeBeside(active, kAsideSuffix);
+  QString error;
+  if (!Rename_File(active, aside, ReplaceMode::NoReplace, &error))
+    return Fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(error));
+
+  Set_StatusText(QLatin1String(kTrimCopyText));
+  host.ProcessEvents();
+  bool placed = Rename_File(staging, active, ReplaceMode::NoReplace, &error);
+  if (!placed) {
+    // Another volume, say: copy the files over, each written whole.
+    placed = Make_Folder(active, &error);
+    if (placed) {
+      const QStringList files = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                        QDir::Name);
+      for (const QString& name : files) {
+        if (!Copy_File(QDir(staging).filePath(name), QDir(active).filePath(name),
+                       ReplaceMode::NoReplace, &error)) {
+          placed = false;
+          break;
+        }
+      }
+      if (!placed) RemovePath(active);
+    }
+  }
+  if (!placed) {
+    QString back;
+    if (!Rename_File(aside, active, ReplaceMode::NoReplace, &back))
+      return Fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
+                                      "are in \"%2\" (%3)")
+                           .arg(error, Native(aside), back));
+    return Fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(error));
+  }
+
+  if (oldIsLink) {
+    // Only the link goes; what it pointed to is left alone.
+    QFile::remove(aside);
+    return true;
+  }
+  // Sub-folders are none of the set's; they stay with the frame folder.
+  bool allMoved = true;
+  const QStringList subFolders =
+      QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QString& sub : subFolders)
+    if (!Rename_File(QDir(aside).filePath(sub), QDir(active).filePath(sub), ReplaceMode::NoReplace,
+                     nullptr))
+      allMoved = false;
+  // A sub-folder that could not move keeps the old folder where it stands.
+  if (allMoved) QDir(aside).removeRecursively();
+  return true;
+}
+
+// The picture of one kind of a frame.
+const QImage& PictureOf(const FrameRef& fr, FrameKind kind) {
+  return kind == FrameKind::DT ? fr.DayPic : kind == FrameKind::DA ? fr.AlphaPic : fr.NightPic;
+}
+
+QVector<QString>& NamesOf(PicRec& r, FrameKind kind) {
+  return kind == FrameKind::DT ? r.DayName : kind == FrameKind::DA ? r.AlphaName : r.NightName;
+}
+
+// Whether name may hold picture: free, or already holding that very picture.
+enum class NameUse { Free, Same, Taken };
+NameUse Use(const QString& name, const QImage& picture) {
+  const auto it = g_written.constFind(name.toUpper());
+  if (it == g_written.constEnd()) return NameUse::Free;
+  return *it == picture ? NameUse::Same : NameUse::Taken;
+}
+
+// A file name of its own for a frame's picture: the frame file name of its
+// new frame number, with the next target number while that name is taken.
+QString DerivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) {
+  for (int t = 0; t < kMaxDerivedTargets; ++t) {
+    const QString name = FrameFileName(App.ModelName, f, z, v, kind,
+                                       QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+    if (name.isEmpty()) return QString();
+    if (Use(name, picture) != NameUse::Taken) return name;
+  }
+  return QString();
+}
+
+QString ProgressText(int32_t z, int32_t v, int32_t f) {
+  static const QString kViewLetters = QStringLiteral("SENW");
+  return QStringLiteral("Saving BMP-Files -- Zoom:") + QString::number(z + 1) +
+         QStringLiteral("  Viewpoint:") + kViewLetters.mid(v, 1) +
+         QStringLiteral("   Frame Count: ") +
+         QString::number(static_cast<int64_t>(f) + 1).rightJustified(3, QLatin1Char('0'));
+}
+
+// Whether every view holds its frame list 0 to FrameCount, so that trimming
+// can read each frame.
+bool ModelComplete(QString* why) {
+  if (App.FrameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
+  if (App.Zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
+  for (int32_t z = 0; z < kZoomCount; ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) {
+      const ViewRec& view = App.Zooms.at(z).Views.at(v);
+      if (!view.Present || view.Frames.size() <= App.FrameCount)
+        return Fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
+    }
+  return true;
+}
+
+}  // namespace
+
+QString TrimPic_StagingFolder() {
+  const QString root = StagingRoot();
+  if (root.isEmpty() || App.ActiveFolder.isEmpty()) return QString();
+  const QString name = QFileInfo(CleanFolder(App.ActiveFolder)).fileName();
+  if (name.isEmpty()) return QString();
+  return QDir(root).filePath(name);
+}
+
+bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const QString& folder,
+                 const QString& fileName, QString* failText) {
+  (void)f;
+  if (z < 0 || z >= App.Zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
+    return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
+  if (!Is_PlainFileName(fileName))
+    return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
+  const Box& b = App.Zooms.at(z).Views.at(v).BBox;
+  Canvas own0, own1;
+  Canvas& work0 = App.WorkPic0 ? *App.WorkPic0 : own0;
+  Canvas& work1 = App.WorkPic1 ? *App.WorkPic1 : own1;
+
+  // A fresh black canvas of the box's size.
+  work1.SetPicture(QImage());
+  work1.SetSize(b.Width, b.Height);
+  work1.Clear();
+  if (work1.Width() != b.Width || work1.Height() != b.Height)
+    return Fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
+                              .arg(b.Width)
+                              .arg(b.Height)
+                              .arg(fileName));
+  work0.SetPicture(picture);
+  // What lies outside the picture stays black.
+  if (!picture.isNull())
+    work1.Paint(work0.Image(), 0, 0, b.Left, b.Top, b.Width, b.Height, RasterOp::SrcCopy);
+
+  // The staging folder is the trimming's own and goes into place only when
+  // every file in it is complete, so each file is written straight (no
+  // temporary name of its own).
+  const QByteArray bytes = Bmp_Encode24(work1.Image());
+  QFile file(QDir(folder).filePath(fileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  const QString error = file.errorString();
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError)
+    return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
+  return true;
+}
+
+bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QString* failText) {
+  if (z < 0 || z >= App.Zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
+    return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
+  const int32_t n = App.FrameCount;
+  const ViewRec& view = App.Zooms.at(z).Views.at(v);
+  if (n < 0 || view.Frames.size() <= n)
+    return Fail(failText, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
+  const Box& bbox = view.BBox;
+  const qsizetype recordCount = std::min<qsizetype>(std::max(App.PicCount, 0), App.Pics.size());
+  const int kindCount = App.NightPresent ? 3 : 2;
+
+  for (int32_t f = 0; f <= n; ++f) {
+    Set_StatusText(ProgressText(z, v, f));
+    TheHost().ProcessEvents();
+
+    if (K < 0) return Fail(failText, QStringLiteral("record %1 out of range").arg(K));
+    if (App.NewPics.size() <= K) App.NewPics.resize(static_cast<qsizetype>(K) + 1);
+    PicRec& r = App.NewPics[K];
+    r = PicRec();
+    r.TargetBox = QVector<Box>(1);
+    r.DayName = QVector<QString>(1);
+    r.AlphaName = QVector<QString>(1);
+    r.NightName = QVector<QString>(1);
+    r.Frame = f;
+    r.Zoom = z;
+    r.View = v;
+    r.PicBox = bbox;
+    r.TargetCount = 1;
+
+    Box& t = r.TargetBox[0];
+    if (f == n) {
+      t = view.CenterBox;
+      t.Left = t.Right = view.CenterBox.Left - bbox.Left;
+      t.Top = t.Bottom = view.CenterBox.Top - bbox.Top;
+    } else {
+      t = bbox;
+      t.Left = 0;
+      t.Top = 0;
+      t.Right = bbox.Right - bbox.Left;
+      t.Bottom = bbox.Bottom - bbox.Top;
+    }
+
+    const FrameRef& fr = view.Frames.at(f);
+    const int32_t p = fr.PicIdx;
+    // Only a record of this very view can lend the frame its names.
+    const PicRec* own = nullptr;
+    if (p >= 0 && p < recordCount && App.Pics.at(p).Zoom == z && App.Pics.at(p).View == v)
+      own = &App.Pics.at(p);
+
+    for (int k = 0; k < kindCount; ++k) {
+      const FrameKind kind = kKinds[k];
+      const QImage& picture = PictureOf(fr, kind);
+      QString name;
+      if (own) {
+        const QVector<QString>& names = kind == FrameKind::DT   ? own->DayName
+                                        : kind == FrameKind::DA ? own->AlphaName
+                                                                : own->NightName;
+        name = names.value(0);
+        if (!Is_PlainFileName(name)) name.clear();
+      }
+      NameUse use = name.isEmpty() ? NameUse::Taken : Use(name, picture);
+      if (use == NameUse::Taken) {
+        name = DerivedName(z, v, f, kind, picture);
+        if (name.isEmpty())
+          return Fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
+                                    .arg(f)
+                                    .arg(z + 1)
+                                    .arg(v));
+        use = Use(name, picture);
+      }
+      NamesOf(r, kind)[0] = name;
+      // The same picture under the same name is written once.
+      if (use == NameUse::Same) continue;
+      if (!TrimPic_One(z, v, f, picture, folder, name, failText)) return false;
+      g_written.insert(name.toUpper(), picture);
+    }
+    ++K;
+  }
+  return true;
+}
+
+int32_t TrimPic() {
+  if (ShowMsg(QStringLiteral("TRIMandSAVE"), QString()) != 6) return kTrimDeclined;
+  Host& host = TheHost();
+  host.SetMousePointer(MousePointer::Hourglass);
+  host.CmdStt(2);
+
+  const int32_t n = App.FrameCount;
+  const QString active = App.ActiveFolder.isEmpty() ? QString() : CleanFolder(App.ActiveFolder);
+  const QString staging = TrimPic_StagingFolder();
+  std::array<std::array<bool, kViewCount>, kZoomCount> present{};
+  for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.Zooms.at(z).Views.at(v).Present;
+
+  // Everything the trimming replaces, for a failure to put back.
+  const QVector<PicRec> oldPics = App.Pics;
+  const int32_t oldPicCount = App.PicCount;
+  const bool oldTrimmed = App.AnimState.TrimmedFlag;
+
+  QString why;
+  bool ok = ModelComplete(&why);
+  if (ok && (active.isEmpty() || staging.isEmpty() || !QFileInfo(active).isDir())) {
+    why = QStringLiteral("no frame folder or temp folder");
+    ok = false;
+  }
+
+  int32_t K = 0;
+  if (ok) {
+    App.NewPics = QVector<PicRec>(static_cast<qsizetype>(20) * (n + 1) + 1);
+    g_written.clear();
+    Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
+    RemovePath(StagingRoot());
+    if (!QDir().mkpath(staging)) {
+      why = QStringLiteral("cannot make the folder \"%1\"").arg(Native(staging));
+      ok = false;
+    }
+  }
+  if (ok) {
+    host.Pic1Reset(0);
+    for (int32_t z = 0; ok && z < kZoomCount; ++z) {
+      host.SetZoomButtonColor(z, kColorTrimming);
+      for (int32_t v = 0; ok && v < kViewCount; ++v) {
+        host.SetViewButtonColor(v, kColorTrimming);
+        App.Zooms[z].Views[v].Present = false;
+        ok = TrimPic_View(z, v, K, staging, &why);
+        host.SetViewButtonColor(v, kColorButtonFace);
+      }
+      host.SetZoomButtonColor(z, kColorButtonFace);
+    }
+  }
+  g_written.clear();
+
+  if (ok) {
+    // The new Anim.inf goes with the new pictures into the staging folder.
+    App.Pics = App.NewPics;
+    App.PicCount = K;
+    App.AnimState.TrimmedFlag = true;
+    const QString activeFolder = App.ActiveFolder;
+    App.ActiveFolder = staging;
+    ok = Save_AnimInf();
+    App.ActiveFolder = activeFolder;
+    if (!ok) why = QStringLiteral("cannot write Anim.inf");
+  }
+  if (ok) ok = SwapInFrameFolder(staging, active, &why);
+
+  App.NewPics = QVector<PicRec>(1);
+  Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
+  RemovePath(StagingRoot());
+
+  if (!ok) {
+    App.Pics = oldPics;
+    App.PicCount = oldPicCount;
+    App.AnimState.TrimmedFlag = oldTrimmed;
+    for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
+      for (int32_t v = 0; v < kViewCount; ++v) App.Zooms[z].Views[v].Present = present[z][v];
+    host.SetMousePointer(MousePointer::Default);
+    host.Set_Zoom();
+    Set_Status(Status_Error, QLatin1String(kTrimFailText) + why +
+                                 QStringLiteral(" --- the frame folder is unchanged"));
+    host.CmdStt(1);
+    return kTrimFail;
+  }
+
+  App.AnimState.SeqDirty = false;
+  host.SetMousePointer(MousePointer::Default);
+  App.AnimState.LoadMode.clear();
+  host.ScheduleCmd(3);
+  return kTrimOk;
+}

@@ -1,0 +1,276 @@
+#pragma once
+// A synthetic frame set on disk for the trimming and load tests: 32-bit
+// frame pictures as the intake writes them and their Anim.inf, plus a fake
+// window (Host), status label and message answer that record what the jobs
+// show.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/bmp.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_files.h"
+#include "model_test_print.h"
+
+namespace frame_set_fixture {
+
+inline Box Edges(int left, int top, int right, int bottom) {
+  Box b;
+  b.Left = left;
+  b.Top = top;
+  b.Right = right;
+  b.Bottom = bottom;
+  return b;
+}
+
+// A picture black but for the box, each pixel of the box a colour of its own
+// (never black) that also depends on the seed.
+inline QImage Pattern(int w, int h, const Box& content, int seed) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(qRgb(0, 0, 0));
+  if (!content.IsEmpty())
+    for (int y = content.Top; y <= content.Bottom; ++y)
+      for (int x = content.Left; x <= content.Right; ++x)
+        img.setPixel(x, y, qRgb(1 + (x * 7 + seed) % 250, 1 + (y * 5 + seed * 3) % 250, 1 + seed % 250));
+  return img;
+}
+
+// The 32-bit file the intake writes for a picture: rows bottom-up, BGRA.
+inline QByteArray Frame32(const QImage& img) {
+  QByteArray px(img.width() * img.height() * 4, '\0');
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      char* p = px.data() + ((img.height() - 1 - y) * img.width() + x) * 4;
+      p[0] = static_cast<char>(qBlue(c));
+      p[1] = static_cast<char>(qGreen(c));
+      p[2] = static_cast<char>(qRed(c));
+      p[3] = static_cast<char>(255);
+    }
+  return FramePic_Encode(img.width(), img.height(), px);
+}
+
+// The part (b.Left, b.Top, b.Width x b.Height) of a picture; what lies
+// outside the picture is black.
+inline QImage Cut(const QImage& pic, const Box& b) {
+  QImage out(b.Width, b.Height, QImage::Format_RGB32);
+  out.fill(qRgb(0, 0, 0));
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) {
+      const int sx = b.Left + x, sy = b.Top + y;
+      if (!pic.isNull() && sx >= 0 && sy >= 0 && sx < pic.width() && sy < pic.height())
+        out.setPixel(x, y, pic.pixel(sx, sy) | 0xFF000000u);
+    }
+  return out;
+}
+
+// Everything a job shows the window, in order.
+class FakeHost : public Host {
+ public:
+  void ProcessEvents() override {
+    ++yields;
+    if (onYield) onYield(yields);
+  }
+  void Beep() override { ++beeps; }
+  void SetMousePointer(MousePointer p) override {
+    pointer = p;
+    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
+  }
+  void SetCaptionText(const QString& text) override {
+    caption = text;
+    log << QStringLiteral("Caption ") + text;
+  }
+  void CmdStt(int32_t mode) override {
+    log << QStringLiteral("CmdStt %1").arg(mode);
+    App.AbortFlag = false;
+  }
+  void ScheduleCmd(int32_t code) override { log << QStringLiteral("Schedule %1").arg(code); }
+  void Set_Zoom() override { log << QStringLiteral("Set_Zoom"); }
+  void Pic1Reset(int32_t mode) override { log << QStringLiteral("Pic1Reset %1").arg(mode); }
+  void CurSw(const QString& code) override { log << QStringLiteral("CurSw ") + code; }
+  void Command3_Click(int32_t index) override { log << QStringLiteral("Command3_Click %1").arg(index); }
+  void Option3_Click(int32_t index) override {
+    log << QStringLiteral("Option3_Click %1 UiReady %2").arg(index).arg(App.UiReady ? 1 : 0);
+  }
+  void SelectDayOption() override { log << QStringLiteral("SelectDayOption"); }
+  void SetOverlayBorders(bool setCaption) override {
+    log << QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0);
+  }
+  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
+    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
+  }
+  void SetViewButtonColor(int32_t view, uint32_t c) override {
+    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
+  }
+
+  // The entries of the log that start with prefix.
+  QStringList Only(const QString& prefix) const {
+    QStringList out;
+    for (const QString& l : log)
+      if (l.startsWith(prefix)) out << l;
+    return out;
+  }
+
+  int yields = 0;
+  int beeps = 0;
+  std::function<void(int)> onYield;
+  MousePointer pointer = MousePointer::Default;
+  QString caption;
+  QStringList log;
+};
+
+class FakeLabel : public StatusLabelSink {
+ public:
+  void SetCaption(const QString& text) override {
+    caption = text;
+    captions << text;
+  }
+  QString Caption() const override { return caption; }
+  void SetBackColor(uint32_t c) override { colour = c; }
+  void Refresh() override { ++refreshes; }
+  QString caption;
+  QStringList captions;
+  uint32_t colour = 0;
+  int refreshes = 0;
+};
+
+// Status line colours of the four states.
+constexpr uint32_t kNotReadyColour = 0x0000FFFFu;
+constexpr uint32_t kErrorColour = 0x000000FFu;
+
+// Every file below a folder (relative path) with its bytes' digest; folders
+// are listed with a trailing "/".
+inline QMap<QString, QByteArray> Snapshot(const QString& root) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString rel = QDir(root).relativeFilePath(path);
+    if (it.fileInfo().isDir()) {
+      out.insert(rel + QLatin1Char('/'), QByteArray());
+    } else {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) {
+        out.insert(rel, QByteArray("unreadable"));
+        continue;
+      }
+      out.insert(rel, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1));
+    }
+  }
+  return out;
+}
+
+// A set of one-target frames on disk: zoom index z has pictures of
+// (10 + 3z) x (9 + 2z) pixels; frame f of view v shows a box that depends on
+// both, frame 0 of view 0 spans the whole width (so that its view's trim box
+// reaches past the right edge).
+class FrameSetTest : public testing::Test {
+ public:
+  void SetUp() override {
+    Reset_ProgramState();
+    ASSERT_TRUE(root_.isValid());
+    QDir(root_.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(FramePath()));
+    ASSERT_TRUE(QDir().mkpath(TempPath()));
+    App.ActiveFolder = FramePath();
+    App.TempFolder = TempPath();
+    App.AppFolder = root_.path();
+    App.ModelName = QStringLiteral("Tower");
+    App.GroupIdText = QStringLiteral("AB12CD34");
+    App.InstanceIdText = QStringLiteral("56780000");
+    App.PreviewPic = &preview_;
+    App.WorkPic0 = &work0_;
+    App.WorkPic1 = &work1_;
+    App.StatusLabel = &label_;
+    App.UiReady = true;
+    // Cases of a table call SetUp again: each starts with a fresh window.
+    host_ = FakeHost();
+    label_ = FakeLabel();
+    SetHost(&host_);
+    answer_ = 6;
+    asked_.clear();
+    SetMsgPresenter([this](MsgRec& rec) {
+      asked_ << rec.Title;
+      rec.Answer = answer_;
+    });
+  }
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    SetHost(nullptr);
+    Reset_ProgramState();
+  }
+
+  QString FramePath() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ/Tower")); }
+  QString TempPath() const { return QDir(root_.path()).filePath(QStringLiteral("temp")); }
+  QString Path(const QString& name) const { return QDir(FramePath()).filePath(name); }
+
+  static int Width(int z) { return 10 + 3 * z; }
+  static int Height(int z) { return 9 + 2 * z; }
+  static Box ContentOf(int f, int z, int v, int frameCount) {
+    const int w = Width(z), h = Height(z);
+    if (f == 0 && v == 0) return Edges(0, 1, w - 1, h - 2);
+    if (f == frameCount) return Edges(w / 2 - 1, h / 2 - 1, w / 2, h / 2);  // the centre marker
+    return Edges(1 + (f + v) % 3, 2 + f % 2, w - 2 - v % 2, h - 1 - (f % 3));
+  }
+
+  // Writes the pictures and Anim.inf of a set of frameCount frames (and the
+  // extra entry), and fills Pics as the intake would.
+  void WriteSet(int frameCount, bool night) {
+    App.FrameCount = frameCount;
+    App.NightPresent = night;
+    App.Pics.clear();
+    for (int f = 0; f <= frameCount; ++f)
+      for (int z = 0; z < 5; ++z)
+        for (int v = 0; v < 4; ++v) {
+          const int index = App.Pics.size();
+          PicRec p;
+          p.Frame = f;
+          p.Zoom = z;
+          p.View = v;
+          p.PicBox.Width = Width(z);
+          p.PicBox.Height = Height(z);
+          p.TargetCount = 1;
+          p.TargetBox = {ContentOf(f, z, v, frameCount)};
+          const int nameFrame = f == frameCount ? -1 : f;
+          for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+            if (k == FrameKind::NT && !night) continue;
+            const QString name = FrameFileName(App.ModelName, nameFrame, z, v, k, QStringLiteral("00"));
+            (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
+            WriteFile(name, Frame32(Pattern(Width(z), Height(z), p.TargetBox[0],
+                                            index * 3 + static_cast<int>(k))));
+          }
+          App.Pics << p;
+        }
+    App.PicCount = App.Pics.size();
+    App.AnimState.TrimmedFlag = false;
+    ASSERT_TRUE(Save_AnimInf());
+  }
+
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+
+  QTemporaryDir root_;
+  Canvas preview_, work0_, work1_;
+  FakeLabel label_;
+  FakeHost host_;
+  int answer_ = 6;
+  QStringList asked_;
+};
+
+}  // namespace frame_set_fixture

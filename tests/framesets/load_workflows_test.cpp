@@ -1,0 +1,238 @@
+#include "framesets/load_workflows.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/app_state.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_loader.h"
+#include "frame_set_fixture.h"
+
+namespace {
+
+using namespace frame_set_fixture;
+
+// The last n entries of the log.
+QStringList Tail(const QStringList& log, qsizetype n) { return log.mid(std::max<qsizetype>(0, log.size() - n)); }
+
+const QStringList kShowLoaded = {
+    QStringLiteral("SetOverlayBorders 1"), QStringLiteral("CurSw RET"),
+    QStringLiteral("SelectDayOption"),     QStringLiteral("Option3_Click 0 UiReady 0"),
+    QStringLiteral("Set_Zoom"),            QStringLiteral("Command3_Click 3"),
+    QStringLiteral("CmdStt 1"),            QStringLiteral("Pointer 0"),
+};
+const QStringList kLoadFailed = {
+    QStringLiteral("CurSw TOF"), QStringLiteral("Pic1Reset 1"), QStringLiteral("CmdStt 3"),
+    QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer 0"),
+};
+
+class LoadWorkflowTest : public FrameSetTest {
+ public:
+  void Start() {
+    host_.log.clear();
+    label_.captions.clear();
+  }
+};
+
+// "" and "LOAD" load the active folder; the merge and connect modes are not
+// available yet and touch nothing; any other word (letter case counts) runs
+// nothing. LoadMode is "" afterwards in every case.
+TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
+  struct Case {
+    const char* mode;
+    bool loads;
+    bool notAvailable;
+  };
+  const Case cases[] = {
+      {"", true, false},       {"LOAD", true, false},    {"Load", false, false},
+      {"MERGE", false, true},  {"SHADOW", false, true},  {"CONNECT", false, true},
+      {"merge", false, false}, {"OTHER", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetUp();
+    WriteSet(2, false);
+    App.Pics.clear();
+    App.AnimState.OptionsConfirmed = true;
+    App.OtherFolder = QStringLiteral("/somewhere/Other");
+    const auto disk = Snapshot(root_.path());
+    App.AnimState.LoadMode = QString::fromLatin1(c.mode);
+    Start();
+
+    LoadBMP();
+
+    EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
+    EXPECT_EQ(Snapshot(root_.path()), disk);
+    EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
+    EXPECT_EQ(App.Zooms.size(), c.loads ? 5 : 0);
+    EXPECT_EQ(App.AnimState.OptionsConfirmed, !c.loads);
+    if (c.loads) {
+      EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
+    } else {
+      EXPECT_TRUE(host_.log.isEmpty());
+    }
+    if (c.notAvailable) {
+      EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
+      EXPECT_TRUE(App.OtherFolder.isEmpty());
+    } else if (!c.loads) {
+      EXPECT_TRUE(label_.captions.isEmpty());
+      EXPECT_EQ(App.OtherFolder, QStringLiteral("/somewhere/Other"));
+    }
+  }
+}
+
+// A load reads Anim.inf and every picture, shows the set with the overlay on
+// and the day display, and ends idle; the exemplar options must be confirmed
+// again.
+TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
+  for (bool trimmed : {false, true}) {
+    SCOPED_TRACE(trimmed);
+    SetUp();
+    WriteSet(3, true);
+    App.AnimState.TrimmedFlag = trimmed;
+    App.MaxTrimSize = 124;
+    ASSERT_TRUE(Save_AnimInf());
+    App.Pics.clear();
+    App.FrameCount = 0;
+    App.AnimState.OptionsConfirmed = true;
+    Start();
+
+    LoadBMP_BMP();
+
+    EXPECT_TRUE(App.AnimState.AnimLoaded);
+    EXPECT_EQ(App.AnimState.TrimmedFlag, trimmed);
+    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_TRUE(App.UiReady);
+    EXPECT_EQ(App.FrameCount, 3);
+    ASSERT_EQ(App.Zooms.size(), 5);
+    for (const ZoomRec& z : App.Zooms)
+      for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
+    EXPECT_EQ(host_.log.mid(0, 3), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("CurSw TOF"),
+                                                QStringLiteral("Pointer 2")}));
+    EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
+    EXPECT_EQ(label_.captions.value(0), QStringLiteral("Confirming BMP-Files"));
+    EXPECT_GE(label_.refreshes, 1);
+  }
+}
+
+// A load that fails leaves nothing loaded, the start picture and the
+// nothing-loaded mode, with the reason in the status line: the loader's own
+// where it gives one.
+TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
+  struct Case {
+    const char* name;
+    std::function<void(LoadWorkflowTest&)> arrange;
+    const char* caption;  // the status text, or its start
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {"no Anim.inf", [](LoadWorkflowTest& t) { QFile::remove(t.Path(QStringLiteral("Anim.inf"))); },
+       "BMP-files are not complete", kNotReadyColour},
+      {"a picture it cannot read",
+       [](LoadWorkflowTest& t) {
+         t.WriteFile(FrameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")),
+                     "not a picture");
+       },
+       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP", kErrorColour},
+      {"stopped with ABORT",
+       [](LoadWorkflowTest& t) {
+         t.host_.onYield = [](int n) {
+           if (n == 5) App.AbortFlag = true;
+         };
+       },
+       "Not Ready", kNotReadyColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteSet(2, false);
+    App.Pics.clear();
+    App.AnimState.OptionsConfirmed = true;
+    App.AnimState.AnimLoaded = true;
+    c.arrange(*this);
+    Start();
+
+    LoadBMP_BMP();
+    host_.onYield = nullptr;
+
+    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_EQ(label_.caption, QLatin1String(c.caption));
+    EXPECT_EQ(label_.colour, c.colour);
+    EXPECT_EQ(Tail(host_.log, kLoadFailed.size()), kLoadFailed);
+    // No button stays marked as at work.
+    for (int z = 0; z < 5; ++z) {
+      const QStringList marks = host_.Only(QStringLiteral("Zoom %1 ").arg(z));
+      if (!marks.isEmpty()) {
+        EXPECT_EQ(marks.last(), QStringLiteral("Zoom %1 8000000f").arg(z));
+      }
+    }
+    for (int v = 0; v < 4; ++v) {
+      const QStringList marks = host_.Only(QStringLiteral("View %1 ").arg(v));
+      if (!marks.isEmpty()) {
+        EXPECT_EQ(marks.last(), QStringLiteral("View %1 8000000f").arg(v));
+      }
+    }
+  }
+}
+
+// The reload rebuilds the model from the records in memory (Anim.inf is not
+// read), leaves the options confirmed and the set untrimmed, and ends idle; a
+// reload stopped with ABORT leaves nothing loaded; with nothing loaded it
+// does nothing.
+TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
+  WriteSet(2, true);
+  App.Pics.clear();
+  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  const QVector<PicRec> pics = App.Pics;
+
+  // Nothing loaded: nothing happens.
+  App.AnimState.AnimLoaded = false;
+  Start();
+  LoadBMP_R();
+  EXPECT_TRUE(host_.log.isEmpty());
+  EXPECT_TRUE(App.Zooms.isEmpty());
+
+  // Loaded: rebuilt without Anim.inf.
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
+  App.AnimState.AnimLoaded = true;
+  App.AnimState.TrimmedFlag = true;
+  App.AnimState.OptionsConfirmed = true;
+  App.MaxTrimSize = 248;
+  Start();
+  LoadBMP_R();
+  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_FALSE(App.AnimState.TrimmedFlag);
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(App.Pics == pics);
+  ASSERT_EQ(App.Zooms.size(), 5);
+  for (const ZoomRec& z : App.Zooms)
+    for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
+  EXPECT_EQ(host_.log.mid(0, 2), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("Pointer 2")}));
+  const QStringList reloaded = {QStringLiteral("SetOverlayBorders 0"), QStringLiteral("Set_Zoom"),
+                                QStringLiteral("Command3_Click 3"), QStringLiteral("Pointer 0"),
+                                QStringLiteral("CmdStt 1")};
+  EXPECT_EQ(Tail(host_.log, reloaded.size()), reloaded);
+
+  // Stopped with ABORT.
+  host_.onYield = [](int n) {
+    if (n == 7) App.AbortFlag = true;
+  };
+  host_.yields = 0;
+  App.AnimState.TrimmedFlag = true;
+  Start();
+  LoadBMP_R();
+  host_.onYield = nullptr;
+  EXPECT_FALSE(App.AnimState.AnimLoaded);
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  const QStringList stopped = {QStringLiteral("CurSw TOF"), QStringLiteral("Pic1Reset 1"),
+                               QStringLiteral("Pointer 0"), QStringLiteral("CmdStt 1")};
+  EXPECT_EQ(Tail(host_.log, stopped.size()), stopped);
+  for (int z = 0; z < 5; ++z)
+    EXPECT_TRUE(host_.log.lastIndexOf(QStringLiteral("Zoom %1 8000000f").arg(z)) >
+                host_.log.lastIndexOf(QStringLiteral("Zoom %1 80ffff").arg(z)));
+}
+
+}  // namespace
