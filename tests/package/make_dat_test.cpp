@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/messages.h"
+#include "package/codec/qfs.h"
 #include "package/dbpf_writer.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -488,6 +489,34 @@ TEST_F(MakeDatTest, TheWindowKeepsAnsweringDuringALargeBuild) {
   EXPECT_LT(longest, 400) << "longest gap between timer ticks, ms";
   RecordProperty("LongestGapMs", static_cast<int>(longest));
   Expect_Package({{0, true}});
+}
+
+TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
+  // 6 MB of texture-like bytes: long runs with some variation.
+  QByteArray big(6 * 1024 * 1024, '\0');
+  for (qsizetype i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i / 4096) % 7 == 0 ? (i * 31) & 0xFF : i % 5);
+  App.GroupId = kGroup;
+  NextTgi = Tgi{kTypeFsh, kGroup, kBase};
+  const QString path = Add_PackEntry(QStringLiteral("MillDayA"), QStringLiteral(".FSH"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(big);
+  f.close();
+
+  QByteArray direct = big;
+  int32_t codeLen = static_cast<int32_t>(big.size());
+  ASSERT_TRUE(QFS_Encode(direct, codeLen, static_cast<int32_t>(big.size())));
+  const QByteArray want = QfsHeader::For(codeLen, static_cast<int32_t>(big.size())).Bytes() + direct.left(codeLen);
+
+  ASSERT_TRUE(Write_DBPF(QStringLiteral("Big.Dat")).Ok());
+  const QByteArray file = pkgcheck::ReadFile(App.PluginsFolder + "/Big.Dat");
+  pkgcheck::ReadPackage read;
+  ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
+  ASSERT_EQ(read.Pkg.Index.size(), 2);
+  QByteArray stored;
+  ASSERT_TRUE(Entry_Data(file, read.Pkg.Index[0], stored));
+  EXPECT_EQ(stored, want);
+  EXPECT_EQ(read.Entries.value(pkgcheck::TgiText(kTypeFsh, kGroup, kBase)), big);
 }
 
 }  // namespace
