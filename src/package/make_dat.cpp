@@ -1,15 +1,10 @@
 #include "package/make_dat.h"
 
-#include <QMap>
 #include <QSaveFile>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "core/app_state.h"
 #include "core/canvas.h"
@@ -20,6 +15,7 @@
 #include "package/anim_records.h"
 #include "package/dbpf_writer.h"
 #include "package/dxt3.h"
+#include "package/dxt3_pipeline.h"
 #include "package/exemplar_encode.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -99,73 +95,34 @@ bool Check_Frames(QString* error) {
   return true;
 }
 
-// Compresses a slot's planes into its texture file's entries on worker
-// threads, whole planes handed out in plane order, each plane with the same
-// routine (and so the same bytes) as DXT3_CompressAll. The window thread
-// waits for each plane in turn.
-class PlaneCompressor {
- public:
-  PlaneCompressor(const QVector<FshPlane>& planes, QVector<FshEntry>& entries, uint32_t dxtFlags)
-      : planes_(planes), flags_(dxtFlags), done_(static_cast<size_t>(planes.size()), 0) {
-    // The pointers are taken here, on one thread, so the workers never make
-    // the entry list detach.
-    for (FshEntry& e : entries) outs_.push_back(&e.Data);
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = std::min<int>(cores, static_cast<int>(planes.size()));
-    for (int t = 0; t < threads; ++t) pool_.emplace_back([this] { Work(); });
-  }
-  ~PlaneCompressor() { Stop(); }
+// The build's DXT3 compression, fed by the plane stage and drained by the
+// texture stage; made anew for every build.
+std::unique_ptr<Dxt3Pipeline> pipeline;
 
-  // Waits, letting window events run, until plane i is compressed or a stop
-  // is requested. False when the plane could not be compressed.
-  bool WaitFor(int i, QString* error) {
-    Wait_Yielding(
-        [&] {
-          std::lock_guard<std::mutex> lock(m_);
-          return done_[static_cast<size_t>(i)] != 0 || App.AbortFlag;
-        },
-        [&](std::chrono::milliseconds timeout) {
-          std::unique_lock<std::mutex> lock(m_);
-          cv_.wait_for(lock, timeout, [&] { return done_[static_cast<size_t>(i)] != 0; });
-        });
-    std::lock_guard<std::mutex> lock(m_);
-    if (done_[static_cast<size_t>(i)] == 2) return Fail(error, errors_[i]);
-    return true;
-  }
+Dxt3Pipeline& Pipeline() {
+  if (!pipeline || pipeline->Flags() != ExmOpt.DxtFlags) pipeline = std::make_unique<Dxt3Pipeline>(ExmOpt.DxtFlags);
+  return *pipeline;
+}
 
-  // No new plane is started; the planes in progress are finished.
-  void Stop() {
-    cancel_ = true;
-    for (std::thread& t : pool_) t.join();
-    pool_.clear();
-  }
+int Fsh_FileKey(int32_t slot, bool day) { return slot * 2 + (day ? 0 : 1); }
 
- private:
-  void Work() {
-    for (int i = next_++; i < planes_.size() && !cancel_; i = next_++) {
-      QString why;
-      const QVector<Dxt3Job> job{{&planes_[i].Colour, &planes_[i].Alpha, outs_[static_cast<size_t>(i)]}};
-      const bool ok = DXT3_CompressAll(job, flags_, &why);
-      std::lock_guard<std::mutex> lock(m_);
-      done_[static_cast<size_t>(i)] = ok ? 1 : 2;
-      if (!ok) errors_.insert(i, QStringLiteral("Plane %1: %2").arg(i).arg(why));
-      cv_.notify_all();
+// Queues the planes of the slot's texture files that are complete (colour and
+// alpha kind both packed) and not queued yet.
+void Feed_Pipeline(int32_t k) {
+  const PropSlot& slot = PropSlots[k];
+  const qsizetype alpha = slot.Planes[kKindAlpha].size();
+  for (const bool day : {true, false}) {
+    if (day ? !MakeDay : !MakeNight) continue;
+    const QVector<QImage>& colour = slot.Planes[day ? kKindDay : kKindNight];
+    const int key = Fsh_FileKey(k, day);
+    for (qsizetype i = Pipeline().Queued(key); i < std::min(alpha, colour.size()); ++i) {
+      Pipeline().Add(key, FshPlane{colour[i], slot.Planes[kKindAlpha][i]});
     }
   }
-
-  const QVector<FshPlane>& planes_;
-  const uint32_t flags_;
-  std::vector<QByteArray*> outs_;
-  std::vector<char> done_;  // 0 pending, 1 done, 2 failed
-  QMap<int, QString> errors_;
-  std::atomic<int> next_{0};
-  std::atomic<bool> cancel_{false};
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::vector<std::thread> pool_;
-};
+}
 
 void Drop_Planes() {
+  pipeline.reset();
   for (int32_t k = 0; k < kSlotCount; ++k) {
     for (QVector<QImage>& planes : PropSlots[k].Planes) planes.clear();
     PropSlots[k].Fsh = FshFile{};
@@ -236,6 +193,7 @@ StageResult MakeAprop_BMP(QString* error) {
     MakeDay = ExmOpt.Scene[0] == 1;
     MakeNight = ExmOpt.Scene[1] == 1;
   }
+  pipeline.reset();
   Set_StatusText(QStringLiteral("Setting BMP-Files in Order --- Erasing temporary files"));
   TheHost().ProcessEvents();
   Del_Files(App.TempFolder, QString(), QString());
@@ -260,10 +218,12 @@ StageResult MakeAprop_BMP(QString* error) {
         // leaves App.AbortFlag set; the build ends there.
         if (pr == PlaneResult::Stopped) return StageResult::Stopped;
         if (pr == PlaneResult::Failed) return StageResult::Failed;
+        if (kind != kKindDay) Feed_Pipeline(k);
       }
       if (MakePlanes(k, kind, kPlanesFlush, MakeDay, MakeNight, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
+      if (kind != kKindDay) Feed_Pipeline(k);
     }
   }
   return StageResult::Done;
@@ -304,28 +264,46 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
     }
     if (!Init_FSH(k, n, error)) return StageResult::Failed;
 
-    {
-      PlaneCompressor compressor(planes, slot.Fsh.Entries, ExmOpt.DxtFlags);
-      for (int32_t i = 0; i < n; ++i) {
-        Set_StatusText(QStringLiteral("Making FSH --- DXT3 Compression : ") + Scene + QStringLiteral("   P# = ") +
-                       QString::number(i + 1) + QLatin1Char('/') + QString::number(n) + QStringLiteral(" - Dim.") +
-                       QString::number(k + 1) + QLatin1Char('/') + Count_Text());
-        TheHost().ProcessEvents();
-        if (App.AbortFlag) return StageResult::Stopped;
-        if (!compressor.WaitFor(i, error)) return StageResult::Failed;
+    // Planes the plane stage did not queue (or queued with other pictures)
+    // are queued now.
+    const int key = Fsh_FileKey(k, Day);
+    for (int32_t i = 0; i < std::min<int32_t>(n, Pipeline().Queued(key)); ++i) {
+      if (!pipeline->Holds(key, i, planes[i])) {
+        pipeline.reset();
+        break;
+      }
+    }
+    for (int32_t i = Pipeline().Queued(key); i < n; ++i) pipeline->Add(key, planes[i]);
+    planes.clear();
+
+    for (int32_t i = 0; i < n; ++i) {
+      Set_StatusText(QStringLiteral("Making FSH --- DXT3 Compression : ") + Scene + QStringLiteral("   P# = ") +
+                     QString::number(i + 1) + QLatin1Char('/') + QString::number(n) + QStringLiteral(" - Dim.") +
+                     QString::number(k + 1) + QLatin1Char('/') + Count_Text());
+      TheHost().ProcessEvents();
+      if (App.AbortFlag) return StageResult::Stopped;
+      QString why;
+      if (!pipeline->Take(key, i, &slot.Fsh.Entries[i].Data, &why)) {
         // A stop while the plane was compressed ends the file unfinished.
-        if (App.AbortFlag) return StageResult::Stopped;
+        if (why.isEmpty()) return StageResult::Stopped;
+        return Failed(error, why);
       }
     }
 
     Set_StatusText(QStringLiteral("Making FSH --- Saving FSH"));
     TheHost().ProcessEvents();
-    QByteArray bytes;
-    if (!Fsh_Encode(slot.Fsh, &bytes, error)) return StageResult::Failed;
-    slot.Fsh.Entries.clear();  // the file holds them now
     NextTgi = tgi;
     const QString path = Add_PackEntry(Name + slot.Letter, QStringLiteral(".FSH"));
-    if (!Write_TempFile(path, bytes, error)) return StageResult::Failed;
+    // Assembling and writing a file of up to 16 MB takes long enough to be
+    // done off the window thread.
+    bool written = false;
+    QString why;
+    Run_Yielding([&] {
+      QByteArray bytes;
+      written = Fsh_Encode(slot.Fsh, &bytes, &why) && Write_TempFile(path, bytes, &why);
+    });
+    slot.Fsh.Entries.clear();  // the file holds them now
+    if (!written) return Failed(error, why);
   }
   return StageResult::Done;
 }
