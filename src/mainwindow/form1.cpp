@@ -29,6 +29,7 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/city_background.h"
 #include "mainwindow/cmd_state.h"
+#include "mainwindow/make_dat_job.h"
 #include "mainwindow/playback.h"
 #include "mainwindow/status_label.h"
 
@@ -318,7 +319,8 @@ void Form1::BuildControls() {
     connect(Option6[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) Option6_Click(i);
     });
-  connect(Command1[2], &QPushButton::clicked, this, [this] { Command1_Click(2); });
+  for (int i = 0; i < 3; ++i)
+    connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
   for (int i = 0; i < 4; ++i)
     connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
 }
@@ -387,6 +389,8 @@ void Form1::BuildMenus() {
 
   M_Export[0] = M_Menu[3]->addAction(QStringLiteral("Options --- Set Propaties"));
   M_Export[1] = M_Menu[3]->addAction(QStringLiteral("Make .DAT"));
+  connect(M_Export[0], &QAction::triggered, this, [this] { Command1_Click(1); });
+  connect(M_Export[1], &QAction::triggered, this, [this] { Command1_Click(0); });
 
   M_Help[0] = M_Menu[4]->addAction(QStringLiteral("How to Use"));
   M_Help[1] = M_Menu[4]->addAction(QStringLiteral("About ROZ"));
@@ -716,9 +720,20 @@ void Form1::StopPlaying() {
 }
 
 void Form1::Command1_Click(int index) {
-  if (index != 2) return;
   StopPlaying();
-  if (ShowMsg(QStringLiteral("StopWork"), QString()) == 6) App.AbortFlag = true;
+  switch (index) {
+    case 0:
+      MakeDat_Click(*this);
+      break;
+    case 1:
+      Options_Click(*this);
+      break;
+    case 2:
+      if (ShowMsg(QStringLiteral("StopWork"), QString()) == 6) App.AbortFlag = true;
+      break;
+    default:
+      break;
+  }
 }
 
 void Form1::Command2_Click(int index) {

@@ -156,7 +156,7 @@ class Form1 : public QMainWindow {
   // the normal look).
   void SetZoomButtonColor(int32_t zoom, uint32_t vbColor);
   void SetViewButtonColor(int32_t view, uint32_t vbColor);
-  void Command1_Click(int index);  // ABORT
+  void Command1_Click(int index);  // Make DAT, Options, ABORT
   void Command2_Click(int index);  // BAT, Load, Map, Trim
   void Picture1_DblClick();
   // Returns false when the unload was cancelled (the window stays usable).

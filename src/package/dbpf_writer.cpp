@@ -18,6 +18,7 @@
 #include "core/host.h"
 #include "core/status.h"
 #include "package/codec/qfs.h"
+#include "package/yielding_work.h"
 
 DbpfPackage Package;
 Tgi NextTgi;
@@ -60,6 +61,17 @@ bool ReplaceFile(const QString& source, const QString& target, QString& why) {
                           std::filesystem::path(target.toStdU16String()), ec);
   if (ec) why = QString::fromStdString(ec.message());
   return !ec;
+}
+
+// Compresses one entry. A large one (a texture file of many planes takes
+// seconds) is compressed on a worker thread while the window goes on
+// answering its events; the bytes are the same either way.
+bool Encode_Entry(QByteArray& data, int32_t& codeLen, int32_t length) {
+  constexpr int32_t kInlineLimit = 256 * 1024;
+  if (length < kInlineLimit) return QFS_Encode(data, codeLen, length);
+  bool ok = false;
+  Run_Yielding([&] { ok = QFS_Encode(data, codeLen, length); });
+  return ok;
 }
 
 }  // namespace
@@ -160,7 +172,7 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     int32_t codeLen = static_cast<int32_t>(qMin<qsizetype>(L, std::numeric_limits<int32_t>::max()));
     const bool compress = ext != QLatin1String("AVP") && ext != QLatin1String("ATC") &&
                           L <= std::numeric_limits<int32_t>::max() &&
-                          QFS_Encode(data, codeLen, static_cast<int32_t>(L));
+                          Encode_Entry(data, codeLen, static_cast<int32_t>(L));
     if (compress) {
       const QByteArray head = QfsHeader::For(codeLen, static_cast<int32_t>(L)).Bytes();
       const qint64 want = static_cast<qint64>(codeLen) + QfsHeader::kSize;

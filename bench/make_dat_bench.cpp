@@ -1,0 +1,87 @@
+// Make DAT of a trimmed set of four sub-props (views 248 pixels at zoom 5),
+// zoom levels 3 to 5, day and night: the whole build into a Plugins folder,
+// beside the sum of libsquish alone compressing the same planes and QFS alone
+// compressing the same entries (texture files and exemplars), measured in the
+// same run. Counters: make_ms, squish_ms, qfs_ms (means per iteration),
+// ratio = make / (squish + qfs) (goal at most 1.3), longest_gap_ms between
+// the build's turns of the event loop (goal at most 200).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "core/messages.h"
+#include "make_dat_fixture.h"
+#include "package/codec/qfs.h"
+#include "package/exemplar_encode.h"
+#include "package/make_dat.h"
+
+namespace {
+
+void BM_MakeDatFourSubProps(benchmark::State& state) {
+  QTemporaryDir dir;
+  benchfix::Model({0, 0, 62, 124, 248}, 24, true);
+  benchfix::Confirm({0, 0, 1, 1, 1}, true, true);
+  App.TempFolder = dir.path() + "/temp";
+  App.PluginsFolder = dir.path() + "/Plugins";
+  QDir().mkpath(App.TempFolder);
+  QDir().mkpath(App.PluginsFolder);
+  SetMsgPresenter([](MsgRec& m) { m.Answer = 1; });
+  benchfix::GapHost host;
+  SetHost(&host);
+
+  // The same planes and entries, made once by the program's own stages.
+  QString error;
+  if (MakeAprop_BMP(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
+  if (Enabled_SlotCount() != 4) qFatal("expected four sub-props");
+  const QVector<FshPlane> planes = benchfix::All_FshPlanes(true, true);
+  QVector<QByteArray> entries;
+  for (int scene = 0; scene < 2; ++scene) {
+    for (int32_t k = 0; k < kSlotCount; ++k) {
+      QVector<FshPlane> slotPlanes;
+      Slot_FshPlanes(k, scene == 0, &slotPlanes);
+      QByteArray fsh;
+      Make_FshBytes(slotPlanes, kExmDxtFlags, &fsh);
+      entries << fsh;
+      const ExmLineList& list = scene == 0 ? SlotExmLines[size_t(k)].DayLines : SlotExmLines[size_t(k)].NightLines;
+      QStringList lines;
+      QByteArray exm;
+      Exm_ListLines(QStringList(list.begin(), list.end()), &lines);
+      Encode_Exemplar(lines, &exm);
+      entries << exm;
+    }
+  }
+  benchfix::SquishAlone alone(planes);
+
+  double make = 0, squish = 0, qfs = 0, gap = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    host.Start();
+    const double ms = benchfix::Millis([] {
+      if (MakeAprop() != MakeDatResult::Built) qFatal("Make DAT failed");
+    });
+    host.Mark();
+    state.SetIterationTime(ms / 1000.0);
+    squish += benchfix::Millis([&] { alone.AllCores(); });
+    qfs += benchfix::Millis([&] {
+      for (const QByteArray& e : entries) {
+        QByteArray data = e;
+        int32_t len = static_cast<int32_t>(data.size());
+        benchmark::DoNotOptimize(QFS_Encode(data, len, len));
+      }
+    });
+    make += ms;
+    gap = std::max(gap, host.longest);
+    ++runs;
+  }
+  SetHost(nullptr);
+  SetMsgPresenter(nullptr);
+  state.counters["planes"] = planes.size();
+  state.counters["make_ms"] = make / runs;
+  state.counters["squish_ms"] = squish / runs;
+  state.counters["qfs_ms"] = qfs / runs;
+  state.counters["ratio"] = make / (squish + qfs);
+  state.counters["longest_gap_ms"] = gap;
+}
+BENCHMARK(BM_MakeDatFourSubProps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace

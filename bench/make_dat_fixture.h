@@ -1,0 +1,197 @@
+#pragma once
+// A trimmed frame set in memory for the Make DAT benchmarks, with the options
+// confirmed for it, and libsquish run alone over planes for comparison.
+#include <squish.h>
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "package/dbpf_writer.h"
+#include "package/dxt3.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+#include "package/fsh.h"
+#include "package/plane_packing.h"
+#include "package/prop_slots.h"
+
+namespace benchfix {
+
+// A frame picture that looks like a render: a shaded body with texture noise
+// on black, and its alpha: 0 outside, soft at the edge, 255 inside.
+inline void Render(int w, int h, int seed, QImage* colour, QImage* alpha, bool night) {
+  *colour = QImage(w, h, QImage::Format_RGB32);
+  *alpha = QImage(w, h, QImage::Format_RGB32);
+  uint32_t s = static_cast<uint32_t>(seed) * 2654435761u + 1;
+  const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) * 0.45;
+  for (int y = 0; y < h; ++y) {
+    QRgb* c = reinterpret_cast<QRgb*>(colour->scanLine(y));
+    QRgb* a = reinterpret_cast<QRgb*>(alpha->scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const double d = std::hypot((x - cx) * (1.0 + 0.2 * ((seed >> 2) & 3)), y - cy);
+      const int n = static_cast<int>(s >> 28);
+      if (d > r) {
+        c[x] = qRgb(0, 0, 0);
+        a[x] = qRgb(0, 0, 0);
+        continue;
+      }
+      const int edge = d > r - 4 ? static_cast<int>((r - d) * 60) : 255;
+      const int shade = 255 - static_cast<int>(d * 160 / r);
+      const int k = night ? 3 : 1;
+      c[x] = qRgb(std::clamp(shade / k + n + seed % 40, 0, 255), std::clamp((shade * 3 / 4 + x % 16) / k, 0, 255),
+                  std::clamp((shade / 2 + y % 32 + n) / k, 0, 255));
+      a[x] = qRgb(edge, edge, edge);
+    }
+  }
+}
+
+// Views of zoom index z are sizes[z] pixels square (0: zoom level not built);
+// frames cycle through `distinct` different pictures per view.
+inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, int distinct = 12) {
+  Reset_ProgramState();
+  Reset_ExmOpt();
+  Reset_PropSlots();
+  Reset_SlotExmLines();
+  Clear_PackList();
+  App.FrameCount = frames;
+  App.NightPresent = night;
+  App.MaxTrimSize = 248;
+  App.ModelDims = ModelSize{16.0, 8.5, 12.25};
+  App.Zooms.resize(5);
+  for (int z = 0; z < 5; ++z) {
+    const int n = std::max(sizes[size_t(z)], 4);
+    for (int v = 0; v < 4; ++v) {
+      ViewRec& view = App.Zooms[z].Views[v];
+      view.Present = true;
+      view.BBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
+      view.CenterBox.Left = view.CenterBox.Right = n / 2;
+      view.CenterBox.Top = view.CenterBox.Bottom = n / 2;
+      QVector<FrameRef> pics;
+      for (int i = 0; i < distinct; ++i) {
+        FrameRef r;
+        QImage nightAlpha;
+        Render(n, n, i * 4 + v, &r.DayPic, &r.AlphaPic, false);
+        if (night) Render(n, n, i * 4 + v, &r.NightPic, &nightAlpha, true);
+        pics.push_back(r);
+      }
+      for (int f = 0; f <= frames; ++f) view.Frames.push_back(pics[f % distinct]);
+    }
+  }
+}
+
+// The options as the window's OK leaves them.
+inline void Confirm(const std::array<int32_t, 5>& zooms, bool day, bool night) {
+  App.ModelName = QStringLiteral("Bench");
+  App.GroupIdText = QStringLiteral("0C5B3A10");
+  App.InstanceIdText = QStringLiteral("5A2B0000");
+  App.GroupId = 0x0C5B3A10;
+  App.InstanceId = 0x5A2B0000;
+  ExmOptions o;
+  Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &o.DatName);
+  o.ShowZoom = zooms;
+  o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
+  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  o.PropText = {QStringLiteral("ANP_Bench_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
+                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
+  o.DxtFlags = kExmDxtFlags;
+  o.ModelName = App.ModelName;
+  o.GroupIdText = App.GroupIdText;
+  o.InstanceIdText = App.InstanceIdText;
+  ExmOpt = o;
+  Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
+  App.AnimState.OptionsConfirmed = true;
+}
+
+// libsquish alone: the texels gathered beforehand, each plane block by block
+// with the stored flags, whole planes spread over all cores.
+struct SquishAlone {
+  std::vector<std::vector<uint8_t>> texels;
+  std::vector<uint8_t> out;
+  SquishParams p = Squish_Params(kExmDxtFlags);
+
+  explicit SquishAlone(const QVector<FshPlane>& planes) : texels(static_cast<size_t>(planes.size())) {
+    for (qsizetype i = 0; i < planes.size(); ++i) Dxt3_Texels(planes[i].Colour, planes[i].Alpha, &texels[size_t(i)]);
+    out.resize(texels.size() * kDxt3PlaneBytes);
+  }
+  void Plane(size_t i) {
+    uint8_t block[64];
+    uint8_t* dst = out.data() + i * kDxt3PlaneBytes;
+    for (int by = 0; by < 64; ++by) {
+      for (int bx = 0; bx < 64; ++bx) {
+        for (int row = 0; row < 4; ++row) {
+          const uint8_t* src = texels[i].data() + ((by * 4 + row) * 256 + bx * 4) * 4;
+          std::copy(src, src + 16, block + row * 16);
+        }
+        squish::Compress(block, dst + (by * 64 + bx) * 16, p.Flags, p.Metric.data());
+      }
+    }
+  }
+  void AllCores() {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+      for (size_t i = next++; i < texels.size(); i = next++) Plane(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < cores; ++t) pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool) t.join();
+  }
+  void OneCore() {
+    for (size_t i = 0; i < texels.size(); ++i) Plane(i);
+  }
+};
+
+// Every texture plane of the enabled slots, day files then night files.
+inline QVector<FshPlane> All_FshPlanes(bool day, bool night) {
+  QVector<FshPlane> all;
+  for (int scene = 0; scene < 2; ++scene) {
+    if (scene == 0 ? !day : !night) continue;
+    for (int32_t k = 0; k < kSlotCount; ++k) {
+      if (!PropSlots[size_t(k)].Enabled) continue;
+      QVector<FshPlane> planes;
+      Slot_FshPlanes(k, scene == 0, &planes);
+      all += planes;
+    }
+  }
+  return all;
+}
+
+// Records the time between the build's turns of the event loop.
+class GapHost : public Host {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void Start() {
+    last_ = Clock::now();
+    longest = 0;
+  }
+  void ProcessEvents() override { Mark(); }
+  void Mark() {
+    const auto now = Clock::now();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+  }
+  double longest = 0;  // ms
+
+ private:
+  Clock::time_point last_;
+};
+
+template <typename F>
+double Millis(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace benchfix

@@ -1,0 +1,68 @@
+// The texture stage for one slot of 256 planes: packing the three picture
+// kinds with MakePlanes, DXT3 of the 256 day planes and the FSH file written,
+// beside libsquish alone compressing the same 256 planes in the same run.
+// Counters: stage_ms and squish_ms (means per iteration; libsquish spread
+// over all cores as the stage spreads it), ratio = their quotient (goal at
+// most 1.25), packing_ms (the plane stage's share of stage_ms), libsquish on
+// one core and the ratio to it, longest_gap_ms between event-loop turns.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "make_dat_fixture.h"
+#include "package/make_dat.h"
+
+namespace {
+
+void BM_TextureStage256Planes(benchmark::State& state) {
+  QTemporaryDir dir;
+  // 124 x 124 pieces, four to a plane: 256 frames in four views fill 256 planes.
+  benchfix::Model({0, 0, 0, 0, 124}, 256, false);
+  benchfix::Confirm({0, 0, 0, 0, 1}, true, false);
+  App.TempFolder = dir.path();
+  benchfix::GapHost host;
+  SetHost(&host);
+  double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    Clear_PackList();
+    host.Start();
+    double planesMs = 0;
+    const double ms = benchfix::Millis([&] {
+      QString error;
+      planesMs = benchfix::Millis([&] {
+        if (MakeAprop_BMP(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
+      });
+      if (Make_FSH_All(true, false, &error) != StageResult::Done) {
+        qFatal("texture stage failed: %s", qPrintable(error));
+      }
+    });
+    packing += planesMs;
+    host.Mark();
+    state.SetIterationTime(ms / 1000.0);
+    if (PropSlots[0].PlaneCount != 256) qFatal("expected 256 planes, got %d", PropSlots[0].PlaneCount);
+    // libsquish alone on the same planes, in the same run.
+    QVector<FshPlane> planes;
+    Slot_FshPlanes(0, true, &planes);
+    benchfix::SquishAlone alone(planes);
+    squish += benchfix::Millis([&] { alone.AllCores(); });
+    benchmark::DoNotOptimize(alone.out.data());
+    // libsquish on one core, once per run, for scale.
+    if (runs == 0) oneCore = benchfix::Millis([&] { alone.OneCore(); });
+    stage += ms;
+    gap = std::max(gap, host.longest);
+    ++runs;
+  }
+  SetHost(nullptr);
+  state.counters["stage_ms"] = stage / runs;
+  state.counters["squish_ms"] = squish / runs;
+  state.counters["packing_ms"] = packing / runs;
+  state.counters["squish_1core_ms"] = oneCore;
+  state.counters["ratio_1core"] = stage / runs / oneCore;
+  state.counters["ratio"] = stage / squish;
+  state.counters["longest_gap_ms"] = gap;
+  state.SetItemsProcessed(state.iterations() * 256);
+}
+BENCHMARK(BM_TextureStage256Planes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// DXT3 compression of texture planes on worker threads, fed while the planes
+// are still being packed: a slot's day planes can be compressed while its
+// night planes and the other slots are packed, so that the texture stage
+// mostly finds its planes done. The window thread queues the planes and waits
+// for each in turn (letting window events run); the bytes of every plane are
+// those DXT3_CompressAll gives, whatever the order or number of threads.
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "package/fsh.h"
+
+class Dxt3Pipeline {
+ public:
+  // Starts the worker threads (one per core); dxtFlags are the stored
+  // exemplar-option bits (ExmOpt.DxtFlags).
+  explicit Dxt3Pipeline(uint32_t dxtFlags);
+  // Stops: no new plane is started, the planes in progress are finished.
+  ~Dxt3Pipeline();
+  Dxt3Pipeline(const Dxt3Pipeline&) = delete;
+  Dxt3Pipeline& operator=(const Dxt3Pipeline&) = delete;
+
+  uint32_t Flags() const { return flags_; }
+
+  // Queues the next plane of texture file `file` (any number that names one
+  // file of the build); planes are compressed in the order they are queued.
+  void Add(int file, const FshPlane& plane);
+  // The number of planes queued for the file so far.
+  int Queued(int file) const;
+  // Whether plane index of the file was queued with these very pictures.
+  bool Holds(int file, int index, const FshPlane& plane) const;
+
+  // Waits, letting window events run, until plane index of the file is
+  // compressed or App.AbortFlag is set. True with the plane's 65,536 bytes
+  // moved into *out when it is done; false with *out unchanged when a stop
+  // came first (error empty) or the plane could not be compressed (error says
+  // why). The plane must have been queued.
+  bool Take(int file, int index, QByteArray* out, QString* error);
+
+ private:
+  struct Item {
+    FshPlane Plane;
+    int64_t ColourKey = 0;
+    int64_t AlphaKey = 0;
+    int State = 0;  // 0 queued, 1 done, 2 failed
+    QByteArray Bytes;
+    QString Error;
+  };
+  void Work();
+
+  const uint32_t flags_;
+  mutable std::mutex m_;
+  std::condition_variable ready_;  // a plane was done
+  std::condition_variable queued_;  // a plane was queued, or stop
+  std::map<int, std::deque<Item>> files_;
+  std::deque<std::pair<int, int>> todo_;  // (file, index) in queue order
+  bool stop_ = false;
+  std::vector<std::thread> pool_;
+};

@@ -1,0 +1,378 @@
+#include "package/make_dat.h"
+
+#include <QSaveFile>
+#include <QStringList>
+#include <QVector>
+#include <algorithm>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "core/utils.h"
+#include "package/anim_records.h"
+#include "package/dbpf_writer.h"
+#include "package/dxt3.h"
+#include "package/dxt3_pipeline.h"
+#include "package/exemplar_encode.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+#include "package/fsh.h"
+#include "package/plane_packing.h"
+#include "package/prop_slots.h"
+#include "package/yielding_work.h"
+
+bool MakeDay = false;
+bool MakeNight = false;
+std::function<void()> ShowOptionsWindow;
+
+namespace {
+
+const char* const kKindNames[kKindCount] = {"Day Picture", "Day Alpha Picture", "Night Picture"};
+
+bool Fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+StageResult Failed(QString* error, const QString& why) {
+  Fail(error, why);
+  return StageResult::Failed;
+}
+
+// The value of the leading hexadecimal digits (at most 8) of an ID text, as
+// the options window reads the numeric IDs from their texts.
+uint32_t Id_Value(const QString& text) {
+  uint32_t value = 0;
+  int digits = 0;
+  for (const QChar c : text) {
+    const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+    if (d < 0 || digits == 8) break;
+    value = (value << 4) | static_cast<uint32_t>(d);
+    ++digits;
+  }
+  return value;
+}
+
+bool Write_TempFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    return Fail(error, QStringLiteral("The temporary file \"%1\" cannot be written: %2")
+                           .arg(path, file.errorString()));
+  }
+  return true;
+}
+
+QString Count_Text() { return QString::number(Enabled_SlotCount()); }
+
+// Every view of every shown zoom level must have its frames: a build without
+// them would write texture files without planes and records without views.
+bool Check_Frames(QString* error) {
+  bool anyZoom = false;
+  for (int32_t z = 0; z < 5; ++z) anyZoom = anyZoom || ExmOpt.ShowZoom[z] == 1;
+  if (!anyZoom) return Fail(error, QStringLiteral("No zoom level is chosen in the exemplar options."));
+  if (!MakeDay && !MakeNight) {
+    return Fail(error, QStringLiteral("Neither day nor night props are chosen in the exemplar options."));
+  }
+  if (App.FrameCount < 1) return Fail(error, QStringLiteral("The animation has no frames."));
+  static const char* const kViewNames[4] = {"East", "South", "West", "North"};
+  for (int32_t z = 0; z < 5; ++z) {
+    if (ExmOpt.ShowZoom[z] != 1) continue;
+    if (z >= App.Zooms.size()) {
+      return Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
+    }
+    for (int32_t v = 0; v < 4; ++v) {
+      const ViewRec& view = App.Zooms[z].Views[v];
+      if (!view.Present || view.Frames.size() < App.FrameCount) {
+        return Fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
+                               .arg(z + 1)
+                               .arg(QLatin1String(kViewNames[v])));
+      }
+    }
+  }
+  return true;
+}
+
+// The build's DXT3 compression, fed by the plane stage and drained by the
+// texture stage; made anew for every build.
+std::unique_ptr<Dxt3Pipeline> pipeline;
+
+Dxt3Pipeline& Pipeline() {
+  if (!pipeline || pipeline->Flags() != ExmOpt.DxtFlags) pipeline = std::make_unique<Dxt3Pipeline>(ExmOpt.DxtFlags);
+  return *pipeline;
+}
+
+int Fsh_FileKey(int32_t slot, bool day) { return slot * 2 + (day ? 0 : 1); }
+
+// Queues the planes of the slot's texture files that are complete (colour and
+// alpha kind both packed) and not queued yet.
+void Feed_Pipeline(int32_t k) {
+  const PropSlot& slot = PropSlots[k];
+  const qsizetype alpha = slot.Planes[kKindAlpha].size();
+  for (const bool day : {true, false}) {
+    if (day ? !MakeDay : !MakeNight) continue;
+    const QVector<QImage>& colour = slot.Planes[day ? kKindDay : kKindNight];
+    const int key = Fsh_FileKey(k, day);
+    for (qsizetype i = Pipeline().Queued(key); i < std::min(alpha, colour.size()); ++i) {
+      Pipeline().Add(key, FshPlane{colour[i], slot.Planes[kKindAlpha][i]});
+    }
+  }
+}
+
+void Drop_Planes() {
+  pipeline.reset();
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    for (QVector<QImage>& planes : PropSlots[k].Planes) planes.clear();
+    PropSlots[k].Fsh = FshFile{};
+  }
+}
+
+}  // namespace
+
+bool Options_ReadyForBuild() {
+  return App.AnimState.OptionsConfirmed && ExmOpt_MatchesModel() &&
+         App.GroupId == Id_Value(ExmOpt.GroupIdText) &&
+         App.InstanceId == Id_Value(ExmOpt.InstanceIdText);
+}
+
+MakeDatResult MakeAprop() {
+  if (!Options_ReadyForBuild()) {
+    if (ShowOptionsWindow) ShowOptionsWindow();
+    if (!Options_ReadyForBuild()) return MakeDatResult::NotStarted;
+  }
+  Host& host = TheHost();
+  // Entries of a build that ended early are never written by this one.
+  Clear_PackList();
+  App.AbortFlag = false;
+  host.CmdStt(0);
+  host.SetMousePointer(MousePointer::ArrowHourglass);
+  host.CurSw(QStringLiteral("TOF"));
+  host.Pic1Reset(0);
+
+  QString error;
+  StageResult r = StageResult::Done;
+  if (!App.AbortFlag) r = MakeAprop_BMP(&error);
+  if (r != StageResult::Failed && !App.AbortFlag) r = MakeAprop_FSH(&error);
+  if (r != StageResult::Failed && !App.AbortFlag) r = MakeAprop_DAT(&error);
+
+  Del_Files(App.TempFolder, QString(), QString());
+  Drop_Planes();
+  Clear_PackList();
+  host.SetMousePointer(MousePointer::Default);
+
+  MakeDatResult result;
+  if (r == StageResult::Failed) {
+    result = MakeDatResult::Failed;
+    Set_Status(Status_Error, QStringLiteral("Making DAT --- FAILED : ") + error);
+    ShowMsg(QStringLiteral("Error"), error);
+  } else if (!App.AbortFlag) {
+    result = MakeDatResult::Built;
+    Set_Status(Status_Ready, QStringLiteral("Making DAT  ===  COMPLETE  ==="));
+    ShowMsg(Enabled_SlotCount() == 1 ? QStringLiteral("Build_END") : QStringLiteral("Build_ENDs"),
+            ExmOpt.DatName);
+  } else {
+    result = MakeDatResult::Canceled;
+    Set_Status(Status_NotReady, QStringLiteral("Making DAT --- CANCELED"));
+  }
+
+  host.SetOverlayBorders(false);
+  host.Set_Zoom();
+  host.CurSw(QStringLiteral("RET"));
+  host.Command3_Click(3);
+  host.CmdStt(1);
+  return result;
+}
+
+StageResult MakeAprop_BMP(QString* error) {
+  Set_PropSlots();
+  MakeDay = true;
+  MakeNight = false;
+  if (App.NightPresent) {
+    MakeDay = ExmOpt.Scene[0] == 1;
+    MakeNight = ExmOpt.Scene[1] == 1;
+  }
+  pipeline.reset();
+  Set_StatusText(QStringLiteral("Setting BMP-Files in Order --- Erasing temporary files"));
+  TheHost().ProcessEvents();
+  Del_Files(App.TempFolder, QString(), QString());
+  if (!Check_Frames(error)) return StageResult::Failed;
+
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    if (!PropSlots[k].Enabled) continue;
+    if (!Init_AnimRecs(k, error)) return StageResult::Failed;
+    for (int32_t kind = 0; kind < kKindCount; ++kind) {
+      if (MakePlanes(k, kind, kPlanesStart, MakeDay, MakeNight, error) != PlaneResult::Done) {
+        return StageResult::Failed;
+      }
+      for (int32_t z = 0; z < 5; ++z) {
+        if (ExmOpt.ShowZoom[z] != 1) continue;
+        Set_StatusText(QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
+                       QStringLiteral("  Zoom : ") + QString::number(z + 1) + QStringLiteral("   Dim.") +
+                       QString::number(k + 1) + QLatin1Char('/') + Count_Text());
+        TheHost().ProcessEvents();
+        if (App.AbortFlag) return StageResult::Stopped;
+        const PlaneResult pr = MakePlanes(k, kind, z, MakeDay, MakeNight, error);
+        // A stop at a full plane (ABORT, or the plane limit with its message)
+        // leaves App.AbortFlag set; the build ends there.
+        if (pr == PlaneResult::Stopped) return StageResult::Stopped;
+        if (pr == PlaneResult::Failed) return StageResult::Failed;
+        if (kind != kKindDay) Feed_Pipeline(k);
+      }
+      if (MakePlanes(k, kind, kPlanesFlush, MakeDay, MakeNight, error) != PlaneResult::Done) {
+        return StageResult::Failed;
+      }
+      if (kind != kKindDay) Feed_Pipeline(k);
+    }
+  }
+  return StageResult::Done;
+}
+
+StageResult MakeAprop_FSH(QString* error) { return Make_FSH_All(MakeDay, MakeNight, error); }
+
+StageResult Make_FSH_All(bool MakeDay, bool MakeNight, QString* error) {
+  if (App.PreviewPic) {
+    App.PreviewPic->Clear();
+    App.PreviewPic->Refresh();
+  }
+  if (MakeDay) {
+    const StageResult r = Make_FSH(App.ModelName + QStringLiteral("Day"), true, QStringLiteral("Day"), 0, error);
+    if (r != StageResult::Done) return r;
+    if (App.AbortFlag) return StageResult::Stopped;
+  }
+  if (MakeNight) {
+    return Make_FSH(App.ModelName + QStringLiteral("Night"), false, QStringLiteral("Night"),
+                    kNightInstanceOffset, error);
+  }
+  return StageResult::Done;
+}
+
+StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32_t InstOfs, QString* error) {
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    if (App.AbortFlag) return StageResult::Stopped;
+    PropSlot& slot = PropSlots[k];
+    if (!slot.Enabled) continue;
+    const Tgi tgi{kFshType, App.GroupId,
+                  static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slot.InstanceId), static_cast<int32_t>(InstOfs)))};
+    const int32_t n = slot.PlaneCount;
+    QVector<FshPlane> planes;
+    if (!Slot_FshPlanes(k, Day, &planes, error)) return StageResult::Failed;
+    if (n < 1 || planes.size() != n) {
+      return Failed(error, QStringLiteral("Slot %1 has no texture planes for its %2 texture.")
+                               .arg(slot.Letter, Scene));
+    }
+    if (!Init_FSH(k, n, error)) return StageResult::Failed;
+
+    // Planes the plane stage did not queue (or queued with other pictures)
+    // are queued now.
+    const int key = Fsh_FileKey(k, Day);
+    for (int32_t i = 0; i < std::min<int32_t>(n, Pipeline().Queued(key)); ++i) {
+      if (!pipeline->Holds(key, i, planes[i])) {
+        pipeline.reset();
+        break;
+      }
+    }
+    for (int32_t i = Pipeline().Queued(key); i < n; ++i) pipeline->Add(key, planes[i]);
+    planes.clear();
+
+    for (int32_t i = 0; i < n; ++i) {
+      Set_StatusText(QStringLiteral("Making FSH --- DXT3 Compression : ") + Scene + QStringLiteral("   P# = ") +
+                     QString::number(i + 1) + QLatin1Char('/') + QString::number(n) + QStringLiteral(" - Dim.") +
+                     QString::number(k + 1) + QLatin1Char('/') + Count_Text());
+      TheHost().ProcessEvents();
+      if (App.AbortFlag) return StageResult::Stopped;
+      QString why;
+      if (!pipeline->Take(key, i, &slot.Fsh.Entries[i].Data, &why)) {
+        // A stop while the plane was compressed ends the file unfinished.
+        if (why.isEmpty()) return StageResult::Stopped;
+        return Failed(error, why);
+      }
+    }
+
+    Set_StatusText(QStringLiteral("Making FSH --- Saving FSH"));
+    TheHost().ProcessEvents();
+    NextTgi = tgi;
+    const QString path = Add_PackEntry(Name + slot.Letter, QStringLiteral(".FSH"));
+    // Assembling and writing a file of up to 16 MB takes long enough to be
+    // done off the window thread.
+    bool written = false;
+    QString why;
+    Run_Yielding([&] {
+      QByteArray bytes;
+      written = Fsh_Encode(slot.Fsh, &bytes, &why) && Write_TempFile(path, bytes, &why);
+    });
+    slot.Fsh.Entries.clear();  // the file holds them now
+    if (!written) return Failed(error, why);
+  }
+  return StageResult::Done;
+}
+
+StageResult MakeAprop_DAT(QString* error) {
+  Set_StatusText(QStringLiteral("Making ANP"));
+  const QString datName = ExmOpt.DatName;
+  const StageResult r = Make_DAT(datName, MakeDay, MakeNight, error);
+  if (r == StageResult::Done && !App.AbortFlag) {
+    Del_Files(App.TempFolder, QString(), QStringLiteral("Making DAT --- Erasing temporary files"));
+  }
+  return r;
+}
+
+StageResult Make_DAT(const QString& DatName, bool MakeDay, bool MakeNight, QString* error) {
+  Init_DBPF();
+  for (int scene = 0; scene < 2; ++scene) {
+    const bool day = scene == 0;
+    if (day ? !MakeDay : !MakeNight) continue;
+    for (int32_t k = 0; k < kSlotCount; ++k) {
+      if (!PropSlots[k].Enabled) continue;
+      if (!Write_ExmAvpAtc(k, day, error)) return StageResult::Failed;
+    }
+  }
+  const DbpfWriteResult w = Write_DBPF(DatName);
+  switch (w.Status) {
+    case DbpfWriteStatus::Written: return StageResult::Done;
+    case DbpfWriteStatus::Canceled: return StageResult::Stopped;
+    case DbpfWriteStatus::Failed: break;
+  }
+  return Failed(error, w.Error);
+}
+
+bool Write_ExmAvpAtc(int32_t Slot, bool Day, QString* error) {
+  if (Slot < 0 || Slot >= kSlotCount) return Fail(error, QStringLiteral("There is no prop slot %1.").arg(Slot));
+  const PropSlot& slot = PropSlots[Slot];
+  const QChar letter = slot.Letter.isEmpty() ? QChar() : slot.Letter.at(0);
+  const ExmSlotLines& source = SlotExmLines[static_cast<size_t>(Slot)];
+  const ExmLineList& list = Day ? source.DayLines : source.NightLines;
+
+  // The exemplar first.
+  QStringList lines;
+  QString why;
+  if (!Exm_ListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
+      !Write_Exemplar(lines, Exm_Tgi(slot.GroupId, slot.InstanceId, Day), Exm_FileName(letter, Day), &why)) {
+    return Fail(error, QStringLiteral("The %1 exemplar of slot %2: %3")
+                           .arg(Day ? QStringLiteral("day") : QStringLiteral("night"), slot.Letter, why));
+  }
+
+  // One list of zoom levels gives both the AVP entries and the ATC's AVP
+  // instances.
+  const uint32_t s = Scene_Instance(slot.InstanceId, Day ? 0 : 1);
+  AnimRec rec = slot.Anim[Day ? 0 : 1];
+  uint32_t n = 0;
+  for (int z = 0; z < 5; ++z) {
+    if (ExmOpt.ShowZoom[z] != 1) {
+      rec.Atc.AvpInstance[z] = 0;
+      rec.Avp[z].Views[0].Width = 0;  // not written
+      continue;
+    }
+    if (rec.Avp[z].Views[0].Width == 0) {
+      return Fail(error, QStringLiteral("Zoom level %1 of slot %2 holds no frames.").arg(z + 1).arg(slot.Letter));
+    }
+    rec.Atc.AvpInstance[z] = s | n++;
+  }
+  for (const AnimEntry& e : Anim_Entries(rec, letter, Day, s, slot.GroupId)) {
+    NextTgi = Tgi{e.Type, e.Group, e.Instance};
+    const QString path = Add_PackEntry(e.Name, e.Ext);
+    if (!Write_TempFile(path, e.Bytes, error)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,51 @@
+#include "package/yielding_work.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "core/host.h"
+
+void Wait_Yielding(const std::function<bool()>& done,
+                   const std::function<void(std::chrono::milliseconds)>& wait) {
+  using Clock = std::chrono::steady_clock;
+  auto lastYield = Clock::now();
+  while (!done()) {
+    const auto sinceYield = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastYield);
+    if (sinceYield >= kYieldInterval) {
+      TheHost().ProcessEvents();
+      lastYield = Clock::now();
+      continue;
+    }
+    wait(kYieldInterval - sinceYield);
+  }
+}
+
+void Run_Yielding(const std::function<void()>& work) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(m);
+    finished = true;
+    cv.notify_all();
+  });
+  Wait_Yielding(
+      [&] {
+        std::lock_guard<std::mutex> lock(m);
+        return finished;
+      },
+      [&](std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait_for(lock, timeout, [&] { return finished; });
+      });
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Heavy pure work (DXT3 of a slot's planes, QFS of a large package entry) runs
+// on worker threads while the window thread goes on answering its events: the
+// build's status texts and stop checks stay on the window thread, in their
+// order, and only the number crunching moves off it.
+#include <chrono>
+#include <functional>
+
+// How often the waiting window thread lets pending events run.
+inline constexpr std::chrono::milliseconds kYieldInterval{50};
+
+// Runs work on a thread of its own; the calling thread meanwhile lets pending
+// window events run (TheHost().ProcessEvents()) every kYieldInterval until
+// work has returned. The work must not touch the window or the program-wide
+// state the event handlers change. An exception thrown by the work is thrown
+// again on the calling thread.
+void Run_Yielding(const std::function<void()>& work);
+
+// Waits until done() is true, letting pending window events run every
+// kYieldInterval meanwhile. wait(timeout) blocks the calling thread for at
+// most timeout and returns early when done() may have changed (a condition
+// variable's wait_for, for example); done() is checked after every wake-up.
+void Wait_Yielding(const std::function<bool()>& done,
+                   const std::function<void(std::chrono::milliseconds)>& wait);

@@ -1,0 +1,265 @@
+#include "mainwindow/make_dat_job.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "fakebat/fake_export.h"
+#include "framesets/anim_inf.h"
+#include "framesets/frame_loader.h"
+#include "framesets/intake.h"
+#include "framesets/load_workflows.h"
+#include "framesets/trimming.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/form4.h"
+#include "package/dbpf_writer.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+#include "package/make_dat.h"
+#include "package/package_check.h"
+#include "package/prop_slots.h"
+
+static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Clicks OK (or Cancel) of the Exemplar Options window as soon as it shows;
+// counts the openings.
+struct OptionsAnswer {
+  int opened = 0;
+  bool ok = true;
+  void Arm() {
+    QTimer::singleShot(0, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* f = qobject_cast<Form4*>(w); f && f->isVisible()) {
+          ++opened;
+          f->Command1[ok ? 0 : 1]->click();
+          return;
+        }
+      }
+    });
+  }
+};
+
+class MakeDatJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Reset_ProgramState();
+    Reset_ExmOpt();
+    Reset_SlotExmLines();
+    Reset_PropSlots();
+    Clear_PackList();
+    Build_BlendTables();
+    qApp->setQuitOnLastWindowClosed(false);
+    SetMsgPresenter([this](MsgRec& m) {
+      asked_ << m.Title;
+      m.Answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
+    });
+    App.TempFolder = dir_.path() + "/temp";
+    App.RozFolder = dir_.path() + "/ROZ";
+    App.PluginsFolder = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
+    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+  }
+  void TearDown() override {
+    form_.reset();
+    ShowOptionsWindow = nullptr;
+    SetMsgPresenter(nullptr);
+    Reset_PropSlots();
+    Reset_SlotExmLines();
+    Reset_ExmOpt();
+    Reset_ProgramState();
+  }
+
+  Form1& Make() {
+    form_ = std::make_unique<Form1>();
+    form_->OnEndWork = [] {};
+    form_->OnQuit = [] {};
+    form_->Timer1->stop();
+    form_->PendingCmd = Cmd_None;
+    return *form_;
+  }
+
+  // What the BAT run does with a fresh export, then Trim and Save Pictures
+  // and the reload it schedules.
+  void Take_In(const FakeExportSpec& spec) {
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    ASSERT_EQ(Import_TGA(), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    App.FrameCount += 1;
+    App.PicCount = App.TgaCount;
+    App.TgaCount = 0;
+    App.TgaPics.clear();
+    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_EQ(Load_AnimInf(), 1);
+    ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
+    ASSERT_TRUE(LoadBMP_SetAll(&error)) << error.toStdString();
+    App.AnimState.AnimLoaded = true;
+    QDir(App.TempFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+
+    answers_ = {6};  // "TRIMandSAVE": Yes
+    ASSERT_EQ(TrimPic(), kTrimOk);
+    ASSERT_TRUE(App.AnimState.TrimmedFlag);
+    LoadBMP_BMP();
+    ASSERT_TRUE(App.AnimState.AnimLoaded);
+    asked_.clear();
+  }
+
+  // A small loaded model for the window tests (no pictures needed).
+  void Small_Model() {
+    App.ModelName = QStringLiteral("Fountain");
+    App.GroupIdText = QStringLiteral("6A3F1B2C");
+    App.InstanceIdText = QStringLiteral("5D2E0000");
+    App.ModelDims = {16.0, 8.5, 12.25};
+    App.FrameCount = 10;
+    App.AnimState.AnimLoaded = true;
+    App.Zooms.resize(5);
+    for (ZoomRec& z : App.Zooms) {
+      for (ViewRec& v : z.Views) {
+        v.BBox.Width = 100;
+        v.BBox.Height = 100;
+      }
+    }
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<Form1> form_;
+  QStringList asked_;
+  QList<int> answers_;
+};
+
+TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
+  App.MaxTrimSize = 248;
+  FakeExportSpec spec;
+  spec.ModelName = QStringLiteral("FakeMill");
+  spec.GroupId = 0x00C0FFEE;
+  spec.FrameCount = 3;
+  spec.Night = true;
+  spec.Targets = 4;
+  Take_In(spec);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(App.NightPresent);
+  EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
+  for (const ViewRec& v : App.Zooms[4].Views) {
+    EXPECT_GT(v.BBox.Width, App.PropMaxSize);
+    EXPECT_GT(v.BBox.Height, App.PropMaxSize);
+  }
+
+  // The build opens the options window itself; its OK (defaults: zoom levels
+  // 3 to 5, Day and Night) starts the build.
+  OptionsAnswer options;
+  ShowOptionsWindow = [&options] {
+    options.Arm();
+    Show_Form4(nullptr);
+  };
+  EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
+  EXPECT_EQ(options.opened, 1);
+  ASSERT_EQ(Enabled_SlotCount(), 4);
+  EXPECT_TRUE(MakeDay);
+  EXPECT_TRUE(MakeNight);
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).Title});
+  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(QDir(App.TempFolder).entryList(QDir::Files), QStringList());
+
+  const QStringList built = QDir(App.PluginsFolder).entryList(QDir::Files);
+  ASSERT_EQ(built, QStringList{ExmOpt.DatName});
+  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.InstanceIdText + QStringLiteral(".Dat"));
+  pkgcheck::ReadPackage read;
+  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(App.PluginsFolder + "/" + built[0]), &read), QString());
+  QVector<pkgcheck::PropWant> props;
+  for (bool day : {true, false})
+    for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
+  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.FrameCount), QString());
+  EXPECT_EQ(read.Compressed, 16);  // every exemplar and texture file
+}
+
+TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
+  Small_Model();
+  Form1& f = Make();
+  Register_MakeDatJob(f);
+  ASSERT_TRUE(static_cast<bool>(f.Jobs[Cmd_MakeAprop]));
+  ASSERT_TRUE(static_cast<bool>(ShowOptionsWindow));
+
+  // Not confirmed: the window opens; its OK schedules the build, unasked.
+  OptionsAnswer options;
+  options.Arm();
+  f.Command1[0]->click();
+  EXPECT_EQ(options.opened, 1);
+  EXPECT_TRUE(asked_.isEmpty());
+  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
+  f.PendingCmd = Cmd_None;
+
+  // Confirmed: the question names the package; OK schedules.
+  answers_ = {1};
+  f.Command1[0]->click();
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).Title});
+  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
+  f.PendingCmd = Cmd_None;
+
+  // Cancel: nothing scheduled, and the next Make DAT opens the window again.
+  asked_.clear();
+  answers_ = {2};
+  f.M_Export[1]->trigger();
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).Title});
+  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+  options.Arm();
+  f.M_Export[1]->trigger();
+  EXPECT_EQ(options.opened, 2);
+  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
+  f.PendingCmd = Cmd_None;
+
+  // Cancel in the window: nothing scheduled.
+  App.AnimState.OptionsConfirmed = false;
+  options.ok = false;
+  options.Arm();
+  f.Command1[0]->click();
+  EXPECT_EQ(options.opened, 3);
+  EXPECT_EQ(f.PendingCmd, Cmd_None);
+}
+
+TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
+  Small_Model();
+  Form1& f = Make();
+  OptionsAnswer options;
+  options.Arm();
+  f.Command1[1]->click();  // Options: confirmed, nothing scheduled
+  ASSERT_EQ(options.opened, 1);
+  ASSERT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  const QString oldName = ExmOpt.DatName;
+
+  App.InstanceIdText = QStringLiteral("77770000");
+  options.Arm();
+  f.Command1[0]->click();
+  EXPECT_EQ(options.opened, 2);
+  EXPECT_TRUE(asked_.isEmpty());
+  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
+  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_NE(ExmOpt.DatName, oldName);
+  EXPECT_EQ(App.InstanceId, 0x77770000u);
+  EXPECT_TRUE(Options_ReadyForBuild());
+
+  // The Export menu's Options entry opens the window too.
+  f.PendingCmd = Cmd_None;
+  options.Arm();
+  f.M_Export[0]->trigger();
+  EXPECT_EQ(options.opened, 3);
+  EXPECT_EQ(f.PendingCmd, Cmd_None);
+}
+
+}  // namespace
