@@ -59,19 +59,6 @@ const char* const kCheck3Captions[10] = {
     "Requires power to animate",
 };
 
-// The value of the leading hexadecimal digits of an ID text (at most 8).
-uint32_t Hex_Value(const QString& text) {
-  uint32_t value = 0;
-  int digits = 0;
-  for (const QChar c : text) {
-    const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
-    if (d < 0 || digits == 8) break;
-    value = (value << 4) | static_cast<uint32_t>(d);
-    ++digits;
-  }
-  return value;
-}
-
 // A number of the model's size as the size label shows it: general format
 // with the user's decimal separator.
 QString Size_Number(double value) {
@@ -293,8 +280,8 @@ void Form4::Show_Defaults() {
 
 void Form4::Fm4Init() {
   // The only places where the numeric IDs are taken from their texts.
-  App.InstanceId = Hex_Value(App.InstanceIdText);
-  App.GroupId = Hex_Value(App.GroupIdText);
+  App.InstanceId = IdText_Value(App.InstanceIdText);
+  App.GroupId = IdText_Value(App.GroupIdText);
   // Entries of a cancelled build are never written by the next one.
   Clear_PackList();
   EditSavedText.clear();

@@ -69,3 +69,15 @@ bool Make_DatName(const QString& modelName, const QString& groupIdText,
          QStringLiteral(".Dat");
   return true;
 }
+
+uint32_t IdText_Value(const QString& text) {
+  uint32_t value = 0;
+  int digits = 0;
+  for (const QChar c : text) {
+    const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+    if (d < 0 || digits == 8) break;
+    value = (value << 4) | static_cast<uint32_t>(d);
+    ++digits;
+  }
+  return value;
+}

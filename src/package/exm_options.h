@@ -31,6 +31,10 @@ void Reset_ExmOpt();
 // with a name and IDs the lines were not made with.
 bool ExmOpt_MatchesModel();
 
+// The value of the leading hexadecimal digits (at most 8) of an ID text: how
+// the numeric IDs are taken from their texts when the options window opens.
+uint32_t IdText_Value(const QString& text);
+
 // The stored DXT flag bits. They keep the numbering of the libsquish
 // interface the options were first saved with; the installed libsquish numbers
 // its flags differently, so they are translated by Squish_Params before every

@@ -42,20 +42,6 @@ StageResult Failed(QString* error, const QString& why) {
   return StageResult::Failed;
 }
 
-// The value of the leading hexadecimal digits (at most 8) of an ID text, as
-// the options window reads the numeric IDs from their texts.
-uint32_t Id_Value(const QString& text) {
-  uint32_t value = 0;
-  int digits = 0;
-  for (const QChar c : text) {
-    const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
-    if (d < 0 || digits == 8) break;
-    value = (value << 4) | static_cast<uint32_t>(d);
-    ++digits;
-  }
-  return value;
-}
-
 bool Write_TempFile(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -133,8 +119,8 @@ void Drop_Planes() {
 
 bool Options_ReadyForBuild() {
   return App.AnimState.OptionsConfirmed && ExmOpt_MatchesModel() &&
-         App.GroupId == Id_Value(ExmOpt.GroupIdText) &&
-         App.InstanceId == Id_Value(ExmOpt.InstanceIdText);
+         App.GroupId == IdText_Value(ExmOpt.GroupIdText) &&
+         App.InstanceId == IdText_Value(ExmOpt.InstanceIdText);
 }
 
 MakeDatResult MakeAprop() {
