@@ -329,6 +329,9 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
       {"a folder stands where the package is assembled",
        [](MakeDatTest&) { QDir().mkpath(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName) + "/x"); },
        "cannot be removed"},
+      {"a folder stands at the package's name",
+       [](MakeDatTest&) { QDir().mkpath(App.PluginsFolder + "/" + ExmOpt.DatName + "/x"); },
+       "cannot replace the older one"},
       {"temp folder is a regular file",
        [](MakeDatTest&) {
          QDir(App.TempFolder).removeRecursively();
@@ -367,6 +370,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
     EXPECT_TRUE(shown_[0].startsWith(Msg("Error", QString()))) << shown_[0].toStdString();
     EXPECT_TRUE(shown_[0].contains(QLatin1String(c.reason))) << shown_[0].toStdString();
     EXPECT_FALSE(QFileInfo(PackagePath()).isFile());
+    EXPECT_FALSE(QFileInfo(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
     EXPECT_FALSE(QFileInfo::exists(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)) &&
                  QFileInfo(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
     if (QFileInfo(App.TempFolder).isDir()) {
