@@ -39,7 +39,7 @@ inline constexpr char kFakeMarkerName[] = "EXPEND_FakeBAT.gmax";
 // larger for more targets, varied by the seed.
 ModelSize FakeExport_ModelSize(const FakeExportSpec& spec);
 
-// True when the spec can be written; else false with the reason.
+// True when such an export can be written; else false with the reason.
 bool FakeExport_Check(const FakeExportSpec& spec, QString* error = nullptr);
 
 // The render name of one target (0-99) of one frame (-1: the centre marker

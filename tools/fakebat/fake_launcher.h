@@ -25,7 +25,7 @@ bool FakeSpec_Parse(const QStringList& args, FakeExportSpec* spec, QStringList* 
 
 // Installs the stand-in into batFolder (created when missing):
 // SC4BatLauncher.exe, a "#!/bin/sh" script that runs `program --launcher
-// <batFolder>` with the spec's options (replaced when it exists); the temp
+// <batFolder>` with the export's options (replaced when it exists); the temp
 // folder; and the scripts folder with placeholder BAT scripts TB2Main.ms,
 // TB2MainUI.ms and BuildingMill.ms where neither the script nor its "BAK_"
 // copy exists (a BAT's own or the program's installed scripts stay as they
