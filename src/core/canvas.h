@@ -48,6 +48,11 @@ class Canvas {
   void SetRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
 
  private:
-  QImage image_{1, 1, QImage::Format_RGB32};
+  // Black from the start: a canvas sized up from here keeps this pixel.
+  QImage image_ = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.fill(qRgb(0, 0, 0));
+    return i;
+  }();
   std::function<void()> refresh_;
 };
