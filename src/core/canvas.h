@@ -38,6 +38,9 @@ class Canvas {
   void PaintStretched(const QImage& src, const QRect& dstRect, const QRect& srcRect);
   // The current image, as an independent picture (RGB32).
   QImage Image() const { return image_; }
+  // Hands over the current image and leaves the canvas black at the same
+  // size, without copying the pixels handed over.
+  QImage TakeImage();
   // Direct access for code that draws shapes or reads pixels.
   QImage& MutableImage() { return image_; }
   // Shows the current image on screen (no-op without a window).

@@ -106,23 +106,35 @@ Dxt3Pipeline& Pipeline() {
 
 int Fsh_FileKey(int32_t slot, bool day) { return slot * 2 + (day ? 0 : 1); }
 
-// Queues the planes of the slot's texture files that are complete (colour and
-// alpha kind both packed) and not queued yet.
+// Queues the planes of the slot's texture files that are complete (colour
+// plane and day alpha plane both made) and not queued yet. Runs every time a
+// plane is kept, so a plane is compressed while the packing goes on.
 void Feed_Pipeline(int32_t k) {
   const PropSlot& slot = PropSlots[k];
-  const qsizetype alpha = slot.Planes[kKindAlpha].size();
+  const QVector<QImage>& kept = slot.Planes[kKindAlpha];
+  const QVector<QImage>& ahead = Alpha_PlanesAhead(k);
+  const qsizetype alpha = std::max(kept.size(), ahead.size());
   for (const bool day : {true, false}) {
     if (day ? !MakeDay : !MakeNight) continue;
     const QVector<QImage>& colour = slot.Planes[day ? kKindDay : kKindNight];
     const int key = Fsh_FileKey(k, day);
     for (qsizetype i = Pipeline().Queued(key); i < std::min(alpha, colour.size()); ++i) {
-      Pipeline().Add(key, FshPlane{colour[i], slot.Planes[kKindAlpha][i]});
+      Pipeline().Add(key, FshPlane{colour[i], i < kept.size() ? kept[i] : ahead[i]});
     }
   }
 }
 
+// Hands every plane kept during the plane stage on to the compression.
+struct FeedWhilePacking {
+  FeedWhilePacking() {
+    Set_PlaneKeptHandler([](int32_t slot, int32_t) { Feed_Pipeline(slot); });
+  }
+  ~FeedWhilePacking() { Set_PlaneKeptHandler(nullptr); }
+};
+
 void Drop_Planes() {
   pipeline.reset();
+  Release_PlanesAhead();
   for (int32_t k = 0; k < kSlotCount; ++k) {
     for (QVector<QImage>& planes : PropSlots[k].Planes) planes.clear();
     PropSlots[k].Fsh = FshFile{};
@@ -199,6 +211,7 @@ StageResult MakeAprop_BMP(QString* error) {
   Del_Files(App.TempFolder, QString(), QString());
   if (!Check_Frames(error)) return StageResult::Failed;
 
+  const FeedWhilePacking feeding;
   for (int32_t k = 0; k < kSlotCount; ++k) {
     if (!PropSlots[k].Enabled) continue;
     if (!Init_AnimRecs(k, error)) return StageResult::Failed;
@@ -218,12 +231,10 @@ StageResult MakeAprop_BMP(QString* error) {
         // leaves App.AbortFlag set; the build ends there.
         if (pr == PlaneResult::Stopped) return StageResult::Stopped;
         if (pr == PlaneResult::Failed) return StageResult::Failed;
-        if (kind != kKindDay) Feed_Pipeline(k);
       }
       if (MakePlanes(k, kind, kPlanesFlush, MakeDay, MakeNight, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
-      if (kind != kKindDay) Feed_Pipeline(k);
     }
   }
   return StageResult::Done;
