@@ -224,6 +224,8 @@ QString Add_PackEntry(const QString& Name, const QString& Ext) {
   return TempPath(Name + Ext);
 }
 
+QString PackEntry_Path(const QString& Name, const QString& Ext) { return TempPath(Name + Ext); }
+
 void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName) {
   static const char* const kOrder[] = {"EXM", "ATC", "AVP", "FSH"};
   const qsizetype n = qMin(Index.size(), FileName.size());

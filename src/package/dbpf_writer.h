@@ -29,6 +29,8 @@ void Init_DBPF();
 // and returns the path at which the caller writes that file (in the temp
 // folder).
 QString Add_PackEntry(const QString& Name, const QString& Ext);
+// The path that Add_PackEntry(Name, Ext) gives, without registering.
+QString PackEntry_Path(const QString& Name, const QString& Ext);
 
 // Reorders the list (Index and FileName together) so that the entries stand
 // grouped by the last three characters of their file names: "EXM", "ATC",
