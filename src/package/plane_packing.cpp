@@ -146,16 +146,55 @@ bool Save_Plane(PropSlot& slot, int32_t kind, bool wanted, QString* error) {
   return true;
 }
 
-// The colour pass keeps the alpha plane it made alongside.
+// The plane's blue bytes (one byte per texel) and whether every pixel is grey
+// (red, green and blue alike), so that the plane's picture follows from them.
+QImage Alpha_Plane(const QImage& rgb32, bool* grey) {
+  QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
+  QRgb mixed = 0;
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < kPlaneSide; ++x) {
+      const QRgb p = s[x];
+      d[x] = static_cast<uchar>(qBlue(p));
+      mixed |= (p ^ (p >> 8)) & 0xFFFF;  // red differs from green, or green from blue
+    }
+  }
+  *grey = mixed == 0;
+  return out;
+}
+
+// The colour pass keeps the alpha plane it made alongside. A grey plane (the
+// renders' alpha pictures are grey) is kept as its bytes alone; its picture
+// is drawn again from them when the alpha pass shows it.
 void Keep_AlphaAhead() {
-  Ahead.Shown.push_back(Ahead.Plane.TakeImage());
-  Ahead.Kept.push_back(Alpha_Plane(Ahead.Shown.back()));
+  bool grey = false;
+  Ahead.Kept.push_back(Alpha_Plane(Ahead.Plane.Image(), &grey));
+  if (grey) {
+    Ahead.Shown.push_back(QImage());
+    Ahead.Plane.Clear();
+  } else {
+    Ahead.Shown.push_back(Ahead.Plane.TakeImage());
+  }
 }
 
 // The alpha pass shows the plane made ahead where it would have painted it.
 void Show_AlphaAhead(int32_t plane) {
   Canvas& canvas = Plane_Canvas();
-  if (canvas.Width() == kPlaneSide && canvas.Height() == kPlaneSide) canvas.MutableImage() = Ahead.Shown[plane];
+  if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) return;
+  const QImage& shown = Ahead.Shown[plane];
+  if (!shown.isNull()) {
+    canvas.MutableImage() = shown;
+    return;
+  }
+  QImage& image = canvas.MutableImage();
+  if (image.format() != QImage::Format_RGB32) image = QImage(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
+  const QImage& kept = Ahead.Kept[plane];
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const uchar* g = kept.constScanLine(y);
+    QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kPlaneSide; ++x) d[x] = qRgb(g[x], g[x], g[x]);
+  }
 }
 
 // ... and keeps it as plane PlaneCount.
