@@ -4,7 +4,10 @@
 // compressing the same entries (texture files and exemplars), measured in the
 // same run. Counters: make_ms, squish_ms, qfs_ms (means per iteration),
 // ratio = make / (squish + qfs) (goal at most 1.3), longest_gap_ms between
-// the build's turns of the event loop (goal at most 200).
+// the build's turns of the event loop (goal at most 200). The package writer
+// compresses its entries on all cores, so qfs_cores_ms (the same entries
+// spread over all cores, whole entries per thread) and ratio_cores = make /
+// (squish + qfs_cores) compare it with QFS alone used the same way.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -52,7 +55,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   }
   benchfix::SquishAlone alone(planes);
 
-  double make = 0, squish = 0, qfs = 0, gap = 0;
+  double make = 0, squish = 0, qfs = 0, qfsCores = 0, gap = 0;
   int64_t runs = 0;
   for (auto _ : state) {
     host.Start();
@@ -69,6 +72,20 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
         benchmark::DoNotOptimize(QFS_Encode(data, len, len));
       }
     });
+    qfsCores += benchfix::Millis([&] {
+      std::atomic<qsizetype> next{0};
+      auto run = [&] {
+        for (qsizetype i = next++; i < entries.size(); i = next++) {
+          QByteArray data = entries[i];
+          int32_t len = static_cast<int32_t>(data.size());
+          benchmark::DoNotOptimize(QFS_Encode(data, len, len));
+        }
+      };
+      std::vector<std::thread> pool;
+      for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(run);
+      run();
+      for (std::thread& t : pool) t.join();
+    });
     make += ms;
     gap = std::max(gap, host.longest);
     ++runs;
@@ -80,6 +97,8 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   state.counters["squish_ms"] = squish / runs;
   state.counters["qfs_ms"] = qfs / runs;
   state.counters["ratio"] = make / (squish + qfs);
+  state.counters["qfs_cores_ms"] = qfsCores / runs;
+  state.counters["ratio_cores"] = make / (squish + qfsCores);
   state.counters["longest_gap_ms"] = gap;
 }
 BENCHMARK(BM_MakeDatFourSubProps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

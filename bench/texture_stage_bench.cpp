@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/utils.h"
 #include "make_dat_fixture.h"
 #include "package/make_dat.h"
 
@@ -26,6 +27,9 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   int64_t runs = 0;
   for (auto _ : state) {
     Clear_PackList();
+    // A build starts on an empty temp folder (the one before emptied it at
+    // its end): the texture file of the run before goes outside the timing.
+    Del_Files(App.TempFolder, QString(), QString());
     host.Start();
     double planesMs = 0;
     const double ms = benchfix::Millis([&] {

@@ -9,6 +9,13 @@ Canvas::Canvas(int width, int height) { SetSize(width, height); }
 
 void Canvas::Clear() { image_.fill(qRgb(0, 0, 0)); }
 
+QImage Canvas::TakeImage() {
+  QImage out = std::move(image_);
+  image_ = QImage(out.width(), out.height(), QImage::Format_RGB32);
+  image_.fill(qRgb(0, 0, 0));
+  return out;
+}
+
 void Canvas::SetSize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);

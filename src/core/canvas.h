@@ -38,6 +38,9 @@ class Canvas {
   void PaintStretched(const QImage& src, const QRect& dstRect, const QRect& srcRect);
   // The current image, as an independent picture (RGB32).
   QImage Image() const { return image_; }
+  // Hands over the current image and leaves the canvas black at the same
+  // size, without copying the pixels handed over.
+  QImage TakeImage();
   // Direct access for code that draws shapes or reads pixels.
   QImage& MutableImage() { return image_; }
   // Shows the current image on screen (no-op without a window).
@@ -48,6 +51,11 @@ class Canvas {
   void SetRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
 
  private:
-  QImage image_{1, 1, QImage::Format_RGB32};
+  // Black from the start: a canvas sized up from here keeps this pixel.
+  QImage image_ = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.fill(qRgb(0, 0, 0));
+    return i;
+  }();
   std::function<void()> refresh_;
 };

@@ -3,9 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -63,16 +70,127 @@ bool ReplaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
-// Compresses one entry. A large one (a texture file of many planes takes
-// seconds) is compressed on a worker thread while the window goes on
-// answering its events; the bytes are the same either way.
-bool Encode_Entry(QByteArray& data, int32_t& codeLen, int32_t length) {
-  constexpr int32_t kInlineLimit = 256 * 1024;
-  if (length < kInlineLimit) return QFS_Encode(data, codeLen, length);
-  bool ok = false;
-  Run_Yielding([&] { ok = QFS_Encode(data, codeLen, length); });
-  return ok;
-}
+// What the compression of one entry gives: its temporary file's bytes, read
+// whole, and, when it is compressed, the code stream in place of them.
+struct EntryResult {
+  bool Read = false;        // the temporary file could be read
+  qsizetype Length = 0;     // L, its length
+  bool Compressed = false;  // Data holds the code stream of CodeLength bytes
+  int32_t CodeLength = 0;
+  QByteArray Data;
+  std::exception_ptr Failure;  // thrown by the work; thrown again when taken
+};
+
+// Reads and QFS-compresses the entries of a package on a bounded pool of
+// threads, handing them out in index order, while the window thread walks
+// the entries in order and takes each result as it comes to it. QFS_Encode
+// depends on nothing but its input, so the bytes are those of a run on one
+// thread.
+class EntryPool {
+ public:
+  EntryPool(const QStringList& paths, const QVector<bool>& compress, unsigned threads)
+      : paths_(paths), compress_(compress), results_(static_cast<size_t>(paths.size())),
+        done_(static_cast<size_t>(paths.size()), false) {
+    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(paths.size())));
+    for (unsigned t = 0; t < n && !paths.isEmpty(); ++t) pool_.emplace_back([this] { Work(); });
+  }
+  // Stops and waits for the entries in progress, letting window events run.
+  ~EntryPool() {
+    Stop();
+    Wait_Yielding(
+        [this] {
+          std::lock_guard<std::mutex> lock(m_);
+          return running_ == 0;
+        },
+        [this](std::chrono::milliseconds timeout) {
+          std::unique_lock<std::mutex> lock(m_);
+          changed_.wait_for(lock, timeout, [this] { return running_ == 0; });
+        });
+    for (std::thread& t : pool_) t.join();
+  }
+  EntryPool(const EntryPool&) = delete;
+  EntryPool& operator=(const EntryPool&) = delete;
+
+  // No entry is started any more; those in progress are finished.
+  void Stop() {
+    std::lock_guard<std::mutex> lock(m_);
+    stop_ = true;
+  }
+
+  // Waits, letting window events run, until entry i is done, and hands its
+  // result over.
+  EntryResult Take(qsizetype i) {
+    const size_t at = static_cast<size_t>(i);
+    Wait_Yielding(
+        [&] {
+          std::lock_guard<std::mutex> lock(m_);
+          return bool(done_[at]);
+        },
+        [&](std::chrono::milliseconds timeout) {
+          std::unique_lock<std::mutex> lock(m_);
+          changed_.wait_for(lock, timeout, [&] { return bool(done_[at]); });
+        });
+    std::lock_guard<std::mutex> lock(m_);
+    EntryResult r = std::move(results_[at]);
+    results_[at] = EntryResult{};
+    return r;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      qsizetype i = 0;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        if (stop_ || next_ >= paths_.size()) return;
+        i = next_++;
+        ++running_;
+      }
+      EntryResult r;
+      try {
+        r = Compress(paths_[i], compress_[i]);
+      } catch (...) {
+        r = EntryResult{};
+        r.Failure = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        results_[static_cast<size_t>(i)] = std::move(r);
+        done_[static_cast<size_t>(i)] = true;
+        --running_;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  static EntryResult Compress(const QString& path, bool compress) {
+    EntryResult r;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return r;
+    r.Read = true;
+    r.Data = in.readAll();
+    in.close();
+    r.Length = r.Data.size();
+    if (!compress || r.Length > std::numeric_limits<int32_t>::max()) return r;
+    int32_t codeLen = static_cast<int32_t>(r.Length);
+    r.Compressed = QFS_Encode(r.Data, codeLen, static_cast<int32_t>(r.Length));
+    r.CodeLength = r.Compressed ? codeLen : 0;
+    return r;
+  }
+
+  const QStringList paths_;
+  const QVector<bool> compress_;
+  std::mutex m_;
+  std::condition_variable changed_;  // an entry was done
+  std::vector<EntryResult> results_;
+  std::vector<char> done_;
+  qsizetype next_ = 0;
+  int running_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> pool_;
+};
+
+unsigned compressionThreads = 0;  // 0: one per core
 
 }  // namespace
 
@@ -106,6 +224,8 @@ QString Add_PackEntry(const QString& Name, const QString& Ext) {
   return TempPath(Name + Ext);
 }
 
+QString PackEntry_Path(const QString& Name, const QString& Ext) { return TempPath(Name + Ext); }
+
 void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName) {
   static const char* const kOrder[] = {"EXM", "ATC", "AVP", "FSH"};
   const qsizetype n = qMin(Index.size(), FileName.size());
@@ -131,6 +251,8 @@ void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName) {
   }
 }
 
+void Set_DbpfCompressionThreads(unsigned threads) { compressionThreads = threads; }
+
 QString DbpfPartName(const QString& DatName) { return DatName + QStringLiteral(".part"); }
 
 DbpfWriteResult Write_DBPF(const QString& DatName) {
@@ -153,26 +275,33 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   uint64_t next = DbpfHeader::kSize;
   pkg.Dir.clear();
   pkg.DirCount = 0;
+  // Every entry's file is read and compressed on the pool from the start;
+  // the status texts, stop checks and results still come entry by entry.
+  QStringList paths;
+  QVector<bool> compress;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QString ext = Extension(pkg.FileName[i]);
+    paths << TempPath(pkg.FileName[i]);
+    compress << (ext != QLatin1String("AVP") && ext != QLatin1String("ATC"));
+  }
+  const unsigned threads =
+      compressionThreads ? compressionThreads : std::max(1u, std::thread::hardware_concurrency());
+  EntryPool entries(paths, compress, threads);
   for (qsizetype i = 0; i < n; ++i) {
     Set_StatusText(QStringLiteral("Making DAT --- DBPF Compression : %1/%2").arg(i + 1).arg(n));
     TheHost().ProcessEvents();
     if (App.AbortFlag) return {DbpfWriteStatus::Canceled, QString()};
 
     IndexEntry& e = pkg.Index[i];
-    const QString path = TempPath(pkg.FileName[i]);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-      return Failure(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
-    QByteArray data = in.readAll();
-    in.close();
-    const qsizetype L = data.size();
-
+    const QString& path = paths[i];
+    EntryResult result = entries.Take(i);
+    if (result.Failure) std::rethrow_exception(result.Failure);
+    if (!result.Read) return Failure(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
+    const QByteArray& data = result.Data;
+    const qsizetype L = result.Length;
+    const int32_t codeLen = result.CodeLength;
+    const bool compress = result.Compressed;
     uint32_t stored = 0;
-    const QString ext = Extension(pkg.FileName[i]);
-    int32_t codeLen = static_cast<int32_t>(qMin<qsizetype>(L, std::numeric_limits<int32_t>::max()));
-    const bool compress = ext != QLatin1String("AVP") && ext != QLatin1String("ATC") &&
-                          L <= std::numeric_limits<int32_t>::max() &&
-                          Encode_Entry(data, codeLen, static_cast<int32_t>(L));
     if (compress) {
       const QByteArray head = QfsHeader::For(codeLen, static_cast<int32_t>(L)).Bytes();
       const qint64 want = static_cast<qint64>(codeLen) + QfsHeader::kSize;

@@ -29,6 +29,8 @@ void Init_DBPF();
 // and returns the path at which the caller writes that file (in the temp
 // folder).
 QString Add_PackEntry(const QString& Name, const QString& Ext);
+// The path that Add_PackEntry(Name, Ext) gives, without registering.
+QString PackEntry_Path(const QString& Name, const QString& Ext);
 
 // Reorders the list (Index and FileName together) so that the entries stand
 // grouped by the last three characters of their file names: "EXM", "ATC",
@@ -53,11 +55,20 @@ struct DbpfWriteResult {
 // whatever the outcome. The header's fixed fields are set here too, so a
 // package never goes out without its magic. Yields once per entry (after the
 // status text "Making DAT --- DBPF Compression : i/n") and stops there when
-// App.AbortFlag is set, and yields once more before writing. The package is assembled under DatName + ".part"
-// beside it and renamed over any older package only when complete; it gets
-// its "DBPF" magic last, so the game never loads a half-written file. A
-// failure or a stop leaves an older package as it was.
+// App.AbortFlag is set, and yields once more before writing. The entries are
+// read and compressed on a pool of threads from the start of the pass; the
+// window thread takes entry i's result in its turn (letting window events run
+// while it waits) and rewrites its temporary file then. A stop skips the
+// entries not yet started and waits for those in progress. The package is
+// assembled under DatName + ".part" beside it and renamed over any older
+// package only when complete; it gets its "DBPF" magic last, so the game
+// never loads a half-written file. A failure or a stop leaves an older
+// package as it was.
 DbpfWriteResult Write_DBPF(const QString& DatName);
+
+// The number of threads that compress the entries (0, the default: one per
+// core). The package's bytes do not depend on it.
+void Set_DbpfCompressionThreads(unsigned threads);
 
 // The temporary name under which Write_DBPF assembles DatName.
 QString DbpfPartName(const QString& DatName);

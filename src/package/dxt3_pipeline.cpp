@@ -1,11 +1,68 @@
 #include "package/dxt3_pipeline.h"
 
+#include <squish.h>
+
 #include <QVector>
 #include <algorithm>
+#include <cstring>
 
 #include "core/app_state.h"
 #include "package/dxt3.h"
+#include "package/exm_options.h"
 #include "package/yielding_work.h"
+
+namespace {
+
+// The texels of a plane pair, read straight from the formats the planes are
+// kept in (colour 24-bit, alpha one byte per texel), as Dxt3_Texels gives
+// them: red, green, blue of the colour pixel and the blue byte of the alpha
+// pixel. Other formats go through 32-bit pixels, as Dxt3_Texels does.
+void Plane_Texels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) {
+  auto rgb32 = [](const QImage& i) {
+    return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32
+               ? i
+               : i.convertToFormat(QImage::Format_RGB32);
+  };
+  const bool colour24 = colourIn.format() == QImage::Format_RGB888;
+  const bool alpha8 = alphaIn.format() == QImage::Format_Grayscale8;
+  const QImage colour = colour24 ? colourIn : rgb32(colourIn);
+  const QImage alpha = alpha8 ? alphaIn : rgb32(alphaIn);
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const uchar* c = colour.constScanLine(y);
+    const uchar* a = alpha.constScanLine(y);
+    uint8_t* t = rgba + static_cast<size_t>(y) * kPlaneSide * 4;
+    for (int x = 0; x < kPlaneSide; ++x, t += 4) {
+      if (colour24) {
+        t[0] = c[x * 3];
+        t[1] = c[x * 3 + 1];
+        t[2] = c[x * 3 + 2];
+      } else {
+        const QRgb p = reinterpret_cast<const QRgb*>(c)[x];
+        t[0] = static_cast<uint8_t>(qRed(p));
+        t[1] = static_cast<uint8_t>(qGreen(p));
+        t[2] = static_cast<uint8_t>(qBlue(p));
+      }
+      t[3] = alpha8 ? a[x] : static_cast<uint8_t>(qBlue(reinterpret_cast<const QRgb*>(a)[x]));
+    }
+  }
+}
+
+// The 65,536 DXT3 bytes of a plane's texels, block by block as
+// DXT3_Compress lays them out.
+void Compress_Texels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
+  constexpr int kBlocks = kPlaneSide / 4;
+  uint8_t block[16 * 4];
+  for (int by = 0; by < kBlocks; ++by) {
+    for (int bx = 0; bx < kBlocks; ++bx) {
+      for (int row = 0; row < 4; ++row) {
+        std::memcpy(block + row * 16, rgba + ((by * 4 + row) * kPlaneSide + bx * 4) * 4, 16);
+      }
+      squish::Compress(block, out + (by * kBlocks + bx) * 16, p.Flags, p.Metric.data());
+    }
+  }
+}
+
+}  // namespace
 
 Dxt3Pipeline::Dxt3Pipeline(uint32_t dxtFlags) : flags_(dxtFlags) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -83,6 +140,8 @@ bool Dxt3Pipeline::Take(int file, int index, QByteArray* out, QString* error) {
 }
 
 void Dxt3Pipeline::Work() {
+  const SquishParams params = Squish_Params(flags_);
+  std::vector<uint8_t> texels;
   for (;;) {
     Item* item = nullptr;
     int index = 0;
@@ -111,10 +170,12 @@ void Dxt3Pipeline::Work() {
         break;
       }
     }
-    const QVector<Dxt3Job> job{{&item->Plane.Colour, &item->Plane.Alpha, &bytes}};
-    if (ok && !DXT3_CompressAll(job, flags_, &why)) {
-      why = QStringLiteral("Plane %1: %2").arg(index).arg(why);
-      ok = false;
+    if (ok) {
+      // Straight from the kept formats: no conversion of whole planes.
+      texels.resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
+      Plane_Texels(item->Plane.Colour, item->Plane.Alpha, texels.data());
+      bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
+      Compress_Texels(texels.data(), params, reinterpret_cast<uint8_t*>(bytes.data()));
     }
     {
       std::lock_guard<std::mutex> lock(m_);

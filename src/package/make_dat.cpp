@@ -1,10 +1,16 @@
 #include "package/make_dat.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/canvas.h"
@@ -81,6 +87,113 @@ bool Check_Frames(QString* error) {
   return true;
 }
 
+// Writes a texture file while its planes are still being compressed: on a
+// thread of its own it lays the file out (Fsh_Encode of the record with every
+// entry's data still blank) and writes it front to back under a temporary
+// name, each entry as soon as its plane's bytes are put in. Finish gives the
+// file its name; a writer not finished removes what it wrote. The file's
+// bytes are those Fsh_Encode gives for the finished record.
+class FshStreamWriter {
+ public:
+  FshStreamWriter(const FshFile& layout, const QString& partPath)
+      : part_(partPath), planes_(static_cast<size_t>(layout.Entries.size())) {
+    thread_ = std::thread([this, layout] { Write(layout); });
+  }
+  ~FshStreamWriter() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      abandon_ = true;
+    }
+    put_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (!finished_) QFile::remove(part_);
+  }
+  FshStreamWriter(const FshStreamWriter&) = delete;
+  FshStreamWriter& operator=(const FshStreamWriter&) = delete;
+
+  // Hands over plane index's 65,536 DXT3 bytes (shared, not copied).
+  void Put(int32_t index, const QByteArray& data) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      planes_[static_cast<size_t>(index)] = data;
+    }
+    put_.notify_all();
+  }
+
+  // Waits until every plane put in is written, then renames the file to
+  // path (replacing an older one). Every plane must have been put in. False,
+  // with the reason, when the file could not be laid out or written.
+  bool Finish(const QString& path, QString* why) {
+    thread_.join();
+    std::lock_guard<std::mutex> lock(m_);
+    if (!error_.isEmpty()) {
+      *why = errorNamesFile_ ? QStringLiteral("The temporary file \"%1\" cannot be written: %2").arg(path, error_)
+                             : error_;
+      return false;
+    }
+    QFile::remove(path);
+    QFile part(part_);
+    if (!part.rename(path)) {
+      *why = QStringLiteral("The temporary file \"%1\" cannot be written: %2").arg(path, part.errorString());
+      return false;
+    }
+    finished_ = true;
+    return true;
+  }
+
+ private:
+  void Write(FshFile layout) {
+    const QByteArray blank(kDxt3PlaneBytes, '\0');
+    for (FshEntry& e : layout.Entries) e.Data = blank;
+    QByteArray bytes;
+    QString why;
+    if (!Fsh_Encode(layout, &bytes, &why)) return Failed(why, false);
+    QFile out(part_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Failed(out.errorString(), true);
+    qint64 written = 0;
+    auto upTo = [&](qint64 end) {
+      if (end <= written) return true;
+      if (out.write(bytes.constData() + written, end - written) != end - written) return false;
+      written = end;
+      return true;
+    };
+    for (qsizetype i = 0; i < layout.Entries.size(); ++i) {
+      QByteArray plane;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        put_.wait(lock, [&] { return abandon_ || !planes_[static_cast<size_t>(i)].isNull(); });
+        if (planes_[static_cast<size_t>(i)].isNull()) return;  // abandoned
+        plane = std::exchange(planes_[static_cast<size_t>(i)], QByteArray());
+      }
+      const qint64 at = layout.Dir[i].Offset + kFshEntryHeadBytes;
+      if (plane.size() != kDxt3PlaneBytes) {
+        return Failed(QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(plane.size()), false);
+      }
+      if (!upTo(at) || out.write(plane) != plane.size()) return Failed(out.errorString(), true);
+      written = at + plane.size();
+    }
+    if (!upTo(bytes.size()) || !out.flush()) return Failed(out.errorString(), true);
+    out.close();
+  }
+  // A reason of the file system (namesFile: the reason names the file) or of
+  // the layout.
+  void Failed(const QString& why, bool namesFile) {
+    std::lock_guard<std::mutex> lock(m_);
+    error_ = why;
+    errorNamesFile_ = namesFile;
+  }
+
+  const QString part_;
+  std::mutex m_;
+  std::condition_variable put_;
+  std::vector<QByteArray> planes_;
+  bool abandon_ = false;
+  bool finished_ = false;
+  QString error_;
+  bool errorNamesFile_ = false;
+  std::thread thread_;
+};
+
 // The build's DXT3 compression, fed by the plane stage and drained by the
 // texture stage; made anew for every build.
 std::unique_ptr<Dxt3Pipeline> pipeline;
@@ -92,23 +205,36 @@ Dxt3Pipeline& Pipeline() {
 
 int Fsh_FileKey(int32_t slot, bool day) { return slot * 2 + (day ? 0 : 1); }
 
-// Queues the planes of the slot's texture files that are complete (colour and
-// alpha kind both packed) and not queued yet.
+// Queues the planes of the slot's texture files that are complete (colour
+// plane and day alpha plane both made) and not queued yet. Runs every time a
+// plane is kept, so a plane is compressed while the packing goes on.
 void Feed_Pipeline(int32_t k) {
   const PropSlot& slot = PropSlots[k];
-  const qsizetype alpha = slot.Planes[kKindAlpha].size();
+  const QVector<QImage>& kept = slot.Planes[kKindAlpha];
+  const QVector<QImage>& ahead = Alpha_PlanesAhead(k);
+  const qsizetype alpha = std::max(kept.size(), ahead.size());
+  auto alphaAt = [&](qsizetype i) -> const QImage& { return i < ahead.size() ? ahead[i] : kept[i]; };
   for (const bool day : {true, false}) {
     if (day ? !MakeDay : !MakeNight) continue;
     const QVector<QImage>& colour = slot.Planes[day ? kKindDay : kKindNight];
     const int key = Fsh_FileKey(k, day);
     for (qsizetype i = Pipeline().Queued(key); i < std::min(alpha, colour.size()); ++i) {
-      Pipeline().Add(key, FshPlane{colour[i], slot.Planes[kKindAlpha][i]});
+      Pipeline().Add(key, FshPlane{colour[i], alphaAt(i)});
     }
   }
 }
 
+// Hands every plane kept during the plane stage on to the compression.
+struct FeedWhilePacking {
+  FeedWhilePacking() {
+    Set_PlaneKeptHandler([](int32_t slot, int32_t) { Feed_Pipeline(slot); });
+  }
+  ~FeedWhilePacking() { Set_PlaneKeptHandler(nullptr); }
+};
+
 void Drop_Planes() {
   pipeline.reset();
+  Release_PlanesAhead();
   for (int32_t k = 0; k < kSlotCount; ++k) {
     for (QVector<QImage>& planes : PropSlots[k].Planes) planes.clear();
     PropSlots[k].Fsh = FshFile{};
@@ -184,7 +310,12 @@ StageResult MakeAprop_BMP(QString* error) {
   TheHost().ProcessEvents();
   Del_Files(App.TempFolder, QString(), QString());
   if (!Check_Frames(error)) return StageResult::Failed;
+  // No plane of an earlier build is ever handed to the compression.
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    for (QVector<QImage>& planes : PropSlots[k].Planes) planes.clear();
+  }
 
+  const FeedWhilePacking feeding;
   for (int32_t k = 0; k < kSlotCount; ++k) {
     if (!PropSlots[k].Enabled) continue;
     if (!Init_AnimRecs(k, error)) return StageResult::Failed;
@@ -204,12 +335,10 @@ StageResult MakeAprop_BMP(QString* error) {
         // leaves App.AbortFlag set; the build ends there.
         if (pr == PlaneResult::Stopped) return StageResult::Stopped;
         if (pr == PlaneResult::Failed) return StageResult::Failed;
-        if (kind != kKindDay) Feed_Pipeline(k);
       }
       if (MakePlanes(k, kind, kPlanesFlush, MakeDay, MakeNight, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
-      if (kind != kKindDay) Feed_Pipeline(k);
     }
   }
   return StageResult::Done;
@@ -262,6 +391,8 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
     for (int32_t i = Pipeline().Queued(key); i < n; ++i) pipeline->Add(key, planes[i]);
     planes.clear();
 
+    // The file is written while its planes come in.
+    FshStreamWriter file(slot.Fsh, PackEntry_Path(Name + slot.Letter, QStringLiteral(".FSH.part")));
     for (int32_t i = 0; i < n; ++i) {
       Set_StatusText(QStringLiteral("Making FSH --- DXT3 Compression : ") + Scene + QStringLiteral("   P# = ") +
                      QString::number(i + 1) + QLatin1Char('/') + QString::number(n) + QStringLiteral(" - Dim.") +
@@ -274,20 +405,17 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
         if (why.isEmpty()) return StageResult::Stopped;
         return Failed(error, why);
       }
+      file.Put(i, slot.Fsh.Entries[i].Data);
     }
 
     Set_StatusText(QStringLiteral("Making FSH --- Saving FSH"));
     TheHost().ProcessEvents();
     NextTgi = tgi;
     const QString path = Add_PackEntry(Name + slot.Letter, QStringLiteral(".FSH"));
-    // Assembling and writing a file of up to 16 MB takes long enough to be
-    // done off the window thread.
+    // The rest of the file is written off the window thread.
     bool written = false;
     QString why;
-    Run_Yielding([&] {
-      QByteArray bytes;
-      written = Fsh_Encode(slot.Fsh, &bytes, &why) && Write_TempFile(path, bytes, &why);
-    });
+    Run_Yielding([&] { written = file.Finish(path, &why); });
     slot.Fsh.Entries.clear();  // the file holds them now
     if (!written) return Failed(error, why);
   }

@@ -1,6 +1,7 @@
 #include "package/plane_packing.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/app_state.h"
 #include "core/canvas.h"
@@ -15,6 +16,56 @@ const std::array<QString, 3> PlaneTails{QStringLiteral("DT.BMP"), QStringLiteral
 PlaneCursorRec PlaneCursor;
 
 namespace {
+
+std::function<void(int32_t, int32_t)> planeKept;
+
+void Plane_Kept(int32_t slot, int32_t kind) {
+  if (planeKept) planeKept(slot, kind);
+}
+
+// The day alpha planes that a slot's day colour pass makes alongside its own.
+// Both kinds have the same layout (the same pieces at the same places), so
+// the alpha pass need not paint again: it replays the layout, yielding,
+// stopping and showing every plane where painting would, and keeps the
+// planes made ahead. Making them ahead lets the texture stage compress a day
+// plane as soon as its colour plane is kept.
+struct AlphaAheadRec {
+  // One pack call of the colour pass: where it started and ended, and the
+  // alpha plane in progress as it left it.
+  struct Call {
+    int32_t Zoom = 0;
+    PlaneCursorRec Before, After;
+    int32_t CountBefore = 0, CountAfter = 0;
+    QImage InProgress;
+  };
+  bool Valid = false;    // being made for Slot, or made and not yet replayed
+  bool Flushed = false;  // the colour pass has flushed: ready to replay
+  int32_t Slot = -1;
+  bool MakeDay = false, MakeNight = false;
+  Canvas Plane{kPlaneSide, kPlaneSide};  // the alpha plane being made
+  QVector<QImage> Shown;                 // each plane as a canvas shows it
+  QVector<QImage> Kept;                  // each plane as it is kept
+  QVector<Call> Calls;
+  qsizetype Replayed = 0;  // calls of the alpha pass replayed so far
+
+  void Drop() {
+    Valid = Flushed = false;
+    Slot = -1;
+    Shown.clear();
+    Kept.clear();
+    Calls.clear();
+    Replayed = 0;
+    Plane = Canvas(kPlaneSide, kPlaneSide);
+  }
+  bool For(int32_t slot, bool makeDay, bool makeNight) const {
+    return Valid && Slot == slot && MakeDay == makeDay && MakeNight == makeNight;
+  }
+};
+AlphaAheadRec Ahead;
+
+bool PlaneCursorRec_Equal(const PlaneCursorRec& a, const PlaneCursorRec& b) {
+  return a.X == b.X && a.Y == b.Y && a.NextY == b.NextY && a.Used == b.Used;
+}
 
 bool Fail(QString* error, const QString& why) {
   if (error) *error = why;
@@ -67,23 +118,89 @@ QImage Alpha_Plane(const QImage& rgb32) {
   return out;
 }
 
-// Keeps the canvas's image as plane PlaneCount of the slot and kind. Planes
-// of an unwanted kind are kept blank, whatever the canvas shows.
-bool Save_Plane(PropSlot& slot, int32_t kind, bool wanted, QString* error) {
-  Canvas& canvas = Plane_Canvas();
+// Whether the lent canvas can still take a plane; the same check and reason
+// as when a plane is kept from it.
+bool Check_Canvas(QString* error) {
+  const Canvas& canvas = Plane_Canvas();
   if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) {
     return Fail(error, QStringLiteral("The plane canvas is %1 x %2 pixels, not 256 x 256.")
                            .arg(canvas.Width())
                            .arg(canvas.Height()));
   }
+  return true;
+}
+
+// Keeps the canvas's image as plane PlaneCount of the slot and kind. Planes
+// of an unwanted kind are kept blank, whatever the canvas shows.
+bool Save_Plane(PropSlot& slot, int32_t kind, bool wanted, QString* error) {
+  if (!Check_Canvas(error)) return false;
   QImage plane;
   if (!wanted) {
     plane = Blank_Plane(kind);
   } else {
-    const QImage image = canvas.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage image = Plane_Canvas().Image().convertToFormat(QImage::Format_RGB32);
     plane = kind == kKindAlpha ? Alpha_Plane(image) : image.convertToFormat(QImage::Format_RGB888);
   }
   slot.Planes[kind].push_back(plane);
+  ++PlaneCount;
+  return true;
+}
+
+// The plane's blue bytes (one byte per texel) and whether every pixel is grey
+// (red, green and blue alike), so that the plane's picture follows from them.
+QImage Alpha_Plane(const QImage& rgb32, bool* grey) {
+  QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
+  QRgb mixed = 0;
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < kPlaneSide; ++x) {
+      const QRgb p = s[x];
+      d[x] = static_cast<uchar>(qBlue(p));
+      mixed |= (p ^ (p >> 8)) & 0xFFFF;  // red differs from green, or green from blue
+    }
+  }
+  *grey = mixed == 0;
+  return out;
+}
+
+// The colour pass keeps the alpha plane it made alongside. A grey plane (the
+// renders' alpha pictures are grey) is kept as its bytes alone; its picture
+// is drawn again from them when the alpha pass shows it.
+void Keep_AlphaAhead() {
+  bool grey = false;
+  Ahead.Kept.push_back(Alpha_Plane(Ahead.Plane.Image(), &grey));
+  if (grey) {
+    Ahead.Shown.push_back(QImage());
+    Ahead.Plane.Clear();
+  } else {
+    Ahead.Shown.push_back(Ahead.Plane.TakeImage());
+  }
+}
+
+// The alpha pass shows the plane made ahead where it would have painted it.
+void Show_AlphaAhead(int32_t plane) {
+  Canvas& canvas = Plane_Canvas();
+  if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) return;
+  const QImage& shown = Ahead.Shown[plane];
+  if (!shown.isNull()) {
+    canvas.MutableImage() = shown;
+    return;
+  }
+  QImage& image = canvas.MutableImage();
+  if (image.format() != QImage::Format_RGB32) image = QImage(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
+  const QImage& kept = Ahead.Kept[plane];
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const uchar* g = kept.constScanLine(y);
+    QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kPlaneSide; ++x) d[x] = qRgb(g[x], g[x], g[x]);
+  }
+}
+
+// ... and keeps it as plane PlaneCount.
+bool Keep_AheadPlane(PropSlot& slot, QString* error) {
+  if (!Check_Canvas(error)) return false;
+  slot.Planes[kKindAlpha].push_back(Ahead.Kept[PlaneCount]);
   ++PlaneCount;
   return true;
 }
@@ -141,29 +258,62 @@ bool View_Piece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* e
   return true;
 }
 
-PlaneResult Start_Planes(int32_t slot, int32_t kind) {
+PlaneResult Start_Planes(int32_t slot, int32_t kind, bool makeDay, bool makeNight) {
   PlaneCount = 0;
   PlaneCursor = PlaneCursorRec{};
   PropSlots[slot].Planes[kind].clear();
   New_Plane(Plane_Canvas());
+  if (kind == kKindDay) {
+    // The day colour pass makes the day alpha planes alongside, when they
+    // are wanted at all.
+    Ahead.Drop();
+    Ahead.Valid = Kind_Wanted(kKindAlpha, makeDay, makeNight);
+    Ahead.Slot = slot;
+    Ahead.MakeDay = makeDay;
+    Ahead.MakeNight = makeNight;
+  } else if (kind == kKindAlpha && !(Ahead.For(slot, makeDay, makeNight) && Ahead.Flushed)) {
+    Ahead.Drop();  // nothing made ahead for this pass: it paints
+  }
   return PlaneResult::Done;
 }
 
-PlaneResult Flush_Planes(int32_t slot, int32_t kind, bool wanted, QString* error) {
+PlaneResult Flush_Planes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error) {
   PropSlot& s = PropSlots[slot];
+  const bool making = kind == kKindDay && Ahead.For(slot, makeDay, makeNight) && !Ahead.Flushed;
+  const bool replay = kind == kKindAlpha && Ahead.For(slot, makeDay, makeNight) && Ahead.Flushed &&
+                      Ahead.Replayed == Ahead.Calls.size();
+  if (kind == kKindAlpha && !replay) Ahead.Drop();
   if (PlaneCursor.Used) {
-    Plane_Canvas().Refresh();
-    if (!Save_Plane(s, kind, wanted, error)) return PlaneResult::Failed;
+    Canvas& canvas = Plane_Canvas();
+    if (replay) Show_AlphaAhead(PlaneCount);
+    canvas.Refresh();
+    if (replay) {
+      if (!Keep_AheadPlane(s, error)) return PlaneResult::Failed;
+      canvas.TakeImage();  // black again; the plane shown stays with the kept ones
+    } else {
+      if (!Save_Plane(s, kind, Kind_Wanted(kind, makeDay, makeNight), error)) {
+        if (making) Ahead.Drop();
+        return PlaneResult::Failed;
+      }
+      if (making) Keep_AlphaAhead();
+      New_Plane(canvas);
+    }
     PlaneCursor.Used = false;
-    New_Plane(Plane_Canvas());
+    Plane_Kept(slot, kind);
   }
+  if (making) Ahead.Flushed = true;
+  if (replay) Ahead.Drop();
   // Stored even when nothing was placed, so a slot never keeps the count of
   // an earlier build.
   s.PlaneCount = PlaneCount;
   return PlaneResult::Done;
 }
 
-PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QString* error) {
+// Packs the frames of the four views of a zoom level. With making, the day
+// alpha pieces are painted alongside into the plane made ahead; with replay
+// nothing is painted and the planes made ahead are shown and kept instead.
+PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making, bool replay,
+                            QString* error) {
   if (zoom >= App.Zooms.size()) {
     Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(zoom + 1));
     return PlaneResult::Failed;
@@ -178,6 +328,7 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QSt
 
   PropSlot& s = PropSlots[slot];
   PlaneCursorRec& c = PlaneCursor;
+  static const QImage none;
   for (int32_t v = 0; v < 4 && frameCount > 0; ++v) {
     const Piece& p = pieces[v];
     const QVector<FrameRef>& frames = App.Zooms[zoom].Views[v].Frames;
@@ -199,6 +350,7 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QSt
       }
       if (full) {
         Canvas& canvas = Plane_Canvas();
+        if (replay) Show_AlphaAhead(PlaneCount);
         canvas.Refresh();
         TheHost().ProcessEvents();
         if (App.AbortFlag) return PlaneResult::Stopped;
@@ -208,9 +360,17 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QSt
           App.AbortFlag = true;
           return PlaneResult::Stopped;
         }
-        if (!Save_Plane(s, kind, wanted, error)) return PlaneResult::Failed;
+        if (replay) {
+          if (!Keep_AheadPlane(s, error)) return PlaneResult::Failed;
+          // The canvas is not cleared: whatever it shows next is set before
+          // it is shown.
+        } else {
+          if (!Save_Plane(s, kind, wanted, error)) return PlaneResult::Failed;
+          if (making) Keep_AlphaAhead();
+          New_Plane(canvas);
+        }
         c = PlaneCursorRec{};
-        New_Plane(canvas);
+        Plane_Kept(slot, kind);
       }
       if (c.NextY < c.Y + p.PH) c.NextY = c.Y + p.PH;
 
@@ -220,16 +380,58 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool wanted, QSt
           return PlaneResult::Failed;
         }
       }
-      if (wanted) {
-        static const QImage none;
+      if (wanted && !replay) {
         const QImage& picture = f < frames.size() ? Kind_Picture(frames[f], kind) : none;
         Paint_Piece(Plane_Canvas(), picture, c.X, c.Y, p.Rect.Left, p.Rect.Top, p.PW, p.PH);
+      }
+      if (making) {
+        const QImage& alpha = f < frames.size() ? frames[f].AlphaPic : none;
+        Paint_Piece(Ahead.Plane, alpha, c.X, c.Y, p.Rect.Left, p.Rect.Top, p.PW, p.PH);
       }
       c.X += p.PW;
       c.Used = true;
     }
   }
   return PlaneResult::Done;
+}
+
+PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
+                      QString* error) {
+  // What the alpha side of this call does: made alongside the day colour, or
+  // replayed from what was made, or (neither) painted by an alpha pass.
+  bool making = kind == kKindDay && Ahead.For(slot, makeDay, makeNight) && !Ahead.Flushed;
+  bool replay = false;
+  if (kind == kKindAlpha && Ahead.Valid) {
+    const qsizetype n = Ahead.Replayed;
+    replay = Ahead.For(slot, makeDay, makeNight) && Ahead.Flushed && n < Ahead.Calls.size() &&
+             Ahead.Calls[n].Zoom == zoom && Ahead.Calls[n].CountBefore == PlaneCount &&
+             PlaneCursorRec_Equal(Ahead.Calls[n].Before, PlaneCursor);
+    // A pass that departs from the colour pass paints from here on; the
+    // canvas holds what the replay left, as painting would have left it.
+    if (!replay) Ahead.Drop();
+  }
+  const PlaneCursorRec before = PlaneCursor;
+  const int32_t countBefore = PlaneCount;
+  const PlaneResult r = Pack_ZoomPieces(slot, kind, zoom, Kind_Wanted(kind, makeDay, makeNight), making,
+                                        replay, error);
+  if (making) {
+    if (r == PlaneResult::Done) {
+      Ahead.Calls.push_back({zoom, before, PlaneCursor, countBefore, PlaneCount, Ahead.Plane.Image()});
+    } else {
+      Ahead.Drop();
+    }
+  }
+  if (replay) {
+    if (r == PlaneResult::Done) {
+      const AlphaAheadRec::Call& call = Ahead.Calls[Ahead.Replayed++];
+      Canvas& canvas = Plane_Canvas();
+      if (canvas.Width() == kPlaneSide && canvas.Height() == kPlaneSide) canvas.MutableImage() = call.InProgress;
+      if (call.CountAfter != PlaneCount || !PlaneCursorRec_Equal(call.After, PlaneCursor)) Ahead.Drop();
+    } else {
+      Ahead.Drop();
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -286,10 +488,9 @@ PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, b
     Fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(Slot).arg(Kind).arg(Zoom));
     return PlaneResult::Failed;
   }
-  const bool wanted = Kind_Wanted(Kind, MakeDay, MakeNight);
-  if (Zoom == kPlanesStart) return Start_Planes(Slot, Kind);
-  if (Zoom == kPlanesFlush) return Flush_Planes(Slot, Kind, wanted, error);
-  return Pack_Zoom(Slot, Kind, Zoom, wanted, error);
+  if (Zoom == kPlanesStart) return Start_Planes(Slot, Kind, MakeDay, MakeNight);
+  if (Zoom == kPlanesFlush) return Flush_Planes(Slot, Kind, MakeDay, MakeNight, error);
+  return Pack_Zoom(Slot, Kind, Zoom, MakeDay, MakeNight, error);
 }
 
 bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* error) {
@@ -311,3 +512,14 @@ bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* err
   *out = std::move(planes);
   return true;
 }
+
+void Set_PlaneKeptHandler(std::function<void(int32_t Slot, int32_t Kind)> handler) {
+  planeKept = std::move(handler);
+}
+
+const QVector<QImage>& Alpha_PlanesAhead(int32_t Slot) {
+  static const QVector<QImage> none;
+  return Ahead.Valid && Ahead.Slot == Slot ? Ahead.Kept : none;
+}
+
+void Release_PlanesAhead() { Ahead.Drop(); }

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/box.h"
 #include "package/fsh.h"
@@ -84,3 +85,19 @@ PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, b
 // colour with day alpha) texture file, in plane order. False, with a reason,
 // for a slot outside 0-3 or when the two kinds hold different plane counts.
 bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* error = nullptr);
+
+// Called on the window thread each time MakePlanes keeps a plane, with the
+// slot and kind being packed, so the planes kept so far can be handed on
+// (the texture stage's compression starts on them). Empty: nothing is called.
+void Set_PlaneKeptHandler(std::function<void(int32_t Slot, int32_t Kind)> handler);
+
+// The day alpha planes of Slot made so far alongside its day colour planes
+// (a slot's day colour pass paints the day alpha pieces too, the two kinds
+// sharing one layout; its day alpha pass then keeps these planes instead of
+// painting them again, yielding, stopping and showing each plane in the
+// preview where painting would). Plane i here is the very picture that the
+// alpha pass keeps as plane i. Empty when nothing is made ahead for the slot.
+const QVector<QImage>& Alpha_PlanesAhead(int32_t Slot);
+
+// Frees the planes made ahead (a build that ended early).
+void Release_PlanesAhead();

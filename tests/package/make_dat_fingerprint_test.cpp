@@ -1,0 +1,252 @@
+// Fixed synthetic builds whose package bytes and whose course as the window
+// sees it (status texts, the preview canvas at every yield and refresh, the
+// messages, where a stop lands) are pinned by fingerprints taken from a
+// known-good build. Any change of an output byte, a status text, its order,
+// what the preview shows while planes are packed, or the place of a stop
+// check changes a fingerprint.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "package/dbpf_writer.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+#include "package/make_dat.h"
+#include "package/prop_slots.h"
+
+// Readable failure output for texts.
+static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString Md5(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QString ImageMd5(const QImage& image) {
+  QByteArray bytes;
+  for (int y = 0; y < image.height(); ++y) {
+    bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * image.depth() / 8);
+  }
+  return Md5(bytes).left(12) + QStringLiteral(" %1x%2").arg(image.width()).arg(image.height());
+}
+
+class Label : public StatusLabelSink {
+ public:
+  void SetCaption(const QString& text) override { caption = text; }
+  QString Caption() const override { return caption; }
+  void SetBackColor(uint32_t) override {}
+  void Refresh() override {}
+  QString caption;
+};
+
+// Writes down what the window would see at every yield and every refresh of
+// the preview: the status text and the preview's pixels. Yields that see
+// nothing new (a wait for worker threads yields as often as time asks) are
+// written once. Raises the stop flag at the n-th yield under a status text
+// that starts with stopAt.
+class TraceHost : public Host {
+ public:
+  TraceHost(Label* label, Canvas* preview) : label_(label), preview_(preview) {}
+  void ProcessEvents() override {
+    Note(QStringLiteral("Y ") + label_->caption + QStringLiteral(" | ") + ImageMd5(preview_->Image()));
+    if (!stopAt.isEmpty() && label_->caption.startsWith(stopAt) && ++seen_ == stopAtYield) App.AbortFlag = true;
+  }
+  void Refreshed() { Note(QStringLiteral("R ") + ImageMd5(preview_->Image())); }
+  void Note(const QString& line) {
+    if (trace.isEmpty() || trace.last() != line) trace << line;
+  }
+  QStringList trace;
+  QString stopAt;
+  int stopAtYield = 0;
+
+ private:
+  Label* label_;
+  Canvas* preview_;
+  int seen_ = 0;
+};
+
+// A picture of w x h with noise that DXT3 and QFS cannot take lightly.
+QImage Noise(int w, int h, uint32_t seed, QImage::Format format, bool grey) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  uint32_t s = seed * 2654435761u + 7;
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const int a = static_cast<int>(s >> 24);
+      // Smooth areas beside noisy ones, so both colour fits occur.
+      const int v = ((x / 16 + y / 16) % 3 == 0) ? static_cast<int>((s >> 8) & 0xFF) : (x * 3 + y * 5 + int(seed)) & 0xFF;
+      row[x] = grey ? qRgba(v, v, v, a) : qRgba(v, (v * 7 + int(seed)) & 0xFF, (x + y) & 0xFF, a);
+    }
+  }
+  return image.convertToFormat(format);
+}
+
+struct Build {
+  const char* name;
+  bool nightPresent;
+  bool day, night;
+  std::array<int32_t, 5> zooms;
+  const char* stopAt;  // "" for a build that runs to its end
+  int stopAtYield;
+  const char* packageMd5;  // "" when no package is written
+  const char* traceMd5;
+  int traceLines;
+};
+
+class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Reset_ProgramState();
+    Reset_ExmOpt();
+    Reset_PropSlots();
+    Reset_SlotExmLines();
+    Clear_PackList();
+    ShowOptionsWindow = nullptr;
+    App.TempFolder = dir_.path() + "/temp";
+    App.PluginsFolder = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.StatusLabel = &label_;
+    preview_.Clear();
+    App.PreviewPic = &preview_;
+    preview_.SetRefreshCallback([this] { host_.Refreshed(); });
+    SetHost(&host_);
+    SetMsgPresenter([this](MsgRec& m) {
+      host_.Note(QStringLiteral("M ") + m.Title + QLatin1Char('|') + m.Text);
+      m.Answer = 1;
+    });
+  }
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    SetHost(nullptr);
+    App.PreviewPic = nullptr;
+    Reset_PropSlots();
+    Reset_SlotExmLines();
+    Reset_ExmOpt();
+    Reset_ProgramState();
+  }
+
+  // Four views of different sizes (one wider and taller than a prop, so all
+  // four slots are built), each frame its own pictures; one view's pictures
+  // come in other pixel formats, one view's alpha is not grey.
+  void Model(bool night) {
+    App.FrameCount = 5;
+    App.NightPresent = night;
+    App.MaxTrimSize = 248;
+    App.ModelDims = ModelSize{16.0, 8.5, 12.25};
+    App.Zooms.resize(5);
+    const int sizes[4][2] = {{150, 130}, {90, 140}, {60, 40}, {130, 126}};
+    for (int32_t z = 0; z < 5; ++z) {
+      for (int32_t v = 0; v < 4; ++v) {
+        const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
+        ViewRec& view = App.Zooms[z].Views[v];
+        view.Present = true;
+        view.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
+        view.CenterBox = Box{};
+        view.CenterBox.Left = view.CenterBox.Right = w / 2 - v;
+        view.CenterBox.Top = view.CenterBox.Bottom = h / 2 + v;
+        view.Frames.clear();
+        for (int32_t f = 0; f <= App.FrameCount; ++f) {
+          const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
+          FrameRef r;
+          const QImage::Format colourFormat = v == 1 ? QImage::Format_RGB888 : QImage::Format_RGB32;
+          r.DayPic = Noise(w, h, seed, colourFormat, false);
+          r.AlphaPic = Noise(w, h, seed + 1000, v == 3 ? QImage::Format_ARGB32 : QImage::Format_RGB32, v != 2);
+          if (night) r.NightPic = Noise(w, h, seed + 2000, QImage::Format_RGB32, false);
+          view.Frames.push_back(r);
+        }
+      }
+    }
+  }
+
+  void Confirm(const Build& b) {
+    App.ModelName = QStringLiteral("Mill");
+    App.GroupIdText = QStringLiteral("0C5B3A10");
+    App.InstanceIdText = QStringLiteral("5A2B0000");
+    App.GroupId = 0x0C5B3A10;
+    App.InstanceId = 0x5A2B0000;
+    ExmOptions o;
+    ASSERT_TRUE(Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &o.DatName));
+    o.ShowZoom = b.zooms;
+    o.Scene = {b.day ? 1 : 0, b.night ? 1 : 0, 0, 0};
+    o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
+                  QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
+                  QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
+    o.DxtFlags = kExmDxtFlags;
+    o.ModelName = App.ModelName;
+    o.GroupIdText = App.GroupIdText;
+    o.InstanceIdText = App.InstanceIdText;
+    ExmOpt = o;
+    Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
+    App.AnimState.OptionsConfirmed = true;
+  }
+
+  QTemporaryDir dir_;
+  Label label_;
+  Canvas preview_{256, 256};
+  TraceHost host_{&label_, &preview_};
+};
+
+TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
+  const Build& b = GetParam();
+  Model(b.nightPresent);
+  Confirm(b);
+  host_.stopAt = QString::fromLatin1(b.stopAt);
+  host_.stopAtYield = b.stopAtYield;
+
+  const MakeDatResult r = MakeAprop();
+  host_.Note(QStringLiteral("E ") + label_.caption);
+  EXPECT_EQ(r, *b.packageMd5 ? MakeDatResult::Built : MakeDatResult::Canceled);
+  QFile package(App.PluginsFolder + "/" + ExmOpt.DatName);
+  const QByteArray bytes = package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
+  EXPECT_EQ(bytes.isEmpty() ? QString() : Md5(bytes), QString::fromLatin1(b.packageMd5));
+  EXPECT_EQ(Md5(host_.trace.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))
+      << host_.trace.join('\n').toStdString();
+  EXPECT_EQ(host_.trace.size(), b.traceLines);
+  // ROZ_FINGERPRINT_DIR=<folder> prints the fingerprints and writes each
+  // course into the folder, for comparing a changed build with a known one.
+  if (qEnvironmentVariableIsSet("ROZ_FINGERPRINT_DIR")) {
+    printf("FINGERPRINT %s \"%s\", \"%s\", %d\n", b.name, qPrintable(bytes.isEmpty() ? QString() : Md5(bytes)),
+           qPrintable(Md5(host_.trace.join('\n').toUtf8())), int(host_.trace.size()));
+    QFile dump(QString::fromLocal8Bit(qgetenv("ROZ_FINGERPRINT_DIR")) + "/" + b.name + ".trace");
+    if (dump.open(QIODevice::WriteOnly)) dump.write(host_.trace.join('\n').toUtf8());
+  }
+}
+
+const Build kBuilds[] = {
+    {"DayAndNightFourSlots", true, true, true, {0, 0, 1, 1, 1}, "", 0, "dde75d9bd57e06efa134da50e0b21fd0",
+     "ae9c3674eb29d1c549e5a4addcf0928f", 174},
+    {"DayOnly", false, true, false, {0, 0, 0, 1, 1}, "", 0, "fa9dcde5e8c3d61ad987d1c1c2d6d12d",
+     "40a107140a46ace54b077b5f56a9b165", 118},
+    {"NightOnly", true, false, true, {0, 0, 0, 0, 1}, "", 0, "cf68b9b381fac3237d0f56514935bed4",
+     "db473747a5ffb311a24ac72e38afc6fa", 82},
+    // A stop at the first full plane of the day alpha pass of slot A.
+    {"StopAtAnAlphaPlane", true, true, true, {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Day Alpha Picture  Zoom : 5   Dim.1/4", 2, "",
+     "292b44647ebdbbfac94528d5fafbbdb6", 25},
+    // A stop at a zoom level's yield of the alpha pass of slot B.
+    {"StopAtAnAlphaZoom", true, true, true, {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Day Alpha Picture  Zoom : 4   Dim.2/4", 1, "",
+     "dbff44c40379a351487d84ede5904306", 58},
+    // A stop in the night colour pass, after the alpha planes are kept.
+    {"StopAtANightPlane", true, true, true, {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Night Picture  Zoom : 5   Dim.2/4", 2, "",
+     "963edb4ccad565c5f60293e554df20e8", 67},
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, MakeDatFingerprintTest, ::testing::ValuesIn(kBuilds),
+                         [](const ::testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
+
+}  // namespace
