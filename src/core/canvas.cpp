@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 
 #include "core/bmp.h"
 
@@ -47,16 +48,26 @@ void Canvas::Paint(const QImage& srcIn, int dx, int dy, int sx, int sy, int w, i
   if (srcIn.isNull()) return;
   const QImage src = srcIn.format() == QImage::Format_RGB32 ? srcIn
                                                             : srcIn.convertToFormat(QImage::Format_RGB32);
-  // Clip against the source, then against the destination.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-  w = std::min(w, src.width() - sx);
-  h = std::min(h, src.height() - sy);
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-  w = std::min(w, image_.width() - dx);
-  h = std::min(h, image_.height() - dy);
-  if (w <= 0 || h <= 0) return;
+  // Clip against the source, then against the destination. Offsets may lie
+  // anywhere in the int range (boxes from an edited Anim.inf), so the sums
+  // are taken in 64 bits: in int they could wrap round into the pictures.
+  int64_t x0 = dx, y0 = dy, x1 = sx, y1 = sy, cw = w, ch = h;
+  if (x1 < 0) { x0 -= x1; cw += x1; x1 = 0; }
+  if (y1 < 0) { y0 -= y1; ch += y1; y1 = 0; }
+  cw = std::min<int64_t>(cw, src.width() - x1);
+  ch = std::min<int64_t>(ch, src.height() - y1);
+  if (x0 < 0) { x1 -= x0; cw += x0; x0 = 0; }
+  if (y0 < 0) { y1 -= y0; ch += y0; y0 = 0; }
+  cw = std::min<int64_t>(cw, image_.width() - x0);
+  ch = std::min<int64_t>(ch, image_.height() - y0);
+  if (cw <= 0 || ch <= 0) return;
+  // Now every value lies inside both pictures, so it fits an int.
+  dx = static_cast<int>(x0);
+  dy = static_cast<int>(y0);
+  sx = static_cast<int>(x1);
+  sy = static_cast<int>(y1);
+  w = static_cast<int>(cw);
+  h = static_cast<int>(ch);
   for (int y = 0; y < h; ++y) {
     const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + y)) + sx;
     QRgb* d = reinterpret_cast<QRgb*>(image_.scanLine(dy + y)) + dx;

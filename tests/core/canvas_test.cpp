@@ -1,6 +1,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/bmp.h"
 #include "core/canvas.h"
 
@@ -60,6 +62,42 @@ TEST(Canvas, PaintsPartsClippedOnBothSides) {
   d.Paint(src, 3, 3, 0, 0, 3, 3);  // only one pixel lands
   EXPECT_EQ(d.Image().pixel(3, 3), qRgb(0, 0, 0));
   d.Paint(src, 10, 10);  // entirely outside: nothing happens
+}
+
+TEST(Canvas, PartsAtExtremeOffsetsPaintNothing) {
+  // Boxes read from an edited Anim.inf reach the canvas as source and target
+  // offsets anywhere in the 32-bit range: clipping them must neither
+  // overflow nor read or write outside either picture.
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    int dx, dy, sx, sy, w, h;
+  } cases[] = {
+      {"source left at the lowest int", 0, 0, kMin, 0, 4, 4},
+      {"source top at the lowest int", 0, 0, 0, kMin, 4, 4},
+      {"both source edges at the lowest int", 0, 0, kMin, kMin, 4, 4},
+      {"target left at the lowest int", kMin, 0, 0, 0, 4, 4},
+      {"target top at the lowest int", 0, kMin, 0, 0, 4, 4},
+      {"target and source at the lowest int", kMin, kMin, kMin, kMin, 4, 4},
+      {"source at the highest int", 0, 0, kMax, kMax, 4, 4},
+      {"target at the highest int", kMax, kMax, 0, 0, 4, 4},
+      {"widest part from the lowest int", 0, 0, kMin, kMin, kMax, kMax},
+      {"widest part to the lowest int", kMin, kMin, 0, 0, kMax, kMax},
+  };
+  const QImage src = Solid(4, 4, qRgb(9, 9, 9));
+  for (const auto& k : cases) {
+    Canvas c(4, 4);
+    c.Paint(src, k.dx, k.dy, k.sx, k.sy, k.w, k.h, RasterOp::SrcCopy);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(c.Image().pixel(x, y), qRgb(0, 0, 0)) << k.name;
+  }
+  // The clipping itself still holds near the edges of the range.
+  Canvas c(4, 4);
+  c.Paint(src, 0, 0, -2, -2, 4, 4, RasterOp::SrcCopy);  // lands at (2, 2)
+  EXPECT_EQ(c.Image().pixel(2, 2), qRgb(9, 9, 9));
+  EXPECT_EQ(c.Image().pixel(3, 3), qRgb(9, 9, 9));
+  EXPECT_EQ(c.Image().pixel(1, 3), qRgb(0, 0, 0));
 }
 
 TEST(Canvas, SavesA24BitBmpWithPaddedRows) {
