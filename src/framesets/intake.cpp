@@ -192,6 +192,25 @@ int32_t SetError_TGAset() {
   return kIntakeFail;
 }
 
+// Where a rename cannot carry the staging folder into the work folder (the
+// work folder on another volume, say), its files are copied, each written
+// whole, into a new folder of the final name; a copy that fails leaves no
+// such folder behind.
+bool CopyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
+  if (!Make_Folder(target, error)) return false;
+  const QStringList files =
+      QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : files) {
+    if (!Copy_File(QDir(staging).filePath(name), QDir(target).filePath(name),
+                   ReplaceMode::NoReplace, error)) {
+      QDir(target).removeRecursively();
+      return false;
+    }
+  }
+  QDir(staging).removeRecursively();
+  return true;
+}
+
 }  // namespace
 
 bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
@@ -337,7 +356,8 @@ bool Commit_IntakeFolder(QString* error) {
     if (!Rename_File(pending.Final, aside, ReplaceMode::NoReplace, error)) return false;
   }
 
-  if (!Rename_File(pending.Staging, pending.Final, ReplaceMode::NoReplace, error)) {
+  if (!Rename_File(pending.Staging, pending.Final, ReplaceMode::NoReplace, error) &&
+      !CopyIntoNewFolder(pending.Staging, pending.Final, error)) {
     if (!aside.isEmpty()) Rename_File(aside, pending.Final, ReplaceMode::NoReplace, nullptr);
     return false;
   }

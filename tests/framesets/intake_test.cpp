@@ -508,7 +508,9 @@ TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
+  // Neither a rename nor a copy can put the new set in place.
   Inject_FileFault(FileOp::Rename, App.ActiveFolder);
+  Inject_FileFault(FileOp::Copy, QDir(App.ActiveFolder).filePath("Anim.inf"));
   QString error;
   EXPECT_FALSE(Commit_IntakeFolder(&error));
   EXPECT_FALSE(error.isEmpty());
@@ -517,6 +519,28 @@ TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
   Discard_IntakeFolder();
   EXPECT_EQ(Snapshot(Roz("Fountain")), before);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+}
+
+TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
+  // A work folder on another volume than the temp folder: the staging folder
+  // cannot be renamed into it, so its files are copied into place.
+  WriteOldSet("Fountain");
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  FinishRun();
+  const QMap<QString, QByteArray> built = Snapshot(App.ActiveFolder);
+  Inject_FileFault(FileOp::Rename, App.ActiveFolder);
+  QString error;
+  ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
+  Clear_FileFaults();
+  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  QMap<QString, QByteArray> now = Snapshot(App.ActiveFolder);
+  now.remove("keep/notes.txt");
+  EXPECT_EQ(now, built);
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  EXPECT_EQ(Load_AnimInf(), 1);
 }
 
 TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
