@@ -265,9 +265,14 @@ MakeDatResult MakeAprop() {
 
   QString error;
   StageResult r = StageResult::Done;
+  // A stage runs only after the ones before it have done all their work.
   if (!App.AbortFlag) r = MakeAprop_BMP(&error);
-  if (r != StageResult::Failed && !App.AbortFlag) r = MakeAprop_FSH(&error);
-  if (r != StageResult::Failed && !App.AbortFlag) r = MakeAprop_DAT(&error);
+  if (r == StageResult::Done && !App.AbortFlag) r = MakeAprop_FSH(&error);
+  bool packageWritten = false;
+  if (r == StageResult::Done && !App.AbortFlag) {
+    r = MakeAprop_DAT(&error);
+    packageWritten = r == StageResult::Done;
+  }
 
   Del_Files(App.TempFolder, QString(), QString());
   Drop_Planes();
@@ -279,7 +284,10 @@ MakeDatResult MakeAprop() {
     result = MakeDatResult::Failed;
     Set_Status(Status_Error, QStringLiteral("Making DAT --- FAILED : ") + error);
     ShowMsg(QStringLiteral("Error"), error);
-  } else if (!App.AbortFlag) {
+  } else if (packageWritten) {
+    // A stop asked for while the finished package was written or the temp
+    // folder emptied comes too late: the package is in the Plugins folder,
+    // and the build says so.
     result = MakeDatResult::Built;
     Set_Status(Status_Ready, QStringLiteral("Making DAT  ===  COMPLETE  ==="));
     ShowMsg(Enabled_SlotCount() == 1 ? QStringLiteral("Build_END") : QStringLiteral("Build_ENDs"),

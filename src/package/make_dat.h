@@ -48,8 +48,9 @@ enum class StageResult {
 // status line: "Making DAT  ===  COMPLETE  ===" with the message "Build_END"
 // (one slot) or "Build_ENDs" (several) naming the package, "Making DAT ---
 // CANCELED" after a stop, or an error status with the message "Error" after
-// a failure. Ends with the overlay back, the preview on its first frame and
-// the idle state.
+// a failure. A stop asked for once the package is written (while the temp
+// folder is emptied) comes too late and the build counts as built. Ends with
+// the overlay back, the preview on its first frame and the idle state.
 MakeDatResult MakeAprop();
 
 // The plane stage: Set_PropSlots, MakeDay and MakeNight from the options, the

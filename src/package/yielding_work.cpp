@@ -37,6 +37,15 @@ void Run_Yielding(const std::function<void()>& work) {
     finished = true;
     cv.notify_all();
   });
+  // An event handler that throws while the window thread waits must not
+  // leave the worker running on this frame's locals (nor end the program
+  // through a joinable thread's destructor): the work is waited for first.
+  struct JoinOnExit {
+    std::thread& t;
+    ~JoinOnExit() {
+      if (t.joinable()) t.join();
+    }
+  } joinOnExit{worker};
   Wait_Yielding(
       [&] {
         std::lock_guard<std::mutex> lock(m);

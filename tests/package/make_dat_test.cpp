@@ -301,6 +301,34 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
   }
 }
 
+TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
+  // The window answers its events after the package is complete, while the
+  // temp folder is emptied: a stop asked for then cannot undo the package,
+  // so the build must not claim that none was written.
+  struct Case {
+    const char* abortAfter;
+  } cases[] = {
+      {"Making DAT --- Writing DBPF"},
+      {"Making DAT --- Erasing temporary files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.abortAfter);
+    TearDown();
+    SetUp();
+    Model(130, 100, 2, true);
+    Confirm();
+    host_.abortAfter = QString::fromLatin1(c.abortAfter);
+
+    EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
+    EXPECT_EQ(label_.caption, "Making DAT  ===  COMPLETE  ===");
+    EXPECT_EQ(shown_, QStringList{Msg("Build_ENDs", ExmOpt.DatName)});
+    EXPECT_EQ(PluginFiles(), ExmOpt.DatName);
+    EXPECT_EQ(pkgcheck::ReadFile(PackagePath()).left(4), QByteArray("DBPF"));
+    EXPECT_EQ(TempFiles(), QString());
+    EXPECT_EQ(host_.calls.last(), "CmdStt 1");
+  }
+}
+
 TEST_F(MakeDatTest, APlaneLimitStopsTheBuildWithItsMessage) {
   // 124 x 124 pieces: four to a plane; 300 frames in four views at zoom 5
   // need 300 planes.

@@ -56,6 +56,21 @@ TEST(YieldingWork, ShortWorkNeedsNoYieldAndAFailureComesBack) {
   EXPECT_THROW(Run_Yielding([] { throw std::runtime_error("out of memory"); }), std::runtime_error);
 }
 
+TEST(YieldingWork, AnEventHandlerThatThrowsWaitsForTheWorkFirst) {
+  // The work writes into the caller's frame; the exception of the event
+  // handler may only leave Run_Yielding once the work has returned.
+  CountingHost host;
+  host.onYield = [] { throw std::runtime_error("event handler failed"); };
+  std::atomic<bool> done{false};
+  EXPECT_THROW(Run_Yielding([&] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                 done = true;
+               }),
+               std::runtime_error);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(host.yields, 1);
+}
+
 TEST(YieldingWork, WaitEndsWhenTheConditionHolds) {
   CountingHost host;
   int checks = 0;
