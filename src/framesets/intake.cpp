@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "framesets/anim_inf.h"
+#include "framesets/folder_swap.h"
 #include "framesets/frame_files.h"
 #include "framesets/model_package.h"
 #include "framesets/tga_convert.h"
@@ -25,7 +26,6 @@ namespace {
 // of the frame folder's name below it.
 const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
 // The old frame folder waits under this suffix while the new one moves in.
-const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
@@ -192,25 +192,6 @@ int32_t SetError_TGAset() {
   return kIntakeFail;
 }
 
-// Where a rename cannot carry the staging folder into the work folder (the
-// work folder on another volume, say), its files are copied, each written
-// whole, into a new folder of the final name; a copy that fails leaves no
-// such folder behind.
-bool CopyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
-  if (!Make_Folder(target, error)) return false;
-  const QStringList files =
-      QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : files) {
-    if (!Copy_File(QDir(staging).filePath(name), QDir(target).filePath(name),
-                   ReplaceMode::NoReplace, error)) {
-      QDir(target).removeRecursively();
-      return false;
-    }
-  }
-  QDir(staging).removeRecursively();
-  return true;
-}
-
 }  // namespace
 
 bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
@@ -340,45 +321,24 @@ bool Commit_IntakeFolder(QString* error) {
     return false;
   }
 
-  // The old set steps aside under a free name beside it.
-  QString aside;
-  const QFileInfo old(pending.Final);
-  const bool oldIsLink = old.isSymLink();
-  if (old.exists() || oldIsLink) {
-    if (!old.isDir()) {
+  const FolderSwap swap = Swap_InFolder(pending.Staging, pending.Final, true);
+  switch (swap.Failed) {
+    case SwapStep::None:
+      break;
+    case SwapStep::NotAFolder:
       SetError(error, QStringLiteral("\"%1\" is not a folder.")
                           .arg(QDir::toNativeSeparators(pending.Final)));
       return false;
-    }
-    aside = pending.Final + kAsideSuffix;
-    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-      aside = pending.Final + kAsideSuffix + QString::number(n);
-    if (!Rename_File(pending.Final, aside, ReplaceMode::NoReplace, error)) return false;
-  }
-
-  if (!Rename_File(pending.Staging, pending.Final, ReplaceMode::NoReplace, error) &&
-      !CopyIntoNewFolder(pending.Staging, pending.Final, error)) {
-    if (!aside.isEmpty()) Rename_File(aside, pending.Final, ReplaceMode::NoReplace, nullptr);
-    return false;
-  }
-
-  if (!aside.isEmpty()) {
-    if (oldIsLink) {
-      // Only the link goes; what it pointed to is left alone.
-      QFile::remove(aside);
-    } else {
-      // Sub-folders are none of the set's; they stay with the frame folder.
-      bool allMoved = true;
-      const QStringList subFolders =
-          QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-      for (const QString& sub : subFolders) {
-        if (!Rename_File(QDir(aside).filePath(sub), QDir(pending.Final).filePath(sub),
-                         ReplaceMode::NoReplace, nullptr))
-          allMoved = false;
-      }
-      // A sub-folder that could not move keeps the old folder as it is.
-      if (allMoved) QDir(aside).removeRecursively();
-    }
+    case SwapStep::Aside:
+      SetError(error, swap.Error);
+      return false;
+    case SwapStep::Place:
+      SetError(error, swap.OldInPlace
+                          ? swap.Error
+                          : QStringLiteral("%1; the earlier frame set is in \"%2\" (%3)")
+                                .arg(swap.Error, QDir::toNativeSeparators(swap.Aside),
+                                     swap.PutBackError));
+      return false;
   }
 
   App.ActiveFolder = pending.Final;

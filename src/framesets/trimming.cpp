@@ -19,6 +19,7 @@
 #include "core/utils.h"
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
+#include "framesets/folder_swap.h"
 #include "framesets/frame_files.h"
 #include "platform/file_ops.h"
 
@@ -27,7 +28,6 @@ namespace {
 // The staging area inside the temp folder.
 const QString kStagingRoot = QStringLiteral("ROZ_TRIM");
 // Suffixes of the folders beside the frame folder while it is swapped.
-const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
 // Kind letters of the three pictures a frame writes, in the order written.
 constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
 // Derived names try these target numbers before giving up.
@@ -57,13 +57,6 @@ QString StagingRoot() {
 }
 
 // A free name beside path with the suffix (and a number when taken).
-QString FreeBeside(const QString& path, const QString& suffix) {
-  QString name = path + suffix;
-  for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-    name = path + suffix + QString::number(n);
-  return name;
-}
-
 QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 // Flushes what was written into the folder's file system to the disk.
@@ -75,76 +68,42 @@ bool SyncFolder(const QString& folder) {
   return synced;
 }
 
-// The new frame set of staging becomes the frame folder active: the old
-// folder steps aside, the new one is renamed into place (or, where a rename
-// cannot carry it there, copied file by file into a new folder of that name),
-// the old folder's sub-folders move over and the old folder goes. On failure
-// the old folder is back in place, as it was (oldInPlace false only when
-// even that failed).
+// The new frame set of staging becomes the frame folder active (see
+// Swap_InFolder), with the trimming's progress texts and failure texts. On
+// failure oldInPlace is false only when the old folder could not be put back.
 bool SwapInFrameFolder(const QString& staging, const QString& active, QString* why,
                        bool* oldInPlace) {
   *oldInPlace = true;
   Host& host = TheHost();
-  const QFileInfo old(active);
-  const bool oldIsLink = old.isSymLink();
-  if (!old.isDir()) return Fail(why, QStringLiteral("\"%1\" is not a folder").arg(Native(active)));
-
   // The new pictures reach the disk before the old ones are let go.
   if (!SyncFolder(staging))
     return Fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
-  Set_StatusText(QLatin1String(kTrimEraseOldText));
-  host.ProcessEvents();
-  const QString aside = FreeBeside(active, kAsideSuffix);
-  QString error;
-  if (!Rename_File(active, aside, ReplaceMode::NoReplace, &error))
-    return Fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(error));
-
-  Set_StatusText(QLatin1String(kTrimCopyText));
-  host.ProcessEvents();
-  bool placed = Rename_File(staging, active, ReplaceMode::NoReplace, &error);
-  if (!placed) {
-    // Another volume, say: copy the files over, each written whole.
-    placed = Make_Folder(active, &error);
-    if (placed) {
-      const QStringList files = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                        QDir::Name);
-      for (const QString& name : files) {
-        if (!Copy_File(QDir(staging).filePath(name), QDir(active).filePath(name),
-                       ReplaceMode::NoReplace, &error)) {
-          placed = false;
-          break;
-        }
-      }
-      if (!placed) RemovePath(active);
-    }
+  const FolderSwap swap = Swap_InFolder(
+      staging, active, false,
+      [&] {
+        Set_StatusText(QLatin1String(kTrimEraseOldText));
+        host.ProcessEvents();
+      },
+      [&] {
+        Set_StatusText(QLatin1String(kTrimCopyText));
+        host.ProcessEvents();
+      });
+  *oldInPlace = swap.OldInPlace;
+  switch (swap.Failed) {
+    case SwapStep::None:
+      return true;
+    case SwapStep::NotAFolder:
+      return Fail(why, QStringLiteral("\"%1\" is not a folder").arg(Native(active)));
+    case SwapStep::Aside:
+      return Fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(swap.Error));
+    case SwapStep::Place:
+      if (!swap.OldInPlace)
+        return Fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
+                                        "are in \"%2\" (%3)")
+                             .arg(swap.Error, Native(swap.Aside), swap.PutBackError));
+      return Fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.Error));
   }
-  if (!placed) {
-    QString back;
-    if (!Rename_File(aside, active, ReplaceMode::NoReplace, &back)) {
-      *oldInPlace = false;
-      return Fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
-                                      "are in \"%2\" (%3)")
-                           .arg(error, Native(aside), back));
-    }
-    return Fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(error));
-  }
-
-  if (oldIsLink) {
-    // Only the link goes; what it pointed to is left alone.
-    QFile::remove(aside);
-    return true;
-  }
-  // Sub-folders are none of the set's; they stay with the frame folder.
-  bool allMoved = true;
-  const QStringList subFolders =
-      QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QString& sub : subFolders)
-    if (!Rename_File(QDir(aside).filePath(sub), QDir(active).filePath(sub), ReplaceMode::NoReplace,
-                     nullptr))
-      allMoved = false;
-  // A sub-folder that could not move keeps the old folder where it stands.
-  if (allMoved) QDir(aside).removeRecursively();
   return true;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// Putting a complete, newly built frame set in place of a frame folder: the
+// intake and trimming build the new set beside the old one and swap it in
+// only when it is whole, so a failure never costs the user the old set.
+#include <QString>
+#include <functional>
+
+enum class SwapStep { None, NotAFolder, Aside, Place };
+
+struct FolderSwap {
+  SwapStep Failed = SwapStep::None;  // the step that failed, None on success
+  QString Error;                     // why that step failed
+  QString Aside;                     // where the old folder stood aside
+  bool OldInPlace = true;            // false only when the old folder could not be put back
+  QString PutBackError;              // why it could not
+  bool Ok() const { return Failed == SwapStep::None; }
+};
+
+// A free name beside path: path + suffix, then path + suffix + 1, 2, ...
+QString Free_NameBeside(const QString& path, const QString& suffix);
+
+// Replaces the folder target by the folder staging. The old folder (when
+// there is one; with targetMayBeMissing false there must be) steps aside
+// under a free ".ROZ_OLD" name, staging is renamed into place or, where a
+// rename cannot carry it there (another volume), its files are copied into a
+// new folder of that name, each written whole. The old folder's sub-folders
+// then move over and the old folder goes (a link: only the link). On failure
+// the old folder is put back. beforeAside and beforePlace run just before
+// those two steps (progress texts).
+FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
+                         const std::function<void()>& beforeAside = {},
+                         const std::function<void()>& beforePlace = {});
