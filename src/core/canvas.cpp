@@ -1,6 +1,5 @@
 #include "core/canvas.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cstdint>
 
@@ -83,12 +82,6 @@ void Canvas::Paint(const QImage& srcIn, int dx, int dy, int sx, int sy, int w, i
         break;
     }
   }
-}
-
-void Canvas::PaintStretched(const QImage& src, const QRect& dstRect, const QRect& srcRect) {
-  if (src.isNull()) return;
-  QPainter p(&image_);
-  p.drawImage(dstRect, src, srcRect);
 }
 
 void Canvas::Refresh() {

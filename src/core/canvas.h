@@ -3,7 +3,6 @@
 // code. It holds its picture as a QImage and knows no widget: the window that
 // shows it registers a callback that Refresh() calls.
 #include <QImage>
-#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -34,8 +33,6 @@ class Canvas {
   // Paints the part (sx, sy, w, h) of src at (dx, dy); clipped on both sides.
   void Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h,
              RasterOp op = RasterOp::SrcCopy);
-  // Paints the part srcRect of src stretched to dstRect.
-  void PaintStretched(const QImage& src, const QRect& dstRect, const QRect& srcRect);
   // The current image, as an independent picture (RGB32).
   QImage Image() const { return image_; }
   // Hands over the current image and leaves the canvas black at the same
