@@ -9,61 +9,31 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "framesets/frame_files.h"
+#include "frame_folder_fixture.h"
 #include "framesets/frame_loader.h"
 
 namespace {
 
 constexpr int kFrames = 40;
-// The side of a render at zoom levels 1 to 5.
-constexpr int kSides[5] = {16, 32, 64, 128, 256};
 
 // A folder of one-target frames in all zoom levels and views, day and night,
-// 32-bit pictures as the intake writes them, described in Pics.
+// described in Pics.
 struct FrameFolder {
   QTemporaryDir dir;
   QVector<PicRec> pics;
   QStringList files;
 
   FrameFolder() {
-    const QString model = QStringLiteral("Tower");
-    for (int f = 0; f <= kFrames; ++f)
-      for (int z = 0; z < 5; ++z)
-        for (int v = 0; v < 4; ++v) {
-          const int side = kSides[z];
-          PicRec p;
-          p.Frame = f;
-          p.Zoom = z;
-          p.View = v;
-          p.PicBox.Width = side;
-          p.PicBox.Height = side;
-          p.TargetCount = 1;
-          Box b;
-          b.Left = side / 4;
-          b.Top = side / 8;
-          b.Right = side - 1 - side / 4;
-          b.Bottom = side - 1;
-          p.TargetBox = {b};
-          const int nameFrame = f == kFrames ? -1 : f;
-          for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-            const QString name = FrameFileName(model, nameFrame, z, v, k, QStringLiteral("00"));
-            (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
-            QByteArray px(side * side * 4, '\0');
-            for (int y = b.Top; y <= b.Bottom; ++y)
-              for (int x = b.Left; x <= b.Right; ++x) {
-                char* q = px.data() + ((side - 1 - y) * side + x) * 4;
-                q[0] = static_cast<char>(x + f);
-                q[1] = static_cast<char>(y + static_cast<int>(k));
-                q[2] = static_cast<char>(x ^ y);
-                q[3] = static_cast<char>(255);
-              }
-            QFile file(QDir(dir.path()).filePath(name));
-            file.open(QIODevice::WriteOnly);
-            file.write(FramePic_Encode(side, side, px));
-            files << file.fileName();
-          }
-          pics << p;
-        }
+    pics = benchfix::Write_FrameSet({dir.path()}, QStringLiteral("Tower"), kFrames,
+                                    [](int, int, int, int side) {
+                                      Box b;
+                                      b.Left = side / 4;
+                                      b.Top = side / 8;
+                                      b.Right = side - 1 - side / 4;
+                                      b.Bottom = side - 1;
+                                      return b;
+                                    },
+                                    &files);
   }
 };
 

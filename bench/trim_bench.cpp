@@ -10,16 +10,14 @@
 #include "core/app_state.h"
 #include "core/canvas.h"
 #include "core/messages.h"
+#include "frame_folder_fixture.h"
 #include "framesets/anim_inf.h"
-#include "framesets/frame_files.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
 
 namespace {
 
 constexpr int kFrames = 40;
-// The side of a render at zoom levels 1 to 5.
-constexpr int kSides[5] = {16, 32, 64, 128, 256};
 
 // A frame folder of 32-bit one-target pictures as the intake writes them,
 // with its Anim.inf, loaded once into a model that each run starts from.
@@ -42,50 +40,19 @@ struct TrimSet {
     Use();
     App.FrameCount = kFrames;
     App.NightPresent = true;
-    App.Pics.clear();
-    for (int f = 0; f <= kFrames; ++f)
-      for (int z = 0; z < 5; ++z)
-        for (int v = 0; v < 4; ++v) {
-          const int side = kSides[z];
-          PicRec p;
-          p.Frame = f;
-          p.Zoom = z;
-          p.View = v;
-          p.PicBox.Width = side;
-          p.PicBox.Height = side;
-          p.TargetCount = 1;
-          Box b;
-          b.Left = side / 4 + v;
-          b.Top = side / 8;
-          b.Right = side - 1 - side / 4;
-          b.Bottom = side - 1 - (f % 3);
-          if (f == kFrames) b.Left = b.Right = b.Top = b.Bottom = side / 2;
-          p.TargetBox = {b};
-          const int nameFrame = f == kFrames ? -1 : f;
-          for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-            const QString name = FrameFileName(App.ModelName, nameFrame, z, v, k, QStringLiteral("00"));
-            (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
-            QByteArray px(side * side * 4, '\0');
-            for (int y = b.Top; y <= b.Bottom; ++y)
-              for (int x = b.Left; x <= b.Right; ++x) {
-                char* q = px.data() + ((side - 1 - y) * side + x) * 4;
-                q[0] = static_cast<char>(x + f);
-                q[1] = static_cast<char>(y + static_cast<int>(k));
-                q[2] = static_cast<char>(x ^ y);
-                q[3] = static_cast<char>(255);
-              }
-            const QByteArray bytes = FramePic_Encode(side, side, px);
-            // The set's own folder, which trimming rewrites, and a copy of
-            // the untrimmed files for the file traffic to read.
-            for (const QString& folder : {frames, originals}) {
-              QFile file(QDir(folder).filePath(name));
-              file.open(QIODevice::WriteOnly);
-              file.write(bytes);
-            }
-            files << QDir(originals).filePath(name);
-          }
-          App.Pics << p;
-        }
+    // The set's own folder, which trimming rewrites, and a copy of the
+    // untrimmed files for the file traffic to read.
+    App.Pics = benchfix::Write_FrameSet({frames, originals}, App.ModelName, kFrames,
+                                        [](int f, int, int v, int side) {
+                                          Box b;
+                                          b.Left = side / 4 + v;
+                                          b.Top = side / 8;
+                                          b.Right = side - 1 - side / 4;
+                                          b.Bottom = side - 1 - (f % 3);
+                                          if (f == kFrames) b.Left = b.Right = b.Top = b.Bottom = side / 2;
+                                          return b;
+                                        },
+                                        &files);
     App.PicCount = App.Pics.size();
     ok = Save_AnimInf() && Load_AnimInf() == kAnimInfOk && LoadBMP_SetAll();
     pics = App.Pics;
