@@ -17,18 +17,14 @@
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_files.h"
+#include "frame_set_fixture.h"
 #include "model_test_print.h"
 
 namespace {
 
-Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.Left = left;
-  b.Top = top;
-  b.Right = right;
-  b.Bottom = bottom;
-  return b;
-}
+using frame_set_fixture::Edges;
+using frame_set_fixture::FakeLabel;
+using frame_set_fixture::Frame32;
 
 Box Fitted(int left, int top, int right, int bottom) {
   Box b = Edges(left, top, right, bottom);
@@ -64,21 +60,6 @@ QImage Expected(int w, int h, const Box& content, QRgb colour) {
   return img;
 }
 
-// The 32-bit file the intake writes for a picture: rows bottom-up, BGRA.
-QByteArray Frame32(const QImage& img) {
-  QByteArray px(img.width() * img.height() * 4, '\0');
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb c = img.pixel(x, y);
-      char* p = px.data() + ((img.height() - 1 - y) * img.width() + x) * 4;
-      p[0] = static_cast<char>(qBlue(c));
-      p[1] = static_cast<char>(qGreen(c));
-      p[2] = static_cast<char>(qRed(c));
-      p[3] = static_cast<char>(255);
-    }
-  return FramePic_Encode(img.width(), img.height(), px);
-}
-
 // Everything a load shows the window: command states, button colours,
 // pointers and yields, in order.
 class FakeHost : public Host {
@@ -109,20 +90,6 @@ class FakeHost : public Host {
   uint32_t zoomColour[5] = {0, 0, 0, 0, 0};
   uint32_t viewColour[4] = {0, 0, 0, 0};
   QStringList log;
-};
-
-class FakeLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override {
-    caption = text;
-    captions << text;
-  }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t c) override { colour = c; }
-  void Refresh() override {}
-  QString caption;
-  QStringList captions;
-  uint32_t colour = 0;
 };
 
 class FrameLoaderTest : public testing::Test {
