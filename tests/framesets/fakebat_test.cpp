@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "support/env_guard.h"
+
 #include "fakebat/fake_export.h"
 #include "fakebat/fake_launcher.h"
 #include "fakebat/fake_model_package.h"
@@ -40,20 +42,6 @@ void Put(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvGuard() {
-    if (set_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool set_;
-  QByteArray old_;
-};
 
 QByteArray Px(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
   const char bytes[4] = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), static_cast<char>(a)};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_guard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -95,22 +97,6 @@ bool OurGmaxOpen(const QByteArray& root) {
   }
   return false;
 }
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvGuard() {
-    if (set_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool set_;
-  QByteArray old_;
-};
 
 // The status line as the run leaves it, caption by caption, passed on to the
 // window's own label.

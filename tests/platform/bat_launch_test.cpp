@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "support/env_guard.h"
+
 namespace {
 
 // Writes a file, making the folders it needs.
@@ -17,20 +19,6 @@ void Put(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvGuard() {
-    if (set_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool set_;
-  QByteArray old_;
-};
 
 // One process entry of a fake /proc: which of its files exist and hold what.
 // A file given as "<dir>" is made a folder, so reading it fails.

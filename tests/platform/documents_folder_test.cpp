@@ -5,21 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/env_guard.h"
+
 namespace {
-
-class EnvGuard {
- public:
-  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvGuard() {
-    if (set_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool set_;
-  QByteArray old_;
-};
 
 TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreatesNothing) {
   EnvGuard home("HOME"), config("XDG_CONFIG_HOME");
