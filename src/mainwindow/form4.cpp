@@ -383,12 +383,7 @@ void Form4::Set_Exempler() {
   opt.Scene = SceneState();
   for (int i = 0; i < 10; ++i) opt.PropCheck[i] = Check3[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.PropText[i] = Text1[i]->text();
-  opt.DxtFlags = kExmDxtFlags;
-  opt.ModelName = App.ModelName;
-  opt.GroupIdText = App.GroupIdText;
-  opt.InstanceIdText = App.InstanceIdText;
-  ExmOpt = opt;
-  Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
+  Store_ExmOptions(opt);
 }
 
 void Form4::Command1_Click(int index) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/app_state.h"
 #include "core/utils.h"
 #include "package/anim_records.h"
 
@@ -195,4 +196,13 @@ void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool night
     Make_ExmLines(opt, dims, nightPresent, groupId, letter, instance, &slot.DayLines,
                   &slot.NightLines);
   }
+}
+
+void Store_ExmOptions(ExmOptions opt) {
+  opt.DxtFlags = kExmDxtFlags;
+  opt.ModelName = App.ModelName;
+  opt.GroupIdText = App.GroupIdText;
+  opt.InstanceIdText = App.InstanceIdText;
+  ExmOpt = opt;
+  Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
 }

@@ -73,3 +73,8 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
 // package entries, so each key names the slot's own animation record.
 void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
                         uint32_t groupId, uint32_t baseInstance);
+
+// What OK of the options window does with its choices: the options are stored
+// in ExmOpt with the fixed DXT flags and the model name and ID texts they are
+// made for, and every slot's lines are made from them.
+void Store_ExmOptions(ExmOptions opt);

@@ -155,12 +155,7 @@ class MakeDatTest : public ::testing::Test {
     o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
                   QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
                   QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
-    o.DxtFlags = kExmDxtFlags;
-    o.ModelName = App.ModelName;
-    o.GroupIdText = App.GroupIdText;
-    o.InstanceIdText = App.InstanceIdText;
-    ExmOpt = o;
-    Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
+    Store_ExmOptions(o);
     App.AnimState.OptionsConfirmed = true;
   }
 
