@@ -61,8 +61,8 @@ void UseFolders(const Export& e) {
 // folder.
 bool Intake() {
   if (Import_TGA() != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
-  ++App.FrameCount;
-  App.PicCount = App.TgaCount;
+  ++App.set.frameCount;
+  App.set.picCount = App.TgaCount;
   App.TgaCount = 0;
   App.TgaPics.clear();
   return Save_AnimInf() && Load_AnimInf() == kAnimInfOk && Commit_IntakeFolder();

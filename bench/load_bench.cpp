@@ -47,12 +47,12 @@ void UseFolder(FrameFolder& folder, Canvas* canvases) {
   App.PreviewPic = &canvases[0];
   App.WorkPic0 = &canvases[1];
   App.WorkPic1 = &canvases[2];
-  App.ActiveFolder = folder.dir.path();
-  App.ModelName = QStringLiteral("Tower");
-  App.FrameCount = kFrames;
-  App.NightPresent = true;
-  App.Pics = folder.pics;
-  App.PicCount = folder.pics.size();
+  App.set.folder = folder.dir.path();
+  App.set.modelName = QStringLiteral("Tower");
+  App.set.frameCount = kFrames;
+  App.set.nightPresent = true;
+  App.set.pics = folder.pics;
+  App.set.picCount = folder.pics.size();
 }
 
 // Loading again while a model of the set is held (a reload after a change of
@@ -63,7 +63,7 @@ void BM_LoadFrameFolder(benchmark::State& state) {
   UseFolder(folder, canvases);
   for (auto _ : state) {
     if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(App.Zooms);
+    benchmark::DoNotOptimize(App.set.zooms);
   }
   state.counters["files"] = folder.files.size();
   Reset_ProgramState();
@@ -79,7 +79,7 @@ void BM_LoadFrameFolderFirst(benchmark::State& state) {
     UseFolder(folder, canvases);
     state.ResumeTiming();
     if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(App.Zooms);
+    benchmark::DoNotOptimize(App.set.zooms);
   }
   state.counters["files"] = folder.files.size();
   Reset_ProgramState();

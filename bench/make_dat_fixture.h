@@ -62,15 +62,15 @@ inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, i
   Reset_PropSlots();
   Reset_SlotExmLines();
   Clear_PackList();
-  App.FrameCount = frames;
-  App.NightPresent = night;
+  App.set.frameCount = frames;
+  App.set.nightPresent = night;
   App.MaxTrimSize = 248;
-  App.ModelDims = ModelSize{16.0, 8.5, 12.25};
-  App.Zooms.resize(5);
+  App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
+  App.set.zooms.resize(5);
   for (int z = 0; z < 5; ++z) {
     const int n = std::max(sizes[size_t(z)], 4);
     for (int v = 0; v < 4; ++v) {
-      ViewRec& view = App.Zooms[z].Views[v];
+      ViewRec& view = App.set.zooms[z].Views[v];
       view.Present = true;
       view.BBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
       view.CenterBox.Left = view.CenterBox.Right = n / 2;
@@ -90,13 +90,13 @@ inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, i
 
 // The options as the window's OK leaves them.
 inline void Confirm(const std::array<int32_t, 5>& zooms, bool day, bool night) {
-  App.ModelName = QStringLiteral("Bench");
-  App.GroupIdText = QStringLiteral("0C5B3A10");
-  App.InstanceIdText = QStringLiteral("5A2B0000");
+  App.set.modelName = QStringLiteral("Bench");
+  App.set.groupIdText = QStringLiteral("0C5B3A10");
+  App.set.instanceIdText = QStringLiteral("5A2B0000");
   App.GroupId = 0x0C5B3A10;
   App.InstanceId = 0x5A2B0000;
   ExmOptions o;
-  Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &o.DatName);
+  Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName);
   o.ShowZoom = zooms;
   o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
   o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -16,14 +16,14 @@ void Setup_Model() {
   Reset_ExmOpt();
   Reset_PropSlots();
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 384;
-  App.Zooms.resize(5);
+  App.set.frameCount = 384;
+  App.set.zooms.resize(5);
   for (int v = 0; v < 4; ++v) {
-    ViewRec& view = App.Zooms[2].Views[v];
+    ViewRec& view = App.set.zooms[2].Views[v];
     view.BBox = Box{0, 0, 80, 100, 0, 0, 99, 79, 0};
     view.CenterBox.Left = 50;
     view.CenterBox.Top = 40;
-    for (int f = 0; f <= App.FrameCount; ++f) {
+    for (int f = 0; f <= App.set.frameCount; ++f) {
       QImage pic(100, 80, QImage::Format_RGB32);
       pic.fill(qRgb(f % 256, v * 60, 128));
       FrameRef r;

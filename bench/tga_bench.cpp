@@ -103,21 +103,21 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   QDir(dir.path()).mkdir("temp");
   QDir(dir.path()).mkdir("M");
   App.TempFolder = dir.filePath("temp");
-  App.ActiveFolder = dir.filePath("M");
-  App.ModelName = QStringLiteral("M");
+  App.set.folder = dir.filePath("M");
+  App.set.modelName = QStringLiteral("M");
   const QString name = QStringLiteral("Render00_000000_1E.TGA");
   QFile f(QDir(App.TempFolder).filePath(name));
   if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the render");
   f.write(Render());
   f.close();
-  App.Pics.resize(1);
+  App.set.pics.resize(1);
   App.TgaPics.resize(1);
-  PicRec_Grow(App.Pics[0], 0);
+  PicRec_Grow(App.set.pics[0], 0);
   App.TgaPics[0].TargetCount = 1;
   PicRec key;
   key.TargetCount = 1;
   for (auto _ : state) {
-    App.Pics[0].TargetCount = 0;
+    App.set.pics[0].TargetCount = 0;
     if (!TGA_to_BMP(0, name, key).Ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());

@@ -38,11 +38,11 @@ struct TrimSet {
     QDir().mkpath(originals);
     QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("temp")));
     Use();
-    App.FrameCount = kFrames;
-    App.NightPresent = true;
+    App.set.frameCount = kFrames;
+    App.set.nightPresent = true;
     // The set's own folder, which trimming rewrites, and a copy of the
     // untrimmed files for the file traffic to read.
-    App.Pics = benchfix::Write_FrameSet({frames, originals}, App.ModelName, kFrames,
+    App.set.pics = benchfix::Write_FrameSet({frames, originals}, App.set.modelName, kFrames,
                                         [](int f, int, int v, int side) {
                                           Box b;
                                           b.Left = side / 4 + v;
@@ -53,10 +53,10 @@ struct TrimSet {
                                           return b;
                                         },
                                         &files);
-    App.PicCount = App.Pics.size();
+    App.set.picCount = App.set.pics.size();
     ok = Save_AnimInf() && Load_AnimInf() == kAnimInfOk && LoadBMP_SetAll();
-    pics = App.Pics;
-    zooms = App.Zooms;
+    pics = App.set.pics;
+    zooms = App.set.zooms;
   }
 
   // The program-wide state of the loaded, untrimmed set.
@@ -65,15 +65,15 @@ struct TrimSet {
     App.PreviewPic = &canvases[0];
     App.WorkPic0 = &canvases[1];
     App.WorkPic1 = &canvases[2];
-    App.ActiveFolder = frames;
+    App.set.folder = frames;
     App.TempFolder = QDir(root.path()).filePath(QStringLiteral("temp"));
-    App.ModelName = QStringLiteral("Tower");
-    App.FrameCount = kFrames;
-    App.NightPresent = true;
+    App.set.modelName = QStringLiteral("Tower");
+    App.set.frameCount = kFrames;
+    App.set.nightPresent = true;
     App.MaxTrimSize = 248;
-    App.Pics = pics;
-    App.PicCount = pics.size() - 1;
-    App.Zooms = zooms;
+    App.set.pics = pics;
+    App.set.picCount = pics.size() - 1;
+    App.set.zooms = zooms;
     App.AnimState.AnimLoaded = true;
   }
 };

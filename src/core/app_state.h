@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/frame_set.h"
 #include "core/model_types.h"
 
 class Canvas;
@@ -14,7 +15,6 @@ class StatusLabelSink;
 // State flags of the loaded frame set.
 struct AnimStateRec {
   bool AnimLoaded = false;
-  bool TrimmedFlag = false;
   bool OptionsConfirmed = false;
   bool SeqDirty = false;
   QString LoadMode;  // "", "LOAD", "MERGE", "SHADOW" or "CONNECT"
@@ -28,41 +28,31 @@ struct ProgramState {
   QString ScriptsFolder;
   QString RozFolder;
   QString PluginsFolder;
-  QString ActiveFolder;
-  QString OtherFolder;
 
-  QString ModelName;
-  QString GroupIdText;
-  QString InstanceIdText;
   // The numeric IDs, taken from the two texts only when the Exemplar Options
   // window opens; a build that does not open it uses those of its last opening.
   uint32_t GroupId = 0;
   uint32_t InstanceId = 0;
 
-  int32_t FrameCount = 0;
-  int32_t PicCount = 0;
   int32_t TgaCount = 0;
 
-  QVector<PicRec> Pics;
   QVector<PicRec> TgaPics;
   QVector<PicRec> NewPics;
-  QVector<PicRec> OtherPics;
-  QVector<ZoomRec> Zooms;       // 0..4 once a set is loaded
-  QVector<ZoomRec> OtherZooms;
   QVector<ZoomRec> ZoomsSaved;
 
   int32_t CurZoom = 0;
   int32_t CurView = 0;
   int32_t CurFrame = 0;
 
-  bool NightPresent = false;
   int32_t MaxTrimSize = 124;
   int32_t PropMaxSize = 124;
   int32_t ShadowTransp = 10;
   int32_t ShadowSlope = 30;
 
-  ModelSize ModelDims;
   AnimStateRec AnimState;
+  // The frame set shown, and the one merged into it or connected after it.
+  roz::FrameSet set;
+  roz::FrameSet other;
   bool UiReady = false;
   bool AbortFlag = false;
   bool EndWorkDone = false;

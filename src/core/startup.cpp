@@ -18,7 +18,7 @@ void DeriveBatSubFolders() {
   App.TempFolder = App.BatFolder + QStringLiteral("/temp");
   App.ScriptsFolder = App.BatFolder + QStringLiteral("/scripts");
   App.RozFolder = App.BatFolder + QStringLiteral("/ROZ");
-  App.ActiveFolder.clear();
+  App.set.folder.clear();
 }
 
 void Call(const std::function<void()>& hook) {
@@ -103,8 +103,8 @@ bool Check_Env(const StartupHooks& hooks) {
     return false;
   }
 
-  App.FrameCount = 0;
-  App.PicCount = 0;
+  App.set.frameCount = 0;
+  App.set.picCount = 0;
   App.TgaCount = 0;
   Build_BlendTables();
 

@@ -160,24 +160,24 @@ bool Is_PlainFileName(const QString& name) {
 
 QByteArray Write_AnimInfText() {
   LineWriter out;
-  const qsizetype count = std::clamp<qsizetype>(App.PicCount, 0, App.Pics.size());
-  out.Text(App.ModelName);
-  out.Number(App.FrameCount);
+  const qsizetype count = std::clamp<qsizetype>(App.set.picCount, 0, App.set.pics.size());
+  out.Text(App.set.modelName);
+  out.Number(App.set.frameCount);
   out.Number(count);
-  out.Text(FlagText(App.NightPresent));
-  out.Text(FlagText(App.AnimState.TrimmedFlag));
-  out.Text(App.GroupIdText);
-  out.Text(App.InstanceIdText);
-  out.Decimal(App.ModelDims.Width);
-  out.Decimal(App.ModelDims.Height);
-  out.Decimal(App.ModelDims.Depth);
+  out.Text(FlagText(App.set.nightPresent));
+  out.Text(FlagText(App.set.trimmed));
+  out.Text(App.set.groupIdText);
+  out.Text(App.set.instanceIdText);
+  out.Decimal(App.set.modelSize.Width);
+  out.Decimal(App.set.modelSize.Height);
+  out.Decimal(App.set.modelSize.Depth);
   out.Number(App.MaxTrimSize);
   out.Text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
   for (int i = 0; i <= 13; ++i) out.Text(QStringLiteral("Reserved%1").arg(i));
 
   for (qsizetype i = 0; i < count; ++i) {
-    PicRec& p = App.Pics[i];
-    if (p.Frame < 0) p.Frame = App.FrameCount;
+    PicRec& p = App.set.pics[i];
+    if (p.Frame < 0) p.Frame = App.set.frameCount;
     out.Number(p.Frame);
     out.Number(p.Zoom);
     out.Number(p.View);
@@ -192,16 +192,16 @@ QByteArray Write_AnimInfText() {
       out.Number(b.Bottom);
       out.Text(p.DayName.value(t));
       out.Text(p.AlphaName.value(t));
-      if (App.NightPresent) out.Text(p.NightName.value(t));
+      if (App.set.nightPresent) out.Text(p.NightName.value(t));
     }
   }
   return out.Bytes();
 }
 
 bool Save_AnimInf() {
-  if (App.ActiveFolder.isEmpty()) return false;
+  if (App.set.folder.isEmpty()) return false;
   const QByteArray bytes = Write_AnimInfText();
-  QSaveFile f(QDir(App.ActiveFolder).filePath(kAnimInfName));
+  QSaveFile f(QDir(App.set.folder).filePath(kAnimInfName));
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
@@ -211,44 +211,44 @@ bool Save_AnimInf() {
 }
 
 int32_t Load_AnimInf() {
-  if (App.ActiveFolder.isEmpty()) return kAnimInfFail;
-  if (!QFileInfo(QDir(App.ActiveFolder), kAnimInfName).isFile()) return kAnimInfFail;
+  if (App.set.folder.isEmpty()) return kAnimInfFail;
+  if (!QFileInfo(QDir(App.set.folder), kAnimInfName).isFile()) return kAnimInfFail;
   return Read_AnimInf();
 }
 
 int32_t Read_AnimInf() {
   QByteArray bytes;
-  if (!ReadFile(App.ActiveFolder, &bytes)) return kAnimInfFail;
+  if (!ReadFile(App.set.folder, &bytes)) return kAnimInfFail;
   LineReader in(bytes);
 
   // Head: each value goes into the program-wide state as soon as it is read
   // and found sound.
   QString name;
   if (!ReadName(in, &name)) return kAnimInfFail;
-  App.ModelName = name;
+  App.set.modelName = name;
   int32_t frameCount = 0;
   if (!in.Number(&frameCount) || frameCount < 0 || frameCount > kMaxAnimFrameCount)
     return kAnimInfFail;
-  App.FrameCount = frameCount;
+  App.set.frameCount = frameCount;
   int32_t picCount = 0;
   if (!in.Number(&picCount) || picCount < 0) return kAnimInfFail;
   QString value;
   if (!in.Value(&value)) return kAnimInfFail;
-  App.NightPresent = FlagValue(value);
+  App.set.nightPresent = FlagValue(value);
   if (!in.Value(&value)) return kAnimInfFail;
   const bool trimmed = FlagValue(value);
-  App.AnimState.TrimmedFlag = trimmed;
+  App.set.trimmed = trimmed;
   if (!in.Value(&value)) return kAnimInfFail;
-  App.GroupIdText = value;
+  App.set.groupIdText = value;
   if (!in.Value(&value)) return kAnimInfFail;
-  App.InstanceIdText = value;
+  App.set.instanceIdText = value;
   double dim = 0;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.ModelDims.Width = dim;
+  App.set.modelSize.Width = dim;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.ModelDims.Height = dim;
+  App.set.modelSize.Height = dim;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.ModelDims.Depth = dim;
+  App.set.modelSize.Depth = dim;
   int32_t trimSize = 0;
   if (!in.Number(&trimSize)) return kAnimInfFail;
   if (!trimmed)
@@ -259,17 +259,17 @@ int32_t Read_AnimInf() {
 
   // Every record takes at least 6 lines and one target block; a count the
   // remaining lines cannot hold is refused before anything is allocated.
-  const int64_t minRecordLines = 6 + (App.NightPresent ? 7 : 6);
+  const int64_t minRecordLines = 6 + (App.set.nightPresent ? 7 : 6);
   if (picCount * minRecordLines > in.Remaining()) return kAnimInfFail;
-  App.PicCount = picCount;
+  App.set.picCount = picCount;
 
   // The pictures the records may name: the folder's files, exact names.
-  const QStringList files = QDir(App.ActiveFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList files = QDir(App.set.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
   const QSet<QString> present(files.cbegin(), files.cend());
 
-  App.Pics = QVector<PicRec>(static_cast<qsizetype>(picCount) + 1);
+  App.set.pics = QVector<PicRec>(static_cast<qsizetype>(picCount) + 1);
   for (int32_t i = 0; i < picCount; ++i) {
-    PicRec& p = App.Pics[i];
+    PicRec& p = App.set.pics[i];
     int32_t targets = 0;
     if (!in.Number(&p.Frame) || !in.Number(&p.Zoom) || !in.Number(&p.View) ||
         !in.Number(&p.PicBox.Height) || !in.Number(&p.PicBox.Width) || !in.Number(&targets))
@@ -296,7 +296,7 @@ int32_t Read_AnimInf() {
       if (!ReadName(in, &p.DayName[t]) || !ReadName(in, &p.AlphaName[t])) return kAnimInfFail;
       if (!present.contains(p.DayName.at(t)) || !present.contains(p.AlphaName.at(t)))
         return kAnimInfFail;
-      if (App.NightPresent) {
+      if (App.set.nightPresent) {
         if (!ReadName(in, &p.NightName[t]) || !present.contains(p.NightName.at(t)))
           return kAnimInfFail;
       }
@@ -311,7 +311,7 @@ int32_t Read_AnimInf_Head(const QString& folder, AnimInfHead& head) {
   LineReader in(bytes);
   QString name;
   if (!ReadName(in, &name)) return kAnimInfFail;
-  App.ModelName = name;
+  App.set.modelName = name;
   if (!in.Skip(4)) return kAnimInfFail;
   QString value;
   if (!in.Value(&value)) return kAnimInfFail;

@@ -38,25 +38,25 @@ int32_t Find_PicRec(const QVector<PicRec>& pics, int32_t picCount, int32_t frame
 }
 
 int32_t Find_PicRec(int32_t frame, int32_t zoom, int32_t view) {
-  return Find_PicRec(App.Pics, App.PicCount, frame, zoom, view);
+  return Find_PicRec(App.set.pics, App.set.picCount, frame, zoom, view);
 }
 
 void Store_ZoomHeader() {
-  if (App.Zooms.isEmpty()) return;
-  ZoomRec& z = App.Zooms[0];
-  z.ModelName = App.ModelName;
-  z.FrameCount = App.FrameCount;
-  z.GroupId = App.GroupIdText;
-  z.InstanceId = App.InstanceIdText;
+  if (App.set.zooms.isEmpty()) return;
+  ZoomRec& z = App.set.zooms[0];
+  z.ModelName = App.set.modelName;
+  z.FrameCount = App.set.frameCount;
+  z.GroupId = App.set.groupIdText;
+  z.InstanceId = App.set.instanceIdText;
 }
 
 void Restore_ZoomHeader() {
-  if (App.Zooms.isEmpty()) return;
-  const ZoomRec& z = App.Zooms.at(0);
-  App.ModelName = z.ModelName;
-  App.FrameCount = z.FrameCount;
-  App.GroupIdText = z.GroupId;
-  App.InstanceIdText = z.InstanceId;
+  if (App.set.zooms.isEmpty()) return;
+  const ZoomRec& z = App.set.zooms.at(0);
+  App.set.modelName = z.ModelName;
+  App.set.frameCount = z.FrameCount;
+  App.set.groupIdText = z.GroupId;
+  App.set.instanceIdText = z.InstanceId;
 }
 
 QString Ensure_ViewOrder(ViewRec& view, int32_t targetCount) {

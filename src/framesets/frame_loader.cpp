@@ -28,7 +28,7 @@ bool Fail(QString* failText, const QString& why) {
 bool LoadPicture(const QString& name, QImage* out, QString* failText) {
   const QString why = QStringLiteral("Cannot read ") + name;
   if (!Is_PlainFileName(name)) return Fail(failText, why);
-  if (!Bmp_Load(QDir(App.ActiveFolder).filePath(name), out)) {
+  if (!Bmp_Load(QDir(App.set.folder).filePath(name), out)) {
     *out = QImage();
     return Fail(failText, why);
   }
@@ -47,9 +47,9 @@ int32_t HalfToEven(int64_t sum) {
 // search per frame keeps large sets linear.
 QVector<int32_t> FirstRecords(int32_t z, int32_t v, int32_t n) {
   QVector<int32_t> first(static_cast<qsizetype>(n) + 1, -1);
-  const qsizetype count = std::min<qsizetype>(std::max(App.PicCount, 0), App.Pics.size());
+  const qsizetype count = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
   for (qsizetype i = 0; i < count; ++i) {
-    const PicRec& p = App.Pics.at(i);
+    const PicRec& p = App.set.pics.at(i);
     if (p.Zoom != z || p.View != v || p.Frame < 0 || p.Frame > n) continue;
     int32_t& slot = first[p.Frame];
     if (slot < 0) slot = static_cast<int32_t>(i);
@@ -66,9 +66,9 @@ QString RecordName(const PicRec& p, int32_t index) {
 // f; the view's order string is set on its first frame of several targets.
 bool LoadFrame(const PicRec& p, int32_t index, ViewRec& view, FrameRef& fr, Box& f,
                QString* failText) {
-  if (!Can_Compose(p, view.Order, App.NightPresent))
+  if (!Can_Compose(p, view.Order, App.set.nightPresent))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
-  const bool night = App.NightPresent;
+  const bool night = App.set.nightPresent;
   if (p.TargetCount == 1) {
     if (!LoadPicture(p.DayName.at(0), &fr.DayPic, failText) ||
         !LoadPicture(p.AlphaName.at(0), &fr.AlphaPic, failText) ||
@@ -123,10 +123,10 @@ QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
 }
 
 bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
-  if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || App.Zooms.size() <= z)
+  if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || App.set.zooms.size() <= z)
     return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
-  const int32_t n = App.FrameCount;
-  ViewRec& view = App.Zooms[z].Views[v];
+  const int32_t n = App.set.frameCount;
+  ViewRec& view = App.set.zooms[z].Views[v];
   view.Present = false;
   if (!ReCreate_Frames(view, n))
     return Fail(failText, QStringLiteral("frame count %1").arg(n));
@@ -137,13 +137,13 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
   u.Right = u.Bottom = -kUnionSentinel;
   Box f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
-    Show_FrameInfo(QLatin1String(kLoadingText), z, v, fi, App.FrameCount);
+    Show_FrameInfo(QLatin1String(kLoadingText), z, v, fi, App.set.frameCount);
     if (App.AbortFlag) return false;
     const int32_t i = first.at(fi);
     if (i >= 0) {
       FrameRef& fr = view.Frames[fi];
       fr.PicIdx = i;
-      const PicRec& p = App.Pics.at(i);
+      const PicRec& p = App.set.pics.at(i);
       if (!LoadFrame(p, i, view, fr, f, failText)) return false;
       if (p.Frame == n) {
         view.CenterBox.Left = HalfToEven(static_cast<int64_t>(f.Left) + f.Right);
@@ -165,7 +165,7 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
 
 bool LoadBMP_SetAll(QString* failText) {
   if (failText) failText->clear();
-  ReCreate_Zooms(App.Zooms);
+  ReCreate_Zooms(App.set.zooms);
   ReCreate_Zooms(App.ZoomsSaved);
   Host& host = TheHost();
   host.CmdStt(0);
@@ -193,7 +193,7 @@ bool LoadBMP_SetAll(QString* failText) {
     host.SetZoomButtonColor(z, kColorButtonFace);
   }
   Store_ZoomHeader();
-  Copy_Zooms(App.Zooms, App.ZoomsSaved);
+  Copy_Zooms(App.set.zooms, App.ZoomsSaved);
   App.CurFrame = 0;
   App.AnimState.SeqDirty = false;
   return true;

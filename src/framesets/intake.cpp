@@ -110,23 +110,23 @@ bool Has_ModelEntry(const QString& ModelFile) {
 void GrowLists(int32_t count) {
   const qsizetype size = static_cast<qsizetype>(count) + 13;
   if (App.TgaPics.size() < size) App.TgaPics.resize(size);
-  if (App.Pics.size() < size) App.Pics.resize(size);
+  if (App.set.pics.size() < size) App.set.pics.resize(size);
 }
 
 void ResetIntakeState() {
-  App.NightPresent = false;
-  App.AnimState.TrimmedFlag = false;
+  App.set.nightPresent = false;
+  App.set.trimmed = false;
   App.AnimState.OptionsConfirmed = false;
   App.AnimState.AnimLoaded = false;
-  App.FrameCount = 0;
-  App.GroupIdText.clear();
-  App.InstanceIdText.clear();
-  App.ModelName.clear();
-  App.ActiveFolder.clear();
+  App.set.frameCount = 0;
+  App.set.groupIdText.clear();
+  App.set.instanceIdText.clear();
+  App.set.modelName.clear();
+  App.set.folder.clear();
   App.TgaCount = 0;
-  App.PicCount = 0;
+  App.set.picCount = 0;
   App.TgaPics = QVector<PicRec>(13);
-  App.Pics = QVector<PicRec>(13);
+  App.set.pics = QVector<PicRec>(13);
   g_pending = PendingIntake();
 }
 
@@ -139,8 +139,8 @@ bool SameKey(const PicRec& rec, const RenderKey& key) {
 int32_t Take_Render(const QString& name) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
-  if (key.Frame > App.FrameCount) App.FrameCount = key.Frame;
-  if (key.Night) App.NightPresent = true;
+  if (key.Frame > App.set.frameCount) App.set.frameCount = key.Frame;
+  if (key.Night) App.set.nightPresent = true;
 
   PicRec keyRec;
   keyRec.Frame = key.Frame;
@@ -159,7 +159,7 @@ int32_t Take_Render(const QString& name) {
     if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
       return kIntakeOk;
     PicRec_Grow(rec, count);
-    PicRec_Grow(App.Pics[k], count);
+    PicRec_Grow(App.set.pics[k], count);
     QVector<QString>& list = key.Night ? rec.NightName : rec.DayName;
     if (list.size() <= count) list.resize(count + 1);
     list[count] = name;
@@ -172,10 +172,10 @@ int32_t Take_Render(const QString& name) {
     rec.Zoom = key.Zoom;
     rec.View = key.View;
     PicRec_Grow(rec, 0);
-    App.Pics[k] = rec;
+    App.set.pics[k] = rec;
     (key.Night ? rec.NightName : rec.DayName)[0] = name;
     (key.Night ? rec.NightTargetCount : rec.TargetCount) = 1;
-    ++App.PicCount;
+    ++App.set.picCount;
     ++App.TgaCount;
     if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
     if (App.TgaCount > g_recordLimit) {
@@ -230,7 +230,7 @@ bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
 bool Set_PropFolder(const QString& ModelFile) {
   QString modelName;
   if (!Model_NameFromFile(ModelFile, modelName)) return false;
-  App.ModelName = modelName;
+  App.set.modelName = modelName;
   QString folderName;
   if (!Model_FolderName(modelName, folderName) || !IsPlainName(folderName)) return false;
   if (App.RozFolder.isEmpty() || App.TempFolder.isEmpty()) return false;
@@ -243,11 +243,11 @@ bool Set_PropFolder(const QString& ModelFile) {
     // of the set there; the set itself stays until the new one replaces it.
     AnimInfHead head;
     if (Read_AnimInf_Head(finalFolder, head) == kAnimInfOk) {
-      App.GroupIdText = head.GroupId;
-      App.InstanceIdText = head.InstanceId;
+      App.set.groupIdText = head.GroupId;
+      App.set.instanceIdText = head.InstanceId;
     }
   }
-  if (!IsPlainName(App.ModelName)) return false;
+  if (!IsPlainName(App.set.modelName)) return false;
 
   // A fresh, empty staging folder; whatever an earlier run left there goes.
   const QString root = StagingRoot();
@@ -257,7 +257,7 @@ bool Set_PropFolder(const QString& ModelFile) {
 
   g_pending.Staging = staging;
   g_pending.Final = finalFolder;
-  App.ActiveFolder = staging;
+  App.set.folder = staging;
   return true;
 }
 
@@ -270,8 +270,8 @@ int32_t Import_TGA() {
   if (packages.isEmpty()) return kIntakeFail;
   const QString modelFile = packages.first();
 
-  if (!Model_GroupIdFromFile(modelFile, App.GroupIdText)) return kIntakeFail;
-  App.InstanceIdText = New_InstanceId();
+  if (!Model_GroupIdFromFile(modelFile, App.set.groupIdText)) return kIntakeFail;
+  App.set.instanceIdText = New_InstanceId();
 
   if (!Set_PropFolder(modelFile)) return kIntakeFail;
   if (!Has_ModelEntry(modelFile) || !Read_ModelSize(modelFile)) return kIntakeFail;
@@ -288,23 +288,23 @@ int32_t Import_TGA() {
 }
 
 int32_t Check_TGAset() {
-  const int64_t expected = 20 * (static_cast<int64_t>(App.FrameCount) + 2);
-  if (App.TgaCount != expected || App.Pics.size() < App.TgaCount) return SetError_TGAset();
+  const int64_t expected = 20 * (static_cast<int64_t>(App.set.frameCount) + 2);
+  if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset();
 
-  const auto end = App.Pics.begin() + App.TgaCount;
+  const auto end = App.set.pics.begin() + App.TgaCount;
   const auto keyOf = [](const PicRec& r) { return std::tie(r.Frame, r.Zoom, r.View); };
-  std::stable_sort(App.Pics.begin(), end,
+  std::stable_sort(App.set.pics.begin(), end,
                    [&](const PicRec& a, const PicRec& b) { return keyOf(a) < keyOf(b); });
-  if (std::adjacent_find(App.Pics.begin(), end, [&](const PicRec& a, const PicRec& b) {
+  if (std::adjacent_find(App.set.pics.begin(), end, [&](const PicRec& a, const PicRec& b) {
         return keyOf(a) == keyOf(b);
       }) != end)
     return SetError_TGAset();
 
   // Every record needs a day picture to show, and in a set with night
   // renders a night picture for each day target.
-  for (auto it = App.Pics.cbegin(); it != end; ++it) {
+  for (auto it = App.set.pics.cbegin(); it != end; ++it) {
     if (it->TargetCount < 1) return SetError_TGAset();
-    if (App.NightPresent && it->NightTargetCount != it->TargetCount) return SetError_TGAset();
+    if (App.set.nightPresent && it->NightTargetCount != it->TargetCount) return SetError_TGAset();
   }
   return kIntakeOk;
 }
@@ -341,7 +341,7 @@ bool Commit_IntakeFolder(QString* error) {
       return false;
   }
 
-  App.ActiveFolder = pending.Final;
+  App.set.folder = pending.Final;
   g_pending = PendingIntake();
   QDir().rmdir(StagingRoot());  // only when empty
   return true;
@@ -349,8 +349,8 @@ bool Commit_IntakeFolder(QString* error) {
 
 void Discard_IntakeFolder() {
   if (!g_pending.Staging.isEmpty() &&
-      CleanAbsolute(App.ActiveFolder) == CleanAbsolute(g_pending.Staging))
-    App.ActiveFolder.clear();
+      CleanAbsolute(App.set.folder) == CleanAbsolute(g_pending.Staging))
+    App.set.folder.clear();
   // The whole staging area is the intake's own, inside the temp folder.
   const QString root = StagingRoot();
   if (!root.isEmpty()) RemoveBelowTemp(root);

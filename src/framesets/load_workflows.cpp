@@ -41,7 +41,7 @@ void LoadBMP() {
     // NOT YET AVAILABLE: merging and connecting. Until they exist, the
     // loaded set and its folder stay exactly as they are.
     Set_Status(Status_NotReady, QLatin1String(kNotAvailableText));
-    App.OtherFolder.clear();
+    App.other.folder.clear();
   }
   App.AnimState.LoadMode.clear();
 }
@@ -86,7 +86,7 @@ void LoadBMP_R() {
   host.CmdStt(0);
   host.SetMousePointer(MousePointer::ArrowHourglass);
   if (LoadBMP_SetAll()) {
-    App.AnimState.TrimmedFlag = false;
+    App.set.trimmed = false;
     App.AnimState.AnimLoaded = true;
     host.SetOverlayBorders(false);
     host.Set_Zoom();

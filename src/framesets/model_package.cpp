@@ -119,5 +119,5 @@ bool Read_ModelSize(const QString& ModelFile, QString* error) {
     SetError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));
     return false;
   }
-  return Parse_ModelSize(data, App.ModelDims, error);
+  return Parse_ModelSize(data, App.set.modelSize, error);
 }

@@ -43,6 +43,6 @@ double Round_SixDecimals(double value);
 bool Parse_ModelSize(QByteArrayView package, ModelSize& Dims, QString* error = nullptr);
 
 // Reads App.TempFolder/ModelFile (a file name without folder) with
-// Parse_ModelSize into App.ModelDims. False when the file cannot be read or
-// is not a sound package; App.ModelDims is then left as it was.
+// Parse_ModelSize into App.set.modelSize. False when the file cannot be read or
+// is not a sound package; App.set.modelSize is then left as it was.
 bool Read_ModelSize(const QString& ModelFile, QString* error = nullptr);

@@ -162,9 +162,9 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
 }
 
 TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
-  if (PicIdx < 0 || PicIdx >= App.Pics.size())
+  if (PicIdx < 0 || PicIdx >= App.set.pics.size())
     return Failure(QStringLiteral("no picture record %1").arg(PicIdx));
-  const PicRec& rec = App.Pics[PicIdx];
+  const PicRec& rec = App.set.pics[PicIdx];
   if (t < 0 || t >= rec.DayName.size() || t >= rec.NightName.size() ||
       t >= rec.NightAlphaName.size())
     return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(PicIdx));
@@ -178,7 +178,7 @@ TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
   // The tables are built at start-up; a composite without them would be black.
   if (AlphaMulTab[255][255] != 255) Build_BlendTables();
 
-  const QDir folder(App.ActiveFolder);
+  const QDir folder(App.set.folder);
   QByteArray files[3];
   FramePicture pics[3];
   QString error;
@@ -205,7 +205,7 @@ TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
 void Reset_RecentDayPictures() { DayPictures().Clear(); }
 
 TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec) {
-  if (PicIdx < 0 || PicIdx >= App.Pics.size() || PicIdx >= App.TgaPics.size())
+  if (PicIdx < 0 || PicIdx >= App.set.pics.size() || PicIdx >= App.TgaPics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(PicIdx).arg(TgaName));
   const bool day = KeyRec.TargetCount > 0 && KeyRec.NightTargetCount == 0;
   const bool night = KeyRec.NightTargetCount > 0 && KeyRec.TargetCount == 0;
@@ -216,10 +216,10 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
 
   const QString target = RenderTargetDigits(TgaName);
   const QString colourName =
-      FrameFileName(App.ModelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+      FrameFileName(App.set.modelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      FrameFileName(App.ModelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+      FrameFileName(App.set.modelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
     return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
@@ -237,7 +237,7 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
   BmpHeader hdr;
   Make_BMPheader(hdr, pictures.Colour.size(), pictures.Width, pictures.Height);
   const QByteArray header = hdr.Bytes();
-  const QDir folder(App.ActiveFolder);
+  const QDir folder(App.set.folder);
 
   // A night render that completes its target's pair (as it does when the
   // renders come in name order) is composed before it is written: only the
@@ -248,9 +248,9 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
   bool composed = false;
   QString composeError;
   if (night && pairs >= 1 && pairs == counted.NightTargetCount &&
-      App.Pics[PicIdx].NightTargetCount == pairs - 1) {
+      App.set.pics[PicIdx].NightTargetCount == pairs - 1) {
     composed = true;
-    const QVector<QString>& dayNames = App.Pics[PicIdx].DayName;
+    const QVector<QString>& dayNames = App.set.pics[PicIdx].DayName;
     const int32_t t = pairs - 1;
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
     FramePicture dayPic;
@@ -287,7 +287,7 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     DayPictures().Put(folder.filePath(colourName), written);
   }
 
-  PicRec& rec = App.Pics[PicIdx];
+  PicRec& rec = App.set.pics[PicIdx];
   if (day) {
     const int32_t n = rec.TargetCount;
     EnsureRoom(rec, n);

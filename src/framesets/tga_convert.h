@@ -37,8 +37,8 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels);
 
-// Converts App.TempFolder/TgaName into App.ActiveFolder's pictures. PicIdx is
-// the render's record in both App.Pics and App.TgaPics; KeyRec gives Frame,
+// Converts App.TempFolder/TgaName into App.set.folder's pictures. PicIdx is
+// the render's record in both App.set.pics and App.TgaPics; KeyRec gives Frame,
 // Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
 // The caller has set ModelName and ActiveFolder and counted the render in
 // TgaPics(PicIdx). On success the names are entered into Pics(PicIdx) (for a
@@ -49,6 +49,6 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
 // Forgets the day pictures kept for the night composite (at the start of an intake).
 void Reset_RecentDayPictures();
 
-// Composes the night picture of target t of App.Pics(PicIdx) from its NT, DT
+// Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
 TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t);

@@ -128,7 +128,7 @@ NameUse Use(const QString& name, const QImage& picture) {
 // new frame number, with the next target number while that name is taken.
 QString DerivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) {
   for (int t = 0; t < kMaxDerivedTargets; ++t) {
-    const QString name = FrameFileName(App.ModelName, f, z, v, kind,
+    const QString name = FrameFileName(App.set.modelName, f, z, v, kind,
                                        QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
     if (name.isEmpty()) return QString();
     if (Use(name, picture) != NameUse::Taken) return name;
@@ -147,12 +147,12 @@ QString ProgressText(int32_t z, int32_t v, int32_t f) {
 // Whether every view holds its frame list 0 to FrameCount, so that trimming
 // can read each frame.
 bool ModelComplete(QString* why) {
-  if (App.FrameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
-  if (App.Zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
+  if (App.set.frameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
+  if (App.set.zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
   for (int32_t z = 0; z < kZoomCount; ++z)
     for (int32_t v = 0; v < kViewCount; ++v) {
-      const ViewRec& view = App.Zooms.at(z).Views.at(v);
-      if (!view.Present || view.Frames.size() <= App.FrameCount)
+      const ViewRec& view = App.set.zooms.at(z).Views.at(v);
+      if (!view.Present || view.Frames.size() <= App.set.frameCount)
         return Fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
     }
   return true;
@@ -162,8 +162,8 @@ bool ModelComplete(QString* why) {
 
 QString TrimPic_StagingFolder() {
   const QString root = StagingRoot();
-  if (root.isEmpty() || App.ActiveFolder.isEmpty()) return QString();
-  const QString name = QFileInfo(CleanFolder(App.ActiveFolder)).fileName();
+  if (root.isEmpty() || App.set.folder.isEmpty()) return QString();
+  const QString name = QFileInfo(CleanFolder(App.set.folder)).fileName();
   if (name.isEmpty()) return QString();
   return QDir(root).filePath(name);
 }
@@ -171,11 +171,11 @@ QString TrimPic_StagingFolder() {
 bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const QString& folder,
                  const QString& fileName, QString* failText) {
   (void)f;
-  if (z < 0 || z >= App.Zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
+  if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
     return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
   if (!Is_PlainFileName(fileName))
     return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
-  const Box& b = App.Zooms.at(z).Views.at(v).BBox;
+  const Box& b = App.set.zooms.at(z).Views.at(v).BBox;
   Canvas own0, own1;
   Canvas& work0 = App.WorkPic0 ? *App.WorkPic0 : own0;
   Canvas& work1 = App.WorkPic1 ? *App.WorkPic1 : own1;
@@ -210,15 +210,15 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
 }
 
 bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QString* failText) {
-  if (z < 0 || z >= App.Zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
+  if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
     return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
-  const int32_t n = App.FrameCount;
-  const ViewRec& view = App.Zooms.at(z).Views.at(v);
+  const int32_t n = App.set.frameCount;
+  const ViewRec& view = App.set.zooms.at(z).Views.at(v);
   if (n < 0 || view.Frames.size() <= n)
     return Fail(failText, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
   const Box& bbox = view.BBox;
-  const qsizetype recordCount = std::min<qsizetype>(std::max(App.PicCount, 0), App.Pics.size());
-  const int kindCount = App.NightPresent ? 3 : 2;
+  const qsizetype recordCount = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
+  const int kindCount = App.set.nightPresent ? 3 : 2;
 
   for (int32_t f = 0; f <= n; ++f) {
     Set_StatusText(ProgressText(z, v, f));
@@ -255,8 +255,8 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
     const int32_t p = fr.PicIdx;
     // Only a record of this very view can lend the frame its names.
     const PicRec* own = nullptr;
-    if (p >= 0 && p < recordCount && App.Pics.at(p).Zoom == z && App.Pics.at(p).View == v)
-      own = &App.Pics.at(p);
+    if (p >= 0 && p < recordCount && App.set.pics.at(p).Zoom == z && App.set.pics.at(p).View == v)
+      own = &App.set.pics.at(p);
 
     for (int k = 0; k < kindCount; ++k) {
       const FrameKind kind = kKinds[k];
@@ -296,17 +296,17 @@ int32_t TrimPic() {
   host.SetMousePointer(MousePointer::Hourglass);
   host.CmdStt(2);
 
-  const int32_t n = App.FrameCount;
-  const QString active = App.ActiveFolder.isEmpty() ? QString() : CleanFolder(App.ActiveFolder);
+  const int32_t n = App.set.frameCount;
+  const QString active = App.set.folder.isEmpty() ? QString() : CleanFolder(App.set.folder);
   const QString staging = TrimPic_StagingFolder();
   std::array<std::array<bool, kViewCount>, kZoomCount> present{};
-  for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
-    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.Zooms.at(z).Views.at(v).Present;
+  for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.set.zooms.at(z).Views.at(v).Present;
 
   // Everything the trimming replaces, for a failure to put back.
-  const QVector<PicRec> oldPics = App.Pics;
-  const int32_t oldPicCount = App.PicCount;
-  const bool oldTrimmed = App.AnimState.TrimmedFlag;
+  const QVector<PicRec> oldPics = App.set.pics;
+  const int32_t oldPicCount = App.set.picCount;
+  const bool oldTrimmed = App.set.trimmed;
 
   QString why;
   bool ok = ModelComplete(&why);
@@ -332,7 +332,7 @@ int32_t TrimPic() {
       host.SetZoomButtonColor(z, kColorTrimming);
       for (int32_t v = 0; ok && v < kViewCount; ++v) {
         host.SetViewButtonColor(v, kColorTrimming);
-        App.Zooms[z].Views[v].Present = false;
+        App.set.zooms[z].Views[v].Present = false;
         ok = TrimPic_View(z, v, K, staging, &why);
         host.SetViewButtonColor(v, kColorButtonFace);
       }
@@ -343,13 +343,13 @@ int32_t TrimPic() {
 
   if (ok) {
     // The new Anim.inf goes with the new pictures into the staging folder.
-    App.Pics = App.NewPics;
-    App.PicCount = K;
-    App.AnimState.TrimmedFlag = true;
-    const QString activeFolder = App.ActiveFolder;
-    App.ActiveFolder = staging;
+    App.set.pics = App.NewPics;
+    App.set.picCount = K;
+    App.set.trimmed = true;
+    const QString activeFolder = App.set.folder;
+    App.set.folder = staging;
     ok = Save_AnimInf();
-    App.ActiveFolder = activeFolder;
+    App.set.folder = activeFolder;
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   bool oldInPlace = true;
@@ -360,11 +360,11 @@ int32_t TrimPic() {
   RemovePath(StagingRoot());
 
   if (!ok) {
-    App.Pics = oldPics;
-    App.PicCount = oldPicCount;
-    App.AnimState.TrimmedFlag = oldTrimmed;
-    for (int32_t z = 0; z < kZoomCount && z < App.Zooms.size(); ++z)
-      for (int32_t v = 0; v < kViewCount; ++v) App.Zooms[z].Views[v].Present = present[z][v];
+    App.set.pics = oldPics;
+    App.set.picCount = oldPicCount;
+    App.set.trimmed = oldTrimmed;
+    for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
+      for (int32_t v = 0; v < kViewCount; ++v) App.set.zooms[z].Views[v].Present = present[z][v];
     host.SetMousePointer(MousePointer::Default);
     if (App.AnimState.AnimLoaded) host.Set_Zoom();
     Set_Status(Status_Error,

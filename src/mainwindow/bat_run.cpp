@@ -87,7 +87,7 @@ RunEnd Launch_AndWait() {
 }
 
 void Show_Available() {
-  Set_Status(Status_Ready, QString::number(App.PicCount) + QLatin1String(kBmpAvailableText));
+  Set_Status(Status_Ready, QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText));
 }
 
 // The intake of the export: the renders into the staging folder, the check,
@@ -112,8 +112,8 @@ RunEnd Take_Export() {
 
   // The intake leaves the highest frame number; the "CGF___" set becomes
   // the extra entry after it.
-  ++App.FrameCount;
-  App.PicCount = App.TgaCount;
+  ++App.set.frameCount;
+  App.set.picCount = App.TgaCount;
   App.TgaCount = 0;
   App.TgaPics.clear();
 
@@ -145,7 +145,7 @@ void Show_NewSet() {
   host.Set_Zoom();
   host.Command3_Click(3);
   host.CmdStt(Stt_Ready);
-  Set_Caption(App.ModelName);
+  Set_Caption(App.set.modelName);
   // The load's progress texts have passed over the count; the run ends
   // showing it.
   Show_Available();
@@ -156,9 +156,9 @@ void Show_NewSet() {
 void Run_BAT() {
   Host& host = TheHost();
   host.SetMousePointer(MousePointer::ArrowHourglass);
-  App.FrameCount = 0;
+  App.set.frameCount = 0;
   App.TgaCount = 0;
-  App.PicCount = 0;
+  App.set.picCount = 0;
   App.AbortFlag = false;
   host.Pic1Reset(0);
   host.CmdStt(Stt_Busy);
@@ -175,16 +175,16 @@ void Run_BAT() {
   // the frame folder an earlier export left stays as it was.
   Del_Files(App.TempFolder, QString(), QString());
   Discard_IntakeFolder();
-  Del_Files(App.ActiveFolder, QStringLiteral("*.NAL"), QString());
+  Del_Files(App.set.folder, QStringLiteral("*.NAL"), QString());
   if (App.PreviewPic) {
     App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
     App.PreviewPic->Refresh();
   }
 
   if (end != RunEnd::Taken) {
-    App.FrameCount = 0;
+    App.set.frameCount = 0;
     App.TgaCount = 0;
-    App.PicCount = 0;
+    App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
     host.Pic1Reset(1);
     host.CmdStt(Stt_Empty);

@@ -95,11 +95,11 @@ void ApplyReady(Form1& f) {
     f.HScroll1->setEnabled(false);
     f.VScroll1->setEnabled(false);
   } else {
-    f.Option3[1]->setEnabled(App.NightPresent);
-    f.Text1[0]->setText(App.ModelName);
-    f.Text1[1]->setText(QStringLiteral("0x") + App.GroupIdText);
-    f.Text1[2]->setText(QStringLiteral("0x") + App.InstanceIdText);
-    if (!st.TrimmedFlag) {
+    f.Option3[1]->setEnabled(App.set.nightPresent);
+    f.Text1[0]->setText(App.set.modelName);
+    f.Text1[1]->setText(QStringLiteral("0x") + App.set.groupIdText);
+    f.Text1[2]->setText(QStringLiteral("0x") + App.set.instanceIdText);
+    if (!App.set.trimmed) {
       f.Command1[0]->setEnabled(false);
       f.Command1[1]->setEnabled(false);
       f.Command2[2]->setEnabled(true);

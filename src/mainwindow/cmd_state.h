@@ -14,5 +14,5 @@ enum CmdSttMode : int32_t {
 
 // Applies the mode (any value outside 0-3 counts as Stt_Ready) to the window's
 // controls and menus and clears App.AbortFlag. Reads App.AnimState,
-// App.NightPresent, App.MaxTrimSize and the window's Playing flag.
+// App.set.nightPresent, App.MaxTrimSize and the window's Playing flag.
 void CmdStt(Form1& form, int32_t mode);

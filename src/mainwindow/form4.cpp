@@ -270,18 +270,18 @@ void Form4::done(int result) {
 void Form4::Show_Defaults() {
   DefaultDatName.clear();
   QString datName;
-  if (Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &datName)) {
+  if (Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &datName)) {
     DefaultDatName = datName;
   }
-  DefaultExmName = QStringLiteral("ANP_") + App.ModelName + QLatin1Char('_') + App.InstanceIdText.left(4);
+  DefaultExmName = QStringLiteral("ANP_") + App.set.modelName + QLatin1Char('_') + App.set.instanceIdText.left(4);
   Label4[0]->setText(DefaultDatName);
   Set_BoxText(0, DefaultExmName);
 }
 
 void Form4::Fm4Init() {
   // The only places where the numeric IDs are taken from their texts.
-  App.InstanceId = IdText_Value(App.InstanceIdText);
-  App.GroupId = IdText_Value(App.GroupIdText);
+  App.InstanceId = IdText_Value(App.set.instanceIdText);
+  App.GroupId = IdText_Value(App.set.groupIdText);
   // Entries of a cancelled build are never written by the next one.
   Clear_PackList();
   EditSavedText.clear();
@@ -290,11 +290,11 @@ void Form4::Fm4Init() {
 
   if (!App.AnimState.OptionsConfirmed) {
     Show_Defaults();
-    const ModelSize& d = App.ModelDims;
+    const ModelSize& d = App.set.modelSize;
     Label4[1]->setText(QStringLiteral("w") + Size_Number(d.Width) + QStringLiteral(" x h") +
                        Size_Number(d.Height) + QStringLiteral(" x d") + Size_Number(d.Depth));
     Check2[0]->setChecked(true);
-    if (App.NightPresent) Check2[1]->setChecked(true);
+    if (App.set.nightPresent) Check2[1]->setChecked(true);
   } else {
     Label4[0]->setText(ExmOpt.DatName);
     Label4[1]->setText(ExmOpt.SizeText);
@@ -306,7 +306,7 @@ void Form4::Fm4Init() {
     // file name and the exemplar name follow the model, the rest is kept.
     if (!ExmOpt_MatchesModel()) Show_Defaults();
   }
-  if (!App.NightPresent) {
+  if (!App.set.nightPresent) {
     Check2[1]->setChecked(false);
     Check2[1]->setEnabled(false);
   }
@@ -359,10 +359,10 @@ void Form4::CalcFrame() {
   for (int z = 0; z < 5; ++z) in.ShowZoom[z] = Check1[z]->isChecked();
   in.Day = Check2[0]->isChecked();
   in.Night = Check2[1]->isChecked();
-  in.NightPresent = App.NightPresent;
+  in.NightPresent = App.set.nightPresent;
   in.PropMaxSize = App.PropMaxSize;
-  in.FrameCount = App.FrameCount;
-  in.Sizes = View_Sizes(App.Zooms);
+  in.FrameCount = App.set.frameCount;
+  in.Sizes = View_Sizes(App.set.zooms);
   const FrameCapacity cap = Calc_FrameCapacity(in);
   Label3[6]->setText(cap.PropsText);
   Label3[8]->setText(cap.FramesText);

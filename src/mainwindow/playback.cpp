@@ -18,9 +18,9 @@ namespace {
 
 // The view now chosen, when it exists and is present.
 const ViewRec* CurrentView() {
-  if (App.CurZoom < 0 || App.CurZoom >= App.Zooms.size()) return nullptr;
+  if (App.CurZoom < 0 || App.CurZoom >= App.set.zooms.size()) return nullptr;
   if (App.CurView < 0 || App.CurView >= 4) return nullptr;
-  const ViewRec& view = App.Zooms[App.CurZoom].Views[size_t(App.CurView)];
+  const ViewRec& view = App.set.zooms[App.CurZoom].Views[size_t(App.CurView)];
   return view.Present ? &view : nullptr;
 }
 
@@ -60,7 +60,7 @@ void PlayLoop(Form1& f) {
       return;
     }
     // The extra entry (index FrameCount) is never played.
-    App.CurFrame = App.FrameCount > 0 ? (App.CurFrame + 1) % App.FrameCount : 0;
+    App.CurFrame = App.set.frameCount > 0 ? (App.CurFrame + 1) % App.set.frameCount : 0;
     const double speed = std::pow(10.0, f.VScroll2[0]->value() / 10.0);
     Wait_Time(speed * f.Preview.FrameDelay());
   }
@@ -77,7 +77,7 @@ void Set_Zoom(Form1& f) {
   f.CmdStt(Stt_Busy);
   App.CurZoom = FirstChecked(f.Option1, App.CurZoom);
   App.CurView = FirstChecked(f.Option2, App.CurView);
-  f.Label5[1]->setText(QStringLiteral("1-") + Frame_Counter(App.FrameCount));
+  f.Label5[1]->setText(QStringLiteral("1-") + Frame_Counter(App.set.frameCount));
   Set_Status(Status_Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
                                QStringLiteral("   ViewPoint: ") + ViewName(f, App.CurView));
   ShowAnim(f, Anim_Redraw);
@@ -87,7 +87,7 @@ void Set_Zoom(Form1& f) {
 void ShowAnim(Form1& f, int32_t cmd) {
   if (!CurrentView()) return;
   ClearOnZoomChange(f);
-  const int32_t last = std::max(App.FrameCount - 1, 0);
+  const int32_t last = std::max(App.set.frameCount - 1, 0);
   switch (cmd) {
     case Anim_First:
       App.CurFrame = 0;
@@ -96,7 +96,7 @@ void ShowAnim(Form1& f, int32_t cmd) {
       App.CurFrame = App.CurFrame - 1 < 0 ? last : App.CurFrame - 1;
       break;
     case Anim_Next:
-      App.CurFrame = App.CurFrame + 1 >= App.FrameCount ? 0 : App.CurFrame + 1;
+      App.CurFrame = App.CurFrame + 1 >= App.set.frameCount ? 0 : App.CurFrame + 1;
       break;
     case Anim_Last:
       App.CurFrame = last;
@@ -118,7 +118,7 @@ void ShowAnim_Pic(Form1& f, int32_t mode) {
   if (!view) return;
   PreviewInput in;
   in.View = view;
-  in.Pics = &App.Pics;
+  in.Pics = &App.set.pics;
   in.Frame = App.CurFrame;
   in.Zoom = App.CurZoom;
   in.ViewName = ViewName(f, App.CurView);

@@ -200,9 +200,9 @@ void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool night
 
 void Store_ExmOptions(ExmOptions opt) {
   opt.DxtFlags = kExmDxtFlags;
-  opt.ModelName = App.ModelName;
-  opt.GroupIdText = App.GroupIdText;
-  opt.InstanceIdText = App.InstanceIdText;
+  opt.ModelName = App.set.modelName;
+  opt.GroupIdText = App.set.groupIdText;
+  opt.InstanceIdText = App.set.instanceIdText;
   ExmOpt = opt;
-  Build_SlotExmLines(ExmOpt, App.ModelDims, App.NightPresent, App.GroupId, App.InstanceId);
+  Build_SlotExmLines(ExmOpt, App.set.modelSize, App.set.nightPresent, App.GroupId, App.InstanceId);
 }

@@ -58,8 +58,8 @@ QString Exm_Hex(uint32_t value);
 // The day and night lines of one slot.
 //   opt          the options as OK stores them; PropText[0] is the exemplar
 //                name written into the lines (the name box's text).
-//   dims         the model's width, height and depth (App.ModelDims).
-//   nightPresent whether the set has night pictures (App.NightPresent).
+//   dims         the model's width, height and depth (App.set.modelSize).
+//   nightPresent whether the set has night pictures (App.set.nightPresent).
 //   groupId      the model's group (App.GroupId).
 //   letter       the slot's letter "A" to "D".
 //   slotInstance the slot's day instance (base instance + k x 0x3000, keeping

@@ -9,8 +9,8 @@ ExmOptions ExmOpt;
 void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
 
 bool ExmOpt_MatchesModel() {
-  return ExmOpt.ModelName == App.ModelName && ExmOpt.GroupIdText == App.GroupIdText &&
-         ExmOpt.InstanceIdText == App.InstanceIdText;
+  return ExmOpt.ModelName == App.set.modelName && ExmOpt.GroupIdText == App.set.groupIdText &&
+         ExmOpt.InstanceIdText == App.set.instanceIdText;
 }
 
 SquishParams Squish_Params(uint32_t dxtFlags) {

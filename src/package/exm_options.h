@@ -26,7 +26,7 @@ extern ExmOptions ExmOpt;
 // Back to the empty record (start of the program, tests).
 void Reset_ExmOpt();
 // True when the model name and ID texts stored at the last OK equal the
-// current App.ModelName, App.GroupIdText and App.InstanceIdText. When they do
+// current App.set.modelName, App.set.groupIdText and App.set.instanceIdText. When they do
 // not, Make DAT opens the Exemplar Options window again instead of building
 // with a name and IDs the lines were not made with.
 bool ExmOpt_MatchesModel();

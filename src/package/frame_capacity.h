@@ -18,7 +18,7 @@ struct ViewSize {
 };
 using ViewSizes = std::array<std::array<ViewSize, 4>, 5>;
 
-// The view sizes of a loaded animation model (App.Zooms).
+// The view sizes of a loaded animation model (App.set.zooms).
 ViewSizes View_Sizes(const QVector<ZoomRec>& zooms);
 
 // What the calculation reads of the window and the model.

@@ -68,16 +68,16 @@ bool Check_Frames(QString* error) {
   if (!MakeDay && !MakeNight) {
     return Fail(error, QStringLiteral("Neither day nor night props are chosen in the exemplar options."));
   }
-  if (App.FrameCount < 1) return Fail(error, QStringLiteral("The animation has no frames."));
+  if (App.set.frameCount < 1) return Fail(error, QStringLiteral("The animation has no frames."));
   static const char* const kViewNames[4] = {"East", "South", "West", "North"};
   for (int32_t z = 0; z < 5; ++z) {
     if (ExmOpt.ShowZoom[z] != 1) continue;
-    if (z >= App.Zooms.size()) {
+    if (z >= App.set.zooms.size()) {
       return Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
     }
     for (int32_t v = 0; v < 4; ++v) {
-      const ViewRec& view = App.Zooms[z].Views[v];
-      if (!view.Present || view.Frames.size() < App.FrameCount) {
+      const ViewRec& view = App.set.zooms[z].Views[v];
+      if (!view.Present || view.Frames.size() < App.set.frameCount) {
         return Fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
                                .arg(z + 1)
                                .arg(QLatin1String(kViewNames[v])));
@@ -309,7 +309,7 @@ StageResult MakeAprop_BMP(QString* error) {
   Set_PropSlots();
   MakeDay = true;
   MakeNight = false;
-  if (App.NightPresent) {
+  if (App.set.nightPresent) {
     MakeDay = ExmOpt.Scene[0] == 1;
     MakeNight = ExmOpt.Scene[1] == 1;
   }
@@ -360,12 +360,12 @@ StageResult Make_FSH_All(bool MakeDay, bool MakeNight, QString* error) {
     App.PreviewPic->Refresh();
   }
   if (MakeDay) {
-    const StageResult r = Make_FSH(App.ModelName + QStringLiteral("Day"), true, QStringLiteral("Day"), 0, error);
+    const StageResult r = Make_FSH(App.set.modelName + QStringLiteral("Day"), true, QStringLiteral("Day"), 0, error);
     if (r != StageResult::Done) return r;
     if (App.AbortFlag) return StageResult::Stopped;
   }
   if (MakeNight) {
-    return Make_FSH(App.ModelName + QStringLiteral("Night"), false, QStringLiteral("Night"),
+    return Make_FSH(App.set.modelName + QStringLiteral("Night"), false, QStringLiteral("Night"),
                     kNightInstanceOffset, error);
   }
   return StageResult::Done;

@@ -237,7 +237,7 @@ struct Piece {
 };
 
 bool View_Piece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) {
-  const ViewRec& v = App.Zooms[zoom].Views[view];
+  const ViewRec& v = App.set.zooms[zoom].Views[view];
   Piece p;
   p.Rect = Piece_Box(slot, v.BBox.Width, v.BBox.Height, Piece_Limit());
   p.PW = p.Rect.Right - p.Rect.Left + 1;
@@ -314,11 +314,11 @@ PlaneResult Flush_Planes(int32_t slot, int32_t kind, bool makeDay, bool makeNigh
 // nothing is painted and the planes made ahead are shown and kept instead.
 PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making, bool replay,
                             QString* error) {
-  if (zoom >= App.Zooms.size()) {
+  if (zoom >= App.set.zooms.size()) {
     Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(zoom + 1));
     return PlaneResult::Failed;
   }
-  const int32_t frameCount = App.FrameCount;
+  const int32_t frameCount = App.set.frameCount;
   std::array<Piece, 4> pieces;
   if (frameCount > 0) {
     for (int32_t v = 0; v < 4; ++v) {
@@ -331,7 +331,7 @@ PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wante
   static const QImage none;
   for (int32_t v = 0; v < 4 && frameCount > 0; ++v) {
     const Piece& p = pieces[v];
-    const QVector<FrameRef>& frames = App.Zooms[zoom].Views[v].Frames;
+    const QVector<FrameRef>& frames = App.set.zooms[zoom].Views[v].Frames;
     if (c.NextY == 0) c.NextY = p.PH;
     for (int32_t f = 0; f < frameCount; ++f) {
       // A piece lower than the row sits on the row's bottom line.

@@ -63,7 +63,7 @@ enum class PlaneResult {
 // saved, cursor at (0, 0), the slot's plane list of the kind emptied, the
 // canvas 256 x 256 and black.
 // Zoom 0-4: packs the frames 0 to FrameCount - 1 of the four views of
-// App.Zooms[Zoom] in view order. Only wanted kinds are painted (day colour
+// App.set.zooms[Zoom] in view order. Only wanted kinds are painted (day colour
 // with MakeDay, day alpha with either, night colour with MakeNight); the
 // positions advance the same way regardless. The first frame of each view
 // writes its AvpView into the slot's day record (kind 0) or night record
@@ -74,7 +74,7 @@ enum class PlaneResult {
 // Zoom kPlanesFlush: saves the plane in progress when something was placed on
 // it and stores PlaneCount in the slot's PlaneCount.
 // Failed (with a reason, before anything of the zoom level is placed): a slot,
-// kind or zoom outside its range, a zoom level missing from App.Zooms, or a
+// kind or zoom outside its range, a zoom level missing from App.set.zooms, or a
 // view whose piece size or centre offset does not fit its byte in the
 // animation records; also a lent canvas that is no longer 256 x 256 when a
 // plane is kept.

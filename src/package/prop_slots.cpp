@@ -43,9 +43,9 @@ void Set_PropSlots() {
   for (int32_t k = kSlotB; k <= kSlotD; ++k) PropSlots[k].Enabled = false;
 
   const int32_t max = App.PropMaxSize;
-  for (int32_t z = 0; z < 5 && z < App.Zooms.size(); ++z) {
+  for (int32_t z = 0; z < 5 && z < App.set.zooms.size(); ++z) {
     if (ExmOpt.ShowZoom[z] != 1) continue;
-    for (const ViewRec& view : App.Zooms[z].Views) {
+    for (const ViewRec& view : App.set.zooms[z].Views) {
       const bool wide = view.BBox.Width > max;
       const bool tall = view.BBox.Height > max;
       if (wide) PropSlots[kSlotB].Enabled = true;
@@ -71,7 +71,7 @@ int32_t Enabled_SlotCount() { return PropSlots[kSlotCount].PlaneCount; }
 bool Init_AnimRecs(int32_t Slot, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
   return Init_AnimRecs(&PropSlots[Slot].Anim, PropSlots[Slot].InstanceId, App.GroupId, ExmOpt.ShowZoom,
-                       App.FrameCount, error);
+                       App.set.frameCount, error);
 }
 
 bool Init_FSH(int32_t Slot, int32_t Count, QString* error) {

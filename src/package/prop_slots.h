@@ -62,7 +62,7 @@ void Reset_PropSlots();
 QString Slot_Letter(int32_t slot);
 
 // Chooses the slots for a build from the bounding boxes of every view of the
-// shown zoom levels (ExmOpt.ShowZoom, App.Zooms): A always; a view wider than
+// shown zoom levels (ExmOpt.ShowZoom, App.set.zooms): A always; a view wider than
 // App.PropMaxSize enables B, a taller one C, one both wider and taller B, C
 // and D. Gives each enabled slot GroupId and its instance and counts them in
 // PropSlots[4].PlaneCount; a disabled slot keeps the IDs it had.
@@ -72,7 +72,7 @@ void Set_PropSlots();
 int32_t Enabled_SlotCount();
 
 // Fills the fixed parts of slot's day and night animation records from its
-// instance, GroupId, ExmOpt.ShowZoom and App.FrameCount. False, with a reason
+// instance, GroupId, ExmOpt.ShowZoom and App.set.frameCount. False, with a reason
 // and nothing changed, for a slot outside 0-3 or values the records refuse.
 bool Init_AnimRecs(int32_t Slot, QString* error = nullptr);
 

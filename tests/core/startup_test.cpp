@@ -45,8 +45,8 @@ class StartupTest : public BatWorld {
 
 TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpLast) {
   App.EndWorkDone = true;
-  App.FrameCount = 7;
-  App.ActiveFolder = "stale";
+  App.set.frameCount = 7;
+  App.set.folder = "stale";
   ASSERT_FALSE(QFileInfo::exists(BatFolder() + "/ROZ"));
 
   ASSERT_TRUE(Main_Start(Hooks()));
@@ -60,8 +60,8 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   EXPECT_EQ(App.ScriptsFolder, BatFolder() + "/scripts");
   EXPECT_EQ(App.RozFolder, BatFolder() + "/ROZ");
   EXPECT_EQ(App.PluginsFolder, Root("docs/SimCity 4/Plugins"));
-  EXPECT_EQ(App.ActiveFolder, "");
-  EXPECT_EQ(App.FrameCount, 0);
+  EXPECT_EQ(App.set.folder, "");
+  EXPECT_EQ(App.set.frameCount, 0);
   EXPECT_FALSE(App.EndWorkDone);
   EXPECT_TRUE(QFileInfo(BatFolder() + "/ROZ").isDir());  // the work folder is created
   ExpectInstalled();

@@ -43,7 +43,7 @@ class AnimInfTest : public testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     ASSERT_TRUE(dir_.isValid());
-    App.ActiveFolder = dir_.path();
+    App.set.folder = dir_.path();
   }
   void TearDown() override { Reset_ProgramState(); }
 
@@ -65,19 +65,19 @@ class AnimInfTest : public testing::Test {
   // A small set as the intake leaves it: one frame and the extra entry (frame
   // -1) of zoom index 0, view index 0, one target each.
   void SmallSet(bool night) {
-    App.ModelName = QStringLiteral("Fountain");
-    App.FrameCount = 1;
-    App.PicCount = 2;
-    App.NightPresent = night;
-    App.AnimState.TrimmedFlag = false;
-    App.GroupIdText = QStringLiteral("AB12CD34");
-    App.InstanceIdText = QStringLiteral("56780000");
-    App.ModelDims = ModelSize{12, 3.25, 7.5};
+    App.set.modelName = QStringLiteral("Fountain");
+    App.set.frameCount = 1;
+    App.set.picCount = 2;
+    App.set.nightPresent = night;
+    App.set.trimmed = false;
+    App.set.groupIdText = QStringLiteral("AB12CD34");
+    App.set.instanceIdText = QStringLiteral("56780000");
+    App.set.modelSize = ModelSize{12, 3.25, 7.5};
     App.MaxTrimSize = 124;
-    App.Pics.resize(3);  // spare entries past PicCount are not written
+    App.set.pics.resize(3);  // spare entries past PicCount are not written
     const char* frames[] = {"000000", "CGF___"};
     for (int i = 0; i < 2; ++i) {
-      PicRec& p = App.Pics[i];
+      PicRec& p = App.set.pics[i];
       p.Frame = i == 0 ? 0 : -1;
       p.PicBox.Height = 256;
       p.PicBox.Width = 256;
@@ -134,7 +134,7 @@ TEST_F(AnimInfTest, WritesTheSmallSetLineByLine) {
   EXPECT_EQ(written.count("\r\n"), 26 + 2 * 12);  // 6 + 6 per target, no night lines
   EXPECT_FALSE(written.endsWith("\r\n\r\n"));
   // The extra entry got the frame number FrameCount in memory as well.
-  EXPECT_EQ(App.Pics[1].Frame, 1);
+  EXPECT_EQ(App.set.pics[1].Frame, 1);
 }
 
 TEST_F(AnimInfTest, NightSetHasOneMoreLinePerTarget) {
@@ -147,37 +147,37 @@ TEST_F(AnimInfTest, RoundTrip) {
   for (bool night : {false, true}) {
     SCOPED_TRACE(night);
     SmallSet(night);
-    App.Pics[0].TargetCount = 2;  // a second target, and names with commas and blanks
-    App.Pics[0].TargetBox.append(Edges(0, 1, 255, 254));
-    App.Pics[0].DayName.append(QStringLiteral("a, b c.BMP"));
-    App.Pics[0].AlphaName.append(QStringLiteral(" lead blank,.BMP"));
-    App.Pics[0].NightName.append(night ? QStringLiteral("n,1 .BMP") : QString());
+    App.set.pics[0].TargetCount = 2;  // a second target, and names with commas and blanks
+    App.set.pics[0].TargetBox.append(Edges(0, 1, 255, 254));
+    App.set.pics[0].DayName.append(QStringLiteral("a, b c.BMP"));
+    App.set.pics[0].AlphaName.append(QStringLiteral(" lead blank,.BMP"));
+    App.set.pics[0].NightName.append(night ? QStringLiteral("n,1 .BMP") : QString());
     Touch(QStringLiteral("a, b c.BMP"));
     Touch(QStringLiteral(" lead blank,.BMP"));
     if (night) Touch(QStringLiteral("n,1 .BMP"));
-    App.ModelName = QStringLiteral("My, model name");
-    App.AnimState.TrimmedFlag = true;
+    App.set.modelName = QStringLiteral("My, model name");
+    App.set.trimmed = true;
     App.MaxTrimSize = 248;
     ASSERT_TRUE(Save_AnimInf());
-    const QVector<PicRec> saved = App.Pics;
+    const QVector<PicRec> saved = App.set.pics;
 
     Reset_ProgramState();
-    App.ActiveFolder = dir_.path();
+    App.set.folder = dir_.path();
     ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-    EXPECT_EQ(App.ModelName, QStringLiteral("My, model name"));
-    EXPECT_EQ(App.FrameCount, 1);
-    EXPECT_EQ(App.PicCount, 2);
-    EXPECT_EQ(App.NightPresent, night);
-    EXPECT_TRUE(App.AnimState.TrimmedFlag);
-    EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(App.InstanceIdText, QStringLiteral("56780000"));
-    EXPECT_EQ(App.ModelDims, (ModelSize{12, 3.25, 7.5}));
+    EXPECT_EQ(App.set.modelName, QStringLiteral("My, model name"));
+    EXPECT_EQ(App.set.frameCount, 1);
+    EXPECT_EQ(App.set.picCount, 2);
+    EXPECT_EQ(App.set.nightPresent, night);
+    EXPECT_TRUE(App.set.trimmed);
+    EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(App.set.instanceIdText, QStringLiteral("56780000"));
+    EXPECT_EQ(App.set.modelSize, (ModelSize{12, 3.25, 7.5}));
     EXPECT_EQ(App.MaxTrimSize, 248);
-    ASSERT_EQ(App.Pics.size(), 3);  // PicCount + 1, the last one empty
-    EXPECT_EQ(App.Pics[2], PicRec{});
+    ASSERT_EQ(App.set.pics.size(), 3);  // PicCount + 1, the last one empty
+    EXPECT_EQ(App.set.pics[2], PicRec{});
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      const PicRec& p = App.Pics[i];
+      const PicRec& p = App.set.pics[i];
       const PicRec& s = saved[i];
       EXPECT_EQ(p.Frame, s.Frame);
       EXPECT_EQ(p.Zoom, s.Zoom);
@@ -200,9 +200,9 @@ TEST_F(AnimInfTest, RoundTrip) {
       EXPECT_EQ(p.DayName.last(), QString());
     }
     // The extra entry, frame -1 in memory before saving, reads back as FrameCount.
-    EXPECT_EQ(App.Pics[1].Frame, 1);
+    EXPECT_EQ(App.set.pics[1].Frame, 1);
     // The empty content box (-1 edges) comes back with a zero size.
-    EXPECT_EQ(App.Pics[1].TargetBox[0], Completed(-1, -1, -1, -1));
+    EXPECT_EQ(App.set.pics[1].TargetBox[0], Completed(-1, -1, -1, -1));
     // Written again, the file is the same.
     const QByteArray first = ReadInf();
     ASSERT_TRUE(Save_AnimInf());
@@ -212,16 +212,16 @@ TEST_F(AnimInfTest, RoundTrip) {
 
 TEST_F(AnimInfTest, DecimalsAreWrittenWithAPointAndReadWithEither) {
   SmallSet(false);
-  App.ModelDims = ModelSize{1.5, 0.000125, 1234567.875};
+  App.set.modelSize = ModelSize{1.5, 0.000125, 1234567.875};
   ASSERT_TRUE(Save_AnimInf());
   const QList<QByteArray> lines = ReadInf().split('\n');
   EXPECT_EQ(lines[7], QByteArray("1.5\r"));
   EXPECT_EQ(lines[8], QByteArray("0.000125\r"));
   EXPECT_EQ(lines[9], QByteArray("1234567.875\r"));
   Reset_ProgramState();
-  App.ActiveFolder = dir_.path();
+  App.set.folder = dir_.path();
   ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.ModelDims, (ModelSize{1.5, 0.000125, 1234567.875}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{1.5, 0.000125, 1234567.875}));
 
   // Blanks around the value are skipped and a value without a decimal part
   // reads; like every single-value line, the value ends at a comma (the
@@ -232,7 +232,7 @@ TEST_F(AnimInfTest, DecimalsAreWrittenWithAPointAndReadWithEither) {
   l[9] = QStringLiteral("3,25");
   WriteInf(Lines(l));
   ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.ModelDims, (ModelSize{12.5, 7, 3}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{12.5, 7, 3}));
 }
 
 TEST_F(AnimInfTest, FlagLines) {
@@ -249,17 +249,17 @@ TEST_F(AnimInfTest, FlagLines) {
     QStringList l = SmallSetLines(false);
     l[4] = QString::fromLatin1(c.text);  // trimmed flag (the night flag would add lines)
     WriteInf(Lines(l));
-    App.AnimState.TrimmedFlag = !c.want;
+    App.set.trimmed = !c.want;
     ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-    EXPECT_EQ(App.AnimState.TrimmedFlag, c.want);
+    EXPECT_EQ(App.set.trimmed, c.want);
   }
   SmallSet(true);
   QStringList l = SmallSetLines(true);
   l[3] = QStringLiteral("True");
   WriteInf(Lines(l));
-  App.NightPresent = false;
+  App.set.nightPresent = false;
   ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_TRUE(App.NightPresent);
+  EXPECT_TRUE(App.set.nightPresent);
 }
 
 TEST_F(AnimInfTest, FrameSizeRule) {
@@ -301,15 +301,15 @@ TEST_F(AnimInfTest, VersionAndReservedLinesAreNotChecked) {
 }
 
 TEST_F(AnimInfTest, NoRecordsAtAll) {
-  App.ModelName = QStringLiteral("Empty");
+  App.set.modelName = QStringLiteral("Empty");
   App.MaxTrimSize = 124;
   ASSERT_TRUE(Save_AnimInf());
   EXPECT_EQ(ReadInf().count("\r\n"), 26);
-  App.Pics = {PicRec{}, PicRec{}, PicRec{}};
+  App.set.pics = {PicRec{}, PicRec{}, PicRec{}};
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.PicCount, 0);
-  ASSERT_EQ(App.Pics.size(), 1);
-  EXPECT_EQ(App.Pics[0], PicRec{});
+  EXPECT_EQ(App.set.picCount, 0);
+  ASSERT_EQ(App.set.pics.size(), 1);
+  EXPECT_EQ(App.set.pics[0], PicRec{});
 }
 
 TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
@@ -337,17 +337,17 @@ TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
 }
 
 TEST_F(AnimInfTest, NoFileChangesNothing) {
-  App.ModelName = QStringLiteral("Kept");
-  App.FrameCount = 7;
+  App.set.modelName = QStringLiteral("Kept");
+  App.set.frameCount = 7;
   EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
-  EXPECT_EQ(App.ModelName, QStringLiteral("Kept"));
-  EXPECT_EQ(App.FrameCount, 7);
-  App.ActiveFolder.clear();  // never the root folder's Anim.inf
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Kept"));
+  EXPECT_EQ(App.set.frameCount, 7);
+  App.set.folder.clear();  // never the root folder's Anim.inf
   EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
   EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
   EXPECT_FALSE(Save_AnimInf());
   // Anim.inf as a folder.
-  App.ActiveFolder = dir_.path();
+  App.set.folder = dir_.path();
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Anim.inf")));
   EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
   EXPECT_FALSE(Save_AnimInf());
@@ -359,11 +359,11 @@ TEST_F(AnimInfTest, TruncatedFileKeepsTheHeadReadSoFar) {
   l = l.mid(0, 26 + 12 + 3);  // ends in the middle of the second record
   WriteInf(Lines(l));
   Reset_ProgramState();
-  App.ActiveFolder = dir_.path();
+  App.set.folder = dir_.path();
   EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
-  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(App.FrameCount, 1);
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(App.set.frameCount, 1);
 }
 
 TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {
@@ -439,7 +439,7 @@ TEST_F(AnimInfTest, MalformedFilesAreUnreadable) {
   l[1] = QStringLiteral(" 999990 ");
   WriteInf(Lines(l));
   EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.FrameCount, 999990);
+  EXPECT_EQ(App.set.frameCount, 999990);
 }
 
 TEST_F(AnimInfTest, NightNamesAreCheckedToo) {
@@ -455,11 +455,11 @@ TEST_F(AnimInfTest, NightNamesAreCheckedToo) {
 }
 
 TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
-  App.ModelName = QStringLiteral("Big");
-  App.FrameCount = 0;
-  App.PicCount = 1;
-  App.Pics.resize(1);
-  PicRec& p = App.Pics[0];
+  App.set.modelName = QStringLiteral("Big");
+  App.set.frameCount = 0;
+  App.set.picCount = 1;
+  App.set.pics.resize(1);
+  PicRec& p = App.set.pics[0];
   p.TargetCount = 100;
   for (int t = 0; t < 100; ++t) {
     p.TargetBox.append(Edges(0, 0, 255, 255));
@@ -470,7 +470,7 @@ TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
   }
   ASSERT_TRUE(Save_AnimInf());
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.Pics[0].TargetCount, 100);
+  EXPECT_EQ(App.set.pics[0].TargetCount, 100);
 }
 
 TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
@@ -494,18 +494,18 @@ TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
     WriteInf(bytes);
     const int32_t result = Read_AnimInf();
     ASSERT_TRUE(result == kAnimInfOk || result == kAnimInfFail);
-    ASSERT_GE(App.FrameCount, 0);
-    ASSERT_LE(App.FrameCount, kMaxAnimFrameCount);
+    ASSERT_GE(App.set.frameCount, 0);
+    ASSERT_LE(App.set.frameCount, kMaxAnimFrameCount);
   }
 }
 
 TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
   SmallSet(false);
   ASSERT_TRUE(Save_AnimInf());
-  App.ModelName.clear();
+  App.set.modelName.clear();
   AnimInfHead head;
   ASSERT_EQ(Read_AnimInf_Head(dir_.path(), head), kAnimInfOk);
-  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
   EXPECT_EQ(head.GroupId, QStringLiteral("AB12CD34"));
   EXPECT_EQ(head.InstanceId, QStringLiteral("56780000"));
 
@@ -518,14 +518,14 @@ TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
   AnimInfHead six;
   six.InstanceId = QStringLiteral("KEEP");
   EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
-  EXPECT_EQ(App.ModelName, QStringLiteral("Other"));
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Other"));
   EXPECT_EQ(six.GroupId, QStringLiteral("AB12CD34"));  // what was read stays
   EXPECT_EQ(six.InstanceId, QStringLiteral("KEEP"));
 
   // A name that is no plain file name is not taken.
   WriteInf(Lines(QStringList{QStringLiteral("../x")} + l.mid(1, 6)));
   EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
-  EXPECT_EQ(App.ModelName, QStringLiteral("Other"));
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Other"));
 
   AnimInfHead none;
   EXPECT_EQ(Read_AnimInf_Head(dir_.path() + QStringLiteral("/missing"), none), kAnimInfFail);
@@ -538,9 +538,9 @@ TEST_F(AnimInfTest, WritingIntoAnImpossiblePlaceFailsAndKeepsTheOldFile) {
   const QByteArray old = ReadInf();
   // A frame folder whose parent is a regular file.
   Touch(QStringLiteral("plain"));
-  App.ActiveFolder = Path(QStringLiteral("plain/sub"));
+  App.set.folder = Path(QStringLiteral("plain/sub"));
   EXPECT_FALSE(Save_AnimInf());
-  App.ActiveFolder = dir_.path();
+  App.set.folder = dir_.path();
   EXPECT_EQ(ReadInf(), old);
   // No temporary file is left beside it.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("Anim")).size(), 1);
@@ -548,11 +548,11 @@ TEST_F(AnimInfTest, WritingIntoAnImpossiblePlaceFailsAndKeepsTheOldFile) {
 
 TEST_F(AnimInfTest, PicCountPastTheArrayWritesWhatExists) {
   SmallSet(false);
-  App.PicCount = 10;
-  App.Pics.resize(2);
+  App.set.picCount = 10;
+  App.set.pics.resize(2);
   ASSERT_TRUE(Save_AnimInf());
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.PicCount, 2);
+  EXPECT_EQ(App.set.picCount, 2);
 }
 
 TEST(PlainFileName, Table) {

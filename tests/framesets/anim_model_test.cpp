@@ -63,27 +63,27 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
 }
 
 TEST_F(AnimModelTest, ZoomsSavedEqualsZoomsAfterCopy) {
-  ReCreate_Zooms(App.Zooms);
-  App.Zooms[4].Views[3].Present = true;
-  App.Zooms[4].Views[3].BBox.Width = 124;
-  ReCreate_Frames(App.Zooms[4].Views[3], 2);
-  App.Zooms[4].Views[3].Frames[1].AlphaPic = Filled(2, 2, qRgb(9, 9, 9));
-  Copy_Zooms(App.Zooms, App.ZoomsSaved);
+  ReCreate_Zooms(App.set.zooms);
+  App.set.zooms[4].Views[3].Present = true;
+  App.set.zooms[4].Views[3].BBox.Width = 124;
+  ReCreate_Frames(App.set.zooms[4].Views[3], 2);
+  App.set.zooms[4].Views[3].Frames[1].AlphaPic = Filled(2, 2, qRgb(9, 9, 9));
+  Copy_Zooms(App.set.zooms, App.ZoomsSaved);
   ASSERT_EQ(App.ZoomsSaved.size(), 5);
-  EXPECT_EQ(App.ZoomsSaved, App.Zooms);
+  EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
   EXPECT_EQ(App.ZoomsSaved[4].Views[3].Frames[1].AlphaPic.constBits(),
-            App.Zooms[4].Views[3].Frames[1].AlphaPic.constBits());
-  Copy_Zooms(App.Zooms, App.Zooms);  // onto itself: unchanged
-  EXPECT_EQ(App.ZoomsSaved, App.Zooms);
+            App.set.zooms[4].Views[3].Frames[1].AlphaPic.constBits());
+  Copy_Zooms(App.set.zooms, App.set.zooms);  // onto itself: unchanged
+  EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
 }
 
 TEST_F(AnimModelTest, ReCreateZoomsGivesFiveEmptyRecords) {
-  App.Zooms.resize(2);
-  App.Zooms[0].ModelName = QStringLiteral("old");
-  App.Zooms[1].Views[0].Present = true;
-  ReCreate_Zooms(App.Zooms);
-  ASSERT_EQ(App.Zooms.size(), kZoomCount);
-  for (const ZoomRec& z : App.Zooms) EXPECT_EQ(z, ZoomRec{});
+  App.set.zooms.resize(2);
+  App.set.zooms[0].ModelName = QStringLiteral("old");
+  App.set.zooms[1].Views[0].Present = true;
+  ReCreate_Zooms(App.set.zooms);
+  ASSERT_EQ(App.set.zooms.size(), kZoomCount);
+  for (const ZoomRec& z : App.set.zooms) EXPECT_EQ(z, ZoomRec{});
 }
 
 TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
@@ -102,9 +102,9 @@ TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
 }
 
 TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
-  App.Pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
+  App.set.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
               Record(2, 0, 0, 1), PicRec{}};
-  App.PicCount = 5;
+  App.set.picCount = 5;
   struct Case {
     int frame, zoom, view, want;
   };
@@ -116,34 +116,34 @@ TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
   for (const Case& c : cases)
     EXPECT_EQ(Find_PicRec(c.frame, c.zoom, c.view), c.want) << c.frame << c.zoom << c.view;
   // Only records 0 to PicCount - 1 are searched; a count past the array is bounded.
-  App.PicCount = 4;
+  App.set.picCount = 4;
   EXPECT_EQ(Find_PicRec(2, 0, 0), -1);
-  EXPECT_EQ(Find_PicRec(App.Pics, 1000, 2, 0, 0), 4);
-  EXPECT_EQ(Find_PicRec(App.Pics, -3, 0, 0, 0), -1);
+  EXPECT_EQ(Find_PicRec(App.set.pics, 1000, 2, 0, 0), 4);
+  EXPECT_EQ(Find_PicRec(App.set.pics, -3, 0, 0, 0), -1);
   EXPECT_EQ(Find_PicRec({}, 10, 0, 0, 0), -1);
 }
 
 TEST_F(AnimModelTest, ZoomHeaderKeepsNameCountAndIds) {
   Store_ZoomHeader();  // nothing to store into: no crash
   Restore_ZoomHeader();
-  ReCreate_Zooms(App.Zooms);
-  App.ModelName = QStringLiteral("Fountain");
-  App.FrameCount = 12;
-  App.GroupIdText = QStringLiteral("AB12CD34");
-  App.InstanceIdText = QStringLiteral("56780000");
+  ReCreate_Zooms(App.set.zooms);
+  App.set.modelName = QStringLiteral("Fountain");
+  App.set.frameCount = 12;
+  App.set.groupIdText = QStringLiteral("AB12CD34");
+  App.set.instanceIdText = QStringLiteral("56780000");
   Store_ZoomHeader();
-  EXPECT_EQ(App.Zooms[0].ModelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.Zooms[0].FrameCount, 12);
-  EXPECT_EQ(App.Zooms[1], ZoomRec{});  // only zoom record 0 keeps them
-  App.ModelName = QStringLiteral("Edited");
-  App.FrameCount = 30;
-  App.GroupIdText = QStringLiteral("00000000");
-  App.InstanceIdText = QStringLiteral("11110000");
+  EXPECT_EQ(App.set.zooms[0].ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.set.zooms[0].FrameCount, 12);
+  EXPECT_EQ(App.set.zooms[1], ZoomRec{});  // only zoom record 0 keeps them
+  App.set.modelName = QStringLiteral("Edited");
+  App.set.frameCount = 30;
+  App.set.groupIdText = QStringLiteral("00000000");
+  App.set.instanceIdText = QStringLiteral("11110000");
   Restore_ZoomHeader();
-  EXPECT_EQ(App.ModelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.FrameCount, 12);
-  EXPECT_EQ(App.GroupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(App.InstanceIdText, QStringLiteral("56780000"));
+  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.set.frameCount, 12);
+  EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(App.set.instanceIdText, QStringLiteral("56780000"));
 }
 
 TEST_F(AnimModelTest, ViewOrderComesFromTheFirstFrameOfSeveralTargets) {

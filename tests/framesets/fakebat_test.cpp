@@ -472,14 +472,14 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     ASSERT_EQ(Check_TGAset(), kIntakeOk);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
-    EXPECT_EQ(App.ModelName, spec.ModelName);
-    EXPECT_EQ(App.GroupIdText, "00C0FFEE");
-    EXPECT_EQ(App.FrameCount, c.frames - 1);
-    EXPECT_EQ(App.NightPresent, c.night);
-    EXPECT_EQ(App.ModelDims, FakeExport_ModelSize(spec));
+    EXPECT_EQ(App.set.modelName, spec.ModelName);
+    EXPECT_EQ(App.set.groupIdText, "00C0FFEE");
+    EXPECT_EQ(App.set.frameCount, c.frames - 1);
+    EXPECT_EQ(App.set.nightPresent, c.night);
+    EXPECT_EQ(App.set.modelSize, FakeExport_ModelSize(spec));
     ASSERT_EQ(App.TgaCount, 20 * (c.frames + 1));
     for (int32_t i = 0; i < App.TgaCount; ++i) {
-      const PicRec& rec = App.Pics[i];
+      const PicRec& rec = App.set.pics[i];
       const int32_t targets = rec.Zoom == 4 ? c.targets : 1;
       EXPECT_EQ(rec.TargetCount, targets) << i;
       // Every frame's picture shows something in its first target.
@@ -489,8 +489,8 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     }
 
     // What the BAT run does next: the set is written and read back whole.
-    App.FrameCount += 1;
-    App.PicCount = App.TgaCount;
+    App.set.frameCount += 1;
+    App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
     ASSERT_TRUE(Save_AnimInf());

@@ -100,10 +100,10 @@ class FrameLoaderTest : public testing::Test {
     // Cases of a table start from an empty folder.
     QDir(dir_.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(dir_.path()));
-    App.ActiveFolder = dir_.path();
-    App.ModelName = QStringLiteral("Tower");
-    App.GroupIdText = QStringLiteral("AB12CD34");
-    App.InstanceIdText = QStringLiteral("56780000");
+    App.set.folder = dir_.path();
+    App.set.modelName = QStringLiteral("Tower");
+    App.set.groupIdText = QStringLiteral("AB12CD34");
+    App.set.instanceIdText = QStringLiteral("56780000");
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
@@ -126,7 +126,7 @@ class FrameLoaderTest : public testing::Test {
   // black but for the target's box, and writes its 32-bit files.
   int Add(int frame, int zoom, int view, const QVector<Box>& boxes, int w, int h,
           const QString& model = QStringLiteral("Tower")) {
-    const int index = App.Pics.size();
+    const int index = App.set.pics.size();
     PicRec p;
     p.Frame = frame;
     p.Zoom = zoom;
@@ -135,18 +135,18 @@ class FrameLoaderTest : public testing::Test {
     p.PicBox.Height = h;
     p.TargetCount = boxes.size();
     p.TargetBox = boxes;
-    const int nameFrame = frame >= App.FrameCount ? -1 : frame;
+    const int nameFrame = frame >= App.set.frameCount ? -1 : frame;
     for (int t = 0; t < boxes.size(); ++t) {
       const QString tt = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-        if (k == FrameKind::NT && !App.NightPresent) continue;
+        if (k == FrameKind::NT && !App.set.nightPresent) continue;
         const QString name = FrameFileName(model, nameFrame, zoom, view, k, tt);
         (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
         WriteFile(name, Frame32(Expected(w, h, boxes[t], ColourOf(index, t, k))));
       }
     }
-    App.Pics << p;
-    App.PicCount = App.Pics.size();
+    App.set.pics << p;
+    App.set.picCount = App.set.pics.size();
     return index;
   }
 
@@ -154,14 +154,14 @@ class FrameLoaderTest : public testing::Test {
   // frameCount - 1 and the extra entry; w x w pictures with a box that
   // depends on frame and view.
   void SingleTargetSet(int frameCount, bool night, int w) {
-    App.FrameCount = frameCount;
-    App.NightPresent = night;
+    App.set.frameCount = frameCount;
+    App.set.nightPresent = night;
     for (int f = 0; f <= frameCount; ++f)
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) Add(f, z, v, {Edges(f, v, w - 1 - v, w - 1 - f)}, w, w);
   }
 
-  const FrameRef& Frame(int z, int v, int f) const { return App.Zooms.at(z).Views.at(v).Frames.at(f); }
+  const FrameRef& Frame(int z, int v, int f) const { return App.set.zooms.at(z).Views.at(v).Frames.at(f); }
 
   QTemporaryDir dir_;
   Canvas preview_, work0_, work1_;
@@ -179,12 +179,12 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     SingleTargetSet(2, night, 8);
     App.MaxTrimSize = 124;
     ASSERT_TRUE(Save_AnimInf());
-    const QVector<PicRec> written = App.Pics;
-    App.Pics.clear();
-    App.PicCount = 0;
-    App.FrameCount = 0;
+    const QVector<PicRec> written = App.set.pics;
+    App.set.pics.clear();
+    App.set.picCount = 0;
+    App.set.frameCount = 0;
     ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-    ASSERT_EQ(App.FrameCount, 2);
+    ASSERT_EQ(App.set.frameCount, 2);
     App.CurFrame = 7;
     App.AnimState.SeqDirty = true;
 
@@ -196,11 +196,11 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     EXPECT_TRUE(why.isEmpty());
     // A load only reads: no scratch picture or anything else is written.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
-    ASSERT_EQ(App.Zooms.size(), 5);
+    ASSERT_EQ(App.set.zooms.size(), 5);
     for (int z = 0; z < 5; ++z)
       for (int v = 0; v < 4; ++v) {
         SCOPED_TRACE(z * 10 + v);
-        const ViewRec& view = App.Zooms[z].Views[v];
+        const ViewRec& view = App.set.zooms[z].Views[v];
         EXPECT_TRUE(view.Present);
         EXPECT_TRUE(view.Order.isEmpty());
         ASSERT_EQ(view.Frames.size(), 3);
@@ -227,11 +227,11 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
         EXPECT_EQ(view.BBox, bbox[v]);
       }
     EXPECT_EQ(App.ZoomsSaved.size(), 5);
-    EXPECT_TRUE(App.ZoomsSaved == App.Zooms);
-    EXPECT_EQ(App.Zooms[0].ModelName, QStringLiteral("Tower"));
-    EXPECT_EQ(App.Zooms[0].FrameCount, 2);
-    EXPECT_EQ(App.Zooms[0].GroupId, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(App.Zooms[0].InstanceId, QStringLiteral("56780000"));
+    EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
+    EXPECT_EQ(App.set.zooms[0].ModelName, QStringLiteral("Tower"));
+    EXPECT_EQ(App.set.zooms[0].FrameCount, 2);
+    EXPECT_EQ(App.set.zooms[0].GroupId, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(App.set.zooms[0].InstanceId, QStringLiteral("56780000"));
     EXPECT_EQ(App.CurZoom, 0);
     EXPECT_EQ(App.CurView, 3);
     EXPECT_EQ(App.CurFrame, 0);
@@ -248,17 +248,17 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
   SingleTargetSet(1, false, 4);
   const int first = Find_PicRec(0, 4, 0);
   const int missing = Find_PicRec(1, 2, 3);
-  App.Pics[missing].Frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
+  App.set.pics[missing].Frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
   Add(0, 4, 0, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Second"));
   Add(1, 2, 3, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Third"));
-  App.PicCount = App.Pics.size() - 1;  // the last record is a spare one
+  App.set.picCount = App.set.pics.size() - 1;  // the last record is a spare one
 
   ASSERT_TRUE(LoadBMP_SetAll());
   EXPECT_EQ(Frame(4, 0, 0).PicIdx, first);
-  EXPECT_EQ(Frame(4, 0, 0).DayPic, Expected(4, 4, App.Pics[first].TargetBox[0], ColourOf(first, 0, FrameKind::DT)));
+  EXPECT_EQ(Frame(4, 0, 0).DayPic, Expected(4, 4, App.set.pics[first].TargetBox[0], ColourOf(first, 0, FrameKind::DT)));
   // No record: the entry stays empty.
   EXPECT_TRUE(Frame(2, 3, 1) == FrameRef());
-  EXPECT_TRUE(App.Zooms[2].Views[3].Present);
+  EXPECT_TRUE(App.set.zooms[2].Views[3].Present);
 }
 
 // Frames of several targets are composed by the view's default order string:
@@ -282,8 +282,8 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Targets);
     SetUp();
-    App.FrameCount = 1;
-    App.NightPresent = true;
+    App.set.frameCount = 1;
+    App.set.nightPresent = true;
     App.MaxTrimSize = 248;
     const int r0 = Add(0, 4, 0, frameBoxes.mid(0, c.Targets), 256, 256);
     const int r1 = Add(1, 4, 0, extraBoxes.mid(0, c.Targets), 256, 256);
@@ -293,7 +293,7 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
     work0_.SetPicture(white);
 
     ASSERT_TRUE(LoadBMP_SetAll());
-    const ViewRec& view = App.Zooms[4].Views[0];
+    const ViewRec& view = App.set.zooms[4].Views[0];
     EXPECT_EQ(view.Order, QLatin1String(c.Order));
     for (int r : {r0, r1}) {
       const QVector<Box>& boxes = r == r0 ? frameBoxes : extraBoxes;
@@ -394,11 +394,11 @@ TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
     SCOPED_TRACE(c.Name);
     SetUp();
     App.MaxTrimSize = c.MaxTrim;
-    App.FrameCount = c.Boxes.size() - 1;
+    App.set.frameCount = c.Boxes.size() - 1;
     for (int f = 0; f < c.Boxes.size(); ++f)
       if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
     ASSERT_TRUE(LoadBMP_SetAll());
-    const ViewRec& view = App.Zooms[3].Views[2];
+    const ViewRec& view = App.set.zooms[3].Views[2];
     EXPECT_EQ(view.BBox, c.BBox);
     EXPECT_EQ(view.CenterBox, c.Centre);
     EXPECT_TRUE(view.Present);
@@ -454,7 +454,7 @@ TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
     for (int k = 0; k < 20; ++k) {
       const int z = 4 - k / 4, v = k % 4;
       SCOPED_TRACE(k);
-      const ViewRec& view = App.Zooms[z].Views[v];
+      const ViewRec& view = App.set.zooms[z].Views[v];
       EXPECT_EQ(view.Present, k < c.CompleteViews);
       if (k > c.CompleteViews) {
         EXPECT_TRUE(view == ViewRec());
@@ -462,7 +462,7 @@ TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
     }
     ASSERT_EQ(App.ZoomsSaved.size(), 5);
     for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
-    EXPECT_TRUE(App.Zooms[0].ModelName.isEmpty());
+    EXPECT_TRUE(App.set.zooms[0].ModelName.isEmpty());
     const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
     EXPECT_EQ(host_.zoomColour[zAtWork], kColorLoading);
     EXPECT_EQ(host_.viewColour[vAtWork], kColorLoading);
@@ -524,7 +524,7 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
     SetUp();
     host_ = FakeHost();
     SingleTargetSet(1, true, 4);
-    const QString name = c.Break(*this, App.Pics[Find_PicRec(1, 4, 1)]);
+    const QString name = c.Break(*this, App.set.pics[Find_PicRec(1, 4, 1)]);
     QString why;
     EXPECT_FALSE(LoadBMP_SetAll(&why));
     EXPECT_FALSE(App.AbortFlag);
@@ -534,9 +534,9 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
     }
     EXPECT_EQ(label_.caption, why);
     EXPECT_EQ(label_.colour, 0x000000FFu);  // the error state
-    EXPECT_TRUE(App.Zooms[4].Views[0].Present);
-    EXPECT_FALSE(App.Zooms[4].Views[1].Present);
-    EXPECT_FALSE(App.Zooms[3].Views[0].Present);
+    EXPECT_TRUE(App.set.zooms[4].Views[0].Present);
+    EXPECT_FALSE(App.set.zooms[4].Views[1].Present);
+    EXPECT_FALSE(App.set.zooms[3].Views[0].Present);
     for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
     EXPECT_EQ(host_.zoomColour[4], kColorButtonFace);
     EXPECT_EQ(host_.viewColour[1], kColorButtonFace);
@@ -547,20 +547,20 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
 // composed: the view's first frame of three targets sets a 2 x 2 layout that
 // the extra entry's two targets cannot fill.
 TEST_F(FrameLoaderTest, FewerTargetsThanTheOrderNamesFailCleanly) {
-  App.FrameCount = 1;
+  App.set.frameCount = 1;
   Add(0, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
   Add(1, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
   QString why;
   EXPECT_FALSE(LoadBMP_SetAll(&why));
   EXPECT_FALSE(App.AbortFlag);
-  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.Pics[1].DayName[0]);
-  EXPECT_FALSE(App.Zooms[4].Views[0].Present);
+  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.set.pics[1].DayName[0]);
+  EXPECT_FALSE(App.set.zooms[4].Views[0].Present);
 }
 
 // Trimmed pictures are 24-bit files saved from a canvas; a width of 123
 // pads every stored row by one byte.
 TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
-  App.FrameCount = 1;
+  App.set.frameCount = 1;
   const int w = 123, h = 40;
   for (int f = 0; f <= 1; ++f) {
     PicRec p;
@@ -573,18 +573,18 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
     p.TargetBox = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
     p.DayName = {QStringLiteral("T%1_DT00.BMP").arg(f)};
     p.AlphaName = {QStringLiteral("T%1_DA00.BMP").arg(f)};
-    App.Pics << p;
+    App.set.pics << p;
   }
-  App.PicCount = 2;
+  App.set.picCount = 2;
   QImage src(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) src.setPixel(x, y, qRgb(x, y * 5, (x * 7 + y * 3) & 255));
-  for (const PicRec& p : App.Pics) {
+  for (const PicRec& p : App.set.pics) {
     ASSERT_TRUE(Bmp_Save24(src, Path(p.DayName[0])));
     ASSERT_TRUE(Bmp_Save24(src.mirrored(true, false), Path(p.AlphaName[0])));
   }
   ASSERT_TRUE(LoadBMP_SetAll());
-  const ViewRec& view = App.Zooms[4].Views[0];
+  const ViewRec& view = App.set.zooms[4].Views[0];
   EXPECT_EQ(view.Frames[0].DayPic, src);
   EXPECT_EQ(view.Frames[0].AlphaPic, src.mirrored(true, false));
   EXPECT_EQ(view.CenterBox, Point(1, 20));

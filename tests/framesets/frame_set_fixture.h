@@ -185,12 +185,12 @@ class FrameSetTest : public testing::Test {
     QDir(root_.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(FramePath()));
     ASSERT_TRUE(QDir().mkpath(TempPath()));
-    App.ActiveFolder = FramePath();
+    App.set.folder = FramePath();
     App.TempFolder = TempPath();
     App.AppFolder = root_.path();
-    App.ModelName = QStringLiteral("Tower");
-    App.GroupIdText = QStringLiteral("AB12CD34");
-    App.InstanceIdText = QStringLiteral("56780000");
+    App.set.modelName = QStringLiteral("Tower");
+    App.set.groupIdText = QStringLiteral("AB12CD34");
+    App.set.instanceIdText = QStringLiteral("56780000");
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
@@ -229,13 +229,13 @@ class FrameSetTest : public testing::Test {
   // Writes the pictures and Anim.inf of a set of frameCount frames (and the
   // extra entry), and fills Pics as the intake would.
   void WriteSet(int frameCount, bool night) {
-    App.FrameCount = frameCount;
-    App.NightPresent = night;
-    App.Pics.clear();
+    App.set.frameCount = frameCount;
+    App.set.nightPresent = night;
+    App.set.pics.clear();
     for (int f = 0; f <= frameCount; ++f)
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) {
-          const int index = App.Pics.size();
+          const int index = App.set.pics.size();
           PicRec p;
           p.Frame = f;
           p.Zoom = z;
@@ -247,15 +247,15 @@ class FrameSetTest : public testing::Test {
           const int nameFrame = f == frameCount ? -1 : f;
           for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
             if (k == FrameKind::NT && !night) continue;
-            const QString name = FrameFileName(App.ModelName, nameFrame, z, v, k, QStringLiteral("00"));
+            const QString name = FrameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
             (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
             WriteFile(name, Frame32(Pattern(Width(z), Height(z), p.TargetBox[0],
                                             index * 3 + static_cast<int>(k))));
           }
-          App.Pics << p;
+          App.set.pics << p;
         }
-    App.PicCount = App.Pics.size();
-    App.AnimState.TrimmedFlag = false;
+    App.set.picCount = App.set.pics.size();
+    App.set.trimmed = false;
     ASSERT_TRUE(Save_AnimInf());
   }
 

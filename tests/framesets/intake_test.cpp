@@ -129,8 +129,8 @@ class IntakeTest : public ::testing::Test {
 
   // What the BAT run does between a successful check and the commit.
   void FinishRun() {
-    App.FrameCount += 1;
-    App.PicCount = App.TgaCount;
+    App.set.frameCount += 1;
+    App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
     ASSERT_TRUE(Save_AnimInf());
@@ -225,13 +225,13 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     const int records = 20 * (c.lastFrame + 2);
     EXPECT_EQ(App.TgaCount, records);
-    EXPECT_EQ(App.PicCount, records);
-    EXPECT_EQ(App.FrameCount, c.lastFrame);
+    EXPECT_EQ(App.set.picCount, records);
+    EXPECT_EQ(App.set.frameCount, c.lastFrame);
     // Day and night renders of one frame, zoom and view share one record.
-    EXPECT_EQ(App.NightPresent, c.night);
+    EXPECT_EQ(App.set.nightPresent, c.night);
     for (int k = 0; k < records; ++k) {
-      EXPECT_EQ(App.Pics[k].TargetCount, c.targets);
-      EXPECT_EQ(App.Pics[k].NightTargetCount, c.night ? c.targets : 0);
+      EXPECT_EQ(App.set.pics[k].TargetCount, c.targets);
+      EXPECT_EQ(App.set.pics[k].NightTargetCount, c.night ? c.targets : 0);
     }
     EXPECT_EQ(status_.caption, QString::number(records) + " TGA-files are converted to BMP-files");
     EXPECT_EQ(Check_TGAset(), kIntakeOk);
@@ -239,7 +239,7 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
 
     // Pictures per record and target: DT and DA, with night also NT and NAL.
     const int perTarget = c.night ? 4 : 2;
-    EXPECT_EQ(QDir(App.ActiveFolder).entryList(QDir::Files).size(), records * c.targets * perTarget);
+    EXPECT_EQ(QDir(App.set.folder).entryList(QDir::Files).size(), records * c.targets * perTarget);
   }
 }
 
@@ -256,13 +256,13 @@ TEST_F(IntakeTest, SortPutsTheExtraSetFirstThenFramesByZoomAndView) {
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   for (int k = 0; k < 60; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(App.Pics[k].Frame, k / 20 - 1);
-    EXPECT_EQ(App.Pics[k].Zoom, k % 20 / 4);
-    EXPECT_EQ(App.Pics[k].View, k % 4);
+    EXPECT_EQ(App.set.pics[k].Frame, k / 20 - 1);
+    EXPECT_EQ(App.set.pics[k].Zoom, k % 20 / 4);
+    EXPECT_EQ(App.set.pics[k].View, k % 4);
   }
   // The records carry their own picture names along.
-  EXPECT_EQ(App.Pics[0].DayName[0], "Fountain_CGF____Z1S_DT01.BMP");
-  EXPECT_EQ(App.Pics[21].DayName[0], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(App.set.pics[0].DayName[0], "Fountain_CGF____Z1S_DT01.BMP");
+  EXPECT_EQ(App.set.pics[21].DayName[0], "Fountain_000000_Z1E_DT01.BMP");
   // TgaPics keeps the order the renders came in.
   EXPECT_EQ(App.TgaPics[0].Frame, 0);
 }
@@ -274,7 +274,7 @@ TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
   ASSERT_TRUE(Tga_Decode(NightRender(), &night));
   const QByteArray raw = Make_RenderPictures(night, true).Colour;
   for (const char* target : {"01", "02", "03"}) {
-    QFile f(QDir(App.ActiveFolder).filePath(FrameFileName("Fountain", 0, 2, 1, FrameKind::NT, target)));
+    QFile f(QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 2, 1, FrameKind::NT, target)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << target;
     FramePicture pic;
     ASSERT_TRUE(FramePic_Decode(f.readAll(), &pic));
@@ -285,14 +285,14 @@ TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
 TEST_F(IntakeTest, TakesNameSizeAndIdsFromThePackage) {
   WriteExport({0, 0, 1, false, true});
   ASSERT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.ModelName, "Fountain");
-  EXPECT_EQ(App.GroupIdText, "5AD0E817");
-  EXPECT_EQ(App.InstanceIdText, "88000000");
-  EXPECT_DOUBLE_EQ(App.ModelDims.Width, 12.5);
-  EXPECT_DOUBLE_EQ(App.ModelDims.Height, 30.0);
-  EXPECT_DOUBLE_EQ(App.ModelDims.Depth, 8.25);
+  EXPECT_EQ(App.set.modelName, "Fountain");
+  EXPECT_EQ(App.set.groupIdText, "5AD0E817");
+  EXPECT_EQ(App.set.instanceIdText, "88000000");
+  EXPECT_DOUBLE_EQ(App.set.modelSize.Width, 12.5);
+  EXPECT_DOUBLE_EQ(App.set.modelSize.Height, 30.0);
+  EXPECT_DOUBLE_EQ(App.set.modelSize.Depth, 8.25);
   // The set is built in the staging folder; the work folder stays as it was.
-  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(StagingRoot() + "/Fountain"));
+  EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(StagingRoot() + "/Fountain"));
   EXPECT_EQ(QDir::cleanPath(Intake_FinalFolder()), QDir::cleanPath(Roz("Fountain")));
   EXPECT_TRUE(WorkFolderEntries().isEmpty());
 }
@@ -314,7 +314,7 @@ TEST_F(IntakeTest, InstanceIdIsDrawnBetween3000And_E000HalvesToEven) {
     WriteMarkerAndPackage();
     Set_IntakeRandomSource([&] { return c.r; });
     ASSERT_EQ(Import_TGA(), kIntakeOk);
-    EXPECT_EQ(App.InstanceIdText, c.id) << c.r;
+    EXPECT_EQ(App.set.instanceIdText, c.id) << c.r;
   }
 }
 
@@ -350,7 +350,7 @@ TEST_F(IntakeTest, PackageWithoutRendersImportsButFailsTheCheck) {
   WriteMarkerAndPackage();
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   EXPECT_EQ(App.TgaCount, 0);
-  EXPECT_EQ(App.FrameCount, 0);
+  EXPECT_EQ(App.set.frameCount, 0);
   EXPECT_EQ(Check_TGAset(), kIntakeFail);
   EXPECT_EQ(shown_, QStringList{Message("TGAsetError")});
 }
@@ -361,19 +361,19 @@ TEST_F(IntakeTest, NoMarkerOrNoPackageFailsSilentlyAfterTheReset) {
     WriteRenders({0, 0, 1, false, true});
     if (marker) WriteTemp("EXPEND01.gmax", "x");
     else WriteTemp(PackageName("Fountain"), ModelPackage());
-    App.ModelName = "Old";
-    App.ActiveFolder = Roz("Old");
-    App.NightPresent = true;
+    App.set.modelName = "Old";
+    App.set.folder = Roz("Old");
+    App.set.nightPresent = true;
     App.AnimState.AnimLoaded = true;
-    App.FrameCount = 9;
+    App.set.frameCount = 9;
     EXPECT_EQ(Import_TGA(), kIntakeFail);
     EXPECT_TRUE(shown_.isEmpty());
-    EXPECT_EQ(App.ModelName, "");
-    EXPECT_EQ(App.ActiveFolder, "");
-    EXPECT_FALSE(App.NightPresent);
+    EXPECT_EQ(App.set.modelName, "");
+    EXPECT_EQ(App.set.folder, "");
+    EXPECT_FALSE(App.set.nightPresent);
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_EQ(App.FrameCount, 0);
-    EXPECT_EQ(App.Pics.size(), 13);
+    EXPECT_EQ(App.set.frameCount, 0);
+    EXPECT_EQ(App.set.pics.size(), 13);
     EXPECT_EQ(App.TgaPics.size(), 13);
     EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
   }
@@ -394,7 +394,7 @@ TEST_F(IntakeTest, AbortIsHonouredBeforeEachRender) {
   EXPECT_EQ(Import_TGA(), kIntakeFail);
   EXPECT_EQ(App.TgaCount, 3);
   EXPECT_EQ(host.yields, 3);
-  EXPECT_EQ(QDir(App.ActiveFolder).entryList(QDir::Files).size(), 6);
+  EXPECT_EQ(QDir(App.set.folder).entryList(QDir::Files).size(), 6);
   EXPECT_TRUE(shown_.isEmpty());
 }
 
@@ -421,9 +421,9 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
   EXPECT_TRUE(App.AbortFlag);
   EXPECT_EQ(App.TgaCount, 4);
   EXPECT_FALSE(QFileInfo::exists(
-      QDir(App.ActiveFolder).filePath(FrameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
+      QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
   EXPECT_TRUE(QFileInfo::exists(
-      QDir(App.ActiveFolder).filePath(FrameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
+      QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
 }
 
 TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {
@@ -432,7 +432,7 @@ TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   EXPECT_EQ(App.TgaCount, 20);
   EXPECT_EQ(App.TgaPics.size(), 33);
-  EXPECT_EQ(App.Pics.size(), 33);
+  EXPECT_EQ(App.set.pics.size(), 33);
 }
 
 // ---- The old set, the commit and the discard --------------------------------
@@ -442,23 +442,23 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   WriteExport({0, 1, 1, true, true});
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   // An export again into the same folder keeps the IDs stored there.
-  EXPECT_EQ(App.GroupIdText, "ABCDEF01");
-  EXPECT_EQ(App.InstanceIdText, "12340000");
+  EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
+  EXPECT_EQ(App.set.instanceIdText, "12340000");
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
-  const QMap<QString, QByteArray> built = Snapshot(App.ActiveFolder);
+  const QMap<QString, QByteArray> built = Snapshot(App.set.folder);
 
   QString error;
   ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
-  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(Roz("Fountain")));
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
-  QMap<QString, QByteArray> now = Snapshot(App.ActiveFolder);
+  QMap<QString, QByteArray> now = Snapshot(App.set.folder);
   EXPECT_EQ(now.take("keep/notes.txt"), "the user's own");
   EXPECT_EQ(now, built);  // the old picture is gone, the new set whole
   EXPECT_EQ(Load_AnimInf(), 1);
-  EXPECT_EQ(App.GroupIdText, "ABCDEF01");
-  EXPECT_EQ(App.InstanceIdText, "12340000");
+  EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
+  EXPECT_EQ(App.set.instanceIdText, "12340000");
   EXPECT_EQ(Intake_FinalFolder(), "");
 }
 
@@ -470,13 +470,13 @@ TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
   ASSERT_TRUE(Commit_IntakeFolder());
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   EXPECT_EQ(Load_AnimInf(), 1);
-  EXPECT_EQ(App.InstanceIdText, "88000000");
+  EXPECT_EQ(App.set.instanceIdText, "88000000");
   // Nothing is pending any more; a discard now touches nothing of the set.
   EXPECT_FALSE(Commit_IntakeFolder());
   const QMap<QString, QByteArray> committed = Snapshot(App.RozFolder);
   Discard_IntakeFolder();
   EXPECT_EQ(Snapshot(App.RozFolder), committed);
-  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(Roz("Fountain")));
 }
 
 TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
@@ -491,7 +491,7 @@ TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
   ASSERT_TRUE(QFile::link(elsewhere, Roz("Fountain")));
   WriteExport({0, 0, 1, false, true});
   ASSERT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.GroupIdText, "ABCDEF01");
+  EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
@@ -509,8 +509,8 @@ TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
   // Neither a rename nor a copy can put the new set in place.
-  Inject_FileFault(FileOp::Rename, App.ActiveFolder);
-  Inject_FileFault(FileOp::Copy, QDir(App.ActiveFolder).filePath("Anim.inf"));
+  Inject_FileFault(FileOp::Rename, App.set.folder);
+  Inject_FileFault(FileOp::Copy, QDir(App.set.folder).filePath("Anim.inf"));
   QString error;
   EXPECT_FALSE(Commit_IntakeFolder(&error));
   EXPECT_FALSE(error.isEmpty());
@@ -529,14 +529,14 @@ TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
-  const QMap<QString, QByteArray> built = Snapshot(App.ActiveFolder);
-  Inject_FileFault(FileOp::Rename, App.ActiveFolder);
+  const QMap<QString, QByteArray> built = Snapshot(App.set.folder);
+  Inject_FileFault(FileOp::Rename, App.set.folder);
   QString error;
   ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
   Clear_FileFaults();
-  EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(Roz("Fountain")));
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
-  QMap<QString, QByteArray> now = Snapshot(App.ActiveFolder);
+  QMap<QString, QByteArray> now = Snapshot(App.set.folder);
   now.remove("keep/notes.txt");
   EXPECT_EQ(now, built);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
@@ -551,7 +551,7 @@ TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
   EXPECT_EQ(Import_TGA(), kIntakeFail);
   EXPECT_GT(App.TgaCount, 0);  // it got under way before the broken render
   Discard_IntakeFolder();
-  EXPECT_EQ(App.ActiveFolder, "");
+  EXPECT_EQ(App.set.folder, "");
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   EXPECT_EQ(Snapshot(Roz("Fountain")), before);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
@@ -569,9 +569,9 @@ TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
   Set_IntakeRandomSource([] { return 0.0; });
   WriteExport({0, 0, 1, false, true}, "A.2");
   ASSERT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.ModelName, "A.1");
-  EXPECT_EQ(App.InstanceIdText, "88000000");
-  EXPECT_EQ(App.Pics[0].DayName[0].left(4), "A.1_");
+  EXPECT_EQ(App.set.modelName, "A.1");
+  EXPECT_EQ(App.set.instanceIdText, "88000000");
+  EXPECT_EQ(App.set.pics[0].DayName[0].left(4), "A.1_");
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
@@ -630,7 +630,7 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
     Discard_IntakeFolder();
     EXPECT_EQ(Snapshot(App.RozFolder), before);
     EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
-    EXPECT_EQ(App.ActiveFolder, "");
+    EXPECT_EQ(App.set.folder, "");
   }
 }
 
@@ -651,10 +651,10 @@ TEST_F(IntakeTest, PropFolderForANewModelIsAnEmptyStagingFolder) {
     ASSERT_TRUE(QDir(App.TempFolder).mkpath("ROZ_INTAKE/Stale/sub"));
     WriteTemp("ROZ_INTAKE/Stale/sub/x.BMP", "x");
     ASSERT_TRUE(Set_PropFolder(PackageName(c.model)));
-    EXPECT_EQ(App.ModelName, c.modelName);
-    EXPECT_EQ(QDir::cleanPath(App.ActiveFolder), QDir::cleanPath(StagingRoot() + "/" + c.folder));
-    EXPECT_TRUE(QFileInfo(App.ActiveFolder).isDir());
-    EXPECT_TRUE(QDir(App.ActiveFolder).isEmpty());
+    EXPECT_EQ(App.set.modelName, c.modelName);
+    EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(StagingRoot() + "/" + c.folder));
+    EXPECT_TRUE(QFileInfo(App.set.folder).isDir());
+    EXPECT_TRUE(QDir(App.set.folder).isEmpty());
     EXPECT_EQ(QDir(StagingRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{c.folder});
     EXPECT_EQ(QDir::cleanPath(Intake_FinalFolder()), QDir::cleanPath(Roz(c.folder)));
     EXPECT_TRUE(WorkFolderEntries().isEmpty());
@@ -663,8 +663,8 @@ TEST_F(IntakeTest, PropFolderForANewModelIsAnEmptyStagingFolder) {
 
 TEST_F(IntakeTest, PropFolderWithoutADashGivesNoName) {
   ASSERT_TRUE(Set_PropFolder("ABCD_Fountain_5ad0e817_0x12345.SC4Model"));
-  EXPECT_EQ(App.ModelName, "NoName");
-  EXPECT_EQ(QFileInfo(App.ActiveFolder).fileName(), "NoName");
+  EXPECT_EQ(App.set.modelName, "NoName");
+  EXPECT_EQ(QFileInfo(App.set.folder).fileName(), "NoName");
 }
 
 TEST_F(IntakeTest, PropFolderReadsTheOldHeadAndLeavesTheOldSetAlone) {
@@ -691,21 +691,21 @@ TEST_F(IntakeTest, PropFolderReadsTheOldHeadAndLeavesTheOldSetAlone) {
     }
     ASSERT_TRUE(WriteFile(Roz("Fountain/Fountain_000000_Z1S_DT01.BMP"), "old"));
     const QMap<QString, QByteArray> before = Snapshot(App.RozFolder);
-    App.GroupIdText = "5AD0E817";
-    App.InstanceIdText = "88000000";
+    App.set.groupIdText = "5AD0E817";
+    App.set.instanceIdText = "88000000";
     ASSERT_TRUE(Set_PropFolder(PackageName("Fountain")));
-    EXPECT_EQ(App.ModelName, c.modelName);
-    EXPECT_EQ(App.GroupIdText, c.group);
-    EXPECT_EQ(App.InstanceIdText, c.instance);
+    EXPECT_EQ(App.set.modelName, c.modelName);
+    EXPECT_EQ(App.set.groupIdText, c.group);
+    EXPECT_EQ(App.set.instanceIdText, c.instance);
     EXPECT_EQ(Snapshot(App.RozFolder), before);
-    EXPECT_TRUE(QDir(App.ActiveFolder).isEmpty());
+    EXPECT_TRUE(QDir(App.set.folder).isEmpty());
   }
 }
 
 TEST_F(IntakeTest, PropFolderRefusesWhatItCannotUse) {
   // The work folder's entry of that name is a file: it stays untouched.
   ASSERT_TRUE(WriteFile(Roz("Fountain"), "a file"));
-  App.ActiveFolder = "";
+  App.set.folder = "";
   EXPECT_FALSE(Set_PropFolder(PackageName("Fountain")));
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
   QFile f(Roz("Fountain"));
@@ -717,7 +717,7 @@ TEST_F(IntakeTest, PropFolderRefusesWhatItCannotUse) {
                               QStringLiteral("ABCDEFG-XYZ5ad0e817X0x12345.SC4Model")}) {
     EXPECT_FALSE(Set_PropFolder(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(StagingRoot())) << file.toStdString();
-    EXPECT_EQ(App.ActiveFolder, "");
+    EXPECT_EQ(App.set.folder, "");
   }
 
   // No work folder set at all.

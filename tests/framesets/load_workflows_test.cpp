@@ -56,9 +56,9 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     SCOPED_TRACE(c.mode);
     SetUp();
     WriteSet(2, false);
-    App.Pics.clear();
+    App.set.pics.clear();
     App.AnimState.OptionsConfirmed = true;
-    App.OtherFolder = QStringLiteral("/somewhere/Other");
+    App.other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
     App.AnimState.LoadMode = QString::fromLatin1(c.mode);
     Start();
@@ -68,7 +68,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
-    EXPECT_EQ(App.Zooms.size(), c.loads ? 5 : 0);
+    EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);
     EXPECT_EQ(App.AnimState.OptionsConfirmed, !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
@@ -77,10 +77,10 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     }
     if (c.notAvailable) {
       EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
-      EXPECT_TRUE(App.OtherFolder.isEmpty());
+      EXPECT_TRUE(App.other.folder.isEmpty());
     } else if (!c.loads) {
       EXPECT_TRUE(label_.captions.isEmpty());
-      EXPECT_EQ(App.OtherFolder, QStringLiteral("/somewhere/Other"));
+      EXPECT_EQ(App.other.folder, QStringLiteral("/somewhere/Other"));
     }
   }
 }
@@ -93,23 +93,23 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     SCOPED_TRACE(trimmed);
     SetUp();
     WriteSet(3, true);
-    App.AnimState.TrimmedFlag = trimmed;
+    App.set.trimmed = trimmed;
     App.MaxTrimSize = 124;
     ASSERT_TRUE(Save_AnimInf());
-    App.Pics.clear();
-    App.FrameCount = 0;
+    App.set.pics.clear();
+    App.set.frameCount = 0;
     App.AnimState.OptionsConfirmed = true;
     Start();
 
     LoadBMP_BMP();
 
     EXPECT_TRUE(App.AnimState.AnimLoaded);
-    EXPECT_EQ(App.AnimState.TrimmedFlag, trimmed);
+    EXPECT_EQ(App.set.trimmed, trimmed);
     EXPECT_FALSE(App.AnimState.OptionsConfirmed);
     EXPECT_TRUE(App.UiReady);
-    EXPECT_EQ(App.FrameCount, 3);
-    ASSERT_EQ(App.Zooms.size(), 5);
-    for (const ZoomRec& z : App.Zooms)
+    EXPECT_EQ(App.set.frameCount, 3);
+    ASSERT_EQ(App.set.zooms.size(), 5);
+    for (const ZoomRec& z : App.set.zooms)
       for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
     EXPECT_EQ(host_.log.mid(0, 3), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("CurSw TOF"),
                                                 QStringLiteral("Pointer 2")}));
@@ -150,7 +150,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    App.Pics.clear();
+    App.set.pics.clear();
     App.AnimState.OptionsConfirmed = true;
     App.AnimState.AnimLoaded = true;
     c.arrange(*this);
@@ -186,31 +186,31 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 // does nothing.
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
-  App.Pics.clear();
+  App.set.pics.clear();
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  const QVector<PicRec> pics = App.Pics;
+  const QVector<PicRec> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.
   App.AnimState.AnimLoaded = false;
   Start();
   LoadBMP_R();
   EXPECT_TRUE(host_.log.isEmpty());
-  EXPECT_TRUE(App.Zooms.isEmpty());
+  EXPECT_TRUE(App.set.zooms.isEmpty());
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   App.AnimState.AnimLoaded = true;
-  App.AnimState.TrimmedFlag = true;
+  App.set.trimmed = true;
   App.AnimState.OptionsConfirmed = true;
   App.MaxTrimSize = 248;
   Start();
   LoadBMP_R();
   EXPECT_TRUE(App.AnimState.AnimLoaded);
-  EXPECT_FALSE(App.AnimState.TrimmedFlag);
+  EXPECT_FALSE(App.set.trimmed);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
-  EXPECT_TRUE(App.Pics == pics);
-  ASSERT_EQ(App.Zooms.size(), 5);
-  for (const ZoomRec& z : App.Zooms)
+  EXPECT_TRUE(App.set.pics == pics);
+  ASSERT_EQ(App.set.zooms.size(), 5);
+  for (const ZoomRec& z : App.set.zooms)
     for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
   EXPECT_EQ(host_.log.mid(0, 2), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("Pointer 2")}));
   const QStringList reloaded = {QStringLiteral("SetOverlayBorders 0"), QStringLiteral("Set_Zoom"),
@@ -223,7 +223,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
     if (n == 7) App.AbortFlag = true;
   };
   host_.yields = 0;
-  App.AnimState.TrimmedFlag = true;
+  App.set.trimmed = true;
   Start();
   LoadBMP_R();
   host_.onYield = nullptr;

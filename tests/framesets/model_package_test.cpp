@@ -239,7 +239,7 @@ TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
   ASSERT_TRUE(tmp.isValid());
   Reset_ProgramState();
   App.TempFolder = tmp.path();
-  App.ModelDims = {1, 2, 3};
+  App.set.modelSize = {1, 2, 3};
   const QString file = QStringLiteral("abcde-gTower-0xabcdef12-0x1234.SC4Model");
   QFile f(tmp.filePath(file));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -250,16 +250,16 @@ TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
   EXPECT_FALSE(Read_ModelSize(QStringLiteral("missing.SC4Model"), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(Read_ModelSize(QStringLiteral("../") + file));
-  EXPECT_EQ(App.ModelDims, (ModelSize{1, 2, 3}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{1, 2, 3}));
 
   ASSERT_TRUE(Read_ModelSize(file, &error)) << error.toStdString();
-  EXPECT_EQ(App.ModelDims, (ModelSize{16, 32.5, 8}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{16, 32.5, 8}));
 
   // A truncated copy of the same package fails and keeps the size read before.
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   f.resize(f.size() - 7);
   f.close();
   EXPECT_FALSE(Read_ModelSize(file));
-  EXPECT_EQ(App.ModelDims, (ModelSize{16, 32.5, 8}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{16, 32.5, 8}));
   Reset_ProgramState();
 }

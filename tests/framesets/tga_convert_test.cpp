@@ -47,12 +47,12 @@ class TgaToBmpTest : public ::testing::Test {
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "Fountain"));
     App.TempFolder = dir_.filePath(run + "temp");
-    App.ActiveFolder = dir_.filePath(run + "Fountain");
-    App.ModelName = QStringLiteral("Fountain");
-    App.Pics.resize(2);
+    App.set.folder = dir_.filePath(run + "Fountain");
+    App.set.modelName = QStringLiteral("Fountain");
+    App.set.pics.resize(2);
     App.TgaPics.resize(2);
     for (int i = 0; i < 2; ++i) {
-      PicRec_Grow(App.Pics[i], 0);
+      PicRec_Grow(App.set.pics[i], 0);
       PicRec_Grow(App.TgaPics[i], 0);
     }
   }
@@ -74,23 +74,23 @@ class TgaToBmpTest : public ::testing::Test {
     if (night) {
       key.NightTargetCount = 1;
       PicRec_Grow(counted, counted.NightTargetCount);
-      PicRec_Grow(App.Pics[picIdx], counted.NightTargetCount);
+      PicRec_Grow(App.set.pics[picIdx], counted.NightTargetCount);
       counted.NightName[counted.NightTargetCount++] = name;
     } else {
       key.TargetCount = 1;
       PicRec_Grow(counted, counted.TargetCount);
-      PicRec_Grow(App.Pics[picIdx], counted.TargetCount);
+      PicRec_Grow(App.set.pics[picIdx], counted.TargetCount);
       counted.DayName[counted.TargetCount++] = name;
     }
     return TGA_to_BMP(picIdx, name, key);
   }
 
   QByteArray ReadActive(const QString& name) {
-    QFile f(QDir(App.ActiveFolder).filePath(name));
+    QFile f(QDir(App.set.folder).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
   }
-  QStringList ActiveFiles() { return QDir(App.ActiveFolder).entryList(QDir::Files, QDir::Name); }
+  QStringList ActiveFiles() { return QDir(App.set.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
   int runs_ = 0;
@@ -143,7 +143,7 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
                                         "Fountain_000012_Z3S_DT03.BMP"}));
 
-  const PicRec& rec = App.Pics[0];
+  const PicRec& rec = App.set.pics[0];
   EXPECT_EQ(rec.TargetCount, 1);
   EXPECT_EQ(rec.NightTargetCount, 0);
   EXPECT_EQ(rec.DayName[0], "Fountain_000012_Z3S_DT03.BMP");
@@ -176,7 +176,7 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
-    const PicRec& rec = App.Pics[0];
+    const PicRec& rec = App.set.pics[0];
     EXPECT_EQ(rec.NightTargetCount, 1);
     EXPECT_EQ(rec.TargetCount, 0);
     EXPECT_EQ(rec.NightName[0], "Fountain_000012_Z3S_NT03.BMP");
@@ -240,10 +240,10 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   const QByteArray composed = Bytes({75, 47, 50, 255});
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
-  EXPECT_EQ(App.Pics[0].TargetCount, 2);
-  EXPECT_EQ(App.Pics[0].NightTargetCount, 2);
-  EXPECT_EQ(App.Pics[0].DayName[1], "Fountain_000000_Z1E_DT01.BMP");
-  EXPECT_EQ(App.Pics[0].NightAlphaName[1], "Fountain_000000_Z1E_NA01.NAL");
+  EXPECT_EQ(App.set.pics[0].TargetCount, 2);
+  EXPECT_EQ(App.set.pics[0].NightTargetCount, 2);
+  EXPECT_EQ(App.set.pics[0].DayName[1], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(App.set.pics[0].NightAlphaName[1], "Fountain_000000_Z1E_NA01.NAL");
 
   // Day, day, night, night in another record: only the last target is
   // composed, when its night render completes the counts.
@@ -274,24 +274,24 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   for (const auto& c : cases) {
     SetUp();
     ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).Ok);
-    const Box& box = App.Pics[0].TargetBox[0];
+    const Box& box = App.set.pics[0].TargetBox[0];
     EXPECT_EQ(box.Left, c.left) << int(c.attributes);
     EXPECT_EQ(box.Top, c.top) << int(c.attributes);
     EXPECT_EQ(box.Right, c.right) << int(c.attributes);
     EXPECT_EQ(box.Bottom, c.bottom) << int(c.attributes);
-    EXPECT_EQ(App.Pics[0].PicBox.Height, 3);
-    EXPECT_EQ(App.Pics[0].PicBox.Width, 4);
+    EXPECT_EQ(App.set.pics[0].PicBox.Height, 3);
+    EXPECT_EQ(App.set.pics[0].PicBox.Width, 4);
   }
 }
 
 TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
-  App.Pics[0].TargetBox[0].Index = 5;
+  App.set.pics[0].TargetBox[0].Index = 5;
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).Ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
-  const Box& box = App.Pics[0].TargetBox[0];
+  const Box& box = App.set.pics[0].TargetBox[0];
   EXPECT_EQ(box.Left, -1);
   EXPECT_EQ(box.Top, -1);
   EXPECT_EQ(box.Right, -1);
@@ -324,8 +324,8 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_TRUE(r.Error.contains(kDayName)) << c.what << ": " << r.Error.toStdString();
     EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
-    EXPECT_EQ(App.Pics[0].TargetCount, 0) << c.what;
-    EXPECT_TRUE(App.Pics[0].DayName[0].isEmpty()) << c.what;
+    EXPECT_EQ(App.set.pics[0].TargetCount, 0) << c.what;
+    EXPECT_TRUE(App.set.pics[0].DayName[0].isEmpty()) << c.what;
   }
 }
 
@@ -361,19 +361,19 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
-  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
   // The caller forgot to make room for the second target.
-  App.Pics[0].DayName.resize(1);
-  App.Pics[0].AlphaName.resize(1);
-  App.Pics[0].TargetBox.resize(1);
+  App.set.pics[0].DayName.resize(1);
+  App.set.pics[0].AlphaName.resize(1);
+  App.set.pics[0].TargetBox.resize(1);
   ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
-  EXPECT_EQ(App.Pics[0].TargetCount, 2);
-  EXPECT_EQ(App.Pics[0].DayName[1], "Fountain_000012_Z3S_DT04.BMP");
-  EXPECT_EQ(App.Pics[0].TargetBox[1].Right, 1);
+  EXPECT_EQ(App.set.pics[0].TargetCount, 2);
+  EXPECT_EQ(App.set.pics[0].DayName[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(App.set.pics[0].TargetBox[1].Right, 1);
 }
 
 TEST_F(TgaToBmpTest, FailedWritesAreReported) {
@@ -382,18 +382,18 @@ TEST_F(TgaToBmpTest, FailedWritesAreReported) {
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  App.ActiveFolder = plainFile;
+  App.set.folder = plainFile;
   TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.Ok);
   EXPECT_FALSE(r.Error.isEmpty());
-  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
 
   // A folder stands where the alpha picture goes.
-  App.ActiveFolder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
-  ASSERT_TRUE(QDir(App.ActiveFolder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
+  App.set.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
+  ASSERT_TRUE(QDir(App.set.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
   r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(App.Pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
@@ -411,7 +411,7 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
   ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
   // The day picture cut short.
-  QFile f(QDir(App.ActiveFolder).filePath("Fountain_000012_Z3S_DT03.BMP"));
+  QFile f(QDir(App.set.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
@@ -421,7 +421,7 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
   EXPECT_FALSE(Compose_NightTarget(0, 1).Ok);  // names still empty
   EXPECT_FALSE(Compose_NightTarget(7, 0).Ok);
   // The night alpha picture gone.
-  ASSERT_TRUE(QFile::remove(QDir(App.ActiveFolder).filePath("Fountain_000012_Z3S_NA03.NAL")));
+  ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
   EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
 }
 

@@ -47,7 +47,7 @@ class TrimTest : public FrameSetTest {
   // Writes and loads a set as a load would.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    App.Pics.clear();
+    App.set.pics.clear();
     ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
     ASSERT_TRUE(LoadBMP_SetAll());
     App.AnimState.AnimLoaded = true;
@@ -58,13 +58,13 @@ class TrimTest : public FrameSetTest {
   // Every record of Pics names files that hold the view's trim box cut out of
   // that frame's pictures in before, as standard 24-bit BMP files.
   void ExpectFilesHoldTheirFrames(const QVector<ZoomRec>& before) {
-    ASSERT_EQ(App.PicCount, 20 * (App.FrameCount + 1));
-    for (int k = 0; k < App.PicCount; ++k) {
-      const PicRec& r = App.Pics.at(k);
+    ASSERT_EQ(App.set.picCount, 20 * (App.set.frameCount + 1));
+    for (int k = 0; k < App.set.picCount; ++k) {
+      const PicRec& r = App.set.pics.at(k);
       const ViewRec& view = before.at(r.Zoom).Views.at(r.View);
       const FrameRef& fr = view.Frames.at(r.Frame);
       for (FrameKind kind : kKinds) {
-        if (kind == FrameKind::NT && !App.NightPresent) continue;
+        if (kind == FrameKind::NT && !App.set.nightPresent) continue;
         SCOPED_TRACE(NameOf(r, kind).toStdString());
         const QByteArray bytes = ReadAll(Path(NameOf(r, kind)));
         BmpHeader h;
@@ -90,10 +90,10 @@ class TrimTest : public FrameSetTest {
 // frame's whole picture and the stored centre point.
 TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   LoadSet(10, true);
-  const QVector<ZoomRec> before = App.Zooms;
-  const QVector<PicRec> oldPics = App.Pics;
+  const QVector<ZoomRec> before = App.set.zooms;
+  const QVector<PicRec> oldPics = App.set.pics;
   QSet<QString> oldNames{QStringLiteral("Anim.inf")};
-  for (int k = 0; k < App.PicCount; ++k)
+  for (int k = 0; k < App.set.picCount; ++k)
     for (FrameKind kind : kKinds) oldNames.insert(NameOf(oldPics.at(k), kind));
   // The box of zoom 1, view S reaches past the pictures' right edge.
   ASSERT_GE(before[0].Views[0].BBox.Right, Width(0));
@@ -113,14 +113,14 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
             QStringList{QStringLiteral("Tower")});
 
   // The new records: zoom, view, frame order; one target each.
-  EXPECT_EQ(App.PicCount, 220);
-  EXPECT_EQ(App.Pics.size(), 221);
+  EXPECT_EQ(App.set.picCount, 220);
+  EXPECT_EQ(App.set.pics.size(), 221);
   int k = 0;
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v)
       for (int f = 0; f <= 10; ++f, ++k) {
         SCOPED_TRACE(k);
-        const PicRec& r = App.Pics.at(k);
+        const PicRec& r = App.set.pics.at(k);
         const ViewRec& view = before[z].Views[v];
         EXPECT_EQ(r.Frame, f);
         EXPECT_EQ(r.Zoom, z);
@@ -148,14 +148,14 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     const Box b = before[0].Views[0].BBox;
     for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
       QImage got;
-      ASSERT_TRUE(Bmp_Load(Path(NameOf(App.Pics[0], kind)), &got));
+      ASSERT_TRUE(Bmp_Load(Path(NameOf(App.set.pics[0], kind)), &got));
       for (int x = Width(0) - b.Left; x < b.Width; ++x)
         for (int y = 0; y < b.Height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
       EXPECT_NE(got.pixel(Width(0) - 1 - b.Left, 1 - b.Top) & 0xFFFFFFu, 0u);
     }
   }
 
-  EXPECT_TRUE(App.AnimState.TrimmedFlag);
+  EXPECT_TRUE(App.set.trimmed);
   EXPECT_FALSE(App.AnimState.SeqDirty);
   EXPECT_EQ(App.NewPics.size(), 1);
 
@@ -187,11 +187,11 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_EQ(host_.pointer, MousePointer::Default);
 
   // Anim.inf as written, then the scheduled reload.
-  App.Pics.clear();
+  App.set.pics.clear();
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_TRUE(App.AnimState.TrimmedFlag);
-  EXPECT_EQ(App.PicCount, 220);
-  EXPECT_EQ(App.FrameCount, 10);
+  EXPECT_TRUE(App.set.trimmed);
+  EXPECT_EQ(App.set.picCount, 220);
+  EXPECT_EQ(App.set.frameCount, 10);
   EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
   LoadBMP();
   ASSERT_TRUE(App.AnimState.AnimLoaded);
@@ -199,7 +199,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE(z * 10 + v);
       const ViewRec& old = before[z].Views[v];
-      const ViewRec& view = App.Zooms[z].Views[v];
+      const ViewRec& view = App.set.zooms[z].Views[v];
       EXPECT_TRUE(view.Order.isEmpty());
       EXPECT_EQ(Edges(view.BBox.Left, view.BBox.Top, view.BBox.Right, view.BBox.Bottom),
                 Edges(0, 0, old.BBox.Width - 1, old.BBox.Height - 1));
@@ -208,7 +208,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
       for (int f = 0; f <= 10; ++f) {
         const FrameRef& fr = view.Frames[f];
         EXPECT_TRUE(fr.Order.isEmpty());
-        const Box t = App.Pics[fr.PicIdx].TargetBox[0];
+        const Box t = App.set.pics[fr.PicIdx].TargetBox[0];
         const Box want = f == 10 ? Edges(view.CenterBox.Left, view.CenterBox.Top, view.CenterBox.Left,
                                          view.CenterBox.Top)
                                  : Edges(0, 0, old.BBox.Width - 1, old.BBox.Height - 1);
@@ -223,16 +223,16 @@ TEST_F(TrimTest, DecliningChangesNothing) {
   LoadSet(2, false);
   App.AnimState.SeqDirty = true;
   const auto disk = Snapshot(root_.path());
-  const QVector<ZoomRec> zooms = App.Zooms;
-  const QVector<PicRec> pics = App.Pics;
+  const QVector<ZoomRec> zooms = App.set.zooms;
+  const QVector<PicRec> pics = App.set.pics;
   for (int answer : {1, 2, 7, 99}) {
     SCOPED_TRACE(answer);
     answer_ = answer;
     EXPECT_EQ(TrimPic(), kTrimDeclined);
     EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_TRUE(App.Zooms == zooms);
-    EXPECT_TRUE(App.Pics == pics);
-    EXPECT_FALSE(App.AnimState.TrimmedFlag);
+    EXPECT_TRUE(App.set.zooms == zooms);
+    EXPECT_TRUE(App.set.pics == pics);
+    EXPECT_FALSE(App.set.trimmed);
     EXPECT_TRUE(App.AnimState.SeqDirty);
     EXPECT_TRUE(host_.log.isEmpty());
   }
@@ -284,9 +284,9 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     LoadSet(2, true);
     App.AnimState.SeqDirty = true;
     const auto disk = Snapshot(FramePath());
-    const QVector<ZoomRec> zooms = App.Zooms;
-    const QVector<PicRec> pics = App.Pics;
-    const int32_t picCount = App.PicCount;
+    const QVector<ZoomRec> zooms = App.set.zooms;
+    const QVector<PicRec> pics = App.set.pics;
+    const int32_t picCount = App.set.picCount;
     c.arrange(*this, TrimPic_StagingFolder());
 
     EXPECT_EQ(TrimPic(), kTrimFail);
@@ -299,10 +299,10 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     if (QFileInfo(App.TempFolder).isDir()) {
       EXPECT_TRUE(QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
-    EXPECT_TRUE(App.Zooms == zooms);
-    EXPECT_TRUE(App.Pics == pics);
-    EXPECT_EQ(App.PicCount, picCount);
-    EXPECT_FALSE(App.AnimState.TrimmedFlag);
+    EXPECT_TRUE(App.set.zooms == zooms);
+    EXPECT_TRUE(App.set.pics == pics);
+    EXPECT_EQ(App.set.picCount, picCount);
+    EXPECT_FALSE(App.set.trimmed);
     EXPECT_TRUE(App.AnimState.SeqDirty);
     EXPECT_EQ(App.NewPics.size(), 1);
     EXPECT_EQ(label_.colour, kErrorColour);
@@ -321,8 +321,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
 // may end with a separator.
 TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
-  const QVector<ZoomRec> before = App.Zooms;
-  App.ActiveFolder = FramePath() + QLatin1Char('/');
+  const QVector<ZoomRec> before = App.set.zooms;
+  App.set.folder = FramePath() + QLatin1Char('/');
   Inject_FileFault(FileOp::Rename, TrimPic_StagingFolder());
   ASSERT_EQ(TrimPic(), kTrimOk);
   Clear_FileFaults();
@@ -341,7 +341,7 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
 TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   LoadSet(5, true);
   const int z = 1, v = 2;
-  ViewRec& view = App.Zooms[z].Views[v];
+  ViewRec& view = App.set.zooms[z].Views[v];
   const QVector<FrameRef> original = view.Frames;
   QImage blank(Width(z), Height(z), QImage::Format_RGB32);
   blank.fill(qRgb(0, 0, 0));
@@ -350,13 +350,13 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   view.Frames[2].DayPic = view.Frames[2].AlphaPic = view.Frames[2].NightPic = blank;
   view.Frames[3] = original[2];                              // names frame 2 no longer holds
   view.Frames[4] = original[1];                              // frame 1 repeated
-  const QVector<ZoomRec> before = App.Zooms;
+  const QVector<ZoomRec> before = App.set.zooms;
 
   ASSERT_EQ(TrimPic(), kTrimOk);
   ExpectFilesHoldTheirFrames(before);
 
   const int first = (z * 4 + v) * 6;
-  auto rec = [&](int f) { return App.Pics.at(first + f); };
+  auto rec = [&](int f) { return App.set.pics.at(first + f); };
   for (FrameKind kind : kKinds) {
     SCOPED_TRACE(FrameKindText(kind).toStdString());
     EXPECT_EQ(NameOf(rec(4), kind), NameOf(rec(1), kind));
@@ -376,16 +376,16 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
 // the left, and rows padded to 24 bytes.
 TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   LoadSet(1, false);
-  Box& b = App.Zooms[0].Views[1].BBox;
+  Box& b = App.set.zooms[0].Views[1].BBox;
   b.Left = -2;
   b.Right = 4;
   b.X = -2;
   b.Width = 7;
-  const QVector<ZoomRec> before = App.Zooms;
+  const QVector<ZoomRec> before = App.set.zooms;
   ASSERT_EQ(TrimPic(), kTrimOk);
   ExpectFilesHoldTheirFrames(before);
   const int k = 1 * 2;  // zoom 0, view 1, frame 0
-  const QByteArray bytes = ReadAll(Path(App.Pics.at(k).DayName[0]));
+  const QByteArray bytes = ReadAll(Path(App.set.pics.at(k).DayName[0]));
   ASSERT_EQ(bytes.size(), 54 + 24 * b.Height);
   for (int row = 0; row < b.Height; ++row) {
     const char* p = bytes.constData() + 54 + 24 * row;

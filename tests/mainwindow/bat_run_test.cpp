@@ -259,8 +259,8 @@ class BatRunTest : public ::testing::Test {
   void ExpectCleanedUp() {
     EXPECT_TRUE(QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
-    if (!App.ActiveFolder.isEmpty()) {
-      EXPECT_TRUE(QDir(App.ActiveFolder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
+    if (!App.set.folder.isEmpty()) {
+      EXPECT_TRUE(QDir(App.set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
     }
     QDirIterator it(App.RozFolder, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
@@ -269,8 +269,8 @@ class BatRunTest : public ::testing::Test {
   // A run that ended with nothing loaded and the earlier set as it was.
   void ExpectNothingLoadedAndEarlierSetKept() {
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_EQ(App.FrameCount, 0);
-    EXPECT_EQ(App.PicCount, 0);
+    EXPECT_EQ(App.set.frameCount, 0);
+    EXPECT_EQ(App.set.picCount, 0);
     EXPECT_EQ(App.TgaCount, 0);
     ASSERT_FALSE(host->modes.empty());
     EXPECT_EQ(host->modes.back(), Stt_Empty);
@@ -323,16 +323,16 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
 
   // The set is loaded: every zoom level and view.
   EXPECT_TRUE(App.AnimState.AnimLoaded);
-  ASSERT_EQ(App.Zooms.size(), 5);
+  ASSERT_EQ(App.set.zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.Zooms[z].Views[v].Present) << z << "/" << v;
-  EXPECT_EQ(App.FrameCount, 3);
-  EXPECT_EQ(App.PicCount, 20 * (3 + 1));
-  EXPECT_EQ(App.ModelName, kModel);
-  EXPECT_EQ(App.GroupIdText, QStringLiteral("5AC4F00D"));
+    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.set.zooms[z].Views[v].Present) << z << "/" << v;
+  EXPECT_EQ(App.set.frameCount, 3);
+  EXPECT_EQ(App.set.picCount, 20 * (3 + 1));
+  EXPECT_EQ(App.set.modelName, kModel);
+  EXPECT_EQ(App.set.groupIdText, QStringLiteral("5AC4F00D"));
 
   // In the work folder with its Anim.inf; nothing left in the temp folder.
-  EXPECT_EQ(QDir(App.ActiveFolder).absolutePath(), QDir(FrameFolder()).absolutePath());
+  EXPECT_EQ(QDir(App.set.folder).absolutePath(), QDir(FrameFolder()).absolutePath());
   EXPECT_TRUE(QFileInfo(FrameFolder() + QStringLiteral("/Anim.inf")).isFile());
   EXPECT_FALSE(QDir(FrameFolder()).entryList({QStringLiteral("*_DT*.BMP")}, QDir::Files).isEmpty());
   ExpectCleanedUp();
@@ -366,7 +366,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   FakeExportSpec first;
   first.FrameCount = 2;
   PrepareEarlierSet(first);
-  const QString instance = App.InstanceIdText;
+  const QString instance = App.set.instanceIdText;
 
   FakeExportSpec second = first;
   second.FrameCount = 1;  // frame 0 only
@@ -377,9 +377,9 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   RunThroughTimer();
 
   EXPECT_TRUE(App.AnimState.AnimLoaded);
-  EXPECT_EQ(App.FrameCount, 1);
+  EXPECT_EQ(App.set.frameCount, 1);
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("40 BMP-Files are available"));
-  EXPECT_EQ(App.InstanceIdText, instance);
+  EXPECT_EQ(App.set.instanceIdText, instance);
   EXPECT_TRUE(Snapshot(FrameFolder()) != earlier);
   // Frame 1 of the first export is gone with its set.
   EXPECT_TRUE(earlier.keys().filter(QStringLiteral("_000001_")).size() > 0);
@@ -401,7 +401,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   EXPECT_FALSE(status->Shown(QStringLiteral("Starting B.A.T.")));
   EXPECT_FALSE(status->Shown(QStringLiteral("Waiting for gmax closed")));
   EXPECT_TRUE(App.AnimState.AnimLoaded);
-  EXPECT_FALSE(App.NightPresent);
+  EXPECT_FALSE(App.set.nightPresent);
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
   ExpectCleanedUp();
@@ -470,7 +470,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
   };
   const Case cases[] = {
       {"Anim.inf cannot be written",
-       [] { ASSERT_TRUE(QDir().mkpath(App.ActiveFolder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
+       [] { ASSERT_TRUE(QDir().mkpath(App.set.folder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
       {"the work folder went away",
        [&] { ASSERT_TRUE(QDir().rename(App.RozFolder, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
   };

@@ -133,9 +133,9 @@ class CmdSttTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_ProgramState();
-    App.ModelName = QStringLiteral("Windmill");
-    App.GroupIdText = QStringLiteral("12345678");
-    App.InstanceIdText = QStringLiteral("9ABC0000");
+    App.set.modelName = QStringLiteral("Windmill");
+    App.set.groupIdText = QStringLiteral("12345678");
+    App.set.instanceIdText = QStringLiteral("9ABC0000");
     form_ = std::make_unique<Form1>();
     form_->Timer1->stop();  // the initialisation is not part of these tests
     form_->PendingCmd = Cmd_None;
@@ -152,9 +152,9 @@ TEST_F(CmdSttTest, TableOfModesAndStateFlags) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
     App.AnimState.AnimLoaded = c.AnimLoaded;
-    App.AnimState.TrimmedFlag = c.TrimmedFlag;
+    App.set.trimmed = c.TrimmedFlag;
     App.AnimState.SeqDirty = c.SeqDirty;
-    App.NightPresent = c.NightPresent;
+    App.set.nightPresent = c.NightPresent;
     App.MaxTrimSize = c.MaxTrimSize;
     // The playback disables the sequence edits itself when it starts.
     if (c.Playing)
@@ -208,8 +208,8 @@ TEST_F(CmdSttTest, TableOfModesAndStateFlags) {
 
 TEST_F(CmdSttTest, ModeOutsideTheTableActsAsIdle) {
   App.AnimState.AnimLoaded = true;
-  App.AnimState.TrimmedFlag = true;
-  App.NightPresent = true;
+  App.set.trimmed = true;
+  App.set.nightPresent = true;
   for (int32_t mode : {5, -1, 4, 1000}) {
     CmdStt(*form_, 0);
     CmdStt(*form_, 1);
@@ -225,7 +225,7 @@ TEST_F(CmdSttTest, IdleAfterTrimmingEnablesMakeDatAgain) {
   CmdStt(*form_, 1);
   EXPECT_FALSE(form_->M_Export[1]->isEnabled());
   EXPECT_FALSE(form_->Command1[0]->isEnabled());
-  App.AnimState.TrimmedFlag = true;
+  App.set.trimmed = true;
   CmdStt(*form_, 0);
   CmdStt(*form_, 1);
   EXPECT_TRUE(Usable(form_->M_Export[1]));

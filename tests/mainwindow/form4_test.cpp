@@ -28,13 +28,13 @@ class Form4Test : public ::testing::Test {
     Reset_ProgramState();
     Reset_ExmOpt();
     Reset_SlotExmLines();
-    App.ModelName = QStringLiteral("Fountain");
-    App.GroupIdText = QStringLiteral("6A3F1B2C");
-    App.InstanceIdText = QStringLiteral("5D2E0000");
-    App.ModelDims = {16.0, 8.5, 12.25};
-    App.FrameCount = 10;
-    App.Zooms.resize(5);
-    for (ZoomRec& z : App.Zooms) {
+    App.set.modelName = QStringLiteral("Fountain");
+    App.set.groupIdText = QStringLiteral("6A3F1B2C");
+    App.set.instanceIdText = QStringLiteral("5D2E0000");
+    App.set.modelSize = {16.0, 8.5, 12.25};
+    App.set.frameCount = 10;
+    App.set.zooms.resize(5);
+    for (ZoomRec& z : App.set.zooms) {
       for (ViewRec& v : z.Views) {
         v.BBox.Width = 100;
         v.BBox.Height = 100;
@@ -131,8 +131,8 @@ TEST_F(Form4Test, DefaultsWithoutNightPictures) {
 }
 
 TEST_F(Form4Test, FirstOpeningWithNightPictures) {
-  App.NightPresent = true;
-  App.GroupIdText = QStringLiteral("8A3F1B2C");  // top bit set
+  App.set.nightPresent = true;
+  App.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
   auto f = Open();
   EXPECT_TRUE(f->Check2[0]->isChecked());
   EXPECT_TRUE(f->Check2[1]->isChecked());
@@ -163,7 +163,7 @@ TEST_F(Form4Test, NightTimeOnlyHidesTheTimeSettings) {
 }
 
 TEST_F(Form4Test, OkNeedsAZoomLevelAndAScene) {
-  App.NightPresent = true;
+  App.set.nightPresent = true;
   auto f = Open();
   for (int z = 2; z < 5; ++z) f->Check1[z]->setChecked(false);
   EXPECT_FALSE(f->Command1[0]->isEnabled());
@@ -354,7 +354,7 @@ TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
 }
 
 TEST_F(Form4Test, ReopeningRestoresTheControls) {
-  App.NightPresent = true;
+  App.set.nightPresent = true;
   {
     auto f = Open();
     f->Check2[1]->setChecked(false);
@@ -394,9 +394,9 @@ TEST_F(Form4Test, WithoutNightPicturesTheStoredNightBoxIsCleared) {
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   ExmOpt.DatName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  ExmOpt.ModelName = App.ModelName;
-  ExmOpt.GroupIdText = App.GroupIdText;
-  ExmOpt.InstanceIdText = App.InstanceIdText;
+  ExmOpt.ModelName = App.set.modelName;
+  ExmOpt.GroupIdText = App.set.groupIdText;
+  ExmOpt.InstanceIdText = App.set.instanceIdText;
   App.AnimState.OptionsConfirmed = true;
   auto f = Open();
   EXPECT_FALSE(f->Check2[1]->isChecked());
@@ -417,21 +417,21 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   }
   EXPECT_TRUE(ExmOpt_MatchesModel());
   struct Change {
-    QString ProgramState::*field;
+    QString roz::FrameSet::*field;
     const char* value;
-  } changes[] = {{&ProgramState::ModelName, "Other"},
-                 {&ProgramState::GroupIdText, "11111111"},
-                 {&ProgramState::InstanceIdText, "22220000"}};
+  } changes[] = {{&roz::FrameSet::modelName, "Other"},
+                 {&roz::FrameSet::groupIdText, "11111111"},
+                 {&roz::FrameSet::instanceIdText, "22220000"}};
   for (const Change& c : changes) {
-    const QString before = App.*c.field;
-    App.*c.field = QLatin1String(c.value);
+    const QString before = App.set.*c.field;
+    App.set.*c.field = QLatin1String(c.value);
     EXPECT_FALSE(ExmOpt_MatchesModel()) << c.value;
-    App.*c.field = before;
+    App.set.*c.field = before;
     EXPECT_TRUE(ExmOpt_MatchesModel());
   }
 
-  App.ModelName = QStringLiteral("Fountain2");
-  App.InstanceIdText = QStringLiteral("77770000");
+  App.set.modelName = QStringLiteral("Fountain2");
+  App.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
   EXPECT_EQ(App.InstanceId, 0x77770000u);
   EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
@@ -449,7 +449,7 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
 
 // A default name the exemplar cannot hold must be replaced before OK.
 TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
-  App.ModelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
+  App.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
   auto f = Open();
   EXPECT_FALSE(f->Command1[0]->isEnabled());
   Type(f->Text1[0], QStringLiteral("Fontaine_X"));
@@ -466,10 +466,10 @@ TEST_F(Form4Test, OpeningEmptiesThePackageList) {
 }
 
 TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
-  for (ZoomRec& z : App.Zooms) {
+  for (ZoomRec& z : App.set.zooms) {
     for (ViewRec& v : z.Views) v.BBox.Width = v.BBox.Height = 124;
   }
-  App.FrameCount = 100;  // three zoom levels take 85 frames, one takes 255
+  App.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
   EXPECT_EQ(f->Label3[9]->text(), QStringLiteral("85"));
   EXPECT_TRUE(f->FramesMarked());
@@ -480,7 +480,7 @@ TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
   EXPECT_FALSE(f->FramesMarked());
   EXPECT_NE(f->Label3[8]->palette().color(QPalette::Window), QColor(255, 0, 0));
 
-  App.FrameCount = 999991;
+  App.set.frameCount = 999991;
   auto g = Open();
   for (int z = 2; z < 5; ++z) g->Check1[z]->setChecked(false);
   EXPECT_EQ(g->Label3[9]->text(), QStringLiteral("1000000"));

@@ -99,8 +99,8 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     ASSERT_EQ(Check_TGAset(), kIntakeOk);
-    App.FrameCount += 1;
-    App.PicCount = App.TgaCount;
+    App.set.frameCount += 1;
+    App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
     ASSERT_TRUE(Save_AnimInf());
@@ -113,7 +113,7 @@ class MakeDatJobTest : public ::testing::Test {
 
     answers_ = {6};  // "TRIMandSAVE": Yes
     ASSERT_EQ(TrimPic(), kTrimOk);
-    ASSERT_TRUE(App.AnimState.TrimmedFlag);
+    ASSERT_TRUE(App.set.trimmed);
     LoadBMP_BMP();
     ASSERT_TRUE(App.AnimState.AnimLoaded);
     asked_.clear();
@@ -121,14 +121,14 @@ class MakeDatJobTest : public ::testing::Test {
 
   // A small loaded model for the window tests (no pictures needed).
   void Small_Model() {
-    App.ModelName = QStringLiteral("Fountain");
-    App.GroupIdText = QStringLiteral("6A3F1B2C");
-    App.InstanceIdText = QStringLiteral("5D2E0000");
-    App.ModelDims = {16.0, 8.5, 12.25};
-    App.FrameCount = 10;
+    App.set.modelName = QStringLiteral("Fountain");
+    App.set.groupIdText = QStringLiteral("6A3F1B2C");
+    App.set.instanceIdText = QStringLiteral("5D2E0000");
+    App.set.modelSize = {16.0, 8.5, 12.25};
+    App.set.frameCount = 10;
     App.AnimState.AnimLoaded = true;
-    App.Zooms.resize(5);
-    for (ZoomRec& z : App.Zooms) {
+    App.set.zooms.resize(5);
+    for (ZoomRec& z : App.set.zooms) {
       for (ViewRec& v : z.Views) {
         v.BBox.Width = 100;
         v.BBox.Height = 100;
@@ -152,9 +152,9 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.Targets = 4;
   Take_In(spec);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(App.NightPresent);
+  ASSERT_TRUE(App.set.nightPresent);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
-  for (const ViewRec& v : App.Zooms[4].Views) {
+  for (const ViewRec& v : App.set.zooms[4].Views) {
     EXPECT_GT(v.BBox.Width, App.PropMaxSize);
     EXPECT_GT(v.BBox.Height, App.PropMaxSize);
   }
@@ -177,13 +177,13 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 
   const QStringList built = QDir(App.PluginsFolder).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{ExmOpt.DatName});
-  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.InstanceIdText + QStringLiteral(".Dat"));
+  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   pkgcheck::ReadPackage read;
   ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(App.PluginsFolder + "/" + built[0]), &read), QString());
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
-  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.FrameCount), QString());
+  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
   EXPECT_EQ(read.Compressed, 16);  // every exemplar and texture file
 }
 
@@ -243,7 +243,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.PendingCmd, Cmd_None);
   const QString oldName = ExmOpt.DatName;
 
-  App.InstanceIdText = QStringLiteral("77770000");
+  App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
   f.Command1[0]->click();
   EXPECT_EQ(options.opened, 2);

@@ -57,12 +57,12 @@ inline QRgb NightColour(int zoom, int view, int frame) {
 // plus the extra entry, each picture size x size with a uniform colour and an
 // opaque alpha. Views listed in absent (zoom * 4 + view) are not present.
 inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_list<int> absent = {}) {
-  App.Zooms.clear();
-  App.Zooms.resize(5);
-  App.Pics.clear();
+  App.set.zooms.clear();
+  App.set.zooms.resize(5);
+  App.set.pics.clear();
   for (int z = 0; z < 5; ++z) {
     for (int v = 0; v < 4; ++v) {
-      ViewRec& view = App.Zooms[z].Views[size_t(v)];
+      ViewRec& view = App.set.zooms[z].Views[size_t(v)];
       view.Present = true;
       for (int a : absent)
         if (a == z * 4 + v) view.Present = false;
@@ -78,19 +78,19 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
         rec.PicBox.Right = size - 1;
         rec.PicBox.Bottom = size - 1;
         FrameRef ref;
-        ref.PicIdx = App.Pics.size();
+        ref.PicIdx = App.set.pics.size();
         ref.DayPic = Filled(size, size, DayColour(z, v, f));
         ref.NightPic = Filled(size, size, NightColour(z, v, f));
         ref.AlphaPic = Filled(size, size, qRgb(255, 255, 255));
-        App.Pics.push_back(rec);
+        App.set.pics.push_back(rec);
         view.Frames.push_back(ref);
       }
     }
   }
-  App.FrameCount = frameCount;
-  App.PicCount = App.Pics.size();
+  App.set.frameCount = frameCount;
+  App.set.picCount = App.set.pics.size();
   App.CurFrame = 0;
-  App.NightPresent = true;
+  App.set.nightPresent = true;
   App.AnimState.AnimLoaded = true;
 }
 

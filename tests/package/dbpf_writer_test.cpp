@@ -427,8 +427,8 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 
   App.TempFolder = App.PluginsFolder;
-  App.ModelDims = {};
+  App.set.modelSize = {};
   QString error;
   ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();
-  EXPECT_EQ(App.ModelDims, (ModelSize{12.345679, 2, 5.25}));
+  EXPECT_EQ(App.set.modelSize, (ModelSize{12.345679, 2, 5.25}));
 }

@@ -141,23 +141,23 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
   // four slots are built), each frame its own pictures; one view's pictures
   // come in other pixel formats, one view's alpha is not grey.
   void Model(bool night) {
-    App.FrameCount = 5;
-    App.NightPresent = night;
+    App.set.frameCount = 5;
+    App.set.nightPresent = night;
     App.MaxTrimSize = 248;
-    App.ModelDims = ModelSize{16.0, 8.5, 12.25};
-    App.Zooms.resize(5);
+    App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
+    App.set.zooms.resize(5);
     const int sizes[4][2] = {{150, 130}, {90, 140}, {60, 40}, {130, 126}};
     for (int32_t z = 0; z < 5; ++z) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
-        ViewRec& view = App.Zooms[z].Views[v];
+        ViewRec& view = App.set.zooms[z].Views[v];
         view.Present = true;
         view.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
         view.CenterBox = Box{};
         view.CenterBox.Left = view.CenterBox.Right = w / 2 - v;
         view.CenterBox.Top = view.CenterBox.Bottom = h / 2 + v;
         view.Frames.clear();
-        for (int32_t f = 0; f <= App.FrameCount; ++f) {
+        for (int32_t f = 0; f <= App.set.frameCount; ++f) {
           const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
           FrameRef r;
           const QImage::Format colourFormat = v == 1 ? QImage::Format_RGB888 : QImage::Format_RGB32;
@@ -171,13 +171,13 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
   }
 
   void Confirm(const Build& b) {
-    App.ModelName = QStringLiteral("Mill");
-    App.GroupIdText = QStringLiteral("0C5B3A10");
-    App.InstanceIdText = QStringLiteral("5A2B0000");
+    App.set.modelName = QStringLiteral("Mill");
+    App.set.groupIdText = QStringLiteral("0C5B3A10");
+    App.set.instanceIdText = QStringLiteral("5A2B0000");
     App.GroupId = 0x0C5B3A10;
     App.InstanceId = 0x5A2B0000;
     ExmOptions o;
-    ASSERT_TRUE(Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &o.DatName));
+    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
     o.ShowZoom = b.zooms;
     o.Scene = {b.day ? 1 : 0, b.night ? 1 : 0, 0, 0};
     o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};

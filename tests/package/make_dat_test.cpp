@@ -114,15 +114,15 @@ class MakeDatTest : public ::testing::Test {
   // A loaded set: every view of zoom index z is sizes[z] square-ish pictures
   // (w x h at zoom 5, halved per zoom level below), frames 0 to frames.
   void Model(int32_t w, int32_t h, int32_t frames, bool night) {
-    App.FrameCount = frames;
-    App.NightPresent = night;
+    App.set.frameCount = frames;
+    App.set.nightPresent = night;
     App.MaxTrimSize = 124;
-    App.ModelDims = ModelSize{16.0, 8.5, 12.25};
-    App.Zooms.resize(5);
+    App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
+    App.set.zooms.resize(5);
     for (int32_t z = 0; z < 5; ++z) {
       const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
       for (int32_t v = 0; v < 4; ++v) {
-        ViewRec& view = App.Zooms[z].Views[v];
+        ViewRec& view = App.set.zooms[z].Views[v];
         view.Present = true;
         view.BBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
         view.CenterBox = Box{};
@@ -142,13 +142,13 @@ class MakeDatTest : public ::testing::Test {
 
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm(bool day = true, bool night = true, std::array<int32_t, 5> zooms = {0, 0, 1, 1, 1}) {
-    if (App.ModelName.isEmpty()) App.ModelName = QStringLiteral("Mill");
-    if (App.GroupIdText.isEmpty()) App.GroupIdText = QStringLiteral("0C5B3A10");
-    if (App.InstanceIdText.isEmpty()) App.InstanceIdText = QStringLiteral("5A2B0000");
-    App.GroupId = App.GroupIdText.toUInt(nullptr, 16);
-    App.InstanceId = App.InstanceIdText.toUInt(nullptr, 16);
+    if (App.set.modelName.isEmpty()) App.set.modelName = QStringLiteral("Mill");
+    if (App.set.groupIdText.isEmpty()) App.set.groupIdText = QStringLiteral("0C5B3A10");
+    if (App.set.instanceIdText.isEmpty()) App.set.instanceIdText = QStringLiteral("5A2B0000");
+    App.GroupId = App.set.groupIdText.toUInt(nullptr, 16);
+    App.InstanceId = App.set.instanceIdText.toUInt(nullptr, 16);
     ExmOptions o;
-    ASSERT_TRUE(Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &o.DatName));
+    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
     o.ShowZoom = zooms;
     o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
     o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -175,7 +175,7 @@ class MakeDatTest : public ::testing::Test {
     ASSERT_FALSE(file.isEmpty()) << "no package " << PackagePath().toStdString();
     pkgcheck::ReadPackage read;
     ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-    EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.FrameCount), QString());
+    EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
     // The texture files and exemplars were worth compressing.
     EXPECT_GE(read.Compressed, props.size());
   }
@@ -366,16 +366,16 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        [](MakeDatTest&) { SlotExmLines[0].NightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}"); },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
-       [](MakeDatTest&) { App.Zooms[3].Views[2].CenterBox.Left = 400; },
+       [](MakeDatTest&) { App.set.zooms[3].Views[2].CenterBox.Left = 400; },
        "Zoom 4, view 2"},
       {"a view without frames",
-       [](MakeDatTest&) { App.Zooms[4].Views[1].Frames.clear(); },
+       [](MakeDatTest&) { App.set.zooms[4].Views[1].Frames.clear(); },
        "Zoom level 5, view South has no frames"},
       {"a view not loaded",
-       [](MakeDatTest&) { App.Zooms[2].Views[3].Present = false; },
+       [](MakeDatTest&) { App.set.zooms[2].Views[3].Present = false; },
        "Zoom level 3, view North has no frames"},
       {"no frames at all",
-       [](MakeDatTest&) { App.FrameCount = 0; },
+       [](MakeDatTest&) { App.set.frameCount = 0; },
        "no frames"},
   };
   for (const Case& c : cases) {
@@ -409,9 +409,9 @@ TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     const char* what;
     std::function<void()> change;
   } cases[] = {
-      {"instance ID text changed", [] { App.InstanceIdText = QStringLiteral("66660000"); }},
-      {"group ID text changed", [] { App.GroupIdText = QStringLiteral("0C5B3A11"); }},
-      {"model name changed", [] { App.ModelName = QStringLiteral("Mill2"); }},
+      {"instance ID text changed", [] { App.set.instanceIdText = QStringLiteral("66660000"); }},
+      {"group ID text changed", [] { App.set.groupIdText = QStringLiteral("0C5B3A11"); }},
+      {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
       {"numeric ID no longer that of the texts", [] { App.InstanceId = 0x66660000; }},
@@ -437,14 +437,14 @@ TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     // OK in the window takes the new name and IDs; the package follows them.
     ShowOptionsWindow = [&] {
       ++opened;
-      App.GroupId = App.GroupIdText.toUInt(nullptr, 16);
-      App.InstanceId = App.InstanceIdText.toUInt(nullptr, 16);
+      App.GroupId = App.set.groupIdText.toUInt(nullptr, 16);
+      App.InstanceId = App.set.instanceIdText.toUInt(nullptr, 16);
       Confirm();
     };
     EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
     EXPECT_EQ(opened, 2);
     QString want;
-    ASSERT_TRUE(Make_DatName(App.ModelName, App.GroupIdText, App.InstanceIdText, &want));
+    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
     EXPECT_EQ(ExmOpt.DatName, want);
     EXPECT_EQ(PluginFiles(), want);
     Expect_Package({{0, true}});

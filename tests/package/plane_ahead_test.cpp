@@ -46,9 +46,9 @@ class PlaneAheadTest : public ::testing::Test {
     Reset_ProgramState();
     Reset_ExmOpt();
     Reset_PropSlots();
-    App.Zooms.resize(5);
+    App.set.zooms.resize(5);
     App.MaxTrimSize = 124;
-    App.FrameCount = 9;
+    App.set.frameCount = 9;
     App.PreviewPic = &preview_;
     preview_.SetRefreshCallback([this] { shown_.push_back(preview_.Image()); });
     SetHost(&host_);
@@ -57,12 +57,12 @@ class PlaneAheadTest : public ::testing::Test {
     for (int32_t z : {2, 3}) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = 40 + 20 * v + 10 * z, h = 90 - 15 * v;
-        ViewRec& view = App.Zooms[z].Views[v];
+        ViewRec& view = App.set.zooms[z].Views[v];
         view.Present = true;
         view.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
         view.CenterBox.Left = w / 2;
         view.CenterBox.Top = h / 2;
-        for (int32_t f = 0; f <= App.FrameCount; ++f) {
+        for (int32_t f = 0; f <= App.set.frameCount; ++f) {
           FrameRef r;
           const uint32_t seed = static_cast<uint32_t>(z * 100 + v * 10 + f);
           r.DayPic = Noise(w, h, seed);

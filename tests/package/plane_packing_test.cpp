@@ -51,7 +51,7 @@ class PlanePackingTest : public ::testing::Test {
     Reset_ProgramState();
     Reset_ExmOpt();
     Reset_PropSlots();
-    App.Zooms.resize(5);
+    App.set.zooms.resize(5);
     App.PreviewPic = &preview_;
     preview_.SetRefreshCallback([this] { ++refreshes_; });
     App.GroupId = 0x0C5B3A10;
@@ -70,14 +70,14 @@ class PlanePackingTest : public ::testing::Test {
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
   void Set_View(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
                 int picW = -1, int picH = -1) {
-    ViewRec& v = App.Zooms[zoom].Views[view];
+    ViewRec& v = App.set.zooms[zoom].Views[view];
     v.Present = true;
     v.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
     v.CenterBox = Box{};
     v.CenterBox.Left = v.CenterBox.Right = cx;
     v.CenterBox.Top = v.CenterBox.Bottom = cy;
     v.Frames.clear();
-    for (int32_t f = 0; f <= App.FrameCount; ++f) {
+    for (int32_t f = 0; f <= App.set.frameCount; ++f) {
       FrameRef r;
       const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
       r.DayPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
@@ -199,7 +199,7 @@ TEST(PlanePacking, PlaneFileNames) {
 
 TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 20;
+  App.set.frameCount = 20;
   Set_Zoom(2, 100, 80);
   ASSERT_TRUE(Init_AnimRecs(0));
   ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
@@ -236,7 +236,7 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
 
 TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 2;
+  App.set.frameCount = 2;
   Set_View(2, 0, 100, 80, 50, 40);
   Set_View(2, 1, 40, 40, 20, 20);
   Set_View(2, 2, 120, 100, 60, 50);
@@ -277,7 +277,7 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
 
 TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
   ExmOpt.ShowZoom = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
-  App.FrameCount = 4;
+  App.set.frameCount = 4;
   Set_Zoom(0, 300, 300);  // not shown: never packed
   Set_Zoom(1, 100, 80);
   Set_Zoom(3, 100, 80);
@@ -315,7 +315,7 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
   for (const Case& c : cases) {
     SetUp();
     ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-    App.FrameCount = 7;
+    App.set.frameCount = 7;
     Set_Zoom(2, 100, 80);
     ASSERT_TRUE(Init_AnimRecs(0));
     for (int32_t kind : {kDay, kAlpha, kNight}) {
@@ -355,7 +355,7 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
       EXPECT_EQ(rec.Title, Build_Msg("TooMuchPlanes", "256").Title);
       rec.Answer = 1;
     });
-    App.FrameCount = c.frames;
+    App.set.frameCount = c.frames;
     Set_Zoom(2, 100, 80);
     ASSERT_TRUE(Init_AnimRecs(0));
     ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
@@ -373,7 +373,7 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
 
 TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 20;
+  App.set.frameCount = 20;
   Set_Zoom(2, 100, 80);
   ASSERT_TRUE(Init_AnimRecs(0));
   host_.abortAtYield = 2;
@@ -387,7 +387,7 @@ TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
 
 TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 1;
+  App.set.frameCount = 1;
   // View 0: the box is 104 wide but its pictures only 100: columns 100-103
   // lie outside. View 1 is 2 pixels wide: slot B's piece is columns -2 to 1.
   Set_View(2, 0, 104, 80, 50, 40, 100, 80);
@@ -418,7 +418,7 @@ TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
 TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
   App.MaxTrimSize = 248;  // L = 123
-  App.FrameCount = 1;
+  App.set.frameCount = 1;
   Set_Zoom(2, 100, 80);
   Set_View(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
   Set_View(2, 1, 200, 80, 150, 40);
@@ -451,7 +451,7 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   };
   for (const Case& c : cases) {
     SetUp();
-    App.FrameCount = 3;
+    App.set.frameCount = 3;
     Set_Zoom(2, 100, 80);
     Set_View(2, 3, c.w, c.h, c.cx, c.cy);
     ASSERT_TRUE(Init_AnimRecs(0));
@@ -464,8 +464,8 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   }
   // A zoom level that was never loaded.
   SetUp();
-  App.FrameCount = 3;
-  App.Zooms.resize(2);
+  App.set.frameCount = 3;
+  App.set.zooms.resize(2);
   QString error;
   EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
   EXPECT_FALSE(error.isEmpty());
@@ -483,7 +483,7 @@ TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
 
 TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 2;
+  App.set.frameCount = 2;
   Set_Zoom(2, 100, 80);
   ASSERT_TRUE(Init_AnimRecs(0));
   ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
@@ -505,10 +505,10 @@ TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
 
 TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.FrameCount = 1;
+  App.set.frameCount = 1;
   Set_Zoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
-  for (FrameRef& f : App.Zooms[2].Views[0].Frames) f.AlphaPic = Solid(100, 80, qRgb(1, 2, 200));
+  for (FrameRef& f : App.set.zooms[2].Views[0].Frames) f.AlphaPic = Solid(100, 80, qRgb(1, 2, 200));
   ASSERT_TRUE(Init_AnimRecs(0));
   for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
 

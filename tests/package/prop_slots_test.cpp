@@ -18,11 +18,11 @@ class PropSlotsTest : public ::testing::Test {
     Reset_ProgramState();
     Reset_ExmOpt();
     Reset_PropSlots();
-    App.Zooms.resize(5);
+    App.set.zooms.resize(5);
     ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
     App.GroupId = kGroup;
     App.InstanceId = kBase;
-    for (ZoomRec& z : App.Zooms)
+    for (ZoomRec& z : App.set.zooms)
       for (ViewRec& v : z.Views) Set_Size(v, 100, 100);
   }
   void TearDown() override {
@@ -64,7 +64,7 @@ TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
     // Left over from an earlier build: must not survive.
     PropSlots[3].Enabled = true;
     PropSlots[4].PlaneCount = 7;
-    for (const Sized& s : c.views) Set_Size(App.Zooms[s.zoom].Views[s.view], s.w, s.h);
+    for (const Sized& s : c.views) Set_Size(App.set.zooms[s.zoom].Views[s.view], s.w, s.h);
     Set_PropSlots();
     EXPECT_EQ(Enabled(), c.want) << c.what;
     EXPECT_EQ(Enabled_SlotCount(), c.count) << c.what;
@@ -93,7 +93,7 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
       s.GroupId = kStale;
       s.InstanceId = kStale;
     }
-    Set_Size(App.Zooms[2].Views[1], c.w, c.h);
+    Set_Size(App.set.zooms[2].Views[1], c.w, c.h);
     Set_PropSlots();
     for (int k = 0; k < 4; ++k) {
       const bool built = c.instances[k] != 0;
@@ -110,7 +110,7 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   for (const auto& [base, expectA] : bases) {
     SetUp();
     App.InstanceId = base;
-    Set_Size(App.Zooms[4].Views[0], 130, 100);
+    Set_Size(App.set.zooms[4].Views[0], 130, 100);
     Set_PropSlots();
     ASSERT_TRUE(Init_AnimRecs(1));
     ASSERT_TRUE(Init_AnimRecs(0));
@@ -128,7 +128,7 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
 }
 
 TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCountAndRefuseSlotsOutsideAToD) {
-  App.FrameCount = 20;
+  App.set.frameCount = 20;
   Set_PropSlots();
   ASSERT_TRUE(Init_AnimRecs(0));
   EXPECT_EQ(PropSlots[0].Anim[0].Atc.FrameCount, 20u);
@@ -157,8 +157,8 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
 }
 
 TEST_F(PropSlotsTest, MissingZoomRecordsChooseNothingBeyondA) {
-  App.Zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
-  Set_Size(App.Zooms[2].Views[0], 100, 100);
+  App.set.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
+  Set_Size(App.set.zooms[2].Views[0], 100, 100);
   Set_PropSlots();
   EXPECT_EQ(Enabled(), (std::array<bool, 4>{true, false, false, false}));
   EXPECT_EQ(Enabled_SlotCount(), 1);
