@@ -9,6 +9,8 @@
 #include "mainwindow/jobs.h"
 #include "mainwindow/msg_dialog.h"
 
+using namespace roz;
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("SC4ROZ");

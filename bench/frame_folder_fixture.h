@@ -10,6 +10,8 @@
 #include "core/model_types.h"
 #include "framesets/frame_files.h"
 
+namespace roz {
+
 namespace benchfix {
 
 // The side of a render at zoom levels 1 to 5.
@@ -63,3 +65,5 @@ inline QVector<PicRec> Write_FrameSet(const QStringList& folders, const QString&
 }
 
 }  // namespace benchfix
+
+}  // namespace roz

@@ -15,6 +15,8 @@
 #include "package/exm_options.h"
 #include "package/fsh.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kPlanes = 256;
@@ -130,3 +132,5 @@ void BM_SquishAlone_AllCores(benchmark::State& state) {
 BENCHMARK(BM_SquishAlone_AllCores)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
+
+}  // namespace roz

@@ -13,6 +13,8 @@
 #include "framesets/anim_inf.h"
 #include "framesets/intake.h"
 
+namespace roz {
+
 namespace {
 
 // 5 zoom levels x 4 views x 40 frames (and the centre marker set), day and
@@ -130,3 +132,5 @@ void BM_PlainWriteOfTheOutput(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteOfTheOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace roz

@@ -12,6 +12,8 @@
 #include "frame_folder_fixture.h"
 #include "framesets/frame_loader.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kFrames = 40;
@@ -102,3 +104,5 @@ void BM_ReadFrameFolderFiles(benchmark::State& state) {
 BENCHMARK(BM_ReadFrameFolderFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace roz

@@ -18,6 +18,8 @@
 #include "package/exemplar_encode.h"
 #include "package/make_dat.h"
 
+namespace roz {
+
 namespace {
 
 void BM_MakeDatFourSubProps(benchmark::State& state) {
@@ -104,3 +106,5 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
 BENCHMARK(BM_MakeDatFourSubProps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
+
+}  // namespace roz

@@ -23,6 +23,8 @@
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace benchfix {
 
 // A frame picture that looks like a render: a shaded body with texture noise
@@ -190,3 +192,5 @@ double Millis(F&& f) {
 }
 
 }  // namespace benchfix
+
+}  // namespace roz

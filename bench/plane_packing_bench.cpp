@@ -9,6 +9,8 @@
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace {
 
 void Setup_Model() {
@@ -49,3 +51,5 @@ void BM_PackFullSlotKind(benchmark::State& state) {
 BENCHMARK(BM_PackFullSlotKind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 #include "mainwindow/city_background.h"
 #include "mainwindow/preview.h"
 
+namespace roz {
+
 namespace {
 
 struct Scene {
@@ -105,3 +107,5 @@ void BM_BlendPics248(benchmark::State& state) {
 BENCHMARK(BM_BlendPics248)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace roz

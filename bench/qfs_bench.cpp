@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+namespace roz {
+
 namespace {
 
 void Put32(QByteArray& b, int pos, uint32_t v) { qToLittleEndian<uint32_t>(v, b.data() + pos); }
@@ -240,3 +242,5 @@ BENCHMARK(BM_QfsEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibLevel9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QfsOverZlib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QfsDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace roz

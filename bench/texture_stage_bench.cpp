@@ -13,6 +13,8 @@
 #include "make_dat_fixture.h"
 #include "package/make_dat.h"
 
+namespace roz {
+
 namespace {
 
 void BM_TextureStage256Planes(benchmark::State& state) {
@@ -70,3 +72,5 @@ void BM_TextureStage256Planes(benchmark::State& state) {
 BENCHMARK(BM_TextureStage256Planes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 }  // namespace
+
+}  // namespace roz

@@ -14,6 +14,8 @@
 #include "framesets/tga.h"
 #include "framesets/tga_convert.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kSide = 256;
@@ -140,3 +142,5 @@ void BM_MemcpyRenderBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyRenderBytes);
 
 }  // namespace
+
+}  // namespace roz

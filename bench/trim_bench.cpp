@@ -15,6 +15,8 @@
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kFrames = 40;
@@ -130,3 +132,5 @@ void BM_CopyFrameSetFiles(benchmark::State& state) {
 BENCHMARK(BM_CopyFrameSetFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace roz

@@ -17,6 +17,8 @@
 
 #include "fakebat/fake_launcher.h"
 
+namespace roz {
+
 namespace {
 
 constexpr char kUsage[] =
@@ -34,6 +36,10 @@ int Fail(const QString& text) {
 }
 
 }  // namespace
+
+}  // namespace roz
+
+using namespace roz;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

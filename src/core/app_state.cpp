@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace roz {
+
 ProgramState App;
 int32_t AlphaMulTab[256][256];
 int32_t InvAlphaMulTab[256][256];
@@ -17,3 +19,5 @@ void Build_BlendTables() {
 }
 
 void Reset_ProgramState() { App = ProgramState(); }
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 #include "core/frame_set.h"
 #include "core/model_types.h"
 
+namespace roz {
+
 class Canvas;
 class StatusLabelSink;
 
@@ -84,3 +86,5 @@ void Build_BlendTables();
 
 // Back to the start values (tests use it between cases).
 void Reset_ProgramState();
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 struct Script {
@@ -172,3 +174,5 @@ bool Set_BATscripts(int32_t mode) {
       return false;
   }
 }
+
+}  // namespace roz

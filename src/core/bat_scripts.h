@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cstdint>
 
+namespace roz {
+
 // TB2Main.ms, TB2MainUI.ms, BuildingMill.ms, in the order they are handled.
 const QStringList& BatScriptNames();
 
@@ -42,3 +44,5 @@ enum BatScriptsMode : int32_t {
 // ("MissingBATscr", "MissingBAKscr" or "Error" with the description); at
 // start that means the program must end.
 bool Set_BATscripts(int32_t mode);
+
+}  // namespace roz

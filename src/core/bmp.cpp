@@ -6,6 +6,8 @@
 #include <QtEndian>
 #include <cstring>
 
+namespace roz {
+
 namespace {
 template <typename T>
 void put(QByteArray& b, int pos, T v) {
@@ -196,3 +198,5 @@ bool Bmp_Save24(const QImage& image, const QString& path, QString* error) {
   }
   return true;
 }
+
+}  // namespace roz

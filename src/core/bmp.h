@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 // The 54-byte file and information header, fields in file order.
 struct BmpHeader {
   char Type[2] = {'B', 'M'};
@@ -44,3 +46,5 @@ bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error = nullptr);
 bool Bmp_Load(const QString& path, QImage* out, QString* error = nullptr);
 // Writes through a temporary file beside the target, renamed when complete.
 bool Bmp_Save24(const QImage& image, const QString& path, QString* error = nullptr);
+
+}  // namespace roz

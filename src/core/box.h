@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace roz {
+
 // A rectangle in pixels (or, for saved window positions, in twips with
 // Y = top and X = left). Right and Bottom are inclusive; a box whose Right or
 // Bottom is negative is empty.
@@ -26,3 +28,5 @@ struct ModelSize {
   double Depth = 0;
   bool operator==(const ModelSize&) const = default;
 };
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 
 #include "core/bmp.h"
 
+namespace roz {
+
 Canvas::Canvas(int width, int height) { SetSize(width, height); }
 
 void Canvas::Clear() { image_.fill(qRgb(0, 0, 0)); }
@@ -91,3 +93,5 @@ void Canvas::Refresh() {
 bool Canvas::SaveBmp(const QString& path, QString* error) const {
   return Bmp_Save24(image_, path, error);
 }
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace roz {
+
 // The GDI raster operations the frame code relies on, with their GDI codes.
 enum class RasterOp : uint32_t {
   SrcCopy = 0x00CC0020,   // dst = src
@@ -56,3 +58,5 @@ class Canvas {
   }();
   std::function<void()> refresh_;
 };
+
+}  // namespace roz

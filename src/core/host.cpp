@@ -1,5 +1,7 @@
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 Host g_nullHost;
 Host* g_host = &g_nullHost;
@@ -7,3 +9,5 @@ Host* g_host = &g_nullHost;
 
 Host& TheHost() { return *g_host; }
 void SetHost(Host* host) { g_host = host ? host : &g_nullHost; }
+
+}  // namespace roz

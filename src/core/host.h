@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 enum class MousePointer { Default, Hourglass, ArrowHourglass };
 
 // The status line: a label with a caption and a background colour.
@@ -63,3 +65,5 @@ constexpr uint32_t kColorButtonFace = 0x8000000F;
 // The host in use; never null (a do-nothing host until a window installs one).
 Host& TheHost();
 void SetHost(Host* host);  // nullptr restores the do-nothing host
+
+}  // namespace roz

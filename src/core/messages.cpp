@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace roz {
+
 MsgRec MsgData;
 
 namespace {
@@ -137,3 +139,5 @@ int16_t ShowMsg(const QString& key, const QString& param) {
 }
 
 void SetMsgPresenter(MsgPresenter presenter) { Presenter() = std::move(presenter); }
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace roz {
+
 struct MsgRec {
   QString Title;
   QString Text;
@@ -42,3 +44,5 @@ int16_t ShowMsg(const QString& key, const QString& param);
 // installs its message box; tests install a function that answers.
 using MsgPresenter = std::function<void(MsgRec&)>;
 void SetMsgPresenter(MsgPresenter presenter);
+
+}  // namespace roz

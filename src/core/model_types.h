@@ -11,6 +11,8 @@
 
 #include "core/box.h"
 
+namespace roz {
+
 // One picture record per (frame, zoom, view).
 struct PicRec {
   int32_t Frame = 0;
@@ -56,3 +58,5 @@ struct ZoomRec {
   std::array<ViewRec, 4> Views;
   bool operator==(const ZoomRec&) const = default;
 };
+
+}  // namespace roz

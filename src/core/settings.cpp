@@ -9,6 +9,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 
 // Eight numbers with their line ends take about a hundred bytes; anything far
@@ -111,3 +113,5 @@ bool Save_Settings(QString* error) {
   }
   return true;
 }
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace roz {
+
 using SettingsValues = std::array<int32_t, 8>;
 
 // "SC4roz.cdt" in App.AppFolder; "" while App.AppFolder is not set.
@@ -25,3 +27,5 @@ void Load_Settings();
 // Writes Form1Pos..Form4Pos to the file (through a temporary file, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool Save_Settings(QString* error = nullptr);
+
+}  // namespace roz

@@ -12,6 +12,8 @@
 #include "platform/documents_folder.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 void DeriveBatSubFolders() {
@@ -128,3 +130,5 @@ void End_Work() {
   // Without a BAT folder the start never got as far as the scripts.
   if (!App.ScriptsFolder.isEmpty()) Set_BATscripts(BatScripts_Restore);
 }
+
+}  // namespace roz

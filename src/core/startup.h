@@ -6,6 +6,8 @@
 
 #include "platform/single_instance.h"
 
+namespace roz {
+
 struct StartupHooks {
   // Creates and loads the main window, still hidden (its load handler runs).
   std::function<void()> EnsureMainWindow;
@@ -37,3 +39,5 @@ bool Check_Env(const StartupHooks& hooks = {});
 // The exit clean-up, once per run: saves the settings, then puts the BAT's own
 // scripts back. A failed settings write does not keep the scripts from going back.
 void End_Work();
+
+}  // namespace roz

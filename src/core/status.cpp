@@ -3,6 +3,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 
 struct StateLook {
@@ -63,3 +65,5 @@ QString Caption_For(const QString& name) {
 }
 
 void Set_Caption(const QString& name) { TheHost().SetCaptionText(Caption_For(name)); }
+
+}  // namespace roz

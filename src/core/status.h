@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 enum StatusState : int32_t {
   Status_NotReady = 0,
   Status_Ready = 1,
@@ -16,3 +18,5 @@ void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t fra
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
 void Set_Caption(const QString& name);
 QString Caption_For(const QString& name);
+
+}  // namespace roz

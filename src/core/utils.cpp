@@ -14,6 +14,8 @@
 #include "core/host.h"
 #include "core/status.h"
 
+namespace roz {
+
 namespace {
 
 // A file-name pattern as the Windows file system reads it: "*" any run of
@@ -166,3 +168,5 @@ void Wait_Time(double tenths) {
   // sleep_until may wake early on a signal; sleep again until the end is reached.
   while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
 }
+
+}  // namespace roz

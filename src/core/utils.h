@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace roz {
+
 // Deletes the files of a folder ("" pattern: all of them; else those whose
 // names match the pattern, "*" and "?" as wildcards, letter case ignored),
 // never sub-folders; a non-empty status text is shown first. Does nothing for
@@ -28,3 +30,5 @@ int32_t Inc_Long(int32_t& x);
 // Blocks for about tenths/10 seconds without processing events; zero, a
 // negative or a non-finite argument returns at once (no calibration is needed).
 void Wait_Time(double tenths);
+
+}  // namespace roz

@@ -14,6 +14,8 @@
 #include "core/app_state.h"
 #include "core/utils.h"
 
+namespace roz {
+
 namespace {
 
 const QString kAnimInfName = QStringLiteral("Anim.inf");
@@ -320,3 +322,5 @@ int32_t Read_AnimInf_Head(const QString& folder, AnimInfHead& head) {
   head.InstanceId = value;
   return kAnimInfOk;
 }
+
+}  // namespace roz

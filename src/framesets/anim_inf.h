@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 // Results of the readers.
 constexpr int32_t kAnimInfOk = 1;
 constexpr int32_t kAnimInfFail = 9;
@@ -49,3 +51,5 @@ int32_t Read_AnimInf();
 // program-wide ModelName, the group and instance IDs into head. 1 when all
 // seven were read, else 9 (head keeps what was read).
 int32_t Read_AnimInf_Head(const QString& folder, AnimInfHead& head);
+
+}  // namespace roz

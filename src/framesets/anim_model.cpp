@@ -5,6 +5,8 @@
 #include "core/app_state.h"
 #include "framesets/order_string.h"
 
+namespace roz {
+
 void Copy_PicRec(const PicRec& from, PicRec& to) { to = from; }
 
 void Copy_ZoomRec(const ZoomRec& from, ZoomRec& to) { to = from; }
@@ -77,3 +79,5 @@ bool Can_Compose(const PicRec& rec, const QString& viewOrder, bool nightPresent)
   if (!Parse_OrderString(order, &layout)) return false;
   return layout.MaxTarget() < n;
 }
+
+}  // namespace roz

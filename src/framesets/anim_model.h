@@ -7,6 +7,8 @@
 
 #include "core/model_types.h"
 
+namespace roz {
+
 constexpr int32_t kZoomCount = 5;  // zoom indices 0-4, zoom levels 1-5
 constexpr int32_t kViewCount = 4;  // view indices 0-3
 
@@ -50,3 +52,5 @@ QString Ensure_ViewOrder(ViewRec& view, int32_t targetCount);
 // lacks (a missing or unreadable order string gives false). An edited
 // Anim.inf can hold records that fail this.
 bool Can_Compose(const PicRec& rec, const QString& viewOrder, bool nightPresent);
+
+}  // namespace roz

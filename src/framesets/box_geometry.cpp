@@ -8,6 +8,8 @@
 #include "core/app_state.h"
 #include "framesets/order_string.h"
 
+namespace roz {
+
 namespace {
 
 // Edges are worked out in 64 bits: boxes read from an edited Anim.inf may hold
@@ -259,3 +261,5 @@ void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
 void TrimBox_Fit(Box& trimBox, const Box& centerBox) {
   TrimBox_Fit(trimBox, centerBox, App.MaxTrimSize);
 }
+
+}  // namespace roz

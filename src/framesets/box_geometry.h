@@ -9,6 +9,8 @@
 
 #include "core/box.h"
 
+namespace roz {
+
 // Sentinels of the frame-box union in TrimBox_Order.
 constexpr int32_t kTrimBoxSentinel = 1000000;
 
@@ -44,3 +46,5 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
 void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize);
 // The same with the program-wide MaxTrimSize.
 void TrimBox_Fit(Box& trimBox, const Box& centerBox);
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
@@ -85,3 +87,5 @@ FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool tar
   if (allMoved) QDir(r.Aside).removeRecursively();
   return r;
 }
+
+}  // namespace roz

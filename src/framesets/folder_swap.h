@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+namespace roz {
+
 enum class SwapStep { None, NotAFolder, Aside, Place };
 
 struct FolderSwap {
@@ -30,3 +32,5 @@ QString Free_NameBeside(const QString& path, const QString& suffix);
 FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside = {},
                          const std::function<void()>& beforePlace = {});
+
+}  // namespace roz

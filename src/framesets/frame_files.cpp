@@ -5,6 +5,8 @@
 
 #include "core/app_state.h"
 
+namespace roz {
+
 QString FrameKindText(FrameKind kind) {
   switch (kind) {
     case FrameKind::DT: return QStringLiteral("DT");
@@ -110,3 +112,5 @@ void PicRec_Grow(PicRec& Rec, int32_t Count) {
   grow(Rec.NightName);
   grow(Rec.NightAlphaName);
 }
+
+}  // namespace roz

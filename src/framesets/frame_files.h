@@ -10,6 +10,8 @@
 #include "core/bmp.h"
 #include "core/model_types.h"
 
+namespace roz {
+
 // The kinds of frame picture: day colour, day alpha, night colour, and the
 // night alpha that exists only while the intake composes the night pictures.
 enum class FrameKind { DT, DA, NT, NA };
@@ -58,3 +60,5 @@ int32_t Blend_Alpha(int32_t A, int32_t C1, int32_t C2);
 // contents; otherwise, or when the lists are already that long, nothing.
 // Lists never shrink.
 void PicRec_Grow(PicRec& Rec, int32_t Count);
+
+}  // namespace roz

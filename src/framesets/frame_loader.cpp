@@ -13,6 +13,8 @@
 #include "framesets/box_geometry.h"
 #include "framesets/order_string.h"
 
+namespace roz {
+
 namespace {
 
 // Start values of a view's frame-box union: any frame box replaces them.
@@ -198,3 +200,5 @@ bool LoadBMP_SetAll(QString* failText) {
   App.AnimState.SeqDirty = false;
   return true;
 }
+
+}  // namespace roz

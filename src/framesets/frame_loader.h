@@ -8,6 +8,8 @@
 #include <QVector>
 #include <cstdint>
 
+namespace roz {
+
 // The progress text of a load (followed by zoom, view and frame).
 inline constexpr char kLoadingText[] = "Loading BMP-Files";
 // The start of the status text of a load that found a picture it cannot use
@@ -49,3 +51,5 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText = nullptr);
 // string cannot be read, names a target outside pictures, or gives a canvas
 // too large to allocate.
 QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures);
+
+}  // namespace roz

@@ -20,6 +20,8 @@
 #include "package/codec/dbpf.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 // The staging area inside the temp folder; the new set is built in a folder
@@ -362,3 +364,5 @@ QString Intake_FinalFolder() { return g_pending.Final; }
 void Set_IntakeRandomSource(std::function<double()> source) { g_random = std::move(source); }
 
 void Set_TgaRecordLimit(int32_t limit) { g_recordLimit = limit > 0 ? limit : kMaxTgaRecords; }
+
+}  // namespace roz

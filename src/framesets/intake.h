@@ -15,6 +15,8 @@
 
 #include "core/model_types.h"
 
+namespace roz {
+
 // Results of the intake routines.
 constexpr int32_t kIntakeOk = 1;
 constexpr int32_t kIntakeFail = 9;
@@ -82,3 +84,5 @@ QString Intake_FinalFolder();
 // limit replaces kMaxTgaRecords (0 or less restores it).
 void Set_IntakeRandomSource(std::function<double()> source);
 void Set_TgaRecordLimit(int32_t limit);
+
+}  // namespace roz

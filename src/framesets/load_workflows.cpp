@@ -7,6 +7,8 @@
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
 
+namespace roz {
+
 namespace {
 
 // What the window shows of a freshly loaded set: the overlay on, the day
@@ -100,3 +102,5 @@ void LoadBMP_R() {
   host.SetMousePointer(MousePointer::Default);
   host.CmdStt(1);
 }
+
+}  // namespace roz

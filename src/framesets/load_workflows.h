@@ -5,6 +5,8 @@
 // through TheHost().
 #include <QString>
 
+namespace roz {
+
 // The status texts of a load.
 inline constexpr char kConfirmingText[] = "Confirming BMP-Files";
 inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
@@ -32,3 +34,5 @@ void LoadBMP_BMP();
 // MaxTrimSize. Success: TrimmedFlag false, the first frame shown. Failure:
 // AnimLoaded false, the start picture. Ends in the idle mode.
 void LoadBMP_R();
+
+}  // namespace roz

@@ -8,6 +8,8 @@
 #include "package/codec/dbpf.h"
 #include "package/codec/qfs.h"
 
+namespace roz {
+
 namespace {
 
 bool HasSeparator(const QString& text) {
@@ -121,3 +123,5 @@ bool Read_ModelSize(const QString& ModelFile, QString* error) {
   }
   return Parse_ModelSize(data, App.set.modelSize, error);
 }
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 
 #include "core/box.h"
 
+namespace roz {
+
 // The model name in an exported package's file name (name only, no folder):
 // when the name holds a "-" at its 6th character or later, the characters
 // from the 8th up to the first "-" found from the 9th on; otherwise "NoName".
@@ -46,3 +48,5 @@ bool Parse_ModelSize(QByteArrayView package, ModelSize& Dims, QString* error = n
 // Parse_ModelSize into App.set.modelSize. False when the file cannot be read or
 // is not a sound package; App.set.modelSize is then left as it was.
 bool Read_ModelSize(const QString& ModelFile, QString* error = nullptr);
+
+}  // namespace roz

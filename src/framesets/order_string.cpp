@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace roz {
+
 namespace {
 
 QString Field2(int32_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
@@ -123,3 +125,5 @@ QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>
   }
   return s + QStringLiteral("..");
 }
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 
 #include "core/box.h"
 
+namespace roz {
+
 // The side of one target tile in the composed picture.
 constexpr int32_t kTargetTile = 256;
 // Two digits per field: at most 99 rows or columns and target numbers 0 to 99.
@@ -52,3 +54,5 @@ bool Parse_OrderString(const QString& order, OrderLayout* layout);
 // the grid or a target outside 0 to 99, fewer entries than cellCount).
 QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>& cellTable,
                           int32_t cellCount);
+
+}  // namespace roz

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cstring>
 
+namespace roz {
+
 namespace {
 
 constexpr uint8_t kRunLengthTrueColour = 10;
@@ -79,3 +81,5 @@ bool Tga_Decode(const QByteArray& data, TgaPicture* out, QString* error) {
   out->Pixels = std::move(pixels);
   return true;
 }
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 // A decoded render: Height rows of Width pixels, 4 bytes each (blue, green,
 // red, alpha as stored), rows in the order of the file (for the BAT's
 // bottom-left origin the first row is the bottom row of the picture).
@@ -38,3 +40,5 @@ inline constexpr int kTgaPreMultiplied = 4;
 // pixels. On any fault the result is false with a reason in *error, and *out
 // is left unchanged.
 bool Tga_Decode(const QByteArray& data, TgaPicture* out, QString* error = nullptr);
+
+}  // namespace roz

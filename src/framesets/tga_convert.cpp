@@ -14,6 +14,8 @@
 #include "framesets/box_geometry.h"
 #include "framesets/frame_files.h"
 
+namespace roz {
+
 namespace {
 
 TgaConvertResult Failure(const QString& why) { return TgaConvertResult{false, why}; }
@@ -312,3 +314,5 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     return Compose_NightTarget(PicIdx, counted.TargetCount - 1);
   return TgaConvertResult{true, QString()};
 }
+
+}  // namespace roz

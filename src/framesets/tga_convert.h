@@ -12,6 +12,8 @@
 #include "core/model_types.h"
 #include "framesets/tga.h"
 
+namespace roz {
+
 struct TgaConvertResult {
   bool Ok = false;
   QString Error;  // why the render could not be taken in; empty on success
@@ -52,3 +54,5 @@ void Reset_RecentDayPictures();
 // Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
 TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t);
+
+}  // namespace roz

@@ -23,6 +23,8 @@
 #include "framesets/frame_files.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 // The staging area inside the temp folder.
@@ -380,3 +382,5 @@ int32_t TrimPic() {
   host.ScheduleCmd(3);
   return kTrimOk;
 }
+
+}  // namespace roz

@@ -14,6 +14,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 // Results of TrimPic.
 constexpr int32_t kTrimDeclined = 0;  // the question was not answered with Yes
 constexpr int32_t kTrimOk = 1;        // folder rewritten, reload scheduled
@@ -55,3 +57,5 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder,
 // with failText set, when the file cannot be written.
 bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const QString& folder,
                  const QString& fileName, QString* failText = nullptr);
+
+}  // namespace roz

@@ -16,6 +16,8 @@
 #include "mainwindow/form1.h"
 #include "platform/bat_launch.h"
 
+namespace roz {
+
 namespace {
 
 // One slice of a wait: short enough that the window paints and ABORT
@@ -206,3 +208,5 @@ void Register_BatRunJob(Form1& form) {
 }
 
 void Set_GmaxProbe(std::function<bool()> probe) { g_gmaxProbe = std::move(probe); }
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace roz {
+
 class Form1;
 
 // Status texts of the run.
@@ -42,3 +44,5 @@ void Register_BatRunJob(Form1& form);
 // Seam for tests: what tells whether gmax is open. Gmax_WindowPresent() by
 // default; an empty function restores it.
 void Set_GmaxProbe(std::function<bool()> probe);
+
+}  // namespace roz

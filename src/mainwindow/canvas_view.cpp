@@ -6,6 +6,8 @@
 
 #include "mainwindow/status_label.h"
 
+namespace roz {
+
 CanvasView::CanvasView(QWidget* parent, int width, int height)
     : QWidget(parent), canvas_(width, height) {
   canvas_.Clear();
@@ -45,3 +47,5 @@ void CanvasView::paintEvent(QPaintEvent*) {
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
+}  // namespace roz

@@ -12,6 +12,8 @@
 
 #include "core/canvas.h"
 
+namespace roz {
+
 // One overlay shape. A border style of Qt::NoPen is the "transparent" border:
 // the shape is there but draws nothing.
 struct OverlayBox {
@@ -56,3 +58,5 @@ class CanvasView : public QWidget {
  private:
   Canvas canvas_;
 };
+
+}  // namespace roz

@@ -3,6 +3,8 @@
 #include <QRgb>
 #include <cstdint>
 
+namespace roz {
+
 namespace {
 
 // Blocks of 64 x 64 pixels: a street 10 pixels wide runs along the left and
@@ -91,3 +93,5 @@ QImage City_Background() {
   static const QImage picture = Make();
   return picture;
 }
+
+}  // namespace roz

@@ -5,8 +5,12 @@
 // so that a prop is seen on grass.
 #include <QImage>
 
+namespace roz {
+
 constexpr int kCityBackgroundWidth = 512;
 constexpr int kCityBackgroundHeight = 513;
 
 // Always the same picture (RGB32); made once, then shared.
 QImage City_Background();
+
+}  // namespace roz

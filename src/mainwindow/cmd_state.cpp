@@ -10,6 +10,8 @@
 #include "core/app_state.h"
 #include "mainwindow/form1.h"
 
+namespace roz {
+
 namespace {
 
 template <typename Array>
@@ -134,3 +136,5 @@ void CmdStt(Form1& form, int32_t mode) {
     ApplyReady(form);
   App.AbortFlag = false;
 }
+
+}  // namespace roz

@@ -3,6 +3,8 @@
 // mode and the state of the loaded frame set.
 #include <cstdint>
 
+namespace roz {
+
 class Form1;
 
 enum CmdSttMode : int32_t {
@@ -16,3 +18,5 @@ enum CmdSttMode : int32_t {
 // controls and menus and clears App.AbortFlag. Reads App.AnimState,
 // App.set.nightPresent, App.MaxTrimSize and the window's Playing flag.
 void CmdStt(Form1& form, int32_t mode);
+
+}  // namespace roz

@@ -33,6 +33,8 @@
 #include "mainwindow/playback.h"
 #include "mainwindow/status_label.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -507,7 +509,7 @@ void Form1::DrawOverlayStrip() {
 }
 
 void Form1::CmdStt(int32_t mode) {
-  ::CmdStt(*this, mode);
+  roz::CmdStt(*this, mode);
   if (closeRequested_) App.AbortFlag = true;
 }
 
@@ -823,3 +825,5 @@ void Form1::EndProgram() {
   if (OnEndWork) OnEndWork();
   if (OnQuit) OnQuit();
 }
+
+}  // namespace roz

@@ -24,6 +24,9 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+
+namespace roz {
+
 class CanvasView;
 class StatusLabel;
 
@@ -190,3 +193,5 @@ class Form1 : public QMainWindow {
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
 };
+
+}  // namespace roz

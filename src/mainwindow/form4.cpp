@@ -20,6 +20,8 @@
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
 
+namespace roz {
+
 QString Form4::DefaultDatName;
 QString Form4::DefaultExmName;
 
@@ -501,3 +503,5 @@ void Show_Form4(QWidget* parent) {
   Form4 form(parent);
   form.exec();
 }
+
+}  // namespace roz

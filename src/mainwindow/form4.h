@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace roz {
+
 // Heights of the settings panel: all shown, or the time settings cut off.
 constexpr int kSettingsPanelFull = 372;
 constexpr int kSettingsPanelShort = 236;
@@ -99,3 +101,5 @@ class Form4 : public QDialog {
 
 // Shows the window modally over parent (the Options and Make DAT buttons).
 void Show_Form4(QWidget* parent);
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include "package/exm_options.h"
 #include "package/make_dat.h"
 
+namespace roz {
+
 void Register_MakeDatJob(Form1& form) {
   form.SetJob(Cmd_MakeAprop, [] { MakeAprop(); });
   ShowOptionsWindow = [&form] { Show_Form4(&form); };
@@ -24,3 +26,5 @@ void MakeDat_Click(Form1& form) {
 }
 
 void Options_Click(Form1& form) { Show_Form4(&form); }
+
+}  // namespace roz

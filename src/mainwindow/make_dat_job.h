@@ -1,4 +1,7 @@
 #pragma once
+
+namespace roz {
+
 // Make DAT as command 7 of the main window, and the Make DAT and Options
 // buttons (also the Export menu's entries) that lead to it.
 class Form1;
@@ -15,3 +18,5 @@ void MakeDat_Click(Form1& form);
 
 // The Options button: the Exemplar Options window, nothing scheduled.
 void Options_Click(Form1& form);
+
+}  // namespace roz

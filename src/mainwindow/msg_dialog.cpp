@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace roz {
+
 namespace {
 
 // Layouts are given in twips; the box is drawn at 15 twips per pixel.
@@ -269,3 +271,5 @@ void MsgDialog_Present(MsgRec& rec) {
   if (parent) box.move(MsgDialog_CentredPos(parent->frameGeometry(), box.frameGeometry().size()));
   box.exec();
 }
+
+}  // namespace roz

@@ -18,6 +18,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+namespace roz {
+
 class MsgDialog : public QDialog {
   Q_OBJECT
 
@@ -59,3 +61,5 @@ void SetMsgDialogParent(std::function<QWidget*()> parentGetter);
 // Shows rec in a MsgDialog centred over the parent window and waits until it
 // closes. Usable as the MsgPresenter: SetMsgPresenter(MsgDialog_Present).
 void MsgDialog_Present(MsgRec& rec);
+
+}  // namespace roz

@@ -14,6 +14,8 @@
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/form1.h"
 
+namespace roz {
+
 namespace {
 
 // The view now chosen, when it exists and is present.
@@ -181,3 +183,5 @@ void Command3_Click(Form1& f, int32_t index) {
   f.Playing = false;
   ShowAnim(f, kSteps[index]);
 }
+
+}  // namespace roz

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace roz {
+
 class Form1;
 
 // Commands of ShowAnim.
@@ -43,3 +45,5 @@ void Command3_Click(Form1& form, int32_t index);
 
 // The frame counter text: the number with at least three digits.
 QString Frame_Counter(int32_t number);
+
+}  // namespace roz

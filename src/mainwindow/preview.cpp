@@ -7,6 +7,8 @@
 #include "core/app_state.h"
 #include "core/canvas.h"
 
+namespace roz {
+
 namespace {
 
 bool Is32Bit(const QImage& img) {
@@ -253,3 +255,5 @@ void PreviewRenderer::DrawPicture(const PreviewInput& in, const PreviewCanvases&
   if (pic.isNull()) return;
   Paint_Stretched(vp.MutableImage(), dst, pic, pic.rect());
 }
+
+}  // namespace roz

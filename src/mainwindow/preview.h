@@ -19,6 +19,8 @@
 
 #include "core/model_types.h"
 
+namespace roz {
+
 class Canvas;
 
 // Display flags of the preview (a bit set; colour only is neither 2 nor 4).
@@ -121,3 +123,5 @@ class PreviewRenderer {
   QStringList list_;
   double frameDelay_ = 1.0;
 };
+
+}  // namespace roz

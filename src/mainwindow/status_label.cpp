@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+namespace roz {
+
 QColor ColorFromVb(uint32_t vbColor) {
   return QColor(int(vbColor & 0xFF), int((vbColor >> 8) & 0xFF), int((vbColor >> 16) & 0xFF));
 }
@@ -30,3 +32,5 @@ void StatusLabel::Refresh() {
   // next pass of the event loop, which may be a while away.
   if (isVisible()) repaint();
 }
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 
 #include "core/host.h"
 
+namespace roz {
+
 class StatusLabel : public QLabel, public StatusLabelSink {
   Q_OBJECT
  public:
@@ -26,3 +28,5 @@ class StatusLabel : public QLabel, public StatusLabelSink {
 
 // &H00BBGGRR -> QColor (the top byte is ignored).
 QColor ColorFromVb(uint32_t vbColor);
+
+}  // namespace roz

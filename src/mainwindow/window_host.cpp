@@ -7,6 +7,8 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/playback.h"
 
+namespace roz {
+
 WindowHost::~WindowHost() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
 }
@@ -38,13 +40,13 @@ void WindowHost::CmdStt(int32_t mode) { form_.CmdStt(mode); }
 
 void WindowHost::ScheduleCmd(int32_t code) { form_.ScheduleCmd(code); }
 
-void WindowHost::Set_Zoom() { ::Set_Zoom(form_); }
+void WindowHost::Set_Zoom() { roz::Set_Zoom(form_); }
 
-void WindowHost::Pic1Reset(int32_t mode) { ::Pic1Reset(form_, mode); }
+void WindowHost::Pic1Reset(int32_t mode) { roz::Pic1Reset(form_, mode); }
 
 void WindowHost::CurSw(const QString& code) { form_.CurSw(code); }
 
-void WindowHost::Command3_Click(int32_t index) { ::Command3_Click(form_, index); }
+void WindowHost::Command3_Click(int32_t index) { roz::Command3_Click(form_, index); }
 
 void WindowHost::Option3_Click(int32_t index) { form_.Option3_Click(index); }
 
@@ -59,3 +61,5 @@ void WindowHost::SetZoomButtonColor(int32_t zoom, uint32_t vbColor) {
 void WindowHost::SetViewButtonColor(int32_t view, uint32_t vbColor) {
   form_.SetViewButtonColor(view, vbColor);
 }
+
+}  // namespace roz

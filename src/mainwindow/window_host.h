@@ -4,6 +4,8 @@
 // command state and the deferred command.
 #include "core/host.h"
 
+namespace roz {
+
 class Form1;
 
 class WindowHost : public Host {
@@ -33,3 +35,5 @@ class WindowHost : public Host {
   Form1& form_;
   bool cursorOverridden_ = false;
 };
+
+}  // namespace roz

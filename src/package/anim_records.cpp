@@ -4,6 +4,8 @@
 
 #include "core/utils.h"
 
+namespace roz {
+
 namespace {
 
 void Put32(QByteArray* out, uint32_t v) {
@@ -145,3 +147,5 @@ QVector<AnimEntry> Anim_Entries(const AnimRec& rec, QChar letter, bool day, uint
   out.push_back({kAtcType, groupId, sceneInstance, file.chopped(4), file.right(4), rec.Atc.Bytes()});
   return out;
 }
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace roz {
+
 constexpr uint32_t kAtcType = 0x29A5D1EC;
 constexpr uint32_t kAvpType = 0x09ADCD75;
 constexpr uint32_t kFshType = 0x7AB50E44;
@@ -109,3 +111,5 @@ struct AnimEntry {
 // order), then the ATC entry (instance S). S is the scene instance.
 QVector<AnimEntry> Anim_Entries(const AnimRec& rec, QChar letter, bool day, uint32_t sceneInstance,
                                 uint32_t groupId);
+
+}  // namespace roz

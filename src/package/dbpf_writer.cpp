@@ -27,6 +27,8 @@
 #include "package/codec/qfs.h"
 #include "package/yielding_work.h"
 
+namespace roz {
+
 DbpfPackage Package;
 Tgi NextTgi;
 
@@ -401,3 +403,5 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   }
   return {DbpfWriteStatus::Written, QString()};
 }
+
+}  // namespace roz

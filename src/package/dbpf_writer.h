@@ -9,6 +9,8 @@
 
 #include "package/codec/dbpf.h"
 
+namespace roz {
+
 // The package being collected (one for the whole program).
 extern DbpfPackage Package;
 // The identity that the next Add_PackEntry gives its entry; the registering
@@ -72,3 +74,5 @@ void Set_DbpfCompressionThreads(unsigned threads);
 
 // The temporary name under which Write_DBPF assembles DatName.
 QString DbpfPartName(const QString& DatName);
+
+}  // namespace roz

@@ -8,6 +8,8 @@
 
 #include "package/exm_options.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int kBlocksPerRow = kPlaneSide / 4;
@@ -135,3 +137,5 @@ bool DXT3_CompressAll(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString* 
   for (qsizetype i = 0; i < jobs.size(); ++i) *jobs[i].Out = std::move(results[static_cast<size_t>(i)]);
   return true;
 }
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace roz {
+
 constexpr int kPlaneSide = 256;
 constexpr int kDxt3PlaneBytes = kPlaneSide * kPlaneSide;  // 4,096 blocks of 16 bytes
 
@@ -39,3 +41,5 @@ struct Dxt3Job {
 // before any is compressed: on failure (the reason names the plane's index)
 // no Out is changed.
 bool DXT3_CompressAll(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString* error = nullptr);
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include "package/exm_options.h"
 #include "package/yielding_work.h"
 
+namespace roz {
+
 namespace {
 
 // The texels of a plane pair, read straight from the formats the planes are
@@ -186,3 +188,5 @@ void Dxt3Pipeline::Work() {
     ready_.notify_all();
   }
 }
+
+}  // namespace roz

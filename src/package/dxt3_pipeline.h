@@ -17,6 +17,8 @@
 
 #include "package/fsh.h"
 
+namespace roz {
+
 class Dxt3Pipeline {
  public:
   // Starts the worker threads (one per core); dxtFlags are the stored
@@ -64,3 +66,5 @@ class Dxt3Pipeline {
   bool stop_ = false;
   std::vector<std::thread> pool_;
 };
+
+}  // namespace roz

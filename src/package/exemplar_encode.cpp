@@ -11,6 +11,8 @@
 #include "package/anim_records.h"
 #include "package/dbpf_writer.h"
 
+namespace roz {
+
 namespace {
 
 struct TypeInfo {
@@ -491,3 +493,5 @@ bool Write_Exemplar(const QStringList& lines, const Tgi& tgi, const QString& nam
   }
   return true;
 }
+
+}  // namespace roz

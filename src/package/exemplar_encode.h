@@ -28,6 +28,8 @@
 
 #include "package/codec/dbpf.h"
 
+namespace roz {
+
 inline constexpr char kExmSignature[] = "EQZB1###";
 inline constexpr int kExmHeaderBytes = 24;
 // KeyType of a property that carries a count.
@@ -144,3 +146,5 @@ Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day);
 // way the build must stop without writing the package.
 bool Write_Exemplar(const QStringList& lines, const Tgi& tgi, const QString& name,
                     QString* error = nullptr);
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include "core/utils.h"
 #include "package/anim_records.h"
 
+namespace roz {
+
 std::array<ExmSlotLines, 4> SlotExmLines;
 
 void Reset_SlotExmLines() { SlotExmLines = {}; }
@@ -206,3 +208,5 @@ void Store_ExmOptions(ExmOptions opt) {
   ExmOpt = opt;
   Build_SlotExmLines(ExmOpt, App.set.modelSize, App.set.nightPresent, App.GroupId, App.InstanceId);
 }
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include "core/box.h"
 #include "package/exm_options.h"
 
+namespace roz {
+
 // A slot's line list: element 0 holds the number of lines as decimal text,
 // the lines stand in elements 1 to that number, the rest are empty.
 constexpr int kExmLineSlots = 33;
@@ -78,3 +80,5 @@ void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool night
 // in ExmOpt with the fixed DXT flags and the model name and ID texts they are
 // made for, and every slot's lines are made from them.
 void Store_ExmOptions(ExmOptions opt);
+
+}  // namespace roz

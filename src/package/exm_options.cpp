@@ -4,6 +4,8 @@
 
 #include "core/app_state.h"
 
+namespace roz {
+
 ExmOptions ExmOpt;
 
 void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
@@ -81,3 +83,5 @@ uint32_t IdText_Value(const QString& text) {
   }
   return value;
 }
+
+}  // namespace roz

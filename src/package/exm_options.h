@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace roz {
+
 struct ExmOptions {
   QString DatName;                    // output package name, see Make_DatName
   QString SizeText;                   // the window's size label
@@ -61,3 +63,5 @@ SquishParams Squish_Params(uint32_t dxtFlags);
 // name cannot hold.
 bool Make_DatName(const QString& modelName, const QString& groupIdText,
                   const QString& instanceIdText, QString* out, QString* error = nullptr);
+
+}  // namespace roz

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace roz {
+
 namespace {
 
 constexpr int32_t kPlaneSize = 256;
@@ -150,3 +152,5 @@ FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
   out.MaxFramesText = QString::number(out.MaxFrames);
   return out;
 }
+
+}  // namespace roz

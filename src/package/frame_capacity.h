@@ -10,6 +10,8 @@
 
 #include "core/model_types.h"
 
+namespace roz {
+
 // Width and height of every view's bounding box, per zoom index 0-4 and view
 // 0-3; 0 where the model has no such zoom level or view.
 struct ViewSize {
@@ -66,3 +68,5 @@ int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& sh
 // largest frame count and the captions; TooMany when the frame count is above
 // kCapacityFrameLimit or above the largest count.
 FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in);
+
+}  // namespace roz

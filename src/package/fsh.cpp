@@ -5,6 +5,8 @@
 
 #include "package/dxt3.h"
 
+namespace roz {
+
 namespace {
 
 constexpr char kPadText[] = "By Tamsk";
@@ -127,3 +129,5 @@ bool Make_FshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArra
   if (!DXT3_CompressAll(jobs, dxtFlags, error)) return false;
   return Fsh_Encode(fsh, out, error);
 }
+
+}  // namespace roz

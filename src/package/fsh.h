@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace roz {
+
 constexpr int kFshHeaderBytes = 16;
 constexpr int kFshDirEntryBytes = 8;
 constexpr int kFshEntryHeadBytes = 16;
@@ -68,3 +70,5 @@ bool Fsh_Encode(const FshFile& fsh, QByteArray* out, QString* error = nullptr);
 // stored DXT flags (ExmOpt.DxtFlags).
 bool Make_FshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
                    QString* error = nullptr);
+
+}  // namespace roz

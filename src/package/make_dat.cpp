@@ -30,6 +30,8 @@
 #include "package/prop_slots.h"
 #include "package/yielding_work.h"
 
+namespace roz {
+
 bool MakeDay = false;
 bool MakeNight = false;
 std::function<void()> ShowOptionsWindow;
@@ -498,3 +500,5 @@ bool Write_ExmAvpAtc(int32_t Slot, bool Day, QString* error) {
   }
   return true;
 }
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace roz {
+
 // Whether day props and night props are built; set at the start of the plane
 // stage and read by all three stages.
 extern bool MakeDay;
@@ -88,3 +90,5 @@ StageResult Make_DAT(const QString& DatName, bool MakeDay, bool MakeNight, QStri
 // a shown zoom level that was not packed fails. False, with a reason, when
 // the lines do not encode or a file cannot be written.
 bool Write_ExmAvpAtc(int32_t Slot, bool Day, QString* error = nullptr);
+
+}  // namespace roz

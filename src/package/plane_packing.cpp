@@ -10,6 +10,8 @@
 #include "package/dxt3.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 const std::array<QString, 3> PlaneTails{QStringLiteral("DT.BMP"), QStringLiteral("DA.BMP"),
                                         QStringLiteral("NT.BMP")};
 
@@ -523,3 +525,5 @@ const QVector<QImage>& Alpha_PlanesAhead(int32_t Slot) {
 }
 
 void Release_PlanesAhead() { Ahead.Drop(); }
+
+}  // namespace roz

@@ -16,6 +16,8 @@
 #include "core/box.h"
 #include "package/fsh.h"
 
+namespace roz {
+
 constexpr int32_t kPlanesStart = -1;  // MakePlanes' Zoom for "start the planes"
 constexpr int32_t kPlanesFlush = -2;  // and for "save the plane in progress"
 constexpr int32_t kMaxPlanes = kFshMaxPlanes;  // planes 000 to 255 per slot and kind
@@ -101,3 +103,5 @@ const QVector<QImage>& Alpha_PlanesAhead(int32_t Slot);
 
 // Frees the planes made ahead (a build that ended early).
 void Release_PlanesAhead();
+
+}  // namespace roz

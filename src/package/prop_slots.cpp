@@ -4,6 +4,8 @@
 #include "core/utils.h"
 #include "package/exm_options.h"
 
+namespace roz {
+
 std::array<PropSlot, kSlotCount + 1> PropSlots;
 int32_t PlaneCount = 0;
 
@@ -78,3 +80,5 @@ bool Init_FSH(int32_t Slot, int32_t Count, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
   return Init_FSH(&PropSlots[Slot].Fsh, Count, error);
 }
+
+}  // namespace roz

@@ -22,6 +22,8 @@
 #include "package/anim_records.h"
 #include "package/fsh.h"
 
+namespace roz {
+
 constexpr int32_t kSlotCount = 4;              // A to D
 constexpr uint32_t kSlotInstanceStep = 0x3000;  // between the slots' day instances
 constexpr uint32_t kExmType = 0x6534284A;
@@ -79,3 +81,5 @@ bool Init_AnimRecs(int32_t Slot, QString* error = nullptr);
 // Lays out the slot's texture file for Count planes (see Init_FSH in fsh.h).
 // False, with a reason, for a slot outside 0-3 or a count outside 0-256.
 bool Init_FSH(int32_t Slot, int32_t Count, QString* error = nullptr);
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 
 #include "core/host.h"
 
+namespace roz {
+
 void Wait_Yielding(const std::function<bool()>& done,
                    const std::function<void(std::chrono::milliseconds)>& wait) {
   using Clock = std::chrono::steady_clock;
@@ -58,3 +60,5 @@ void Run_Yielding(const std::function<void()>& work) {
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace roz

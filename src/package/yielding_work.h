@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+namespace roz {
+
 // How often the waiting window thread lets pending events run.
 inline constexpr std::chrono::milliseconds kYieldInterval{50};
 
@@ -22,3 +24,5 @@ void Run_Yielding(const std::function<void()>& work);
 // variable's wait_for, for example); done() is checked after every wake-up.
 void Wait_Yielding(const std::function<bool()>& done,
                    const std::function<void(std::chrono::milliseconds)>& wait);
+
+}  // namespace roz

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+namespace roz {
+
 namespace {
 
 void SetError(QString* error, const QString& text) {
@@ -127,3 +129,5 @@ bool Gmax_WindowPresent(const QString& procRoot) {
   }
   return false;
 }
+
+}  // namespace roz

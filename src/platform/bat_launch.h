@@ -6,6 +6,8 @@
 // "gmax.exe" for as long as it is open.
 #include <QString>
 
+namespace roz {
+
 // Starts the program at `path` without waiting for it and without a shell,
 // in its own folder, detached so that it outlives nothing of ours and leaves
 // no zombie behind. How it is started follows its first bytes: "#!" (a
@@ -22,3 +24,5 @@ bool Start_BatLauncher(const QString& path, QString* error = nullptr);
 // until their parent reaps them. Entries that are not numbers or cannot be
 // read are skipped. procRoot lets tests point at a tree of their own.
 bool Gmax_WindowPresent(const QString& procRoot = QStringLiteral("/proc"));
+
+}  // namespace roz

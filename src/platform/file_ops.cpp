@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace roz {
+
 namespace {
 
 struct Fault {
@@ -196,3 +198,5 @@ void Clear_FileFaults() {
 }
 
 void Force_LinkRenameFallback(bool on) { g_forceLinkFallback = on; }
+
+}  // namespace roz

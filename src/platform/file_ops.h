@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace roz {
+
 enum class ReplaceMode { NoReplace, Replace };
 
 // A file or folder of that name exists.
@@ -39,3 +41,5 @@ void Clear_FileFaults();
 // Makes no-replace renames take the path used where the file system has no
 // renameat2 (a hard link, then unlink), so tests can cover it.
 void Force_LinkRenameFallback(bool on);
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace roz {
+
 namespace {
 
 const char kLockName[] = "sc4roz.lock";
@@ -81,3 +83,5 @@ InstanceLockResult Acquire_ProgramInstance(QString* error) {
   static InstanceLock* lock = new InstanceLock(SingleInstance_LockPath());
   return lock->TryLock(error);
 }
+
+}  // namespace roz

@@ -4,6 +4,8 @@
 // it ends, so a crashed run never keeps the next start out.
 #include <QString>
 
+namespace roz {
+
 enum class InstanceLockResult {
   Acquired,       // this process holds the lock now (or held it already)
   HeldElsewhere,  // another process holds it: another instance runs
@@ -34,3 +36,5 @@ class InstanceLock {
 
 // The program's own lock, taken once and held until the process ends.
 InstanceLockResult Acquire_ProgramInstance(QString* error = nullptr);
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 
 #include "package/codec/dbpf.h"
 
+namespace roz {
+
 namespace {
 
 uint32_t U32At(const QByteArray& b, qsizetype pos) { return qFromLittleEndian<uint32_t>(b.constData() + pos); }
@@ -165,3 +167,5 @@ TEST(DbpfCodec, EntryDataChecksItsRange) {
     else EXPECT_EQ(out, QByteArray("unchanged"));
   }
 }
+
+}  // namespace roz

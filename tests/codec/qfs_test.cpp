@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace roz {
+
 namespace {
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -875,3 +877,5 @@ TEST(QfsRoundTrip, FloorOfFourteenBytes) {
   ASSERT_TRUE(QFS_Decode(stored, int32_t(stored.size()), 14));
   EXPECT_EQ(stored, QByteArray(14, 'a'));
 }
+
+}  // namespace roz

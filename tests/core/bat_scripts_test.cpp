@@ -2,6 +2,8 @@
 
 #include "startup_test_support.h"
 
+namespace roz {
+
 namespace {
 
 using namespace startup_test;
@@ -218,3 +220,5 @@ TEST_F(BatScriptsTest, UnknownModeDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -8,6 +8,8 @@
 
 #include "core/bmp.h"
 
+namespace roz {
+
 namespace {
 
 // A 32-bit picture of w x h with every byte different (alpha not 255), rows
@@ -98,3 +100,5 @@ TEST(BmpLoad, FailsOnFilesItCannotRead) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include "core/bmp.h"
 #include "core/canvas.h"
 
+namespace roz {
+
 namespace {
 
 QImage Solid(int w, int h, QRgb c) {
@@ -176,3 +178,5 @@ TEST(Bmp, ReadsTopDownAnd32BitPictures) {
 }
 
 }  // namespace
+
+}  // namespace roz

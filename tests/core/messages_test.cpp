@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace roz {
+
 namespace {
 
 const QString CR = QStringLiteral("\r\n");
@@ -208,3 +210,5 @@ TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
 }
 
 }  // namespace
+
+}  // namespace roz

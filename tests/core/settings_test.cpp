@@ -2,6 +2,8 @@
 
 #include "startup_test_support.h"
 
+namespace roz {
+
 namespace {
 
 using namespace startup_test;
@@ -115,3 +117,5 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "startup_test_support.h"
 
+namespace roz {
+
 namespace {
 
 using namespace startup_test;
@@ -321,3 +323,5 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace roz

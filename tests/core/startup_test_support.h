@@ -15,6 +15,8 @@
 #include "core/messages.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace startup_test {
 
 struct ShownMsg {
@@ -181,3 +183,5 @@ class BatWorld : public ::testing::Test {
 };
 
 }  // namespace startup_test
+
+}  // namespace roz

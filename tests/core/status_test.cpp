@@ -5,6 +5,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 
 class FakeLabel : public StatusLabelSink {
@@ -145,3 +147,5 @@ TEST_F(StatusTest, CaptionForEmptyAndNamedFolder) {
 }
 
 }  // namespace
+
+}  // namespace roz

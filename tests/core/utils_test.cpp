@@ -17,6 +17,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 
 class CountingLabel : public StatusLabelSink {
@@ -258,3 +260,5 @@ TEST(WaitTimeTest, ZeroNegativeAndNonFiniteReturnWithoutCalibrating) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include "core/app_state.h"
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace {
 
 QByteArray Lines(const QStringList& lines) {
@@ -568,3 +570,5 @@ TEST(PlainFileName, Table) {
 }
 
 }  // namespace
+
+}  // namespace roz

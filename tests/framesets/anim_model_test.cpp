@@ -8,6 +8,8 @@
 #include "framesets/order_string.h"
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace {
 
 class AnimModelTest : public testing::Test {
@@ -205,3 +207,5 @@ TEST_F(AnimModelTest, WhichRecordsCanBeComposed) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -8,6 +8,8 @@
 #include "core/app_state.h"
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace {
 
 Box Edges(int left, int top, int right, int bottom) {
@@ -402,3 +404,5 @@ TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -28,6 +28,8 @@
 #include "package/codec/dbpf.h"
 #include "platform/bat_launch.h"
 
+namespace roz {
+
 namespace {
 
 QByteArray ReadAll(const QString& path) {
@@ -630,3 +632,5 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 
 #include "core/app_state.h"
 
+namespace roz {
+
 namespace {
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -241,3 +243,5 @@ TEST(PicRecGrow, KeepsRoomForTheNextEntryWhenCalledWithTheCount) {
 }
 
 }  // namespace
+
+}  // namespace roz

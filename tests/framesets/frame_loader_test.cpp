@@ -20,6 +20,8 @@
 #include "frame_set_fixture.h"
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace {
 
 using frame_set_fixture::Edges;
@@ -593,3 +595,5 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -24,6 +24,8 @@
 #include "framesets/frame_files.h"
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace frame_set_fixture {
 
 inline Box Edges(int left, int top, int right, int bottom) {
@@ -274,3 +276,5 @@ class FrameSetTest : public testing::Test {
 };
 
 }  // namespace frame_set_fixture
+
+}  // namespace roz

@@ -12,6 +12,8 @@
 #include "package/codec/dbpf.h"
 #include "tga_fixture.h"
 
+namespace roz {
+
 namespace intakefix {
 
 // The BAT's render name: characters 7-8 the target, 10-15 the frame,
@@ -90,3 +92,5 @@ inline QMap<QString, QByteArray> Snapshot(const QString& folder) {
 }
 
 }  // namespace intakefix
+
+}  // namespace roz

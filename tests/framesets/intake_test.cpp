@@ -19,6 +19,8 @@
 #include "intake_fixture.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 using namespace intakefix;
@@ -724,3 +726,5 @@ TEST_F(IntakeTest, PropFolderRefusesWhatItCannotUse) {
   App.RozFolder.clear();
   EXPECT_FALSE(Set_PropFolder(PackageName("Fountain")));
 }
+
+}  // namespace roz

@@ -10,6 +10,8 @@
 #include "framesets/frame_loader.h"
 #include "frame_set_fixture.h"
 
+namespace roz {
+
 namespace {
 
 using namespace frame_set_fixture;
@@ -238,3 +240,5 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 }
 
 }  // namespace
+
+}  // namespace roz

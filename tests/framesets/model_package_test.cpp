@@ -12,6 +12,8 @@
 #include "package/codec/dbpf.h"
 #include "package/codec/qfs.h"
 
+namespace roz {
+
 namespace {
 
 struct FixtureEntry {
@@ -263,3 +265,5 @@ TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
   EXPECT_EQ(App.set.modelSize, (ModelSize{16, 32.5, 8}));
   Reset_ProgramState();
 }
+
+}  // namespace roz

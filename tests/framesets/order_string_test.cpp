@@ -4,6 +4,8 @@
 
 #include "model_test_print.h"
 
+namespace roz {
+
 namespace {
 
 TEST(DefaultOrderString, TableForTwoToTenTargets) {
@@ -172,3 +174,5 @@ TEST(WriteOrderString, RefusesWhatTwoDigitFieldsCannotHold) {
 }
 
 }  // namespace
+
+}  // namespace roz

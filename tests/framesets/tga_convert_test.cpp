@@ -11,6 +11,8 @@
 #include "framesets/frame_files.h"
 #include "tga_fixture.h"
 
+namespace roz {
+
 namespace {
 
 using tgafix::Packet;
@@ -426,3 +428,5 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace roz {
+
 namespace tgafix {
 
 using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
@@ -69,3 +71,5 @@ inline QByteArray TwoByTwo(uint8_t attributesType) {
 }
 
 }  // namespace tgafix
+
+}  // namespace roz

@@ -4,6 +4,8 @@
 
 #include "tga_fixture.h"
 
+namespace roz {
+
 namespace {
 
 using tgafix::Packet;
@@ -138,3 +140,5 @@ TEST(TgaDecode, EveryTruncationOfAGoodRenderFailsWithoutCrashing) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -15,6 +15,8 @@
 #include "frame_set_fixture.h"
 #include "platform/file_ops.h"
 
+namespace roz {
+
 namespace {
 
 using namespace frame_set_fixture;
@@ -395,3 +397,5 @@ TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
 }
 
 }  // namespace
+
+}  // namespace roz

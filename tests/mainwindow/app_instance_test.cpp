@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace roz {
+
 namespace {
 
 // A private copy of the program folder with its own HOME and runtime folder,
@@ -72,3 +74,5 @@ TEST(ProgramInstance, SecondStartEndsSilentlyWhileTheFirstRuns) {
 }
 
 }  // namespace
+
+}  // namespace roz

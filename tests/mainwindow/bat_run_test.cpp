@@ -34,6 +34,8 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/status_label.h"
 
+namespace roz {
+
 // Readable failures: QString compared in EXPECT_EQ prints as text.
 static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -612,3 +614,5 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
 }
 
 }  // namespace
+
+}  // namespace roz

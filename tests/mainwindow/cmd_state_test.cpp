@@ -23,6 +23,8 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/form1.h"
 
+namespace roz {
+
 namespace {
 
 // A control counts as usable when it and every widget around it are enabled
@@ -264,3 +266,5 @@ TEST_F(CmdSttTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts) {
 }
 
 }  // namespace
+
+}  // namespace roz

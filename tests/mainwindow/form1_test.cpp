@@ -27,6 +27,8 @@
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/status_label.h"
 
+namespace roz {
+
 namespace {
 
 // Runs the event loop in small steps until cond holds or ms have passed.
@@ -550,3 +552,5 @@ TEST_F(Form1Test, DestroyedWindowLeavesNoDanglingReferences) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -20,6 +20,8 @@
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 
+namespace roz {
+
 namespace {
 
 class Form4Test : public ::testing::Test {
@@ -511,3 +513,5 @@ TEST_F(Form4Test, ModalShowEndsWithOk) {
 }
 
 }  // namespace
+
+}  // namespace roz

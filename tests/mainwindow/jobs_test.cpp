@@ -6,6 +6,8 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/jobs.h"
 
+namespace roz {
+
 namespace {
 
 TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
@@ -24,3 +26,5 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
 }
 
 }  // namespace
+
+}  // namespace roz

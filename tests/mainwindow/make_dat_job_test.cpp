@@ -29,6 +29,8 @@
 #include "package/package_check.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -263,3 +265,5 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+namespace roz {
+
 namespace {
 
 // Twips of the layout tables at 15 twips per pixel.
@@ -260,3 +262,5 @@ TEST_F(PresentTest, NoParentStillShowsTheBox) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -30,6 +30,8 @@
 #include "mainwindow/status_label.h"
 #include "preview_fixture.h"
 
+namespace roz {
+
 namespace {
 
 using namespace preview_fixture;
@@ -526,3 +528,5 @@ TEST_F(PlaybackTest, HostOperationsReachTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace roz

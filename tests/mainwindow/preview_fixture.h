@@ -7,6 +7,8 @@
 #include "core/app_state.h"
 #include "core/model_types.h"
 
+namespace roz {
+
 namespace preview_fixture {
 
 // A picture whose pixel (x, y) is (x, y, blue) in red, green and blue, so a
@@ -95,3 +97,5 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
 }
 
 }  // namespace preview_fixture
+
+}  // namespace roz

@@ -14,6 +14,8 @@
 #include "mainwindow/city_background.h"
 #include "preview_fixture.h"
 
+namespace roz {
+
 namespace {
 
 using namespace preview_fixture;
@@ -451,3 +453,5 @@ TEST(CityBackgroundTest, SameLawnCentredPictureEveryTime) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -18,6 +18,8 @@
 #include "mainwindow/status_label.h"
 #include "mainwindow/window_host.h"
 
+namespace roz {
+
 namespace {
 
 TEST(StatusLabelTest, CaptionAndToolkitColour) {
@@ -131,3 +133,5 @@ TEST_F(WindowHostTest, ForwardsToTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace roz

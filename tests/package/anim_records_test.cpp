@@ -2,6 +2,8 @@
 
 #include "package/anim_records.h"
 
+namespace roz {
+
 namespace {
 
 constexpr uint32_t kBase = 0x5D2E0000;
@@ -160,3 +162,5 @@ TEST(AnimRecords, OnlyPackedZoomLevelsGiveEntries) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -13,6 +13,8 @@
 #include "package/codec/dbpf.h"
 #include "package/dbpf_writer.h"
 
+namespace roz {
+
 namespace {
 
 class Label : public StatusLabelSink {
@@ -159,3 +161,5 @@ TEST_F(DbpfParallelTest, AStopLeavesTheEntriesNotReachedAsTheyWere) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -15,6 +15,8 @@
 #include "package/codec/qfs.h"
 #include "package/dbpf_writer.h"
 
+namespace roz {
+
 namespace {
 
 class RecordingLabel : public StatusLabelSink {
@@ -432,3 +434,5 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();
   EXPECT_EQ(App.set.modelSize, (ModelSize{12.345679, 2, 5.25}));
 }
+
+}  // namespace roz

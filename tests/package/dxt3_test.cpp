@@ -7,6 +7,8 @@
 #include "package/dxt3.h"
 #include "package/exm_options.h"
 
+namespace roz {
+
 namespace {
 
 QImage Solid(QRgb c, QImage::Format f = QImage::Format_RGB32) {
@@ -233,3 +235,5 @@ TEST(Dxt3, BatchWithABadPlaneChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace roz {
+
 namespace exm_test {
 
 struct DecodedProp {
@@ -231,3 +233,5 @@ inline QString Compare_Lines(const QStringList& lines, const DecodedExemplar& ex
 }
 
 }  // namespace exm_test
+
+}  // namespace roz

@@ -11,6 +11,8 @@
 #include "package/exemplar_decode.h"
 #include "package/exemplar_encode.h"
 
+namespace roz {
+
 namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
@@ -422,3 +424,5 @@ TEST_F(ExemplarFile, UnwritableTempFolderIsReported) {
 }
 
 }  // namespace
+
+}  // namespace roz

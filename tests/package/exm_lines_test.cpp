@@ -7,6 +7,8 @@
 
 #include "package/exm_lines.h"
 
+namespace roz {
+
 namespace {
 
 const ModelSize kDims{16.0, 8.5, 12.25};
@@ -279,3 +281,5 @@ TEST(ExmLines, NameValidation) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -3,6 +3,8 @@
 
 #include "package/exm_options.h"
 
+namespace roz {
+
 namespace {
 
 TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
@@ -79,3 +81,5 @@ TEST(ExmOptions, DatNameRefusesNamesThatLeaveThePluginsFolder) {
 }
 
 }  // namespace
+
+}  // namespace roz

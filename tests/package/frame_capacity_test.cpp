@@ -4,6 +4,8 @@
 
 #include "package/frame_capacity.h"
 
+namespace roz {
+
 namespace {
 
 ViewSizes Uniform(int32_t w, int32_t h) {
@@ -171,3 +173,5 @@ TEST(FrameCapacity, ViewSizesOfTheModel) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 #include "package/exm_options.h"
 #include "package/fsh.h"
 
+namespace roz {
+
 namespace {
 
 uint32_t U32(const QByteArray& b, qsizetype at) {
@@ -135,3 +137,5 @@ TEST(Fsh, NamesTheBadPlane) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -22,6 +22,8 @@
 #include "package/make_dat.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 // Readable failure output for texts.
 static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -245,3 +247,5 @@ INSTANTIATE_TEST_SUITE_P(Builds, MakeDatFingerprintTest, ::testing::ValuesIn(kBu
                          [](const ::testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace roz

@@ -21,6 +21,8 @@
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 // Readable failure output for texts.
 static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -547,3 +549,5 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -21,6 +21,8 @@
 #include "package/fsh.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace pkgcheck {
 
 inline uint32_t U32(const QByteArray& b, qsizetype at) {
@@ -164,3 +166,5 @@ inline QByteArray ReadFile(const QString& path) {
 }
 
 }  // namespace pkgcheck
+
+}  // namespace roz

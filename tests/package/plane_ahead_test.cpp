@@ -16,6 +16,8 @@
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace {
 
 QImage Noise(int w, int h, uint32_t seed) {
@@ -173,3 +175,5 @@ TEST_F(PlaneAheadTest, EveryKeptPlaneIsAnnouncedWithItsSlotAndKind) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -12,6 +12,8 @@
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace {
 
 constexpr int32_t kDay = kKindDay, kAlpha = kKindAlpha, kNight = kKindNight;
@@ -536,3 +538,5 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -7,6 +7,8 @@
 #include "package/exm_options.h"
 #include "package/prop_slots.h"
 
+namespace roz {
+
 namespace {
 
 constexpr uint32_t kBase = 0x5A2B0000;
@@ -173,3 +175,5 @@ TEST(PropSlots, LettersAreInPlaceFromTheStart) {
 }
 
 }  // namespace
+
+}  // namespace roz

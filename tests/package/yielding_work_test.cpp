@@ -10,6 +10,8 @@
 
 #include "core/host.h"
 
+namespace roz {
+
 namespace {
 
 class CountingHost : public Host {
@@ -84,3 +86,5 @@ TEST(YieldingWork, WaitEndsWhenTheConditionHolds) {
 }
 
 }  // namespace
+
+}  // namespace roz

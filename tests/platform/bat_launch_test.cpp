@@ -10,6 +10,8 @@
 
 #include "support/env_guard.h"
 
+namespace roz {
+
 namespace {
 
 // Writes a file, making the folders it needs.
@@ -181,3 +183,5 @@ TEST(StartBatLauncherTest, RefusesWhatItCannotStartWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace roz

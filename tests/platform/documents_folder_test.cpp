@@ -7,6 +7,8 @@
 
 #include "support/env_guard.h"
 
+namespace roz {
+
 namespace {
 
 TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreatesNothing) {
@@ -29,3 +31,5 @@ TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreate
 }
 
 }  // namespace
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace roz {
+
 namespace {
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -180,3 +182,5 @@ TEST_F(FileOpsTest, InjectedFaultFailsTheNextMatchingOperationOnce) {
 }
 
 }  // namespace
+
+}  // namespace roz

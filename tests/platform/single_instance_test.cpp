@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace roz {
+
 namespace {
 
 // Each test gets its own runtime folder, so parallel test runs never meet.
@@ -109,3 +111,5 @@ TEST_F(SingleInstanceTest, UnusableLockFileIsAFailureNotAnotherInstance) {
 }
 
 }  // namespace
+
+}  // namespace roz

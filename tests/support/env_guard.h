@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace roz {
+
 class EnvGuard {
  public:
   explicit EnvGuard(const char* name)
@@ -21,3 +23,5 @@ class EnvGuard {
   bool set_;
   QByteArray old_;
 };
+
+}  // namespace roz

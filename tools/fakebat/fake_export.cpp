@@ -7,6 +7,8 @@
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
 
+namespace roz {
+
 namespace {
 
 void SetError(QString* error, const QString& text) {
@@ -103,3 +105,5 @@ bool Write_FakeExport(const FakeExportSpec& spec, const QString& tempFolder, QSt
   if (written) *written = names;
   return true;
 }
+
+}  // namespace roz

@@ -22,6 +22,8 @@
 
 #include "core/box.h"
 
+namespace roz {
+
 struct FakeExportSpec {
   QString ModelName = QStringLiteral("FakeProp");  // no "-", no path separators
   uint32_t GroupId = 0x5AC4F00D;
@@ -54,3 +56,5 @@ QString FakeRender_Name(int32_t target, int32_t frame, bool night, int32_t zoom,
 // receives the file names, marker last.
 bool Write_FakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error = nullptr,
                       QStringList* written = nullptr);
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <sys/prctl.h>
 
+namespace roz {
+
 namespace {
 
 void SetError(QString* error, const QString& text) {
@@ -151,3 +153,5 @@ int Run_FakeLauncher(const QString& batFolder, const FakeExportSpec& spec, int g
   QThread::msleep(static_cast<unsigned long>(std::max(gmaxMs, 0)));
   return ok ? 0 : 1;
 }
+
+}  // namespace roz

@@ -9,6 +9,8 @@
 
 #include "fakebat/fake_export.h"
 
+namespace roz {
+
 // The environment variable that sets how long the stand-in gmax stays, in
 // milliseconds (default 2000, at least 100 so that a polling program sees it).
 inline constexpr char kFakeGmaxMsVariable[] = "SC4ROZ_FAKEBAT_GMAX_MS";
@@ -36,3 +38,5 @@ bool Install_FakeBat(const QString& batFolder, const QString& program, const Fak
 // export into batFolder/temp, stays for gmaxMs milliseconds and returns the
 // exit status (0 when the export was written).
 int Run_FakeLauncher(const QString& batFolder, const FakeExportSpec& spec, int gmaxMs);
+
+}  // namespace roz

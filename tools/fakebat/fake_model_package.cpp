@@ -4,6 +4,8 @@
 
 #include "package/codec/dbpf.h"
 
+namespace roz {
+
 QString FakeModel_FileName(const QString& modelName, uint32_t groupId) {
   return QStringLiteral("SC4BAT-%1-0x%2-0x%3.SC4Model")
       .arg(modelName)
@@ -35,3 +37,5 @@ QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const M
 
   return Serialize_DbpfHeader(header) + model + Serialize_Index({entry});
 }
+
+}  // namespace roz

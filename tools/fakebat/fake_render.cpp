@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace roz {
+
 namespace {
 
 constexpr int32_t kCell = 256;
@@ -173,3 +175,5 @@ QByteArray FakePicture_BottomUp(const FakePicture& picture) {
     std::memcpy(out.data() + y * row, picture.Pixels.constData() + (picture.Height - 1 - y) * row, row);
   return out;
 }
+
+}  // namespace roz

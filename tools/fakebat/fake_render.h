@@ -21,6 +21,8 @@
 
 #include "fakebat/fake_export.h"
 
+namespace roz {
+
 // A picture, rows top-down, 4 bytes per pixel (blue, green, red, alpha),
 // colour pre-multiplied by alpha.
 struct FakePicture {
@@ -50,3 +52,5 @@ FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& pic
 
 // The rows of a picture bottom-up, as a render file stores them.
 QByteArray FakePicture_BottomUp(const FakePicture& picture);
+
+}  // namespace roz

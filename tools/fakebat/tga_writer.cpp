@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cstring>
 
+namespace roz {
+
 namespace {
 
 constexpr int kHeaderSize = 18;
@@ -62,3 +64,5 @@ QByteArray Tga_EncodeRle(int32_t Width, int32_t Height, const QByteArray& Pixels
   out += footer;
   return out;
 }
+
+}  // namespace roz

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <cstdint>
 
+namespace roz {
+
 // Encodes Height rows of Width pixels (4 bytes each: blue, green, red, alpha),
 // given in file order (bottom row first). Each row is packed on its own: a
 // run packet for two or more equal pixels in a row, raw packets between
@@ -14,3 +16,5 @@
 // Empty result when the sizes are not 1-32767 or Pixels does not hold
 // Width x Height x 4 bytes.
 QByteArray Tga_EncodeRle(int32_t Width, int32_t Height, const QByteArray& Pixels, bool PreMultiplied);
+
+}  // namespace roz

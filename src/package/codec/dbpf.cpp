@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+namespace roz {
+
 namespace {
 
 void PutU32(QByteArray& out, uint32_t v) {
@@ -161,3 +163,5 @@ const DirEntry* Find_DirEntry(const QVector<DirEntry>& dir, const IndexEntry& en
   }
   return nullptr;
 }
+
+}  // namespace roz

@@ -17,6 +17,8 @@
 #include <QVector>
 #include <cstdint>
 
+namespace roz {
+
 // Type IDs of the entries the program writes and reads.
 constexpr uint32_t kTypeExemplar = 0x6534284A;  // encoded exemplar, ".EXM"
 constexpr uint32_t kTypeFsh = 0x7AB50E44;       // FSH texture file, ".FSH"
@@ -112,3 +114,5 @@ bool Entry_Data(QByteArrayView data, const IndexEntry& entry, QByteArray& out);
 // The first directory record with the entry's type, group and instance, or
 // nullptr when the entry is stored uncompressed.
 const DirEntry* Find_DirEntry(const QVector<DirEntry>& dir, const IndexEntry& entry);
+
+}  // namespace roz

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+namespace roz {
+
 namespace {
 
 // Inputs below this length are never worth a code stream; above the maximum
@@ -420,3 +422,5 @@ bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen) {
   Data = std::move(result);
   return true;
 }
+
+}  // namespace roz

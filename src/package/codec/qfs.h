@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <cstdint>
 
+namespace roz {
+
 // Encoder state, owned by the encoder and passed to the emitter.
 struct QfsState {
   int32_t Capacity = 0;  // the output may not grow to this length
@@ -47,3 +49,5 @@ bool QFS_Emit(const uint8_t* InBuf, uint8_t* OutBuf, QfsState& State, int32_t Sr
 // output's start) or does not give exactly OutLen bytes, and on InLen beyond
 // Data or a negative length.
 bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen);
+
+}  // namespace roz
