@@ -21,30 +21,30 @@ constexpr int kSides[5] = {16, 32, 64, 128, 256};
 // and returns their picture records; boxFor gives each frame's content box
 // (frame, zoom, view, side). The paths written into the last folder are
 // added to files.
-inline QVector<PicRec> Write_FrameSet(const QStringList& folders, const QString& model, int frames,
+inline QVector<PictureRecord> Write_FrameSet(const QStringList& folders, const QString& model, int frames,
                                       const std::function<Box(int, int, int, int)>& boxFor,
                                       QStringList* files) {
-  QVector<PicRec> pics;
+  QVector<PictureRecord> pics;
   for (int f = 0; f <= frames; ++f)
     for (int z = 0; z < 5; ++z)
       for (int v = 0; v < 4; ++v) {
         const int side = kSides[z];
-        PicRec p;
-        p.Frame = f;
-        p.Zoom = z;
-        p.View = v;
-        p.PicBox.Width = side;
-        p.PicBox.Height = side;
-        p.TargetCount = 1;
+        PictureRecord p;
+        p.frame = f;
+        p.zoom = z;
+        p.view = v;
+        p.pictureBox.width = side;
+        p.pictureBox.height = side;
+        p.targetCount = 1;
         const Box b = boxFor(f, z, v, side);
-        p.TargetBox = {b};
+        p.targetBoxes = {b};
         const int nameFrame = f == frames ? -1 : f;
         for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
           const QString name = FrameFileName(model, nameFrame, z, v, k, QStringLiteral("00"));
-          (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
+          (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
           QByteArray px(side * side * 4, '\0');
-          for (int y = b.Top; y <= b.Bottom; ++y)
-            for (int x = b.Left; x <= b.Right; ++x) {
+          for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x) {
               char* q = px.data() + ((side - 1 - y) * side + x) * 4;
               q[0] = static_cast<char>(x + f);
               q[1] = static_cast<char>(y + static_cast<int>(k));

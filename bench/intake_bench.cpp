@@ -21,8 +21,8 @@ namespace {
 // night, one target.
 FakeExportSpec BenchSpec() {
   FakeExportSpec spec;
-  spec.ModelName = QStringLiteral("BenchProp");
-  spec.FrameCount = 40;
+  spec.modelName = QStringLiteral("BenchProp");
+  spec.frameCount = 40;
   spec.Night = true;
   spec.Targets = 1;
   return spec;

@@ -22,17 +22,17 @@ constexpr int kFrames = 40;
 // described in Pics.
 struct FrameFolder {
   QTemporaryDir dir;
-  QVector<PicRec> pics;
+  QVector<PictureRecord> pics;
   QStringList files;
 
   FrameFolder() {
     pics = benchfix::Write_FrameSet({dir.path()}, QStringLiteral("Tower"), kFrames,
                                     [](int, int, int, int side) {
                                       Box b;
-                                      b.Left = side / 4;
-                                      b.Top = side / 8;
-                                      b.Right = side - 1 - side / 4;
-                                      b.Bottom = side - 1;
+                                      b.left = side / 4;
+                                      b.top = side / 8;
+                                      b.right = side - 1 - side / 4;
+                                      b.bottom = side - 1;
                                       return b;
                                     },
                                     &files);

@@ -72,20 +72,20 @@ inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, i
   for (int z = 0; z < 5; ++z) {
     const int n = std::max(sizes[size_t(z)], 4);
     for (int v = 0; v < 4; ++v) {
-      ViewRec& view = App.set.zooms[z].Views[v];
-      view.Present = true;
-      view.BBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
-      view.CenterBox.Left = view.CenterBox.Right = n / 2;
-      view.CenterBox.Top = view.CenterBox.Bottom = n / 2;
-      QVector<FrameRef> pics;
+      View& view = App.set.zooms[z].views[v];
+      view.present = true;
+      view.boundingBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
+      view.centreBox.left = view.centreBox.right = n / 2;
+      view.centreBox.top = view.centreBox.bottom = n / 2;
+      QVector<FrameEntry> pics;
       for (int i = 0; i < distinct; ++i) {
-        FrameRef r;
+        FrameEntry r;
         QImage nightAlpha;
-        Render(n, n, i * 4 + v, &r.DayPic, &r.AlphaPic, false);
-        if (night) Render(n, n, i * 4 + v, &r.NightPic, &nightAlpha, true);
+        Render(n, n, i * 4 + v, &r.dayPicture, &r.alphaPicture, false);
+        if (night) Render(n, n, i * 4 + v, &r.nightPicture, &nightAlpha, true);
         pics.push_back(r);
       }
-      for (int f = 0; f <= frames; ++f) view.Frames.push_back(pics[f % distinct]);
+      for (int f = 0; f <= frames; ++f) view.frames.push_back(pics[f % distinct]);
     }
   }
 }
@@ -95,8 +95,8 @@ inline void Confirm(const std::array<int32_t, 5>& zooms, bool day, bool night) {
   App.set.modelName = QStringLiteral("Bench");
   App.set.groupIdText = QStringLiteral("0C5B3A10");
   App.set.instanceIdText = QStringLiteral("5A2B0000");
-  App.GroupId = 0x0C5B3A10;
-  App.InstanceId = 0x5A2B0000;
+  App.groupId = 0x0C5B3A10;
+  App.instanceId = 0x5A2B0000;
   ExmOptions o;
   Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName);
   o.ShowZoom = zooms;

@@ -21,16 +21,16 @@ void Setup_Model() {
   App.set.frameCount = 384;
   App.set.zooms.resize(5);
   for (int v = 0; v < 4; ++v) {
-    ViewRec& view = App.set.zooms[2].Views[v];
-    view.BBox = Box{0, 0, 80, 100, 0, 0, 99, 79, 0};
-    view.CenterBox.Left = 50;
-    view.CenterBox.Top = 40;
+    View& view = App.set.zooms[2].views[v];
+    view.boundingBox = Box{0, 0, 80, 100, 0, 0, 99, 79, 0};
+    view.centreBox.left = 50;
+    view.centreBox.top = 40;
     for (int f = 0; f <= App.set.frameCount; ++f) {
       QImage pic(100, 80, QImage::Format_RGB32);
       pic.fill(qRgb(f % 256, v * 60, 128));
-      FrameRef r;
-      r.DayPic = r.AlphaPic = r.NightPic = pic;
-      view.Frames.push_back(r);
+      FrameEntry r;
+      r.dayPicture = r.alphaPicture = r.nightPicture = pic;
+      view.frames.push_back(r);
     }
   }
   Set_PropSlots();

@@ -14,8 +14,8 @@ namespace roz {
 namespace {
 
 struct Scene {
-  ViewRec view;
-  QVector<PicRec> pics;
+  View view;
+  QVector<PictureRecord> pics;
   QImage background;
   Canvas viewport{256, 256}, work0{1, 1}, work1{1, 1}, work2{1, 1};
   PreviewRenderer renderer;
@@ -23,19 +23,19 @@ struct Scene {
   Scene() {
     Build_BlendTables();
     background = City_Background();
-    PicRec rec;
-    rec.PicBox.Width = 248;
-    rec.PicBox.Height = 248;
+    PictureRecord rec;
+    rec.pictureBox.width = 248;
+    rec.pictureBox.height = 248;
     pics = {rec};
-    view.Present = true;
-    view.BBox.Left = 30;
-    view.BBox.Top = 40;
-    view.BBox.Right = 217;
-    view.BBox.Bottom = 227;
-    view.BBox.Width = 188;
-    view.BBox.Height = 188;
-    view.CenterBox.Left = 124;
-    view.CenterBox.Top = 150;
+    view.present = true;
+    view.boundingBox.left = 30;
+    view.boundingBox.top = 40;
+    view.boundingBox.right = 217;
+    view.boundingBox.bottom = 227;
+    view.boundingBox.width = 188;
+    view.boundingBox.height = 188;
+    view.centreBox.left = 124;
+    view.centreBox.top = 150;
     // A round prop: opaque inside a circle, a soft edge, empty outside.
     QImage day(248, 248, QImage::Format_RGB32), alpha(248, 248, QImage::Format_RGB32);
     for (int y = 0; y < 248; ++y)
@@ -45,16 +45,16 @@ struct Scene {
         alpha.setPixel(x, y, qRgb(a, a, a));
         day.setPixel(x, y, qRgb((x * a) / 255, (y * a) / 255, (((x ^ y) & 0xFF) * a) / 255));
       }
-    FrameRef ref;
-    ref.DayPic = day;
-    ref.NightPic = day;
-    ref.AlphaPic = alpha;
-    view.Frames = {ref, ref};
+    FrameEntry ref;
+    ref.dayPicture = day;
+    ref.nightPicture = day;
+    ref.alphaPicture = alpha;
+    view.frames = {ref, ref};
   }
 
   void Draw(int mode, int mag, int flags, int pan) {
     PreviewInput in;
-    in.View = &view;
+    in.view = &view;
     in.Pics = &pics;
     in.Magnification = mag;
     in.HPan = pan;
@@ -97,9 +97,9 @@ BENCHMARK(BM_PreviewPartialDrawBlended)->Arg(-4)->Arg(0)->Arg(4)->Unit(benchmark
 
 void BM_BlendPics248(benchmark::State& state) {
   Scene& s = TheScene();
-  const QImage alpha = s.view.Frames[0].AlphaPic;
+  const QImage alpha = s.view.frames[0].alphaPicture;
   const QImage back = s.background.copy(132, 132, 248, 248);
-  QImage colour = s.view.Frames[0].DayPic.copy();
+  QImage colour = s.view.frames[0].dayPicture.copy();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Blend_Pics(colour, alpha, back));
   }

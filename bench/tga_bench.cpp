@@ -85,9 +85,9 @@ void BM_TgaToFramePictures(benchmark::State& state) {
     if (!Tga_Decode(tga, &pic)) state.SkipWithError("decode failed");
     const RenderPictures out = Make_RenderPictures(std::move(pic), false);
     BmpHeader hdr;
-    Make_BMPheader(hdr, out.Colour.size(), out.Width, out.Height);
+    Make_BMPheader(hdr, out.Colour.size(), out.width, out.height);
     Box box;
-    PicBox_Scan(out.Mask, out.Height, out.Width, box);
+    PicBox_Scan(out.Mask, out.height, out.width, box);
     benchmark::DoNotOptimize(out.Colour.constData());
     benchmark::DoNotOptimize(out.Mask.constData());
     benchmark::DoNotOptimize(hdr);
@@ -115,11 +115,11 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   App.set.pics.resize(1);
   App.TgaPics.resize(1);
   PicRec_Grow(App.set.pics[0], 0);
-  App.TgaPics[0].TargetCount = 1;
-  PicRec key;
-  key.TargetCount = 1;
+  App.TgaPics[0].targetCount = 1;
+  PictureRecord key;
+  key.targetCount = 1;
   for (auto _ : state) {
-    App.set.pics[0].TargetCount = 0;
+    App.set.pics[0].targetCount = 0;
     if (!TGA_to_BMP(0, name, key).Ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());

@@ -28,8 +28,8 @@ struct TrimSet {
   QString frames;
   QString originals;
   QStringList files;  // the untrimmed pictures, in originals
-  QVector<PicRec> pics;
-  QVector<ZoomRec> zooms;
+  QVector<PictureRecord> pics;
+  QVector<ZoomLevel> zooms;
   Canvas canvases[3];
   bool ok = false;
 
@@ -47,11 +47,11 @@ struct TrimSet {
     App.set.pics = benchfix::Write_FrameSet({frames, originals}, App.set.modelName, kFrames,
                                         [](int f, int, int v, int side) {
                                           Box b;
-                                          b.Left = side / 4 + v;
-                                          b.Top = side / 8;
-                                          b.Right = side - 1 - side / 4;
-                                          b.Bottom = side - 1 - (f % 3);
-                                          if (f == kFrames) b.Left = b.Right = b.Top = b.Bottom = side / 2;
+                                          b.left = side / 4 + v;
+                                          b.top = side / 8;
+                                          b.right = side - 1 - side / 4;
+                                          b.bottom = side - 1 - (f % 3);
+                                          if (f == kFrames) b.left = b.right = b.top = b.bottom = side / 2;
                                           return b;
                                         },
                                         &files);

@@ -33,14 +33,14 @@ struct ProgramState {
 
   // The numeric IDs, taken from the two texts only when the Exemplar Options
   // window opens; a build that does not open it uses those of its last opening.
-  uint32_t GroupId = 0;
-  uint32_t InstanceId = 0;
+  uint32_t groupId = 0;
+  uint32_t instanceId = 0;
 
   int32_t TgaCount = 0;
 
-  QVector<PicRec> TgaPics;
-  QVector<PicRec> NewPics;
-  QVector<ZoomRec> ZoomsSaved;
+  QVector<PictureRecord> TgaPics;
+  QVector<PictureRecord> NewPics;
+  QVector<ZoomLevel> ZoomsSaved;
 
   int32_t CurZoom = 0;
   int32_t CurView = 0;

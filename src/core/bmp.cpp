@@ -22,8 +22,8 @@ T get(const QByteArray& b, int pos) {
 // false for anything Bmp_Decode has to look at.
 bool Plain32(const BmpHeader& h, int64_t fileSize, int64_t* width, int64_t* height) {
   if (h.Type[0] != 'B' || h.Type[1] != 'M' || h.Compression != 0 || h.BitCount != 32) return false;
-  const int64_t w = h.Width;
-  const int64_t hh = h.Height < 0 ? -static_cast<int64_t>(h.Height) : h.Height;
+  const int64_t w = h.width;
+  const int64_t hh = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
   if (w <= 0 || hh <= 0 || w > 65535 || hh > 65535) return false;
   if (h.DataOffset < BmpHeader::kSize || h.DataOffset > fileSize ||
       fileSize - h.DataOffset < Bmp_RowStride(static_cast<int32_t>(w), 32) * hh)
@@ -42,8 +42,8 @@ QByteArray BmpHeader::Bytes() const {
   put<uint32_t>(b, 6, Reserved);
   put<uint32_t>(b, 10, DataOffset);
   put<uint32_t>(b, 14, InfoSize);
-  put<int32_t>(b, 18, Width);
-  put<int32_t>(b, 22, Height);
+  put<int32_t>(b, 18, width);
+  put<int32_t>(b, 22, height);
   put<uint16_t>(b, 26, Planes);
   put<uint16_t>(b, 28, BitCount);
   put<uint32_t>(b, 30, Compression);
@@ -63,8 +63,8 @@ bool BmpHeader::Parse(const QByteArray& b, BmpHeader* h) {
   h->Reserved = get<uint32_t>(b, 6);
   h->DataOffset = get<uint32_t>(b, 10);
   h->InfoSize = get<uint32_t>(b, 14);
-  h->Width = get<int32_t>(b, 18);
-  h->Height = get<int32_t>(b, 22);
+  h->width = get<int32_t>(b, 18);
+  h->height = get<int32_t>(b, 22);
   h->Planes = get<uint16_t>(b, 26);
   h->BitCount = get<uint16_t>(b, 28);
   h->Compression = get<uint32_t>(b, 30);
@@ -82,8 +82,8 @@ QByteArray Bmp_Encode24(const QImage& src) {
   const int64_t stride = Bmp_RowStride(w, 24);
   BmpHeader hdr;
   hdr.BitCount = 24;
-  hdr.Width = w;
-  hdr.Height = h;
+  hdr.width = w;
+  hdr.height = h;
   hdr.ImageSize = static_cast<uint32_t>(stride * h);
   hdr.FileSize = BmpHeader::kSize + hdr.ImageSize;
   QByteArray out = hdr.Bytes();
@@ -112,8 +112,8 @@ bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error) {
   if (h.Type[0] != 'B' || h.Type[1] != 'M') return fail("not a BMP file");
   if (h.Compression != 0) return fail("compressed BMP");
   if (h.BitCount != 24 && h.BitCount != 32) return fail("BMP is not 24 or 32 bits per pixel");
-  const int64_t w = h.Width;
-  const int64_t hh = h.Height < 0 ? -static_cast<int64_t>(h.Height) : h.Height;
+  const int64_t w = h.width;
+  const int64_t hh = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
   if (w <= 0 || hh <= 0 || w > 65535 || hh > 65535) return fail("BMP has a bad size");
   const int64_t stride = Bmp_RowStride(static_cast<int32_t>(w), h.BitCount);
   if (h.DataOffset < BmpHeader::kSize || h.DataOffset > static_cast<uint64_t>(data.size()) ||
@@ -121,7 +121,7 @@ bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error) {
     return fail("BMP pixel data is truncated");
   QImage img(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
   const int bpp = h.BitCount / 8;
-  const bool bottomUp = h.Height > 0;
+  const bool bottomUp = h.height > 0;
   for (int64_t y = 0; y < hh; ++y) {
     const auto* row =
         reinterpret_cast<const unsigned char*>(data.constData() + h.DataOffset + stride * y);
@@ -158,7 +158,7 @@ bool Bmp_Load(const QString& path, QImage* out, QString* error) {
       return false;
     }
     auto* px = reinterpret_cast<uint32_t*>(img.bits());
-    if (h.Height > 0) {
+    if (h.height > 0) {
       QVarLengthArray<uint32_t, 1024> row(w);
       for (int64_t y = 0; y < hh / 2; ++y) {
         uint32_t* a = px + y * w;

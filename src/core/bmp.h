@@ -14,8 +14,8 @@ struct BmpHeader {
   uint32_t Reserved = 0;
   uint32_t DataOffset = 54;
   uint32_t InfoSize = 40;
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   uint16_t Planes = 1;
   uint16_t BitCount = 0;
   uint32_t Compression = 0;

@@ -7,25 +7,25 @@ namespace roz {
 // Y = top and X = left). Right and Bottom are inclusive; a box whose Right or
 // Bottom is negative is empty.
 struct Box {
-  int32_t Y = 0;
-  int32_t X = 0;
-  int32_t Height = 0;
-  int32_t Width = 0;
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  int32_t Index = 0;
+  int32_t y = 0;
+  int32_t x = 0;
+  int32_t height = 0;
+  int32_t width = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  int32_t index = 0;
 
-  bool IsEmpty() const { return Right < 0 || Bottom < 0; }
+  bool isEmpty() const { return right < 0 || bottom < 0; }
   bool operator==(const Box&) const = default;
 };
 
 // The model's size from its SC4Model package or Anim.inf.
 struct ModelSize {
-  double Width = 0;
-  double Height = 0;
-  double Depth = 0;
+  double width = 0;
+  double height = 0;
+  double depth = 0;
   bool operator==(const ModelSize&) const = default;
 };
 

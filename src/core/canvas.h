@@ -21,8 +21,8 @@ class Canvas {
   Canvas() = default;
   explicit Canvas(int width, int height);
 
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
 
   // Every colour byte back to 0 (black), keeping the size.
   void Clear();

@@ -21,8 +21,8 @@ struct FrameSet {
   // list is the extra "CGF___" entry that gives a view's centre.
   int32_t frameCount = 0;
   int32_t picCount = 0;    // records of pics in use
-  QVector<PicRec> pics;    // one record per frame, zoom and view
-  QVector<ZoomRec> zooms;  // zoom indices 0-4 (levels 1-5), four views each
+  QVector<PictureRecord> pics;    // one record per frame, zoom and view
+  QVector<ZoomLevel> zooms;  // zoom indices 0-4 (levels 1-5), four views each
   bool nightPresent = false;
   bool trimmed = false;
   ModelSize modelSize;

@@ -14,49 +14,49 @@
 namespace roz {
 
 // One picture record per (frame, zoom, view).
-struct PicRec {
-  int32_t Frame = 0;
-  int32_t Zoom = 0;
-  int32_t View = 0;
-  Box PicBox;
-  int32_t TargetCount = 0;
-  int32_t NightTargetCount = 0;
-  QVector<Box> TargetBox;
-  QVector<QString> DayName;
-  QVector<QString> AlphaName;
-  QVector<QString> NightName;
-  QVector<QString> NightAlphaName;
-  bool operator==(const PicRec&) const = default;
+struct PictureRecord {
+  int32_t frame = 0;
+  int32_t zoom = 0;
+  int32_t view = 0;
+  Box pictureBox;
+  int32_t targetCount = 0;
+  int32_t nightTargetCount = 0;
+  QVector<Box> targetBoxes;
+  QVector<QString> dayNames;
+  QVector<QString> alphaNames;
+  QVector<QString> nightNames;
+  QVector<QString> nightAlphaNames;
+  bool operator==(const PictureRecord&) const = default;
 };
 
 // One entry of a view's frame list.
-struct FrameRef {
-  int32_t PicIdx = 0;
-  QString Order;  // always empty: frames are composed with their view's Order
-  QImage DayPic;
-  QImage NightPic;
-  QImage AlphaPic;
-  bool operator==(const FrameRef&) const = default;
+struct FrameEntry {
+  int32_t pictureIndex = 0;
+  QString order;  // always empty: frames are composed with their view's Order
+  QImage dayPicture;
+  QImage nightPicture;
+  QImage alphaPicture;
+  bool operator==(const FrameEntry&) const = default;
 };
 
 // One view of one zoom level.
-struct ViewRec {
-  bool Present = false;
-  QString Order;
-  Box BBox;
-  Box CenterBox;
-  QVector<FrameRef> Frames;  // 0..FrameCount, the last being the "CGF___" entry
-  bool operator==(const ViewRec&) const = default;
+struct View {
+  bool present = false;
+  QString order;
+  Box boundingBox;
+  Box centreBox;
+  QVector<FrameEntry> frames;  // 0..FrameCount, the last being the "CGF___" entry
+  bool operator==(const View&) const = default;
 };
 
 // One zoom level; the header copies are kept in record 0 only.
-struct ZoomRec {
-  QString ModelName;
-  int32_t FrameCount = 0;
-  QString GroupId;
-  QString InstanceId;
-  std::array<ViewRec, 4> Views;
-  bool operator==(const ZoomRec&) const = default;
+struct ZoomLevel {
+  QString modelName;
+  int32_t frameCount = 0;
+  QString groupId;
+  QString instanceId;
+  std::array<View, 4> views;
+  bool operator==(const ZoomLevel&) const = default;
 };
 
 }  // namespace roz

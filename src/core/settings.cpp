@@ -89,8 +89,8 @@ void Load_Settings() {
   }
   const auto positions = Positions();
   for (size_t w = 0; w < positions.size(); ++w) {
-    positions[w]->Y = std::max<int32_t>(values[2 * w], 0);
-    positions[w]->X = std::max<int32_t>(values[2 * w + 1], 0);
+    positions[w]->y = std::max<int32_t>(values[2 * w], 0);
+    positions[w]->x = std::max<int32_t>(values[2 * w + 1], 0);
   }
 }
 
@@ -98,8 +98,8 @@ bool Save_Settings(QString* error) {
   SettingsValues values{};
   const auto positions = Positions();
   for (size_t w = 0; w < positions.size(); ++w) {
-    values[2 * w] = positions[w]->Y;
-    values[2 * w + 1] = positions[w]->X;
+    values[2 * w] = positions[w]->y;
+    values[2 * w + 1] = positions[w]->x;
   }
   if (Settings_Path().isEmpty()) {
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");

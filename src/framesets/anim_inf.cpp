@@ -170,31 +170,31 @@ QByteArray Write_AnimInfText() {
   out.Text(FlagText(App.set.trimmed));
   out.Text(App.set.groupIdText);
   out.Text(App.set.instanceIdText);
-  out.Decimal(App.set.modelSize.Width);
-  out.Decimal(App.set.modelSize.Height);
-  out.Decimal(App.set.modelSize.Depth);
+  out.Decimal(App.set.modelSize.width);
+  out.Decimal(App.set.modelSize.height);
+  out.Decimal(App.set.modelSize.depth);
   out.Number(App.MaxTrimSize);
   out.Text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
   for (int i = 0; i <= 13; ++i) out.Text(QStringLiteral("Reserved%1").arg(i));
 
   for (qsizetype i = 0; i < count; ++i) {
-    PicRec& p = App.set.pics[i];
-    if (p.Frame < 0) p.Frame = App.set.frameCount;
-    out.Number(p.Frame);
-    out.Number(p.Zoom);
-    out.Number(p.View);
-    out.Number(p.PicBox.Height);
-    out.Number(p.PicBox.Width);
-    out.Number(p.TargetCount);
-    for (int32_t t = 0; t < p.TargetCount; ++t) {
-      const Box b = p.TargetBox.value(t);
-      out.Number(b.Left);
-      out.Number(b.Right);
-      out.Number(b.Top);
-      out.Number(b.Bottom);
-      out.Text(p.DayName.value(t));
-      out.Text(p.AlphaName.value(t));
-      if (App.set.nightPresent) out.Text(p.NightName.value(t));
+    PictureRecord& p = App.set.pics[i];
+    if (p.frame < 0) p.frame = App.set.frameCount;
+    out.Number(p.frame);
+    out.Number(p.zoom);
+    out.Number(p.view);
+    out.Number(p.pictureBox.height);
+    out.Number(p.pictureBox.width);
+    out.Number(p.targetCount);
+    for (int32_t t = 0; t < p.targetCount; ++t) {
+      const Box b = p.targetBoxes.value(t);
+      out.Number(b.left);
+      out.Number(b.right);
+      out.Number(b.top);
+      out.Number(b.bottom);
+      out.Text(p.dayNames.value(t));
+      out.Text(p.alphaNames.value(t));
+      if (App.set.nightPresent) out.Text(p.nightNames.value(t));
     }
   }
   return out.Bytes();
@@ -246,11 +246,11 @@ int32_t Read_AnimInf() {
   App.set.instanceIdText = value;
   double dim = 0;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.set.modelSize.Width = dim;
+  App.set.modelSize.width = dim;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.set.modelSize.Height = dim;
+  App.set.modelSize.height = dim;
   if (!in.Decimal(&dim)) return kAnimInfFail;
-  App.set.modelSize.Depth = dim;
+  App.set.modelSize.depth = dim;
   int32_t trimSize = 0;
   if (!in.Number(&trimSize)) return kAnimInfFail;
   if (!trimmed)
@@ -269,37 +269,37 @@ int32_t Read_AnimInf() {
   const QStringList files = QDir(App.set.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
   const QSet<QString> present(files.cbegin(), files.cend());
 
-  App.set.pics = QVector<PicRec>(static_cast<qsizetype>(picCount) + 1);
+  App.set.pics = QVector<PictureRecord>(static_cast<qsizetype>(picCount) + 1);
   for (int32_t i = 0; i < picCount; ++i) {
-    PicRec& p = App.set.pics[i];
+    PictureRecord& p = App.set.pics[i];
     int32_t targets = 0;
-    if (!in.Number(&p.Frame) || !in.Number(&p.Zoom) || !in.Number(&p.View) ||
-        !in.Number(&p.PicBox.Height) || !in.Number(&p.PicBox.Width) || !in.Number(&targets))
+    if (!in.Number(&p.frame) || !in.Number(&p.zoom) || !in.Number(&p.view) ||
+        !in.Number(&p.pictureBox.height) || !in.Number(&p.pictureBox.width) || !in.Number(&targets))
       return kAnimInfFail;
     if (targets < 1 || targets > kMaxAnimTargetCount) return kAnimInfFail;
-    p.TargetCount = targets;
-    p.TargetBox.resize(targets + 1);
-    p.DayName.resize(targets + 1);
-    p.AlphaName.resize(targets + 1);
-    p.NightName.resize(targets + 1);
+    p.targetCount = targets;
+    p.targetBoxes.resize(targets + 1);
+    p.dayNames.resize(targets + 1);
+    p.alphaNames.resize(targets + 1);
+    p.nightNames.resize(targets + 1);
     for (int32_t t = 0; t < targets; ++t) {
-      Box& b = p.TargetBox[t];
-      if (!in.Number(&b.Left) || !in.Number(&b.Right) || !in.Number(&b.Top) ||
-          !in.Number(&b.Bottom))
+      Box& b = p.targetBoxes[t];
+      if (!in.Number(&b.left) || !in.Number(&b.right) || !in.Number(&b.top) ||
+          !in.Number(&b.bottom))
         return kAnimInfFail;
-      b.Y = b.Top;
-      b.X = b.Left;
-      b.Height = static_cast<int32_t>(std::clamp<int64_t>(
-          int64_t{b.Bottom} - b.Top + 1, std::numeric_limits<int32_t>::min(),
+      b.y = b.top;
+      b.x = b.left;
+      b.height = static_cast<int32_t>(std::clamp<int64_t>(
+          int64_t{b.bottom} - b.top + 1, std::numeric_limits<int32_t>::min(),
           std::numeric_limits<int32_t>::max()));
-      b.Width = static_cast<int32_t>(std::clamp<int64_t>(
-          int64_t{b.Right} - b.Left + 1, std::numeric_limits<int32_t>::min(),
+      b.width = static_cast<int32_t>(std::clamp<int64_t>(
+          int64_t{b.right} - b.left + 1, std::numeric_limits<int32_t>::min(),
           std::numeric_limits<int32_t>::max()));
-      if (!ReadName(in, &p.DayName[t]) || !ReadName(in, &p.AlphaName[t])) return kAnimInfFail;
-      if (!present.contains(p.DayName.at(t)) || !present.contains(p.AlphaName.at(t)))
+      if (!ReadName(in, &p.dayNames[t]) || !ReadName(in, &p.alphaNames[t])) return kAnimInfFail;
+      if (!present.contains(p.dayNames.at(t)) || !present.contains(p.alphaNames.at(t)))
         return kAnimInfFail;
       if (App.set.nightPresent) {
-        if (!ReadName(in, &p.NightName[t]) || !present.contains(p.NightName.at(t)))
+        if (!ReadName(in, &p.nightNames[t]) || !present.contains(p.nightNames.at(t)))
           return kAnimInfFail;
       }
     }
@@ -317,9 +317,9 @@ int32_t Read_AnimInf_Head(const QString& folder, AnimInfHead& head) {
   if (!in.Skip(4)) return kAnimInfFail;
   QString value;
   if (!in.Value(&value)) return kAnimInfFail;
-  head.GroupId = value;
+  head.groupId = value;
   if (!in.Value(&value)) return kAnimInfFail;
-  head.InstanceId = value;
+  head.instanceId = value;
   return kAnimInfOk;
 }
 

@@ -20,8 +20,8 @@ constexpr int32_t kAnimInfHeadLines = 26;
 
 // What Read_AnimInf_Head gives its caller: head lines 6 and 7.
 struct AnimInfHead {
-  QString GroupId;
-  QString InstanceId;
+  QString groupId;
+  QString instanceId;
 };
 
 // A name read from the file must name a file inside the frame folder: not

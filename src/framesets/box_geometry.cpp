@@ -20,10 +20,10 @@ int32_t Clamp32(int64_t v) {
 }
 
 void SetNoContent(Box& box) {
-  box.Left = 0;
-  box.Top = 0;
-  box.Right = 3;
-  box.Bottom = 3;
+  box.left = 0;
+  box.top = 0;
+  box.right = 3;
+  box.bottom = 3;
 }
 
 bool HasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
@@ -32,7 +32,7 @@ bool HasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
 // bottom row of the picture).
 template <typename RowAt>
 void ScanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
-  out.Left = out.Top = out.Right = out.Bottom = -1;
+  out.left = out.top = out.right = out.bottom = -1;
   auto rowHasContent = [&](int32_t r) {
     const uint8_t* row = rowAt(r);
     for (int32_t x = 0; x < width; ++x)
@@ -46,27 +46,27 @@ void ScanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
   };
   for (int32_t r = 0; r < height; ++r)
     if (rowHasContent(r)) {
-      out.Bottom = height - 1 - r;
+      out.bottom = height - 1 - r;
       break;
     }
   for (int32_t r = height - 1; r >= 0; --r)
     if (rowHasContent(r)) {
-      out.Top = height - 1 - r;
+      out.top = height - 1 - r;
       break;
     }
   for (int32_t x = 0; x < width; ++x)
     if (columnHasContent(x)) {
-      out.Left = x;
+      out.left = x;
       break;
     }
   for (int32_t x = width - 1; x >= 0; --x)
     if (columnHasContent(x)) {
-      out.Right = x;
+      out.right = x;
       break;
     }
 }
 
-void SetAllMinusOne(Box& box) { box.Left = box.Top = box.Right = box.Bottom = -1; }
+void SetAllMinusOne(Box& box) { box.left = box.top = box.right = box.bottom = -1; }
 
 // Widens an axis to a multiple of 4 pixels; an axis widened past 0 is moved
 // back to start at 0, keeping its extent.
@@ -189,13 +189,13 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
       return false;
     }
     const Box& t = targetBoxes.at(0);
-    if (t.IsEmpty()) {
+    if (t.isEmpty()) {
       SetNoContent(frameBox);
     } else {
-      frameBox.Left = t.Left;
-      frameBox.Top = t.Top;
-      frameBox.Right = t.Right;
-      frameBox.Bottom = t.Bottom;
+      frameBox.left = t.left;
+      frameBox.top = t.top;
+      frameBox.right = t.right;
+      frameBox.bottom = t.bottom;
     }
     return true;
   }
@@ -209,31 +209,31 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
   for (const OrderCell& cell : layout.Cells) {
     if (cell.Target < 0) continue;
     const Box& t = targetBoxes.at(cell.Target);
-    if (t.IsEmpty()) continue;
-    left = std::min<int64_t>(left, int64_t{t.Left} + cell.X);
-    right = std::max<int64_t>(right, int64_t{t.Right} + cell.X);
-    top = std::min<int64_t>(top, int64_t{t.Top} + cell.Y);
-    bottom = std::max<int64_t>(bottom, int64_t{t.Bottom} + cell.Y);
+    if (t.isEmpty()) continue;
+    left = std::min<int64_t>(left, int64_t{t.left} + cell.x);
+    right = std::max<int64_t>(right, int64_t{t.right} + cell.x);
+    top = std::min<int64_t>(top, int64_t{t.top} + cell.y);
+    bottom = std::max<int64_t>(bottom, int64_t{t.bottom} + cell.y);
   }
   if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >=
       kTrimBoxSentinel) {
     SetNoContent(frameBox);
     return true;
   }
-  frameBox.Left = Clamp32(left);
-  frameBox.Top = Clamp32(top);
-  frameBox.Right = Clamp32(right);
-  frameBox.Bottom = Clamp32(bottom);
+  frameBox.left = Clamp32(left);
+  frameBox.top = Clamp32(top);
+  frameBox.right = Clamp32(right);
+  frameBox.bottom = Clamp32(bottom);
   return true;
 }
 
 void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
   const int64_t s = maxTrimSize;
   const int64_t half = static_cast<int64_t>(std::nearbyint(maxTrimSize / 2.0));
-  const int64_t cx = centerBox.Left;
-  const int64_t cy = centerBox.Top;
-  int64_t left = trimBox.Left, right = trimBox.Right;
-  int64_t top = trimBox.Top, bottom = trimBox.Bottom;
+  const int64_t cx = centerBox.left;
+  const int64_t cy = centerBox.top;
+  int64_t left = trimBox.left, right = trimBox.right;
+  int64_t top = trimBox.top, bottom = trimBox.bottom;
 
   AlignAxis(left, right);
   AlignAxis(top, bottom);
@@ -248,14 +248,14 @@ void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
     LimitDistance(top, bottom, cy, half);
   }
 
-  trimBox.Left = Clamp32(left);
-  trimBox.Top = Clamp32(top);
-  trimBox.Right = Clamp32(right);
-  trimBox.Bottom = Clamp32(bottom);
-  trimBox.Y = trimBox.Top;
-  trimBox.X = trimBox.Left;
-  trimBox.Height = Clamp32(bottom - top + 1);
-  trimBox.Width = Clamp32(right - left + 1);
+  trimBox.left = Clamp32(left);
+  trimBox.top = Clamp32(top);
+  trimBox.right = Clamp32(right);
+  trimBox.bottom = Clamp32(bottom);
+  trimBox.y = trimBox.top;
+  trimBox.x = trimBox.left;
+  trimBox.height = Clamp32(bottom - top + 1);
+  trimBox.width = Clamp32(right - left + 1);
 }
 
 void TrimBox_Fit(Box& trimBox, const Box& centerBox) {

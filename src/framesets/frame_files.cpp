@@ -36,7 +36,7 @@ QString FrameFileName(const QString& modelName, int32_t frame, int32_t zoom, int
   return name;
 }
 
-void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t Width, int32_t Height) {
+void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t width, int32_t height) {
   Hdr = BmpHeader();
   Hdr.Type[0] = 'B';
   Hdr.Type[1] = 'M';
@@ -44,8 +44,8 @@ void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t Width, int32_t Hei
   Hdr.Reserved = 0;
   Hdr.DataOffset = BmpHeader::kSize;
   Hdr.InfoSize = 40;
-  Hdr.Width = Width;
-  Hdr.Height = Height;
+  Hdr.width = width;
+  Hdr.height = height;
   Hdr.Planes = 1;
   Hdr.BitCount = 32;
   Hdr.Compression = 0;
@@ -56,12 +56,12 @@ void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t Width, int32_t Hei
   Hdr.ClrImportant = 0;
 }
 
-QByteArray FramePic_Encode(int32_t Width, int32_t Height, const QByteArray& Pixels) {
-  if (Width <= 0 || Height <= 0) return QByteArray();
-  const int64_t dataSize = static_cast<int64_t>(Width) * Height * 4;
+QByteArray FramePic_Encode(int32_t width, int32_t height, const QByteArray& Pixels) {
+  if (width <= 0 || height <= 0) return QByteArray();
+  const int64_t dataSize = static_cast<int64_t>(width) * height * 4;
   if (Pixels.size() != dataSize) return QByteArray();
   BmpHeader hdr;
-  Make_BMPheader(hdr, dataSize, Width, Height);
+  Make_BMPheader(hdr, dataSize, width, height);
   QByteArray out;
   out.reserve(BmpHeader::kSize + dataSize);
   out += hdr.Bytes();
@@ -79,15 +79,15 @@ bool FramePic_Decode(const QByteArray& data, FramePicture* out, QString* error) 
   if (h.Type[0] != 'B' || h.Type[1] != 'M') return fail("frame picture is not a BMP file");
   if (h.BitCount != 32 || h.Compression != 0)
     return fail("frame picture is not an uncompressed 32-bit BMP");
-  if (h.Width <= 0 || h.Height <= 0 || h.Width > 65535 || h.Height > 65535)
+  if (h.width <= 0 || h.height <= 0 || h.width > 65535 || h.height > 65535)
     return fail("frame picture has a bad width or height");
-  const int64_t dataSize = static_cast<int64_t>(h.Width) * h.Height * 4;
+  const int64_t dataSize = static_cast<int64_t>(h.width) * h.height * 4;
   if (h.DataOffset < BmpHeader::kSize || h.DataOffset > static_cast<uint64_t>(data.size()) ||
       data.size() - static_cast<int64_t>(h.DataOffset) < dataSize)
     return fail("frame picture's pixel data is truncated");
   out->Header = h;
-  out->Width = h.Width;
-  out->Height = h.Height;
+  out->width = h.width;
+  out->height = h.height;
   out->PixelsAt = h.DataOffset;
   out->Pixels = data.mid(h.DataOffset, dataSize);
   return true;
@@ -100,17 +100,17 @@ int32_t Blend_Alpha(int32_t A, int32_t C1, int32_t C2) {
   return std::min(AlphaMulTab[A][C1] + InvAlphaMulTab[A][C2], 255);
 }
 
-void PicRec_Grow(PicRec& Rec, int32_t Count) {
+void PicRec_Grow(PictureRecord& Rec, int32_t Count) {
   if (Count < 0 || Count % 10 != 0) return;
   const qsizetype size = static_cast<qsizetype>(Count) + 13;  // indices 0 to Count + 12
   auto grow = [size](auto& list) {
     if (list.size() < size) list.resize(size);
   };
-  grow(Rec.TargetBox);
-  grow(Rec.DayName);
-  grow(Rec.AlphaName);
-  grow(Rec.NightName);
-  grow(Rec.NightAlphaName);
+  grow(Rec.targetBoxes);
+  grow(Rec.dayNames);
+  grow(Rec.alphaNames);
+  grow(Rec.nightNames);
+  grow(Rec.nightAlphaNames);
 }
 
 }  // namespace roz

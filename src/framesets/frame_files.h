@@ -31,21 +31,21 @@ QString FrameFileName(const QString& modelName, int32_t frame, int32_t zoom, int
                       FrameKind kind, const QString& target);
 
 // Fills Hdr with the header of a 32-bit frame picture of DataSize pixel bytes.
-void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t Width, int32_t Height);
+void Make_BMPheader(BmpHeader& Hdr, int64_t DataSize, int32_t width, int32_t height);
 
 // A frame picture read back: the header as stored and the pixel bytes
 // (Height rows bottom-up of Width pixels, blue, green, red, alpha).
 struct FramePicture {
   BmpHeader Header;
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   int64_t PixelsAt = BmpHeader::kSize;  // offset of the pixels in the file
   QByteArray Pixels;
 };
 
 // Header then pixels. Pixels must hold Width * Height * 4 bytes; empty result
 // otherwise.
-QByteArray FramePic_Encode(int32_t Width, int32_t Height, const QByteArray& Pixels);
+QByteArray FramePic_Encode(int32_t width, int32_t height, const QByteArray& Pixels);
 // Reads a 32-bit uncompressed frame picture with a positive width and height;
 // the pixel data must lie inside the bytes given. False with a reason on
 // anything else.
@@ -59,6 +59,6 @@ int32_t Blend_Alpha(int32_t A, int32_t C1, int32_t C2);
 // per-target lists of Rec for indices 0 to Count + 12, keeping their
 // contents; otherwise, or when the lists are already that long, nothing.
 // Lists never shrink.
-void PicRec_Grow(PicRec& Rec, int32_t Count);
+void PicRec_Grow(PictureRecord& Rec, int32_t Count);
 
 }  // namespace roz

@@ -51,49 +51,49 @@ QVector<int32_t> FirstRecords(int32_t z, int32_t v, int32_t n) {
   QVector<int32_t> first(static_cast<qsizetype>(n) + 1, -1);
   const qsizetype count = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
   for (qsizetype i = 0; i < count; ++i) {
-    const PicRec& p = App.set.pics.at(i);
-    if (p.Zoom != z || p.View != v || p.Frame < 0 || p.Frame > n) continue;
-    int32_t& slot = first[p.Frame];
+    const PictureRecord& p = App.set.pics.at(i);
+    if (p.zoom != z || p.view != v || p.frame < 0 || p.frame > n) continue;
+    int32_t& slot = first[p.frame];
     if (slot < 0) slot = static_cast<int32_t>(i);
   }
   return first;
 }
 
-QString RecordName(const PicRec& p, int32_t index) {
-  const QString day = p.DayName.value(0);
+QString RecordName(const PictureRecord& p, int32_t index) {
+  const QString day = p.dayNames.value(0);
   return day.isEmpty() ? QStringLiteral("picture record %1").arg(index) : day;
 }
 
 // Loads the pictures of frame record p into entry fr and sets the frame box
 // f; the view's order string is set on its first frame of several targets.
-bool LoadFrame(const PicRec& p, int32_t index, ViewRec& view, FrameRef& fr, Box& f,
+bool LoadFrame(const PictureRecord& p, int32_t index, View& view, FrameEntry& fr, Box& f,
                QString* failText) {
-  if (!Can_Compose(p, view.Order, App.set.nightPresent))
+  if (!Can_Compose(p, view.order, App.set.nightPresent))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
   const bool night = App.set.nightPresent;
-  if (p.TargetCount == 1) {
-    if (!LoadPicture(p.DayName.at(0), &fr.DayPic, failText) ||
-        !LoadPicture(p.AlphaName.at(0), &fr.AlphaPic, failText) ||
-        (night && !LoadPicture(p.NightName.at(0), &fr.NightPic, failText)))
+  if (p.targetCount == 1) {
+    if (!LoadPicture(p.dayNames.at(0), &fr.dayPicture, failText) ||
+        !LoadPicture(p.alphaNames.at(0), &fr.alphaPicture, failText) ||
+        (night && !LoadPicture(p.nightNames.at(0), &fr.nightPicture, failText)))
       return false;
-    TrimBox_Order(QString(), f, p.TargetBox, 1);
+    TrimBox_Order(QString(), f, p.targetBoxes, 1);
     return true;
   }
-  const QString order = Ensure_ViewOrder(view, p.TargetCount);
-  const qsizetype n = p.TargetCount;
+  const QString order = Ensure_ViewOrder(view, p.targetCount);
+  const qsizetype n = p.targetCount;
   QVector<QImage> days(n), alphas(n), nights(night ? n : 0);
   for (qsizetype t = 0; t < n; ++t) {
-    if (!LoadPicture(p.DayName.at(t), &days[t], failText) ||
-        !LoadPicture(p.AlphaName.at(t), &alphas[t], failText) ||
-        (night && !LoadPicture(p.NightName.at(t), &nights[t], failText)))
+    if (!LoadPicture(p.dayNames.at(t), &days[t], failText) ||
+        !LoadPicture(p.alphaNames.at(t), &alphas[t], failText) ||
+        (night && !LoadPicture(p.nightNames.at(t), &nights[t], failText)))
       return false;
   }
-  if (!TrimBox_Order(order, f, p.TargetBox, p.TargetCount))
+  if (!TrimBox_Order(order, f, p.targetBoxes, p.targetCount))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
-  fr.DayPic = JoinPic_Order(order, days);
-  fr.AlphaPic = JoinPic_Order(order, alphas);
-  if (night) fr.NightPic = JoinPic_Order(order, nights);
-  if (fr.DayPic.isNull() || fr.AlphaPic.isNull() || (night && fr.NightPic.isNull()))
+  fr.dayPicture = JoinPic_Order(order, days);
+  fr.alphaPicture = JoinPic_Order(order, alphas);
+  if (night) fr.nightPicture = JoinPic_Order(order, nights);
+  if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
   return true;
 }
@@ -114,11 +114,11 @@ QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
   const int width = layout.Columns * kTargetTile;
   const int height = layout.Rows * kTargetTile;
   canvas.SetSize(width, height);
-  if (canvas.Width() != width || canvas.Height() != height) return QImage();
+  if (canvas.width() != width || canvas.height() != height) return QImage();
   // Black first: a cell the order leaves empty must not show an earlier frame.
   canvas.Clear();
   for (const OrderCell& cell : layout.Cells)
-    if (cell.Target >= 0) canvas.Paint(pictures.at(cell.Target), cell.X, cell.Y, RasterOp::SrcCopy);
+    if (cell.Target >= 0) canvas.Paint(pictures.at(cell.Target), cell.x, cell.y, RasterOp::SrcCopy);
   // The image shares its pixels with the canvas until either is painted on,
   // so later painting on the canvas leaves this picture as it is.
   return canvas.Image();
@@ -128,38 +128,38 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
   if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || App.set.zooms.size() <= z)
     return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
   const int32_t n = App.set.frameCount;
-  ViewRec& view = App.set.zooms[z].Views[v];
-  view.Present = false;
+  View& view = App.set.zooms[z].views[v];
+  view.present = false;
   if (!ReCreate_Frames(view, n))
     return Fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(z, v, n);
 
   Box u;
-  u.Left = u.Top = kUnionSentinel;
-  u.Right = u.Bottom = -kUnionSentinel;
+  u.left = u.top = kUnionSentinel;
+  u.right = u.bottom = -kUnionSentinel;
   Box f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
     Show_FrameInfo(QLatin1String(kLoadingText), z, v, fi, App.set.frameCount);
     if (App.AbortFlag) return false;
     const int32_t i = first.at(fi);
     if (i >= 0) {
-      FrameRef& fr = view.Frames[fi];
-      fr.PicIdx = i;
-      const PicRec& p = App.set.pics.at(i);
+      FrameEntry& fr = view.frames[fi];
+      fr.pictureIndex = i;
+      const PictureRecord& p = App.set.pics.at(i);
       if (!LoadFrame(p, i, view, fr, f, failText)) return false;
-      if (p.Frame == n) {
-        view.CenterBox.Left = HalfToEven(static_cast<int64_t>(f.Left) + f.Right);
-        view.CenterBox.Top = HalfToEven(static_cast<int64_t>(f.Top) + f.Bottom);
+      if (p.frame == n) {
+        view.centreBox.left = HalfToEven(static_cast<int64_t>(f.left) + f.right);
+        view.centreBox.top = HalfToEven(static_cast<int64_t>(f.top) + f.bottom);
       }
     }
-    u.Left = std::min(u.Left, f.Left);
-    u.Right = std::max(u.Right, f.Right);
-    u.Top = std::min(u.Top, f.Top);
-    u.Bottom = std::max(u.Bottom, f.Bottom);
+    u.left = std::min(u.left, f.left);
+    u.right = std::max(u.right, f.right);
+    u.top = std::min(u.top, f.top);
+    u.bottom = std::max(u.bottom, f.bottom);
   }
-  TrimBox_Fit(u, view.CenterBox);
-  view.BBox = u;
-  view.Present = true;
+  TrimBox_Fit(u, view.centreBox);
+  view.boundingBox = u;
+  view.present = true;
   ClearToNoPicture(App.PreviewPic);
   ClearToNoPicture(App.WorkPic0);
   return true;

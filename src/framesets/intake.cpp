@@ -104,7 +104,7 @@ bool Has_ModelEntry(const QString& ModelFile) {
   const QByteArray data = file.readAll();
   DbpfPackage pkg;
   if (!Parse_DbpfPackage(data, pkg)) return false;
-  return std::any_of(pkg.Index.cbegin(), pkg.Index.cend(),
+  return std::any_of(pkg.index.cbegin(), pkg.index.cend(),
                      [](const IndexEntry& e) { return e.Type == kTypeModel; });
 }
 
@@ -127,13 +127,13 @@ void ResetIntakeState() {
   App.set.folder.clear();
   App.TgaCount = 0;
   App.set.picCount = 0;
-  App.TgaPics = QVector<PicRec>(13);
-  App.set.pics = QVector<PicRec>(13);
+  App.TgaPics = QVector<PictureRecord>(13);
+  App.set.pics = QVector<PictureRecord>(13);
   g_pending = PendingIntake();
 }
 
-bool SameKey(const PicRec& rec, const RenderKey& key) {
-  return rec.Frame == key.Frame && rec.Zoom == key.Zoom && rec.View == key.View;
+bool SameKey(const PictureRecord& rec, const RenderKey& key) {
+  return rec.frame == key.frame && rec.zoom == key.zoom && rec.view == key.view;
 }
 
 // Takes one render into the lists and converts it. 1 taken in or skipped,
@@ -141,42 +141,42 @@ bool SameKey(const PicRec& rec, const RenderKey& key) {
 int32_t Take_Render(const QString& name) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
-  if (key.Frame > App.set.frameCount) App.set.frameCount = key.Frame;
+  if (key.frame > App.set.frameCount) App.set.frameCount = key.frame;
   if (key.Night) App.set.nightPresent = true;
 
-  PicRec keyRec;
-  keyRec.Frame = key.Frame;
-  keyRec.Zoom = key.Zoom;
-  keyRec.View = key.View;
-  (key.Night ? keyRec.NightTargetCount : keyRec.TargetCount) = 1;
+  PictureRecord keyRec;
+  keyRec.frame = key.frame;
+  keyRec.zoom = key.zoom;
+  keyRec.view = key.view;
+  (key.Night ? keyRec.nightTargetCount : keyRec.targetCount) = 1;
 
   int32_t k = 0;
   while (k < App.TgaCount && !SameKey(App.TgaPics[k], key)) ++k;
 
   if (k < App.TgaCount) {
-    PicRec& rec = App.TgaPics[k];
-    int32_t& count = key.Night ? rec.NightTargetCount : rec.TargetCount;
-    const QVector<QString>& names = key.Night ? rec.NightName : rec.DayName;
+    PictureRecord& rec = App.TgaPics[k];
+    int32_t& count = key.Night ? rec.nightTargetCount : rec.targetCount;
+    const QVector<QString>& names = key.Night ? rec.nightNames : rec.dayNames;
     const qsizetype listed = std::min<qsizetype>(count, names.size());
     if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
       return kIntakeOk;
     PicRec_Grow(rec, count);
     PicRec_Grow(App.set.pics[k], count);
-    QVector<QString>& list = key.Night ? rec.NightName : rec.DayName;
+    QVector<QString>& list = key.Night ? rec.nightNames : rec.dayNames;
     if (list.size() <= count) list.resize(count + 1);
     list[count] = name;
     ++count;
   } else {
     k = App.TgaCount;
-    PicRec& rec = App.TgaPics[k];
-    rec = PicRec();
-    rec.Frame = key.Frame;
-    rec.Zoom = key.Zoom;
-    rec.View = key.View;
+    PictureRecord& rec = App.TgaPics[k];
+    rec = PictureRecord();
+    rec.frame = key.frame;
+    rec.zoom = key.zoom;
+    rec.view = key.view;
     PicRec_Grow(rec, 0);
     App.set.pics[k] = rec;
-    (key.Night ? rec.NightName : rec.DayName)[0] = name;
-    (key.Night ? rec.NightTargetCount : rec.TargetCount) = 1;
+    (key.Night ? rec.nightNames : rec.dayNames)[0] = name;
+    (key.Night ? rec.nightTargetCount : rec.targetCount) = 1;
     ++App.set.picCount;
     ++App.TgaCount;
     if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
@@ -204,24 +204,24 @@ bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
   // Characters 10-15: the frame.
   const QString frame = TgaName.mid(9, 6);
   if (frame == QLatin1String("CGF___")) {
-    out.Frame = -1;
+    out.frame = -1;
   } else {
     int32_t value = 0;
     for (const QChar c : frame) {
       if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
       value = value * 10 + (c.unicode() - u'0');
     }
-    out.Frame = value;
+    out.frame = value;
   }
 
   // Character Len-5: the zoom digit; Len-4: the BAT's view letter.
   const QChar zoom = TgaName.at(len - 6);
   if (zoom < QLatin1Char('1') || zoom > QLatin1Char('5')) return false;
-  out.Zoom = zoom.unicode() - u'1';
+  out.zoom = zoom.unicode() - u'1';
   static const QString kViews = QStringLiteral("ESWN");
   const qsizetype view = kViews.indexOf(TgaName.at(len - 5));
   if (view < 0) return false;
-  out.View = static_cast<int32_t>(view);
+  out.view = static_cast<int32_t>(view);
 
   // Characters Len-12 to Len-8: "Night" for a night render.
   out.Night = TgaName.mid(len - 13, 5) == QLatin1String("Night");
@@ -245,8 +245,8 @@ bool Set_PropFolder(const QString& ModelFile) {
     // of the set there; the set itself stays until the new one replaces it.
     AnimInfHead head;
     if (Read_AnimInf_Head(finalFolder, head) == kAnimInfOk) {
-      App.set.groupIdText = head.GroupId;
-      App.set.instanceIdText = head.InstanceId;
+      App.set.groupIdText = head.groupId;
+      App.set.instanceIdText = head.instanceId;
     }
   }
   if (!IsPlainName(App.set.modelName)) return false;
@@ -294,10 +294,10 @@ int32_t Check_TGAset() {
   if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset();
 
   const auto end = App.set.pics.begin() + App.TgaCount;
-  const auto keyOf = [](const PicRec& r) { return std::tie(r.Frame, r.Zoom, r.View); };
+  const auto keyOf = [](const PictureRecord& r) { return std::tie(r.frame, r.zoom, r.view); };
   std::stable_sort(App.set.pics.begin(), end,
-                   [&](const PicRec& a, const PicRec& b) { return keyOf(a) < keyOf(b); });
-  if (std::adjacent_find(App.set.pics.begin(), end, [&](const PicRec& a, const PicRec& b) {
+                   [&](const PictureRecord& a, const PictureRecord& b) { return keyOf(a) < keyOf(b); });
+  if (std::adjacent_find(App.set.pics.begin(), end, [&](const PictureRecord& a, const PictureRecord& b) {
         return keyOf(a) == keyOf(b);
       }) != end)
     return SetError_TGAset();
@@ -305,8 +305,8 @@ int32_t Check_TGAset() {
   // Every record needs a day picture to show, and in a set with night
   // renders a night picture for each day target.
   for (auto it = App.set.pics.cbegin(); it != end; ++it) {
-    if (it->TargetCount < 1) return SetError_TGAset();
-    if (App.set.nightPresent && it->NightTargetCount != it->TargetCount) return SetError_TGAset();
+    if (it->targetCount < 1) return SetError_TGAset();
+    if (App.set.nightPresent && it->nightTargetCount != it->targetCount) return SetError_TGAset();
   }
   return kIntakeOk;
 }

@@ -26,9 +26,9 @@ constexpr int32_t kMaxTgaRecords = 999990;
 
 // The key and kind of one render, read from its file name.
 struct RenderKey {
-  int32_t Frame = 0;  // -1 for the extra "CGF___" set
-  int32_t Zoom = 0;   // 0-4
-  int32_t View = 0;   // 0-3, the letter's place in "ESWN"
+  int32_t frame = 0;  // -1 for the extra "CGF___" set
+  int32_t zoom = 0;   // 0-4
+  int32_t view = 0;   // 0-3, the letter's place in "ESWN"
   bool Night = false;
 };
 

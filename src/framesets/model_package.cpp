@@ -34,17 +34,17 @@ double ValueAfter(const QByteArray& entry, const char* key) {
 
 }  // namespace
 
-bool Model_NameFromFile(const QString& ModelFile, QString& ModelName) {
+bool Model_NameFromFile(const QString& ModelFile, QString& modelName) {
   // Positions below are 0-based: the 6th character is index 5.
   if (ModelFile.indexOf(QLatin1Char('-'), 5) < 0) {
-    ModelName = QStringLiteral("NoName");
+    modelName = QStringLiteral("NoName");
     return true;
   }
   const qsizetype end = ModelFile.indexOf(QLatin1Char('-'), 8);
   if (end < 0) return false;
   const QString name = ModelFile.mid(7, end - 7);
   if (name.isEmpty() || HasSeparator(name)) return false;
-  ModelName = name;
+  modelName = name;
   return true;
 }
 
@@ -57,9 +57,9 @@ bool Model_GroupIdFromFile(const QString& ModelFile, QString& GroupIdText) {
   return true;
 }
 
-bool Model_FolderName(const QString& ModelName, QString& FolderName) {
-  const qsizetype dot = ModelName.indexOf(QLatin1Char('.'));
-  const QString name = dot < 0 ? ModelName : ModelName.left(dot);
+bool Model_FolderName(const QString& modelName, QString& FolderName) {
+  const qsizetype dot = modelName.indexOf(QLatin1Char('.'));
+  const QString name = dot < 0 ? modelName : modelName.left(dot);
   if (name.isEmpty() || HasSeparator(name)) return false;
   FolderName = name;
   return true;
@@ -73,7 +73,7 @@ bool Parse_ModelSize(QByteArrayView package, ModelSize& Dims, QString* error) {
 
   bool found = false;
   ModelSize dims;
-  for (const IndexEntry& e : pkg.Index) {
+  for (const IndexEntry& e : pkg.index) {
     if (e.Type != kTypeModel) continue;
     QByteArray bytes;
     if (!Entry_Data(package, e, bytes)) {
@@ -92,9 +92,9 @@ bool Parse_ModelSize(QByteArrayView package, ModelSize& Dims, QString* error) {
         return false;
       }
     }
-    dims.Width = Round_SixDecimals(ValueAfter(bytes, "Width="));
-    dims.Height = Round_SixDecimals(ValueAfter(bytes, "Height="));
-    dims.Depth = Round_SixDecimals(ValueAfter(bytes, "Depth="));
+    dims.width = Round_SixDecimals(ValueAfter(bytes, "Width="));
+    dims.height = Round_SixDecimals(ValueAfter(bytes, "Height="));
+    dims.depth = Round_SixDecimals(ValueAfter(bytes, "Depth="));
     found = true;
   }
   if (found) Dims = dims;

@@ -15,7 +15,7 @@ namespace roz {
 // False, with ModelName unchanged, when that cut is impossible (a "-" at the
 // 6th to 8th character but none from the 9th on) or the name it gives holds a
 // path separator.
-bool Model_NameFromFile(const QString& ModelFile, QString& ModelName);
+bool Model_NameFromFile(const QString& ModelFile, QString& modelName);
 
 // The group ID in an exported package's file name: the 8 characters that
 // start 24 characters before its end (".SC4Model" included), in upper case.
@@ -27,7 +27,7 @@ bool Model_GroupIdFromFile(const QString& ModelFile, QString& GroupIdText);
 // (the whole name when it has none), so the models A.1 and A.2 share folder A.
 // False, with FolderName unchanged, when that comes out empty or holds a path
 // separator.
-bool Model_FolderName(const QString& ModelName, QString& FolderName);
+bool Model_FolderName(const QString& modelName, QString& FolderName);
 
 // A value rounded to six decimals: floor(value x 1000000 + 0.5) / 1000000.
 double Round_SixDecimals(double value);

@@ -91,14 +91,14 @@ QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>
   if (cellCount < 0 || cellCount > cellTable.size()) return QString();
   for (int32_t i = 0; i < cellCount; ++i) {
     const Box& c = cellTable.at(i);
-    if (c.Y < 0 || c.Y >= gridRows || c.X < 0 || c.X >= gridCols) return QString();
-    if (c.Index < 0 || c.Index >= kMaxOrderTargets) return QString();
+    if (c.y < 0 || c.y >= gridRows || c.x < 0 || c.x >= gridCols) return QString();
+    if (c.index < 0 || c.index >= kMaxOrderTargets) return QString();
   }
   // The first table entry at (row, column), -1 when the cell is empty.
   auto targetAt = [&](int32_t row, int32_t column) {
     for (int32_t i = 0; i < cellCount; ++i) {
       const Box& c = cellTable.at(i);
-      if (c.Y == row && c.X == column) return c.Index;
+      if (c.y == row && c.x == column) return c.index;
     }
     return -1;
   };

@@ -22,8 +22,8 @@ struct OrderCell {
   int32_t Row = 0;
   int32_t Column = 0;
   int32_t Target = -1;  // below 0: an empty cell, never painted
-  int32_t X = 0;        // left of the cell in the composed picture
-  int32_t Y = 0;        // top of the cell in the composed picture
+  int32_t x = 0;        // left of the cell in the composed picture
+  int32_t y = 0;        // top of the cell in the composed picture
   bool operator==(const OrderCell&) const = default;
 };
 

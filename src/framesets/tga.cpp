@@ -75,8 +75,8 @@ bool Tga_Decode(const QByteArray& data, TgaPicture* out, QString* error) {
     done += count;
   }
 
-  out->Width = width;
-  out->Height = height;
+  out->width = width;
+  out->height = height;
   out->PreMultiplied = preMultiplied;
   out->Pixels = std::move(pixels);
   return true;

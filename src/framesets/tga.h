@@ -12,13 +12,13 @@ namespace roz {
 // red, alpha as stored), rows in the order of the file (for the BAT's
 // bottom-left origin the first row is the bottom row of the picture).
 struct TgaPicture {
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   // The extension area's attributes type is 4: colour is multiplied by alpha.
   bool PreMultiplied = false;
   QByteArray Pixels;  // Width * Height * 4 bytes, rows without padding
 
-  int64_t RowBytes() const { return static_cast<int64_t>(Width) * 4; }
+  int64_t RowBytes() const { return static_cast<int64_t>(width) * 4; }
   const unsigned char* Row(int32_t y) const {
     return reinterpret_cast<const unsigned char*>(Pixels.constData()) + RowBytes() * y;
   }

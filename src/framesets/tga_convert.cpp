@@ -98,24 +98,24 @@ RecentDayPictures& DayPictures() {
 
 // Room for index n in the lists that a conversion writes, should the caller
 // not have made it.
-void EnsureRoom(PicRec& rec, int32_t n) {
+void EnsureRoom(PictureRecord& rec, int32_t n) {
   auto room = [n](auto& list) {
     if (list.size() <= n) list.resize(n + 1);
   };
-  room(rec.TargetBox);
-  room(rec.DayName);
-  room(rec.AlphaName);
-  room(rec.NightName);
-  room(rec.NightAlphaName);
+  room(rec.targetBoxes);
+  room(rec.dayNames);
+  room(rec.alphaNames);
+  room(rec.nightNames);
+  room(rec.nightAlphaNames);
 }
 
 }  // namespace
 
 RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
-  const int64_t count = static_cast<int64_t>(render.Width) * render.Height;
+  const int64_t count = static_cast<int64_t>(render.width) * render.height;
   RenderPictures out;
-  out.Width = render.Width;
-  out.Height = render.Height;
+  out.width = render.width;
+  out.height = render.height;
   out.Colour = std::move(render.Pixels);
   out.Mask = QByteArray(count * 4, Qt::Uninitialized);
   char* colour = out.Colour.data();
@@ -163,19 +163,19 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   return true;
 }
 
-TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
-  if (PicIdx < 0 || PicIdx >= App.set.pics.size())
-    return Failure(QStringLiteral("no picture record %1").arg(PicIdx));
-  const PicRec& rec = App.set.pics[PicIdx];
-  if (t < 0 || t >= rec.DayName.size() || t >= rec.NightName.size() ||
-      t >= rec.NightAlphaName.size())
-    return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(PicIdx));
-  const QString names[3] = {rec.NightName[t], rec.DayName[t], rec.NightAlphaName[t]};
+TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
+  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size())
+    return Failure(QStringLiteral("no picture record %1").arg(pictureIndex));
+  const PictureRecord& rec = App.set.pics[pictureIndex];
+  if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() ||
+      t >= rec.nightAlphaNames.size())
+    return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
+  const QString names[3] = {rec.nightNames[t], rec.dayNames[t], rec.nightAlphaNames[t]};
   for (const QString& name : names) {
     if (name.isEmpty() || HasPathSeparator(name))
       return Failure(QStringLiteral("target %1 of picture record %2 lacks a picture name")
                          .arg(t)
-                         .arg(PicIdx));
+                         .arg(pictureIndex));
   }
   // The tables are built at start-up; a composite without them would be black.
   if (AlphaMulTab[255][255] != 255) Build_BlendTables();
@@ -192,7 +192,7 @@ TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
   }
   FramePicture& night = pics[0];
   for (int i = 1; i < 3; ++i) {
-    if (pics[i].Width != night.Width || pics[i].Height != night.Height)
+    if (pics[i].width != night.width || pics[i].height != night.height)
       return Failure(QStringLiteral("the day and night pictures of %1 differ in size")
                          .arg(names[0]));
   }
@@ -206,11 +206,11 @@ TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t) {
 
 void Reset_RecentDayPictures() { DayPictures().Clear(); }
 
-TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec) {
-  if (PicIdx < 0 || PicIdx >= App.set.pics.size() || PicIdx >= App.TgaPics.size())
-    return Failure(QStringLiteral("no picture record %1 for %2").arg(PicIdx).arg(TgaName));
-  const bool day = KeyRec.TargetCount > 0 && KeyRec.NightTargetCount == 0;
-  const bool night = KeyRec.NightTargetCount > 0 && KeyRec.TargetCount == 0;
+TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec) {
+  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size() || pictureIndex >= App.TgaPics.size())
+    return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
+  const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
+  const bool night = KeyRec.nightTargetCount > 0 && KeyRec.targetCount == 0;
   if (!day && !night)
     return Failure(QStringLiteral("%1 is neither a day nor a night render").arg(TgaName));
   if (TgaName.isEmpty() || HasPathSeparator(TgaName))
@@ -218,10 +218,10 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
 
   const QString target = RenderTargetDigits(TgaName);
   const QString colourName =
-      FrameFileName(App.set.modelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      FrameFileName(App.set.modelName, KeyRec.Frame, KeyRec.Zoom, KeyRec.View,
+      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
     return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
@@ -237,7 +237,7 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
 
   RenderPictures pictures = Make_RenderPictures(std::move(render), night);
   BmpHeader hdr;
-  Make_BMPheader(hdr, pictures.Colour.size(), pictures.Width, pictures.Height);
+  Make_BMPheader(hdr, pictures.Colour.size(), pictures.width, pictures.height);
   const QByteArray header = hdr.Bytes();
   const QDir folder(App.set.folder);
 
@@ -245,20 +245,20 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
   // renders come in name order) is composed before it is written: only the
   // day picture is read back, and the night picture is written once. When
   // the composite fails, the pictures are written as converted all the same.
-  const PicRec& counted = App.TgaPics[PicIdx];
-  const int32_t pairs = counted.TargetCount;
+  const PictureRecord& counted = App.TgaPics[pictureIndex];
+  const int32_t pairs = counted.targetCount;
   bool composed = false;
   QString composeError;
-  if (night && pairs >= 1 && pairs == counted.NightTargetCount &&
-      App.set.pics[PicIdx].NightTargetCount == pairs - 1) {
+  if (night && pairs >= 1 && pairs == counted.nightTargetCount &&
+      App.set.pics[pictureIndex].nightTargetCount == pairs - 1) {
     composed = true;
-    const QVector<QString>& dayNames = App.set.pics[PicIdx].DayName;
+    const QVector<QString>& dayNames = App.set.pics[pictureIndex].dayNames;
     const int32_t t = pairs - 1;
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
     FramePicture dayPic;
     const QString dayPath = folder.filePath(dayName);
     if (dayName.isEmpty() || HasPathSeparator(dayName)) {
-      composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(PicIdx);
+      composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
     } else if (const FramePicture* recent = DayPictures().Find(dayPath)) {
       dayPic = *recent;
     } else {
@@ -269,7 +269,7 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
     }
     if (!composeError.isEmpty()) {
       // composeError says why
-    } else if (dayPic.Width != pictures.Width || dayPic.Height != pictures.Height) {
+    } else if (dayPic.width != pictures.width || dayPic.height != pictures.height) {
       composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
     } else {
       if (AlphaMulTab[255][255] != 255) Build_BlendTables();
@@ -283,35 +283,35 @@ TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec
 
   if (day) {
     FramePicture written;
-    written.Width = pictures.Width;
-    written.Height = pictures.Height;
+    written.width = pictures.width;
+    written.height = pictures.height;
     written.Pixels = pictures.Colour;
     DayPictures().Put(folder.filePath(colourName), written);
   }
 
-  PicRec& rec = App.set.pics[PicIdx];
+  PictureRecord& rec = App.set.pics[pictureIndex];
   if (day) {
-    const int32_t n = rec.TargetCount;
+    const int32_t n = rec.targetCount;
     EnsureRoom(rec, n);
-    rec.DayName[n] = colourName;
-    rec.AlphaName[n] = maskName;
+    rec.dayNames[n] = colourName;
+    rec.alphaNames[n] = maskName;
     // The mask rows lie in file order, the picture's bottom row first.
-    PicBox_Scan(pictures.Mask, pictures.Height, pictures.Width, rec.TargetBox[n]);
-    rec.PicBox.Height = pictures.Height;
-    rec.PicBox.Width = pictures.Width;
-    rec.TargetCount = n + 1;
+    PicBox_Scan(pictures.Mask, pictures.height, pictures.width, rec.targetBoxes[n]);
+    rec.pictureBox.height = pictures.height;
+    rec.pictureBox.width = pictures.width;
+    rec.targetCount = n + 1;
   } else {
-    const int32_t m = rec.NightTargetCount;
+    const int32_t m = rec.nightTargetCount;
     EnsureRoom(rec, m);
-    rec.NightName[m] = colourName;
-    rec.NightAlphaName[m] = maskName;
-    rec.NightTargetCount = m + 1;
+    rec.nightNames[m] = colourName;
+    rec.nightAlphaNames[m] = maskName;
+    rec.nightTargetCount = m + 1;
   }
 
   if (!composeError.isEmpty()) return Failure(composeError);
   // A target is composed at the moment its pair completes the counts.
-  if (!composed && counted.TargetCount >= 1 && counted.TargetCount == counted.NightTargetCount)
-    return Compose_NightTarget(PicIdx, counted.TargetCount - 1);
+  if (!composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
+    return Compose_NightTarget(pictureIndex, counted.targetCount - 1);
   return TgaConvertResult{true, QString()};
 }
 

@@ -26,8 +26,8 @@ struct TgaConvertResult {
 // above 0; black elsewhere). The render's pixel buffer becomes the colour
 // picture, so pass it by move when it is no longer needed.
 struct RenderPictures {
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   QByteArray Colour;
   QByteArray Mask;
 };
@@ -47,12 +47,12 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
 // day render with its content box and picture size) and, when the record's
 // day and night counts now agree, the newest target's night picture is
 // composed. A broken render or a failed write gives a failure result.
-TgaConvertResult TGA_to_BMP(int32_t PicIdx, const QString& TgaName, const PicRec& KeyRec);
+TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec);
 // Forgets the day pictures kept for the night composite (at the start of an intake).
 void Reset_RecentDayPictures();
 
 // Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
-TgaConvertResult Compose_NightTarget(int32_t PicIdx, int32_t t);
+TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t);
 
 }  // namespace roz

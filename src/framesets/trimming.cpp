@@ -110,12 +110,12 @@ bool SwapInFrameFolder(const QString& staging, const QString& active, QString* w
 }
 
 // The picture of one kind of a frame.
-const QImage& PictureOf(const FrameRef& fr, FrameKind kind) {
-  return kind == FrameKind::DT ? fr.DayPic : kind == FrameKind::DA ? fr.AlphaPic : fr.NightPic;
+const QImage& PictureOf(const FrameEntry& fr, FrameKind kind) {
+  return kind == FrameKind::DT ? fr.dayPicture : kind == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
 }
 
-QVector<QString>& NamesOf(PicRec& r, FrameKind kind) {
-  return kind == FrameKind::DT ? r.DayName : kind == FrameKind::DA ? r.AlphaName : r.NightName;
+QVector<QString>& NamesOf(PictureRecord& r, FrameKind kind) {
+  return kind == FrameKind::DT ? r.dayNames : kind == FrameKind::DA ? r.alphaNames : r.nightNames;
 }
 
 // Whether name may hold picture: free, or already holding that very picture.
@@ -153,8 +153,8 @@ bool ModelComplete(QString* why) {
   if (App.set.zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
   for (int32_t z = 0; z < kZoomCount; ++z)
     for (int32_t v = 0; v < kViewCount; ++v) {
-      const ViewRec& view = App.set.zooms.at(z).Views.at(v);
-      if (!view.Present || view.Frames.size() <= App.set.frameCount)
+      const View& view = App.set.zooms.at(z).views.at(v);
+      if (!view.present || view.frames.size() <= App.set.frameCount)
         return Fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
     }
   return true;
@@ -177,24 +177,24 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
     return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
   if (!Is_PlainFileName(fileName))
     return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
-  const Box& b = App.set.zooms.at(z).Views.at(v).BBox;
+  const Box& b = App.set.zooms.at(z).views.at(v).boundingBox;
   Canvas own0, own1;
   Canvas& work0 = App.WorkPic0 ? *App.WorkPic0 : own0;
   Canvas& work1 = App.WorkPic1 ? *App.WorkPic1 : own1;
 
   // A fresh black canvas of the box's size.
   work1.SetPicture(QImage());
-  work1.SetSize(b.Width, b.Height);
+  work1.SetSize(b.width, b.height);
   work1.Clear();
-  if (work1.Width() != b.Width || work1.Height() != b.Height)
+  if (work1.width() != b.width || work1.height() != b.height)
     return Fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
-                              .arg(b.Width)
-                              .arg(b.Height)
+                              .arg(b.width)
+                              .arg(b.height)
                               .arg(fileName));
   work0.SetPicture(picture);
   // What lies outside the picture stays black.
   if (!picture.isNull())
-    work1.Paint(work0.Image(), 0, 0, b.Left, b.Top, b.Width, b.Height, RasterOp::SrcCopy);
+    work1.Paint(work0.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete, so each file is written straight (no
@@ -215,10 +215,10 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
   if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
     return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
   const int32_t n = App.set.frameCount;
-  const ViewRec& view = App.set.zooms.at(z).Views.at(v);
-  if (n < 0 || view.Frames.size() <= n)
+  const View& view = App.set.zooms.at(z).views.at(v);
+  if (n < 0 || view.frames.size() <= n)
     return Fail(failText, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
-  const Box& bbox = view.BBox;
+  const Box& bbox = view.boundingBox;
   const qsizetype recordCount = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
   const int kindCount = App.set.nightPresent ? 3 : 2;
 
@@ -228,36 +228,36 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
 
     if (K < 0) return Fail(failText, QStringLiteral("record %1 out of range").arg(K));
     if (App.NewPics.size() <= K) App.NewPics.resize(static_cast<qsizetype>(K) + 1);
-    PicRec& r = App.NewPics[K];
-    r = PicRec();
-    r.TargetBox = QVector<Box>(1);
-    r.DayName = QVector<QString>(1);
-    r.AlphaName = QVector<QString>(1);
-    r.NightName = QVector<QString>(1);
-    r.Frame = f;
-    r.Zoom = z;
-    r.View = v;
-    r.PicBox = bbox;
-    r.TargetCount = 1;
+    PictureRecord& r = App.NewPics[K];
+    r = PictureRecord();
+    r.targetBoxes = QVector<Box>(1);
+    r.dayNames = QVector<QString>(1);
+    r.alphaNames = QVector<QString>(1);
+    r.nightNames = QVector<QString>(1);
+    r.frame = f;
+    r.zoom = z;
+    r.view = v;
+    r.pictureBox = bbox;
+    r.targetCount = 1;
 
-    Box& t = r.TargetBox[0];
+    Box& t = r.targetBoxes[0];
     if (f == n) {
-      t = view.CenterBox;
-      t.Left = t.Right = view.CenterBox.Left - bbox.Left;
-      t.Top = t.Bottom = view.CenterBox.Top - bbox.Top;
+      t = view.centreBox;
+      t.left = t.right = view.centreBox.left - bbox.left;
+      t.top = t.bottom = view.centreBox.top - bbox.top;
     } else {
       t = bbox;
-      t.Left = 0;
-      t.Top = 0;
-      t.Right = bbox.Right - bbox.Left;
-      t.Bottom = bbox.Bottom - bbox.Top;
+      t.left = 0;
+      t.top = 0;
+      t.right = bbox.right - bbox.left;
+      t.bottom = bbox.bottom - bbox.top;
     }
 
-    const FrameRef& fr = view.Frames.at(f);
-    const int32_t p = fr.PicIdx;
+    const FrameEntry& fr = view.frames.at(f);
+    const int32_t p = fr.pictureIndex;
     // Only a record of this very view can lend the frame its names.
-    const PicRec* own = nullptr;
-    if (p >= 0 && p < recordCount && App.set.pics.at(p).Zoom == z && App.set.pics.at(p).View == v)
+    const PictureRecord* own = nullptr;
+    if (p >= 0 && p < recordCount && App.set.pics.at(p).zoom == z && App.set.pics.at(p).view == v)
       own = &App.set.pics.at(p);
 
     for (int k = 0; k < kindCount; ++k) {
@@ -265,9 +265,9 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
       const QImage& picture = PictureOf(fr, kind);
       QString name;
       if (own) {
-        const QVector<QString>& names = kind == FrameKind::DT   ? own->DayName
-                                        : kind == FrameKind::DA ? own->AlphaName
-                                                                : own->NightName;
+        const QVector<QString>& names = kind == FrameKind::DT   ? own->dayNames
+                                        : kind == FrameKind::DA ? own->alphaNames
+                                                                : own->nightNames;
         name = names.value(0);
         if (!Is_PlainFileName(name)) name.clear();
       }
@@ -303,10 +303,10 @@ int32_t TrimPic() {
   const QString staging = TrimPic_StagingFolder();
   std::array<std::array<bool, kViewCount>, kZoomCount> present{};
   for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
-    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.set.zooms.at(z).Views.at(v).Present;
+    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.set.zooms.at(z).views.at(v).present;
 
   // Everything the trimming replaces, for a failure to put back.
-  const QVector<PicRec> oldPics = App.set.pics;
+  const QVector<PictureRecord> oldPics = App.set.pics;
   const int32_t oldPicCount = App.set.picCount;
   const bool oldTrimmed = App.set.trimmed;
 
@@ -319,7 +319,7 @@ int32_t TrimPic() {
 
   int32_t K = 0;
   if (ok) {
-    App.NewPics = QVector<PicRec>(static_cast<qsizetype>(20) * (n + 1) + 1);
+    App.NewPics = QVector<PictureRecord>(static_cast<qsizetype>(20) * (n + 1) + 1);
     g_written.clear();
     Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
     RemovePath(StagingRoot());
@@ -334,7 +334,7 @@ int32_t TrimPic() {
       host.SetZoomButtonColor(z, kColorTrimming);
       for (int32_t v = 0; ok && v < kViewCount; ++v) {
         host.SetViewButtonColor(v, kColorTrimming);
-        App.set.zooms[z].Views[v].Present = false;
+        App.set.zooms[z].views[v].present = false;
         ok = TrimPic_View(z, v, K, staging, &why);
         host.SetViewButtonColor(v, kColorButtonFace);
       }
@@ -357,7 +357,7 @@ int32_t TrimPic() {
   bool oldInPlace = true;
   if (ok) ok = SwapInFrameFolder(staging, active, &why, &oldInPlace);
 
-  App.NewPics = QVector<PicRec>(1);
+  App.NewPics = QVector<PictureRecord>(1);
   Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
   RemovePath(StagingRoot());
 
@@ -366,7 +366,7 @@ int32_t TrimPic() {
     App.set.picCount = oldPicCount;
     App.set.trimmed = oldTrimmed;
     for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
-      for (int32_t v = 0; v < kViewCount; ++v) App.set.zooms[z].Views[v].Present = present[z][v];
+      for (int32_t v = 0; v < kViewCount; ++v) App.set.zooms[z].views[v].present = present[z][v];
     host.SetMousePointer(MousePointer::Default);
     if (App.AnimState.AnimLoaded) host.Set_Zoom();
     Set_Status(Status_Error,

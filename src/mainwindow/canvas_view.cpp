@@ -11,13 +11,13 @@ namespace roz {
 CanvasView::CanvasView(QWidget* parent, int width, int height)
     : QWidget(parent), canvas_(width, height) {
   canvas_.Clear();
-  resize(canvas_.Width(), canvas_.Height());
+  resize(canvas_.width(), canvas_.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
   canvas_.SetRefreshCallback([this] { ShowCanvas(); });
 }
 
 void CanvasView::ShowCanvas() {
-  const QSize size(canvas_.Width(), canvas_.Height());
+  const QSize size(canvas_.width(), canvas_.height());
   if (this->size() != size) resize(size);
   if (isVisible())
     repaint();
@@ -29,7 +29,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, canvas_.Image());
   // Whatever the canvas does not cover stays black, like an empty picture box.
-  const int w = canvas_.Width(), h = canvas_.Height();
+  const int w = canvas_.width(), h = canvas_.height();
   if (width() > w) p.fillRect(w, 0, width() - w, height(), Qt::black);
   if (height() > h) p.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
 

@@ -400,7 +400,7 @@ void Form1::BuildMenus() {
 
 void Form1::Form_Load() {
   App.UiReady = false;
-  move(qRound(double(App.Form1Pos.X) / kTwipsPerPixel), qRound(double(App.Form1Pos.Y) / kTwipsPerPixel));
+  move(qRound(double(App.Form1Pos.x) / kTwipsPerPixel), qRound(double(App.Form1Pos.y) / kTwipsPerPixel));
   DesignSize = size();
   PendingCmd = Cmd_Init;
   Timer1->start();
@@ -814,8 +814,8 @@ bool Form1::Form_Unload() {
   App.WorkPic0 = nullptr;
   App.WorkPic1 = nullptr;
 
-  App.Form1Pos.Y = pos().y() * kTwipsPerPixel;
-  App.Form1Pos.X = pos().x() * kTwipsPerPixel;
+  App.Form1Pos.y = pos().y() * kTwipsPerPixel;
+  App.Form1Pos.x = pos().x() * kTwipsPerPixel;
 
   EndProgram();
   return true;

@@ -252,13 +252,13 @@ void Form4::BuildControls() {
 }
 
 void Form4::Form_Load() {
-  move(qRound(double(App.Form4Pos.X) / kTwipsPerPixel), qRound(double(App.Form4Pos.Y) / kTwipsPerPixel));
+  move(qRound(double(App.Form4Pos.x) / kTwipsPerPixel), qRound(double(App.Form4Pos.y) / kTwipsPerPixel));
   Fm4Init();
 }
 
 void Form4::Form_Unload() {
-  App.Form4Pos.Y = pos().y() * kTwipsPerPixel;
-  App.Form4Pos.X = pos().x() * kTwipsPerPixel;
+  App.Form4Pos.y = pos().y() * kTwipsPerPixel;
+  App.Form4Pos.x = pos().x() * kTwipsPerPixel;
 }
 
 void Form4::done(int result) {
@@ -282,8 +282,8 @@ void Form4::Show_Defaults() {
 
 void Form4::Fm4Init() {
   // The only places where the numeric IDs are taken from their texts.
-  App.InstanceId = IdText_Value(App.set.instanceIdText);
-  App.GroupId = IdText_Value(App.set.groupIdText);
+  App.instanceId = IdText_Value(App.set.instanceIdText);
+  App.groupId = IdText_Value(App.set.groupIdText);
   // Entries of a cancelled build are never written by the next one.
   Clear_PackList();
   EditSavedText.clear();
@@ -293,8 +293,8 @@ void Form4::Fm4Init() {
   if (!App.AnimState.OptionsConfirmed) {
     Show_Defaults();
     const ModelSize& d = App.set.modelSize;
-    Label4[1]->setText(QStringLiteral("w") + Size_Number(d.Width) + QStringLiteral(" x h") +
-                       Size_Number(d.Height) + QStringLiteral(" x d") + Size_Number(d.Depth));
+    Label4[1]->setText(QStringLiteral("w") + Size_Number(d.width) + QStringLiteral(" x h") +
+                       Size_Number(d.height) + QStringLiteral(" x d") + Size_Number(d.depth));
     Check2[0]->setChecked(true);
     if (App.set.nightPresent) Check2[1]->setChecked(true);
   } else {
@@ -363,7 +363,7 @@ void Form4::CalcFrame() {
   in.Night = Check2[1]->isChecked();
   in.NightPresent = App.set.nightPresent;
   in.PropMaxSize = App.PropMaxSize;
-  in.FrameCount = App.set.frameCount;
+  in.frameCount = App.set.frameCount;
   in.Sizes = View_Sizes(App.set.zooms);
   const FrameCapacity cap = Calc_FrameCapacity(in);
   Label3[6]->setText(cap.PropsText);

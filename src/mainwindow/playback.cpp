@@ -19,11 +19,11 @@ namespace roz {
 namespace {
 
 // The view now chosen, when it exists and is present.
-const ViewRec* CurrentView() {
+const View* CurrentView() {
   if (App.CurZoom < 0 || App.CurZoom >= App.set.zooms.size()) return nullptr;
   if (App.CurView < 0 || App.CurView >= 4) return nullptr;
-  const ViewRec& view = App.set.zooms[App.CurZoom].Views[size_t(App.CurView)];
-  return view.Present ? &view : nullptr;
+  const View& view = App.set.zooms[App.CurZoom].views[size_t(App.CurView)];
+  return view.present ? &view : nullptr;
 }
 
 template <typename Array>
@@ -116,13 +116,13 @@ void ShowAnim(Form1& f, int32_t cmd) {
 }
 
 void ShowAnim_Pic(Form1& f, int32_t mode) {
-  const ViewRec* view = CurrentView();
+  const View* view = CurrentView();
   if (!view) return;
   PreviewInput in;
-  in.View = view;
+  in.view = view;
   in.Pics = &App.set.pics;
-  in.Frame = App.CurFrame;
-  in.Zoom = App.CurZoom;
+  in.frame = App.CurFrame;
+  in.zoom = App.CurZoom;
   in.ViewName = ViewName(f, App.CurView);
   in.Magnification = f.VScroll2[1]->value();
   in.HPan = f.HScroll1->value();

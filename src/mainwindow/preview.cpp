@@ -29,9 +29,9 @@ bool GridSize(const QString& order, int32_t* rows, int32_t* cols) {
   return okRows && okCols && *rows > 0 && *cols > 0;
 }
 
-const FrameRef* FrameAt(const ViewRec& view, int32_t frame) {
-  if (frame < 0 || frame >= view.Frames.size()) return nullptr;
-  return &view.Frames[frame];
+const FrameEntry* FrameAt(const View& view, int32_t frame) {
+  if (frame < 0 || frame >= view.frames.size()) return nullptr;
+  return &view.frames[frame];
 }
 
 QString Num(double v) { return QString::number(static_cast<qint64>(v)); }
@@ -41,27 +41,27 @@ QString Num(double v) { return QString::number(static_cast<qint64>(v)); }
 PreviewGeometry Preview_Geometry(const PreviewInput& in) {
   PreviewGeometry g;
   g.m = std::ldexp(1.0, std::clamp(in.Magnification, kMinMagnification, kMaxMagnification));
-  if (!in.View) return g;
-  const ViewRec& view = *in.View;
+  if (!in.view) return g;
+  const View& view = *in.view;
 
   int32_t rows = 0, cols = 0;
-  if (!view.Order.isEmpty() && GridSize(view.Order, &rows, &cols)) {
+  if (!view.order.isEmpty() && GridSize(view.order, &rows, &cols)) {
     g.w = 256.0 * cols;
     g.h = 256.0 * rows;
-  } else if (const FrameRef* f = FrameAt(view, in.Frame)) {
-    if (in.Pics && f->PicIdx >= 0 && f->PicIdx < in.Pics->size()) {
-      const Box& box = (*in.Pics)[f->PicIdx].PicBox;
-      g.w = std::max(box.Width, 0);
-      g.h = std::max(box.Height, 0);
+  } else if (const FrameEntry* f = FrameAt(view, in.frame)) {
+    if (in.Pics && f->pictureIndex >= 0 && f->pictureIndex < in.Pics->size()) {
+      const Box& box = (*in.Pics)[f->pictureIndex].pictureBox;
+      g.w = std::max(box.width, 0);
+      g.h = std::max(box.height, 0);
     } else {
       // A frame without its record: the picture's own size.
-      g.w = f->DayPic.width();
-      g.h = f->DayPic.height();
+      g.w = f->dayPicture.width();
+      g.h = f->dayPicture.height();
     }
   }
   const double sw = g.w * g.m, sh = g.h * g.m;
-  g.cx = (double(view.BBox.Left) + view.BBox.Right) / 2.0;
-  g.cy = (double(view.BBox.Top) + view.BBox.Bottom) / 2.0;
+  g.cx = (double(view.boundingBox.left) + view.boundingBox.right) / 2.0;
+  g.cy = (double(view.boundingBox.top) + view.boundingBox.bottom) / 2.0;
   g.X0 = static_cast<int32_t>(std::floor(128.0 - g.cx * g.m - in.HPan * sw / 256.0));
   g.Y0 = static_cast<int32_t>(std::floor(128.0 - g.cy * g.m - in.VPan * sh / 256.0));
   // A picture box is whole pixels: the scaled size as it is shown.
@@ -70,23 +70,23 @@ PreviewGeometry Preview_Geometry(const PreviewInput& in) {
   return g;
 }
 
-PreviewOverlay Preview_Overlay(const ViewRec& view, const PreviewGeometry& g) {
-  const Box& b = view.BBox;
+PreviewOverlay Preview_Overlay(const View& view, const PreviewGeometry& g) {
+  const Box& b = view.boundingBox;
   const double m = g.m;
   PreviewOverlay o;
-  const int top = static_cast<int>(std::trunc((g.cy - b.Height / 2.0 + 0.5) * m));
-  const int left = static_cast<int>(std::trunc((g.cx - b.Width / 2.0 + 0.5) * m));
-  const int height = static_cast<int>(std::trunc(b.Height * m));
-  const int width = static_cast<int>(std::trunc(b.Width * m));
+  const int top = static_cast<int>(std::trunc((g.cy - b.height / 2.0 + 0.5) * m));
+  const int left = static_cast<int>(std::trunc((g.cx - b.width / 2.0 + 0.5) * m));
+  const int height = static_cast<int>(std::trunc(b.height * m));
+  const int width = static_cast<int>(std::trunc(b.width * m));
   o.Box = QRect(left, top, width, height);
-  const int x = static_cast<int>(std::trunc(view.CenterBox.Left * m));
-  const int y = static_cast<int>(std::trunc(view.CenterBox.Top * m));
+  const int x = static_cast<int>(std::trunc(view.centreBox.left * m));
+  const int y = static_cast<int>(std::trunc(view.centreBox.top * m));
   o.Vertical = QLine(x, 0, x, static_cast<int>(g.sh));
   o.Horizontal = QLine(0, y, static_cast<int>(g.sw), y);
   return o;
 }
 
-QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const ViewRec& view,
+QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const View& view,
                              const PreviewGeometry& g) {
   return {
       QStringLiteral("Zoom:") + QString::number(qint64(zoom) + 1),
@@ -95,11 +95,11 @@ QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const ViewRe
       QStringLiteral("Pic.Size:"),
       QStringLiteral(" W/H=") + Num(g.w) + QLatin1Char('/') + Num(g.h),
       QStringLiteral("B.Box:"),
-      QStringLiteral(" W/H=") + QString::number(view.BBox.Width) + QLatin1Char('/') +
-          QString::number(view.BBox.Height),
+      QStringLiteral(" W/H=") + QString::number(view.boundingBox.width) + QLatin1Char('/') +
+          QString::number(view.boundingBox.height),
       QStringLiteral("Center:"),
-      QStringLiteral(" X/Y=") + QString::number(view.CenterBox.Left) + QLatin1Char('/') +
-          QString::number(view.CenterBox.Top),
+      QStringLiteral(" X/Y=") + QString::number(view.centreBox.left) + QLatin1Char('/') +
+          QString::number(view.centreBox.top),
   };
 }
 
@@ -184,7 +184,7 @@ QString Speed_Caption(int32_t value) {
 
 void PreviewRenderer::ShowAnim_Pic(int32_t mode, const PreviewInput& in,
                                    const PreviewCanvases& canvases) {
-  if (!in.View || !canvases.Viewport) return;
+  if (!in.view || !canvases.Viewport) return;
   if (mode == 1) FullDraw(in, canvases);
   DrawPicture(in, canvases);
 }
@@ -194,8 +194,8 @@ void PreviewRenderer::FullDraw(const PreviewInput& in, const PreviewCanvases& c)
   const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
   for (Canvas* work : {c.Work0, c.Work1, c.Work2})
     if (work) work->SetSize(w, h);
-  overlay_ = Preview_Overlay(*in.View, geo_);
-  list_ = Preview_InfoList(in.Zoom, in.ViewName, *in.View, geo_);
+  overlay_ = Preview_Overlay(*in.view, geo_);
+  list_ = Preview_InfoList(in.zoom, in.ViewName, *in.view, geo_);
 
   Canvas& vp = *c.Viewport;
   vp.SetSize(kViewportSize, kViewportSize);
@@ -226,17 +226,17 @@ void PreviewRenderer::DrawPicture(const PreviewInput& in, const PreviewCanvases&
 
   Canvas& vp = *c.Viewport;
   vp.SetSize(kViewportSize, kViewportSize);
-  const FrameRef* frame = FrameAt(*in.View, in.Frame);
+  const FrameEntry* frame = FrameAt(*in.view, in.frame);
   if (!frame) return;  // nothing to paint: the viewport stays as it is
   const QRect dst(geo_.X0, geo_.Y0, static_cast<int>(geo_.sw), static_cast<int>(geo_.sh));
   const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
 
   if (blended && c.Work0 && c.Work1 && c.Work2) {
-    const QImage& colour = (flags & Disp_Night) ? frame->NightPic : frame->DayPic;
+    const QImage& colour = (flags & Disp_Night) ? frame->nightPicture : frame->dayPicture;
     if (colour.isNull()) return;
     c.Work0->Paint(colour, 0, 0);
-    if (!frame->AlphaPic.isNull()) {
-      c.Work1->Paint(frame->AlphaPic, 0, 0);
+    if (!frame->alphaPicture.isNull()) {
+      c.Work1->Paint(frame->alphaPicture, 0, 0);
       if (in.Background) {
         const int sx = static_cast<int>(std::floor(256.0 - geo_.cx));
         const int sy = static_cast<int>(std::floor(256.0 - geo_.cy));
@@ -249,9 +249,9 @@ void PreviewRenderer::DrawPicture(const PreviewInput& in, const PreviewCanvases&
     return;
   }
 
-  const QImage& pic = (flags & Disp_Alpha)   ? frame->AlphaPic
-                      : (flags & Disp_Night) ? frame->NightPic
-                                             : frame->DayPic;
+  const QImage& pic = (flags & Disp_Alpha)   ? frame->alphaPicture
+                      : (flags & Disp_Night) ? frame->nightPicture
+                                             : frame->dayPicture;
   if (pic.isNull()) return;
   Paint_Stretched(vp.MutableImage(), dst, pic, pic.rect());
 }

@@ -51,10 +51,10 @@ struct PreviewOverlay {
 
 // What a draw reads of the model and of the window's controls.
 struct PreviewInput {
-  const ViewRec* View = nullptr;         // Zooms(CurZoom).Views(CurView)
-  const QVector<PicRec>* Pics = nullptr;  // for the picture box sizes
-  int32_t Frame = 0;                     // CurFrame
-  int32_t Zoom = 0;                      // CurZoom
+  const View* view = nullptr;         // Zooms(CurZoom).Views(CurView)
+  const QVector<PictureRecord>* Pics = nullptr;  // for the picture box sizes
+  int32_t frame = 0;                     // CurFrame
+  int32_t zoom = 0;                      // CurZoom
   QString ViewName;                      // "East", "South", "West", "North"
   int32_t Magnification = 0;             // slider value, -4 .. 4
   int32_t HPan = 0;                      // -256 .. 256
@@ -77,9 +77,9 @@ struct PreviewCanvases {
 // picture's place in the viewport. Indexes outside the model give a picture
 // of the frame's day picture size (or none).
 PreviewGeometry Preview_Geometry(const PreviewInput& in);
-PreviewOverlay Preview_Overlay(const ViewRec& view, const PreviewGeometry& g);
+PreviewOverlay Preview_Overlay(const View& view, const PreviewGeometry& g);
 // The nine lines of the information list.
-QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const ViewRec& view,
+QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const View& view,
                              const PreviewGeometry& g);
 
 // Paints srcRect of src stretched over dstRect of dst, nearest pixel, clipped

@@ -32,8 +32,8 @@ QString Scene_Prefix(bool day) { return day ? QStringLiteral("Day") : QStringLit
 
 QByteArray AvpView::Bytes() const {
   const char b[kAvpViewBytes] = {static_cast<char>(Plane), static_cast<char>(Tag),
-                                 static_cast<char>(X),     static_cast<char>(Y),
-                                 static_cast<char>(Width), static_cast<char>(Height),
+                                 static_cast<char>(x),     static_cast<char>(y),
+                                 static_cast<char>(width), static_cast<char>(height),
                                  static_cast<char>(OffsetX), static_cast<char>(OffsetY)};
   return QByteArray(b, kAvpViewBytes);
 }
@@ -47,7 +47,7 @@ QByteArray AvpRec::Bytes() const {
   Put32(&out, Head12);
   out.append(reinterpret_cast<const char*>(Reserved.data()), static_cast<qsizetype>(Reserved.size()));
   Put32(&out, ViewCount);
-  for (const AvpView& v : Views) out.append(v.Bytes());
+  for (const AvpView& v : views) out.append(v.Bytes());
   return out;
 }
 
@@ -56,7 +56,7 @@ QByteArray AtcRec::Bytes() const {
   out.reserve(kAtcBytes);
   for (uint32_t v : {AtcType, FshType, FshGroup, FshInstance, AvpType, AvpGroup}) Put32(&out, v);
   for (uint32_t v : AvpInstance) Put32(&out, v);
-  Put32(&out, FrameCount);
+  Put32(&out, frameCount);
   return out;
 }
 
@@ -71,10 +71,10 @@ bool Make_AvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t he
   }
   out->Plane = static_cast<uint8_t>(plane);
   out->Tag = kAvpViewTag;
-  out->X = static_cast<uint8_t>(x);
-  out->Y = static_cast<uint8_t>(y);
-  out->Width = static_cast<uint8_t>(width);
-  out->Height = static_cast<uint8_t>(height);
+  out->x = static_cast<uint8_t>(x);
+  out->y = static_cast<uint8_t>(y);
+  out->width = static_cast<uint8_t>(width);
+  out->height = static_cast<uint8_t>(height);
   out->OffsetX = static_cast<int8_t>(offsetX);
   out->OffsetY = static_cast<int8_t>(offsetY);
   return true;
@@ -107,7 +107,7 @@ bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t
     r.Atc.AvpGroup = groupId;
     uint32_t n = 0;
     for (int z = 0; z < 5; ++z) r.Atc.AvpInstance[z] = showZoom[z] == 1 ? (S | n++) : 0;
-    r.Atc.FrameCount = static_cast<uint32_t>(frameCount);
+    r.Atc.frameCount = static_cast<uint32_t>(frameCount);
     for (AvpRec& avp : r.Avp) {
       avp.Type = kAvpType;
       avp.Head4 = 4;
@@ -115,9 +115,9 @@ bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t
       avp.Head12 = 1;
       avp.Reserved.fill(0);
       avp.ViewCount = 4;
-      for (AvpView& v : avp.Views) {
+      for (AvpView& v : avp.views) {
         v.Tag = 0;
-        v.Width = 0;
+        v.width = 0;
       }
     }
   }
@@ -138,7 +138,7 @@ QVector<AnimEntry> Anim_Entries(const AnimRec& rec, QChar letter, bool day, uint
   QVector<AnimEntry> out;
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
-    if (rec.Avp[z].Views[0].Width == 0) continue;
+    if (rec.Avp[z].views[0].width == 0) continue;
     const QString file = Avp_FileName(letter, z, day);
     out.push_back({kAvpType, groupId, sceneInstance | n++, file.chopped(4), file.right(4),
                    rec.Avp[z].Bytes()});

@@ -26,10 +26,10 @@ constexpr uint8_t kAvpViewTag = 8;
 struct AvpView {
   uint8_t Plane = 0;
   uint8_t Tag = 0;
-  uint8_t X = 0;
-  uint8_t Y = 0;
-  uint8_t Width = 0;   // 0: the zoom level was not packed
-  uint8_t Height = 0;
+  uint8_t x = 0;
+  uint8_t y = 0;
+  uint8_t width = 0;   // 0: the zoom level was not packed
+  uint8_t height = 0;
   int8_t OffsetX = 0;
   int8_t OffsetY = 0;
 
@@ -45,7 +45,7 @@ struct AvpRec {
   uint32_t Head12 = 1;
   std::array<uint8_t, 16> Reserved{};
   uint32_t ViewCount = 4;
-  std::array<AvpView, 4> Views{};
+  std::array<AvpView, 4> views{};
 
   QByteArray Bytes() const;
 };
@@ -59,7 +59,7 @@ struct AtcRec {
   uint32_t AvpType = kAvpType;
   uint32_t AvpGroup = 0;
   std::array<uint32_t, 5> AvpInstance{};  // per zoom index; 0 when not shown
-  uint32_t FrameCount = 0;
+  uint32_t frameCount = 0;
 
   QByteArray Bytes() const;
 };

@@ -197,7 +197,7 @@ unsigned compressionThreads = 0;  // 0: one per core
 }  // namespace
 
 void Clear_PackList() {
-  Package.Index.clear();
+  Package.index.clear();
   Package.FileName.clear();
   Package.Dir.clear();
   Package.DirCount = 0;
@@ -220,17 +220,17 @@ QString Add_PackEntry(const QString& Name, const QString& Ext) {
   e.Type = NextTgi.Type;
   e.Group = NextTgi.Group;
   e.Instance = NextTgi.Instance;
-  Package.Index.append(e);
+  Package.index.append(e);
   Package.FileName.append(Name + Ext);
-  Package.Header.IndexCount = static_cast<uint32_t>(Package.Index.size());
+  Package.Header.IndexCount = static_cast<uint32_t>(Package.index.size());
   return TempPath(Name + Ext);
 }
 
 QString PackEntry_Path(const QString& Name, const QString& Ext) { return TempPath(Name + Ext); }
 
-void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName) {
+void Regroup_PackList(QVector<IndexEntry>& index, QStringList& FileName) {
   static const char* const kOrder[] = {"EXM", "ATC", "AVP", "FSH"};
-  const qsizetype n = qMin(Index.size(), FileName.size());
+  const qsizetype n = qMin(index.size(), FileName.size());
   qsizetype b = 0;
   for (const char* ext : kOrder) {
     const QLatin1String want(ext);
@@ -243,7 +243,7 @@ void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName) {
       }
       for (qsizetype j = i + 1; j < n; ++j) {
         if (Extension(FileName[j]) == want) {
-          Index.swapItemsAt(i, j);
+          index.swapItemsAt(i, j);
           FileName.swapItemsAt(i, j);
           b = i + 1;
           break;
@@ -265,15 +265,15 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     return Failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(DatName));
   if (!QFileInfo(App.PluginsFolder).isDir())
     return Failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(App.PluginsFolder));
-  if (pkg.FileName.size() != pkg.Index.size())
+  if (pkg.FileName.size() != pkg.index.size())
     return Failure(QStringLiteral("The package list is inconsistent."));
 
   Init_DBPF();
-  Regroup_PackList(pkg.Index, pkg.FileName);
+  Regroup_PackList(pkg.index, pkg.FileName);
 
   // Compression pass: fills in every entry's offset and size.
   constexpr uint64_t kMaxPosition = std::numeric_limits<uint32_t>::max();
-  const qsizetype n = pkg.Index.size();
+  const qsizetype n = pkg.index.size();
   uint64_t next = DbpfHeader::kSize;
   pkg.Dir.clear();
   pkg.DirCount = 0;
@@ -294,7 +294,7 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     TheHost().ProcessEvents();
     if (App.AbortFlag) return {DbpfWriteStatus::Canceled, QString()};
 
-    IndexEntry& e = pkg.Index[i];
+    IndexEntry& e = pkg.index[i];
     const QString& path = paths[i];
     EntryResult result = entries.Take(i);
     if (result.Failure) std::rethrow_exception(result.Failure);
@@ -342,13 +342,13 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     const uint64_t dirSize = static_cast<uint64_t>(pkg.DirCount) * DirEntry::kSize;
     if (next + dirSize > kMaxPosition)
       return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
-    pkg.Index.append({kTypeDir, kGroupDir, kInstanceDir, static_cast<uint32_t>(next),
+    pkg.index.append({kTypeDir, kGroupDir, kInstanceDir, static_cast<uint32_t>(next),
                       static_cast<uint32_t>(dirSize)});
     pkg.FileName.append(QString());
     next += dirSize;
   }
   h.IndexOffset = static_cast<uint32_t>(next);
-  h.IndexCount = static_cast<uint32_t>(pkg.Index.size());
+  h.IndexCount = static_cast<uint32_t>(pkg.index.size());
   h.IndexSize = h.IndexCount * IndexEntry::kSize;
   if (next + h.IndexSize > kMaxPosition)
     return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
@@ -379,14 +379,14 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     if (!in.open(QIODevice::ReadOnly))
       return abandon(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
     const QByteArray data = in.readAll();
-    if (data.size() != static_cast<qsizetype>(pkg.Index[i].Size))
+    if (data.size() != static_cast<qsizetype>(pkg.index[i].Size))
       return abandon(QStringLiteral("The temporary file \"%1\" changed while the package was "
                                     "written.")
                          .arg(path));
     if (out.write(data) != data.size())
       return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   }
-  const QByteArray tail = Serialize_Dir(pkg.Dir) + Serialize_Index(pkg.Index);
+  const QByteArray tail = Serialize_Dir(pkg.Dir) + Serialize_Index(pkg.index);
   if (out.write(tail) != tail.size() || !out.flush())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())

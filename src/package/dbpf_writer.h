@@ -38,7 +38,7 @@ QString PackEntry_Path(const QString& Name, const QString& Ext);
 // grouped by the last three characters of their file names: "EXM", "ATC",
 // "AVP", then "FSH". Each pass moves the boundary past every position it has
 // settled, whether it swapped an entry there or found one already in place.
-void Regroup_PackList(QVector<IndexEntry>& Index, QStringList& FileName);
+void Regroup_PackList(QVector<IndexEntry>& index, QStringList& FileName);
 
 enum class DbpfWriteStatus {
   Written,   // the package is in the Plugins folder

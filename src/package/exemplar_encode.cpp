@@ -18,7 +18,7 @@ namespace {
 struct TypeInfo {
   const char* Name;
   uint16_t Code;
-  int Width;
+  int width;
 };
 
 constexpr TypeInfo kTypes[] = {
@@ -336,7 +336,7 @@ QString Exm_TypeName(uint16_t valueType) {
 
 int Exm_ValueWidth(uint16_t valueType) {
   const TypeInfo* t = Find_Type(valueType);
-  return t ? t->Width : 0;
+  return t ? t->width : 0;
 }
 
 bool Init_Exemplar(ExmRec& Exm, int32_t Count, QString* error) {

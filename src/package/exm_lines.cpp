@@ -108,9 +108,9 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
   d.Add(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{") +
         Exm_Hex(Exm_ZoomMask(opt.ShowZoom)) + QLatin1Char('}'));
   d.Add(QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{") +
-        Fmt_Decimal(Fmt_General(dims.Width)) + QLatin1Char(',') +
-        Fmt_Decimal(Fmt_General(dims.Height)) + QLatin1Char(',') +
-        Fmt_Decimal(Fmt_General(dims.Depth)) + QLatin1Char('}'));
+        Fmt_Decimal(Fmt_General(dims.width)) + QLatin1Char(',') +
+        Fmt_Decimal(Fmt_General(dims.height)) + QLatin1Char(',') +
+        Fmt_Decimal(Fmt_General(dims.depth)) + QLatin1Char('}'));
   d.Add(QStringLiteral(
       "0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}"));
   d.Add(QStringLiteral("0xA977A86B:{Prop occupant class ID}=Uint32:0:{&H2977AA47}"));
@@ -202,11 +202,11 @@ void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool night
 
 void Store_ExmOptions(ExmOptions opt) {
   opt.DxtFlags = kExmDxtFlags;
-  opt.ModelName = App.set.modelName;
+  opt.modelName = App.set.modelName;
   opt.GroupIdText = App.set.groupIdText;
   opt.InstanceIdText = App.set.instanceIdText;
   ExmOpt = opt;
-  Build_SlotExmLines(ExmOpt, App.set.modelSize, App.set.nightPresent, App.GroupId, App.InstanceId);
+  Build_SlotExmLines(ExmOpt, App.set.modelSize, App.set.nightPresent, App.groupId, App.instanceId);
 }
 
 }  // namespace roz

@@ -11,7 +11,7 @@ ExmOptions ExmOpt;
 void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
 
 bool ExmOpt_MatchesModel() {
-  return ExmOpt.ModelName == App.set.modelName && ExmOpt.GroupIdText == App.set.groupIdText &&
+  return ExmOpt.modelName == App.set.modelName && ExmOpt.GroupIdText == App.set.groupIdText &&
          ExmOpt.InstanceIdText == App.set.instanceIdText;
 }
 

@@ -18,7 +18,7 @@ struct ExmOptions {
   // The model the options were confirmed for (its name and ID texts at OK):
   // the lines and DatName were made with them, so a build must not use them
   // for another name or other IDs.
-  QString ModelName;
+  QString modelName;
   QString GroupIdText;
   QString InstanceIdText;
 };

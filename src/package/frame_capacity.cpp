@@ -80,12 +80,12 @@ int32_t Piece_Side(int32_t side) { return std::max(std::min(side, kPieceMax), kP
 
 }  // namespace
 
-ViewSizes View_Sizes(const QVector<ZoomRec>& zooms) {
+ViewSizes View_Sizes(const QVector<ZoomLevel>& zooms) {
   ViewSizes sizes{};
   const int n = static_cast<int>(std::min<qsizetype>(zooms.size(), 5));
   for (int z = 0; z < n; ++z) {
     for (int v = 0; v < 4; ++v) {
-      sizes[z][v] = {zooms[z].Views[v].BBox.Width, zooms[z].Views[v].BBox.Height};
+      sizes[z][v] = {zooms[z].views[v].boundingBox.width, zooms[z].views[v].boundingBox.height};
     }
   }
   return sizes;
@@ -98,7 +98,7 @@ int64_t Capacity_PlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& s
     for (int z = 0; z < 5; ++z) {
       if (!showZoom[z]) continue;
       for (int v = 0; v < 4; ++v) {
-        Put_Pieces(s, Piece_Side(sizes[z][v].Width), Piece_Side(sizes[z][v].Height), frameCount);
+        Put_Pieces(s, Piece_Side(sizes[z][v].width), Piece_Side(sizes[z][v].height), frameCount);
       }
     }
   }
@@ -130,8 +130,8 @@ FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
   for (int z = 0; z < 5; ++z) {
     if (!in.ShowZoom[z]) continue;
     for (int v = 0; v < 4; ++v) {
-      const bool wide = in.Sizes[z][v].Width > in.PropMaxSize;
-      const bool tall = in.Sizes[z][v].Height > in.PropMaxSize;
+      const bool wide = in.Sizes[z][v].width > in.PropMaxSize;
+      const bool tall = in.Sizes[z][v].height > in.PropMaxSize;
       if (wide && tall) {
         t[1] = t[2] = t[3] = 1;
       } else if (wide) {
@@ -144,11 +144,11 @@ FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
   out.Tiles = t[0] + t[1] + t[2] + t[3];
   const int32_t scenes = in.NightPresent ? int32_t(in.Day) + int32_t(in.Night) : (in.Day ? 1 : 0);
   out.Props = out.Tiles * scenes;
-  out.Frames = in.FrameCount;
+  out.frames = in.frameCount;
   out.MaxFrames = Capacity_MaxFrames(in.Sizes, in.ShowZoom);
-  out.TooMany = in.FrameCount > kCapacityFrameLimit || in.FrameCount > out.MaxFrames;
+  out.TooMany = in.frameCount > kCapacityFrameLimit || in.frameCount > out.MaxFrames;
   out.PropsText = QString::number(out.Props);
-  out.FramesText = QString::number(out.Frames);
+  out.FramesText = QString::number(out.frames);
   out.MaxFramesText = QString::number(out.MaxFrames);
   return out;
 }

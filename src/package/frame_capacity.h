@@ -15,13 +15,13 @@ namespace roz {
 // Width and height of every view's bounding box, per zoom index 0-4 and view
 // 0-3; 0 where the model has no such zoom level or view.
 struct ViewSize {
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
 };
 using ViewSizes = std::array<std::array<ViewSize, 4>, 5>;
 
 // The view sizes of a loaded animation model (App.set.zooms).
-ViewSizes View_Sizes(const QVector<ZoomRec>& zooms);
+ViewSizes View_Sizes(const QVector<ZoomLevel>& zooms);
 
 // What the calculation reads of the window and the model.
 struct FrameCapacityInput {
@@ -30,14 +30,14 @@ struct FrameCapacityInput {
   bool Night = false;              // Check2(1)
   bool NightPresent = false;
   int32_t PropMaxSize = 124;
-  int32_t FrameCount = 0;
+  int32_t frameCount = 0;
   ViewSizes Sizes{};
 };
 
 struct FrameCapacity {
   int32_t Tiles = 1;       // sub-props per scene (slots A-D in use)
   int32_t Props = 0;       // tiles x scenes
-  int32_t Frames = 0;      // the current frame count
+  int32_t frames = 0;      // the current frame count
   int32_t MaxFrames = 0;   // the largest frame count that fits
   bool TooMany = false;    // the frame count is marked red
   QString PropsText;       // captions of Label3(6), Label3(8), Label3(9)

@@ -103,8 +103,8 @@ bool Fsh_Encode(const FshFile& fsh, QByteArray* out, QString* error) {
   for (const FshEntry& e : fsh.Entries) {
     w.U8(e.Code);
     w.U24(e.BlockSize);
-    w.U16(e.Width);
-    w.U16(e.Height);
+    w.U16(e.width);
+    w.U16(e.height);
     for (uint16_t m : e.Misc) w.U16(m);
     w.Raw(e.Data.constData(), static_cast<size_t>(e.Data.size()));  // checked above: one plane
     w.Zeros(kFshEntryTrailerBytes);

@@ -32,8 +32,8 @@ struct FshDirEntry {
 struct FshEntry {
   uint8_t Code = kFshCodeDxt3;
   uint32_t BlockSize = 0;  // stored in 3 bytes
-  uint16_t Width = 256;
-  uint16_t Height = 256;
+  uint16_t width = 256;
+  uint16_t height = 256;
   std::array<uint16_t, 4> Misc{};
   QByteArray Data;         // the DXT3 bytes of the plane
 };

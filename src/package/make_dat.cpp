@@ -78,8 +78,8 @@ bool Check_Frames(QString* error) {
       return Fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
     }
     for (int32_t v = 0; v < 4; ++v) {
-      const ViewRec& view = App.set.zooms[z].Views[v];
-      if (!view.Present || view.Frames.size() < App.set.frameCount) {
+      const View& view = App.set.zooms[z].views[v];
+      if (!view.present || view.frames.size() < App.set.frameCount) {
         return Fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
                                .arg(z + 1)
                                .arg(QLatin1String(kViewNames[v])));
@@ -247,8 +247,8 @@ void Drop_Planes() {
 
 bool Options_ReadyForBuild() {
   return App.AnimState.OptionsConfirmed && ExmOpt_MatchesModel() &&
-         App.GroupId == IdText_Value(ExmOpt.GroupIdText) &&
-         App.InstanceId == IdText_Value(ExmOpt.InstanceIdText);
+         App.groupId == IdText_Value(ExmOpt.GroupIdText) &&
+         App.instanceId == IdText_Value(ExmOpt.InstanceIdText);
 }
 
 MakeDatResult MakeAprop() {
@@ -378,8 +378,8 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
     if (App.AbortFlag) return StageResult::Stopped;
     PropSlot& slot = PropSlots[k];
     if (!slot.Enabled) continue;
-    const Tgi tgi{kFshType, App.GroupId,
-                  static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slot.InstanceId), static_cast<int32_t>(InstOfs)))};
+    const Tgi tgi{kFshType, App.groupId,
+                  static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slot.instanceId), static_cast<int32_t>(InstOfs)))};
     const int32_t n = slot.PlaneCount;
     QVector<FshPlane> planes;
     if (!Slot_FshPlanes(k, Day, &planes, error)) return StageResult::Failed;
@@ -472,28 +472,28 @@ bool Write_ExmAvpAtc(int32_t Slot, bool Day, QString* error) {
   QStringList lines;
   QString why;
   if (!Exm_ListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
-      !Write_Exemplar(lines, Exm_Tgi(slot.GroupId, slot.InstanceId, Day), Exm_FileName(letter, Day), &why)) {
+      !Write_Exemplar(lines, Exm_Tgi(slot.groupId, slot.instanceId, Day), Exm_FileName(letter, Day), &why)) {
     return Fail(error, QStringLiteral("The %1 exemplar of slot %2: %3")
                            .arg(Day ? QStringLiteral("day") : QStringLiteral("night"), slot.Letter, why));
   }
 
   // One list of zoom levels gives both the AVP entries and the ATC's AVP
   // instances.
-  const uint32_t s = Scene_Instance(slot.InstanceId, Day ? 0 : 1);
+  const uint32_t s = Scene_Instance(slot.instanceId, Day ? 0 : 1);
   AnimRec rec = slot.Anim[Day ? 0 : 1];
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
     if (ExmOpt.ShowZoom[z] != 1) {
       rec.Atc.AvpInstance[z] = 0;
-      rec.Avp[z].Views[0].Width = 0;  // not written
+      rec.Avp[z].views[0].width = 0;  // not written
       continue;
     }
-    if (rec.Avp[z].Views[0].Width == 0) {
+    if (rec.Avp[z].views[0].width == 0) {
       return Fail(error, QStringLiteral("Zoom level %1 of slot %2 holds no frames.").arg(z + 1).arg(slot.Letter));
     }
     rec.Atc.AvpInstance[z] = s | n++;
   }
-  for (const AnimEntry& e : Anim_Entries(rec, letter, Day, s, slot.GroupId)) {
+  for (const AnimEntry& e : Anim_Entries(rec, letter, Day, s, slot.groupId)) {
     NextTgi = Tgi{e.Type, e.Group, e.Instance};
     const QString path = Add_PackEntry(e.Name, e.Ext);
     if (!Write_TempFile(path, e.Bytes, error)) return false;

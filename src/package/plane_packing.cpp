@@ -35,7 +35,7 @@ struct AlphaAheadRec {
   // One pack call of the colour pass: where it started and ended, and the
   // alpha plane in progress as it left it.
   struct Call {
-    int32_t Zoom = 0;
+    int32_t zoom = 0;
     PlaneCursorRec Before, After;
     int32_t CountBefore = 0, CountAfter = 0;
     QImage InProgress;
@@ -66,7 +66,7 @@ struct AlphaAheadRec {
 AlphaAheadRec Ahead;
 
 bool PlaneCursorRec_Equal(const PlaneCursorRec& a, const PlaneCursorRec& b) {
-  return a.X == b.X && a.Y == b.Y && a.NextY == b.NextY && a.Used == b.Used;
+  return a.x == b.x && a.y == b.y && a.NextY == b.NextY && a.Used == b.Used;
 }
 
 bool Fail(QString* error, const QString& why) {
@@ -124,10 +124,10 @@ QImage Alpha_Plane(const QImage& rgb32) {
 // as when a plane is kept from it.
 bool Check_Canvas(QString* error) {
   const Canvas& canvas = Plane_Canvas();
-  if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) {
+  if (canvas.width() != kPlaneSide || canvas.height() != kPlaneSide) {
     return Fail(error, QStringLiteral("The plane canvas is %1 x %2 pixels, not 256 x 256.")
-                           .arg(canvas.Width())
-                           .arg(canvas.Height()));
+                           .arg(canvas.width())
+                           .arg(canvas.height()));
   }
   return true;
 }
@@ -183,7 +183,7 @@ void Keep_AlphaAhead() {
 // The alpha pass shows the plane made ahead where it would have painted it.
 void Show_AlphaAhead(int32_t plane) {
   Canvas& canvas = Plane_Canvas();
-  if (canvas.Width() != kPlaneSide || canvas.Height() != kPlaneSide) return;
+  if (canvas.width() != kPlaneSide || canvas.height() != kPlaneSide) return;
   const QImage& shown = Ahead.Shown[plane];
   if (!shown.isNull()) {
     canvas.MutableImage() = shown;
@@ -207,11 +207,11 @@ bool Keep_AheadPlane(PropSlot& slot, QString* error) {
   return true;
 }
 
-const QImage& Kind_Picture(const FrameRef& frame, int32_t kind) {
+const QImage& Kind_Picture(const FrameEntry& frame, int32_t kind) {
   switch (kind) {
-    case kKindDay: return frame.DayPic;
-    case kKindAlpha: return frame.AlphaPic;
-    default: return frame.NightPic;
+    case kKindDay: return frame.dayPicture;
+    case kKindAlpha: return frame.alphaPicture;
+    default: return frame.nightPicture;
   }
 }
 
@@ -239,13 +239,13 @@ struct Piece {
 };
 
 bool View_Piece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) {
-  const ViewRec& v = App.set.zooms[zoom].Views[view];
+  const View& v = App.set.zooms[zoom].views[view];
   Piece p;
-  p.Rect = Piece_Box(slot, v.BBox.Width, v.BBox.Height, Piece_Limit());
-  p.PW = p.Rect.Right - p.Rect.Left + 1;
-  p.PH = p.Rect.Bottom - p.Rect.Top + 1;
-  p.OffsetX = v.CenterBox.Left - p.Rect.Left;
-  p.OffsetY = v.CenterBox.Top - p.Rect.Top;
+  p.Rect = Piece_Box(slot, v.boundingBox.width, v.boundingBox.height, Piece_Limit());
+  p.PW = p.Rect.right - p.Rect.left + 1;
+  p.PH = p.Rect.bottom - p.Rect.top + 1;
+  p.OffsetX = v.centreBox.left - p.Rect.left;
+  p.OffsetY = v.centreBox.top - p.Rect.top;
   // The records must describe the piece wherever it lands; X and Y below 256
   // and the plane number below 256 hold by construction.
   AvpView probe;
@@ -333,21 +333,21 @@ PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wante
   static const QImage none;
   for (int32_t v = 0; v < 4 && frameCount > 0; ++v) {
     const Piece& p = pieces[v];
-    const QVector<FrameRef>& frames = App.set.zooms[zoom].Views[v].Frames;
+    const QVector<FrameEntry>& frames = App.set.zooms[zoom].views[v].frames;
     if (c.NextY == 0) c.NextY = p.PH;
     for (int32_t f = 0; f < frameCount; ++f) {
       // A piece lower than the row sits on the row's bottom line.
-      if (c.NextY - p.PH > c.Y) c.Y = c.NextY - p.PH;
+      if (c.NextY - p.PH > c.y) c.y = c.NextY - p.PH;
       bool full = false;
-      if (c.X + p.PW > kPlaneSide) {
-        if (c.Y + p.PH > kPlaneSide) {
+      if (c.x + p.PW > kPlaneSide) {
+        if (c.y + p.PH > kPlaneSide) {
           full = true;
         } else {
-          c.X = 0;
-          c.Y = c.NextY;
-          full = c.Y + p.PH > kPlaneSide;
+          c.x = 0;
+          c.y = c.NextY;
+          full = c.y + p.PH > kPlaneSide;
         }
-      } else if (c.Y + p.PH > kPlaneSide) {
+      } else if (c.y + p.PH > kPlaneSide) {
         full = true;
       }
       if (full) {
@@ -374,23 +374,23 @@ PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wante
         c = PlaneCursorRec{};
         Plane_Kept(slot, kind);
       }
-      if (c.NextY < c.Y + p.PH) c.NextY = c.Y + p.PH;
+      if (c.NextY < c.y + p.PH) c.NextY = c.y + p.PH;
 
       if (f == 0 && kind != kKindAlpha) {
-        AvpView& out = s.Anim[kind == kKindDay ? 0 : 1].Avp[zoom].Views[v];
-        if (!Make_AvpView(PlaneCount, c.X, c.Y, p.PW, p.PH, p.OffsetX, p.OffsetY, &out, error)) {
+        AvpView& out = s.Anim[kind == kKindDay ? 0 : 1].Avp[zoom].views[v];
+        if (!Make_AvpView(PlaneCount, c.x, c.y, p.PW, p.PH, p.OffsetX, p.OffsetY, &out, error)) {
           return PlaneResult::Failed;
         }
       }
       if (wanted && !replay) {
         const QImage& picture = f < frames.size() ? Kind_Picture(frames[f], kind) : none;
-        Paint_Piece(Plane_Canvas(), picture, c.X, c.Y, p.Rect.Left, p.Rect.Top, p.PW, p.PH);
+        Paint_Piece(Plane_Canvas(), picture, c.x, c.y, p.Rect.left, p.Rect.top, p.PW, p.PH);
       }
       if (making) {
-        const QImage& alpha = f < frames.size() ? frames[f].AlphaPic : none;
-        Paint_Piece(Ahead.Plane, alpha, c.X, c.Y, p.Rect.Left, p.Rect.Top, p.PW, p.PH);
+        const QImage& alpha = f < frames.size() ? frames[f].alphaPicture : none;
+        Paint_Piece(Ahead.Plane, alpha, c.x, c.y, p.Rect.left, p.Rect.top, p.PW, p.PH);
       }
-      c.X += p.PW;
+      c.x += p.PW;
       c.Used = true;
     }
   }
@@ -406,7 +406,7 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bo
   if (kind == kKindAlpha && Ahead.Valid) {
     const qsizetype n = Ahead.Replayed;
     replay = Ahead.For(slot, makeDay, makeNight) && Ahead.Flushed && n < Ahead.Calls.size() &&
-             Ahead.Calls[n].Zoom == zoom && Ahead.Calls[n].CountBefore == PlaneCount &&
+             Ahead.Calls[n].zoom == zoom && Ahead.Calls[n].CountBefore == PlaneCount &&
              PlaneCursorRec_Equal(Ahead.Calls[n].Before, PlaneCursor);
     // A pass that departs from the colour pass paints from here on; the
     // canvas holds what the replay left, as painting would have left it.
@@ -427,7 +427,7 @@ PlaneResult Pack_Zoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bo
     if (r == PlaneResult::Done) {
       const AlphaAheadRec::Call& call = Ahead.Calls[Ahead.Replayed++];
       Canvas& canvas = Plane_Canvas();
-      if (canvas.Width() == kPlaneSide && canvas.Height() == kPlaneSide) canvas.MutableImage() = call.InProgress;
+      if (canvas.width() == kPlaneSide && canvas.height() == kPlaneSide) canvas.MutableImage() = call.InProgress;
       if (call.CountAfter != PlaneCount || !PlaneCursorRec_Equal(call.After, PlaneCursor)) Ahead.Drop();
     } else {
       Ahead.Drop();
@@ -446,9 +446,9 @@ QString Plane_FileName(int32_t plane, const QString& letter, int32_t kind) {
 int32_t Piece_Limit() { return App.MaxTrimSize > 200 ? App.PropMaxSize - 1 : App.MaxTrimSize; }
 
 void Trim_Align4(Box& TrimBox, int32_t Limit, int32_t Vertical) {
-  int32_t& lo = Vertical ? TrimBox.Top : TrimBox.Left;
-  int32_t& hi = Vertical ? TrimBox.Bottom : TrimBox.Right;
-  const int32_t extent = Vertical ? TrimBox.Height : TrimBox.Width;
+  int32_t& lo = Vertical ? TrimBox.top : TrimBox.left;
+  int32_t& hi = Vertical ? TrimBox.bottom : TrimBox.right;
+  const int32_t extent = Vertical ? TrimBox.height : TrimBox.width;
   const int32_t d = hi - lo;
   if (d < 3) {
     lo = hi - 3;
@@ -462,37 +462,37 @@ void Trim_Align4(Box& TrimBox, int32_t Limit, int32_t Vertical) {
 
 Box Piece_Box(int32_t slot, int32_t W, int32_t H, int32_t L) {
   Box b;
-  b.Right = W - 1;
-  b.Bottom = H - 1;
-  b.Width = W - 1;
-  b.Height = H - 1;
+  b.right = W - 1;
+  b.bottom = H - 1;
+  b.width = W - 1;
+  b.height = H - 1;
   const bool splitX = slot == 1 || slot == 3;
   const bool splitY = slot == 2 || slot == 3;
   if (splitX) {
-    b.Left = L - 2;
+    b.left = L - 2;
     Trim_Align4(b, L, 0);
   } else if (W - 1 > L + 1) {
-    b.Right = L;
+    b.right = L;
   }
   if (splitY) {
-    b.Top = L - 2;
+    b.top = L - 2;
     Trim_Align4(b, L, 1);
   } else if (H - 1 > L + 1) {
-    b.Bottom = L;
+    b.bottom = L;
   }
   return b;
 }
 
-PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, bool MakeNight,
+PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t zoom, bool MakeDay, bool MakeNight,
                        QString* error) {
-  if (Slot < 0 || Slot >= kSlotCount || Kind < 0 || Kind >= kKindCount || Zoom < kPlanesFlush ||
-      Zoom > 4) {
-    Fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(Slot).arg(Kind).arg(Zoom));
+  if (Slot < 0 || Slot >= kSlotCount || Kind < 0 || Kind >= kKindCount || zoom < kPlanesFlush ||
+      zoom > 4) {
+    Fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(Slot).arg(Kind).arg(zoom));
     return PlaneResult::Failed;
   }
-  if (Zoom == kPlanesStart) return Start_Planes(Slot, Kind, MakeDay, MakeNight);
-  if (Zoom == kPlanesFlush) return Flush_Planes(Slot, Kind, MakeDay, MakeNight, error);
-  return Pack_Zoom(Slot, Kind, Zoom, MakeDay, MakeNight, error);
+  if (zoom == kPlanesStart) return Start_Planes(Slot, Kind, MakeDay, MakeNight);
+  if (zoom == kPlanesFlush) return Flush_Planes(Slot, Kind, MakeDay, MakeNight, error);
+  return Pack_Zoom(Slot, Kind, zoom, MakeDay, MakeNight, error);
 }
 
 bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* error) {

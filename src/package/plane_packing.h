@@ -30,8 +30,8 @@ QString Plane_FileName(int32_t plane, const QString& letter, int32_t kind);
 
 // The packing position, kept from call to call of MakePlanes.
 struct PlaneCursorRec {
-  int32_t X = 0;      // next free position in the current plane
-  int32_t Y = 0;
+  int32_t x = 0;      // next free position in the current plane
+  int32_t y = 0;
   int32_t NextY = 0;  // bottom of the current row
   bool Used = false;  // something was placed since the plane was started
 };
@@ -80,7 +80,7 @@ enum class PlaneResult {
 // view whose piece size or centre offset does not fit its byte in the
 // animation records; also a lent canvas that is no longer 256 x 256 when a
 // plane is kept.
-PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t Zoom, bool MakeDay, bool MakeNight,
+PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t zoom, bool MakeDay, bool MakeNight,
                        QString* error = nullptr);
 
 // The planes of the slot's day (day colour with day alpha) or night (night

@@ -47,9 +47,9 @@ void Set_PropSlots() {
   const int32_t max = App.PropMaxSize;
   for (int32_t z = 0; z < 5 && z < App.set.zooms.size(); ++z) {
     if (ExmOpt.ShowZoom[z] != 1) continue;
-    for (const ViewRec& view : App.set.zooms[z].Views) {
-      const bool wide = view.BBox.Width > max;
-      const bool tall = view.BBox.Height > max;
+    for (const View& view : App.set.zooms[z].views) {
+      const bool wide = view.boundingBox.width > max;
+      const bool tall = view.boundingBox.height > max;
       if (wide) PropSlots[kSlotB].Enabled = true;
       if (tall) PropSlots[kSlotC].Enabled = true;
       if (wide && tall) PropSlots[kSlotD].Enabled = true;
@@ -61,9 +61,9 @@ void Set_PropSlots() {
     PropSlot& slot = PropSlots[k];
     slot.Letter = Slot_Letter(k);
     if (!slot.Enabled) continue;
-    slot.GroupId = App.GroupId;
-    slot.InstanceId = static_cast<uint32_t>(
-        Add_ID(static_cast<int32_t>(App.InstanceId), static_cast<int32_t>(k * kSlotInstanceStep)));
+    slot.groupId = App.groupId;
+    slot.instanceId = static_cast<uint32_t>(
+        Add_ID(static_cast<int32_t>(App.instanceId), static_cast<int32_t>(k * kSlotInstanceStep)));
     ++PropSlots[kSlotCount].PlaneCount;
   }
 }
@@ -72,7 +72,7 @@ int32_t Enabled_SlotCount() { return PropSlots[kSlotCount].PlaneCount; }
 
 bool Init_AnimRecs(int32_t Slot, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
-  return Init_AnimRecs(&PropSlots[Slot].Anim, PropSlots[Slot].InstanceId, App.GroupId, ExmOpt.ShowZoom,
+  return Init_AnimRecs(&PropSlots[Slot].Anim, PropSlots[Slot].instanceId, App.groupId, ExmOpt.ShowZoom,
                        App.set.frameCount, error);
 }
 

@@ -40,8 +40,8 @@ struct PropSlot {
   std::array<AnimRec, 2> Anim{};  // 0 day, 1 night
   FshFile Fsh;                    // the texture file being built
   int32_t PlaneCount = 0;         // texture planes of the slot (the fifth record: enabled slots)
-  uint32_t GroupId = 0;
-  uint32_t InstanceId = 0;        // the slot's day instance
+  uint32_t groupId = 0;
+  uint32_t instanceId = 0;        // the slot's day instance
   // The slot's texture planes per picture kind (kKindDay, kKindAlpha,
   // kKindNight), 256 x 256 each, in plane order. They stay in memory from the
   // plane stage to the texture stage instead of going through files.

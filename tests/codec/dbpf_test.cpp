@@ -77,16 +77,16 @@ TEST(DbpfCodec, ParsesHeaderIndexAndDirectory) {
   QString error;
   ASSERT_TRUE(Parse_DbpfPackage(pkgBytes, pkg, &error)) << error.toStdString();
   EXPECT_EQ(pkg.Header.IndexCount, 2u);
-  ASSERT_EQ(pkg.Index.size(), 2);
-  EXPECT_EQ(pkg.Index[0], (IndexEntry{0x11, 0x22, 0x33, 96, 4}));
+  ASSERT_EQ(pkg.index.size(), 2);
+  EXPECT_EQ(pkg.index[0], (IndexEntry{0x11, 0x22, 0x33, 96, 4}));
   ASSERT_EQ(pkg.Dir.size(), 1);
   EXPECT_EQ(pkg.DirCount, 1);
   EXPECT_EQ(pkg.Dir[0], (DirEntry{0x11, 0x22, 0x33, 100}));
 
   QByteArray entry;
-  ASSERT_TRUE(Entry_Data(pkgBytes, pkg.Index[0], entry));
+  ASSERT_TRUE(Entry_Data(pkgBytes, pkg.index[0], entry));
   EXPECT_EQ(entry, QByteArray("abcd"));
-  const DirEntry* d = Find_DirEntry(pkg.Dir, pkg.Index[0]);
+  const DirEntry* d = Find_DirEntry(pkg.Dir, pkg.index[0]);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->UncompressedSize, 100u);
   EXPECT_EQ(Find_DirEntry(pkg.Dir, IndexEntry{0x11, 0x22, 0x34, 0, 0}), nullptr);
@@ -146,7 +146,7 @@ TEST(DbpfCodec, BrokenPackagesFailWithoutTouchingTheResult) {
     EXPECT_FALSE(Parse_DbpfPackage(c.bytes, pkg, &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
     EXPECT_EQ(pkg.DirCount, 42) << c.what;
-    EXPECT_TRUE(pkg.Index.isEmpty()) << c.what;
+    EXPECT_TRUE(pkg.index.isEmpty()) << c.what;
   }
 }
 

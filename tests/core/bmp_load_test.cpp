@@ -17,8 +17,8 @@ namespace {
 QByteArray Picture32(int w, int h, uint32_t offset = BmpHeader::kSize) {
   BmpHeader hdr;
   hdr.BitCount = 32;
-  hdr.Width = w;
-  hdr.Height = h;
+  hdr.width = w;
+  hdr.height = h;
   hdr.DataOffset = offset;
   QByteArray b = hdr.Bytes();
   b.append(QByteArray(offset - BmpHeader::kSize, '\x7f'));

@@ -21,8 +21,8 @@ TEST(Canvas, ClearsToBlackAndKeepsContentOnResize) {
   EXPECT_EQ(c.Image().pixel(3, 2), qRgb(0, 0, 0));
   c.Paint(Solid(4, 3, qRgb(10, 20, 30)), 0, 0);
   c.SetSize(6, 2);
-  EXPECT_EQ(c.Width(), 6);
-  EXPECT_EQ(c.Height(), 2);
+  EXPECT_EQ(c.width(), 6);
+  EXPECT_EQ(c.height(), 2);
   EXPECT_EQ(c.Image().pixel(3, 1), qRgb(10, 20, 30));
   EXPECT_EQ(c.Image().pixel(5, 1), qRgb(0, 0, 0));
   c.Clear();
@@ -118,7 +118,7 @@ TEST(Canvas, SavesA24BitBmpWithPaddedRows) {
   EXPECT_EQ(h.BitCount, 24);
   EXPECT_EQ(h.ImageSize, 372u * 2);
   EXPECT_EQ(h.FileSize, static_cast<uint32_t>(b.size()));
-  EXPECT_EQ(h.Height, 2);
+  EXPECT_EQ(h.height, 2);
   // Bottom-up: the first stored row is the bottom one; pixels are B, G, R.
   EXPECT_EQ(static_cast<uint8_t>(b[54 + 122 * 3]), 6);
   EXPECT_EQ(static_cast<uint8_t>(b[54 + 372]), 3);
@@ -166,8 +166,8 @@ TEST(Bmp, ReadsTopDownAnd32BitPictures) {
   // A 2x1 top-down 32-bit picture written by hand.
   BmpHeader h;
   h.BitCount = 32;
-  h.Width = 2;
-  h.Height = -2;
+  h.width = 2;
+  h.height = -2;
   QByteArray b = h.Bytes();
   const char px[] = {1, 2, 3, (char)255, 4, 5, 6, (char)255, 7, 8, 9, (char)255, 10, 11, 12, (char)255};
   b.append(px, sizeof px);

@@ -13,13 +13,13 @@ class SettingsTest : public BatWorld {
   static void SetPositions(const SettingsValues& v) {
     Box* boxes[] = {&App.Form1Pos, &App.Form2Pos, &App.Form3Pos, &App.Form4Pos};
     for (int w = 0; w < 4; ++w) {
-      boxes[w]->Y = v[2 * w];
-      boxes[w]->X = v[2 * w + 1];
+      boxes[w]->y = v[2 * w];
+      boxes[w]->x = v[2 * w + 1];
     }
   }
   static SettingsValues Positions() {
-    return {App.Form1Pos.Y, App.Form1Pos.X, App.Form2Pos.Y, App.Form2Pos.X,
-            App.Form3Pos.Y, App.Form3Pos.X, App.Form4Pos.Y, App.Form4Pos.X};
+    return {App.Form1Pos.y, App.Form1Pos.x, App.Form2Pos.y, App.Form2Pos.x,
+            App.Form3Pos.y, App.Form3Pos.x, App.Form4Pos.y, App.Form4Pos.x};
   }
 };
 

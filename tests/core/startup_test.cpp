@@ -231,10 +231,10 @@ TEST_F(StartupTest, StartReadsTheSettingsFile) {
   WriteFile(Root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
   BeepCounter host;
   ASSERT_TRUE(Main_Start(Hooks()));
-  EXPECT_EQ(App.Form1Pos.Y, 100);
-  EXPECT_EQ(App.Form1Pos.X, 200);
-  EXPECT_EQ(App.Form2Pos.Y, 0);
-  EXPECT_EQ(App.Form4Pos.X, 8);
+  EXPECT_EQ(App.Form1Pos.y, 100);
+  EXPECT_EQ(App.Form1Pos.x, 200);
+  EXPECT_EQ(App.Form2Pos.y, 0);
+  EXPECT_EQ(App.Form4Pos.x, 8);
   EXPECT_EQ(host.beeps, 0);
 }
 
@@ -242,8 +242,8 @@ TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
   BeepCounter host;
   ASSERT_TRUE(Main_Start(Hooks()));
   EXPECT_EQ(host.beeps, 1);
-  EXPECT_EQ(App.Form3Pos.Y, 0);
-  App.Form1Pos.Y = 1500;
+  EXPECT_EQ(App.Form3Pos.y, 0);
+  App.Form1Pos.y = 1500;
   End_Work();
   EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 }
@@ -251,7 +251,7 @@ TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
 TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
   const auto batBefore = Snapshot(BatFolder() + "/scripts");
   ASSERT_TRUE(Main_Start(Hooks()));
-  App.Form2Pos.X = 42;
+  App.Form2Pos.x = 42;
   End_Work();
   EXPECT_TRUE(App.EndWorkDone);
   EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);

@@ -115,7 +115,7 @@ TEST_F(StatusTest, WithoutALentLabelNothingHappens) {
 
 TEST_F(StatusTest, FrameInfoTextsAndOneYield) {
   struct Case {
-    int32_t Zoom, View, Frame, Total;
+    int32_t zoom, view, frame, Total;
     QString Text;
   };
   const Case cases[] = {
@@ -130,7 +130,7 @@ TEST_F(StatusTest, FrameInfoTextsAndOneYield) {
     SCOPED_TRACE(c.Text.toStdString());
     label = FakeLabel();
     host.yields = 0;
-    Show_FrameInfo(QStringLiteral("Job"), c.Zoom, c.View, c.Frame, c.Total);
+    Show_FrameInfo(QStringLiteral("Job"), c.zoom, c.view, c.frame, c.Total);
     EXPECT_EQ(label.caption, c.Text);
     EXPECT_EQ(label.color, 0x00C0FFC0u);
     EXPECT_EQ(host.yields, 1);

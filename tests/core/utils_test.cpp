@@ -80,7 +80,7 @@ class DelFilesTest : public ::testing::Test {
 TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
   struct Case {
     QString Pattern;
-    QStringList Left;
+    QStringList left;
   };
   const Case cases[] = {
       {"", {}},
@@ -96,7 +96,7 @@ TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
     SCOPED_TRACE(c.Pattern.toStdString());
     for (const QString& name : kAll) Touch(folder + "/" + name);
     EXPECT_EQ(Del_Files(folder, c.Pattern, QString()), 0);
-    EXPECT_EQ(FilesIn(folder), QSet<QString>(c.Left.begin(), c.Left.end()));
+    EXPECT_EQ(FilesIn(folder), QSet<QString>(c.left.begin(), c.left.end()));
     SubFolderUntouched();
     EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).exists());
   }

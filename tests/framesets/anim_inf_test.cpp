@@ -23,20 +23,20 @@ QByteArray Lines(const QStringList& lines) {
 
 Box Edges(int left, int top, int right, int bottom) {
   Box b;
-  b.Left = left;
-  b.Top = top;
-  b.Right = right;
-  b.Bottom = bottom;
+  b.left = left;
+  b.top = top;
+  b.right = right;
+  b.bottom = bottom;
   return b;
 }
 
 // The box as the reader completes it.
 Box Completed(int left, int top, int right, int bottom) {
   Box b = Edges(left, top, right, bottom);
-  b.Y = top;
-  b.X = left;
-  b.Height = bottom - top + 1;
-  b.Width = right - left + 1;
+  b.y = top;
+  b.x = left;
+  b.height = bottom - top + 1;
+  b.width = right - left + 1;
   return b;
 }
 
@@ -79,20 +79,20 @@ class AnimInfTest : public testing::Test {
     App.set.pics.resize(3);  // spare entries past PicCount are not written
     const char* frames[] = {"000000", "CGF___"};
     for (int i = 0; i < 2; ++i) {
-      PicRec& p = App.set.pics[i];
-      p.Frame = i == 0 ? 0 : -1;
-      p.PicBox.Height = 256;
-      p.PicBox.Width = 256;
-      p.TargetCount = 1;
-      p.TargetBox = {i == 0 ? Edges(10, 20, 200, 250) : Edges(-1, -1, -1, -1)};
+      PictureRecord& p = App.set.pics[i];
+      p.frame = i == 0 ? 0 : -1;
+      p.pictureBox.height = 256;
+      p.pictureBox.width = 256;
+      p.targetCount = 1;
+      p.targetBoxes = {i == 0 ? Edges(10, 20, 200, 250) : Edges(-1, -1, -1, -1)};
       const QString stem = QStringLiteral("Fountain_%1_Z1S_").arg(QLatin1String(frames[i]));
-      p.DayName = {stem + QStringLiteral("DT00.BMP")};
-      p.AlphaName = {stem + QStringLiteral("DA00.BMP")};
-      p.NightName = {night ? stem + QStringLiteral("NT00.BMP") : QString()};
-      p.NightAlphaName = {stem + QStringLiteral("NA00.NAL")};
-      Touch(p.DayName[0]);
-      Touch(p.AlphaName[0]);
-      if (night) Touch(p.NightName[0]);
+      p.dayNames = {stem + QStringLiteral("DT00.BMP")};
+      p.alphaNames = {stem + QStringLiteral("DA00.BMP")};
+      p.nightNames = {night ? stem + QStringLiteral("NT00.BMP") : QString()};
+      p.nightAlphaNames = {stem + QStringLiteral("NA00.NAL")};
+      Touch(p.dayNames[0]);
+      Touch(p.alphaNames[0]);
+      if (night) Touch(p.nightNames[0]);
     }
   }
 
@@ -136,7 +136,7 @@ TEST_F(AnimInfTest, WritesTheSmallSetLineByLine) {
   EXPECT_EQ(written.count("\r\n"), 26 + 2 * 12);  // 6 + 6 per target, no night lines
   EXPECT_FALSE(written.endsWith("\r\n\r\n"));
   // The extra entry got the frame number FrameCount in memory as well.
-  EXPECT_EQ(App.set.pics[1].Frame, 1);
+  EXPECT_EQ(App.set.pics[1].frame, 1);
 }
 
 TEST_F(AnimInfTest, NightSetHasOneMoreLinePerTarget) {
@@ -149,11 +149,11 @@ TEST_F(AnimInfTest, RoundTrip) {
   for (bool night : {false, true}) {
     SCOPED_TRACE(night);
     SmallSet(night);
-    App.set.pics[0].TargetCount = 2;  // a second target, and names with commas and blanks
-    App.set.pics[0].TargetBox.append(Edges(0, 1, 255, 254));
-    App.set.pics[0].DayName.append(QStringLiteral("a, b c.BMP"));
-    App.set.pics[0].AlphaName.append(QStringLiteral(" lead blank,.BMP"));
-    App.set.pics[0].NightName.append(night ? QStringLiteral("n,1 .BMP") : QString());
+    App.set.pics[0].targetCount = 2;  // a second target, and names with commas and blanks
+    App.set.pics[0].targetBoxes.append(Edges(0, 1, 255, 254));
+    App.set.pics[0].dayNames.append(QStringLiteral("a, b c.BMP"));
+    App.set.pics[0].alphaNames.append(QStringLiteral(" lead blank,.BMP"));
+    App.set.pics[0].nightNames.append(night ? QStringLiteral("n,1 .BMP") : QString());
     Touch(QStringLiteral("a, b c.BMP"));
     Touch(QStringLiteral(" lead blank,.BMP"));
     if (night) Touch(QStringLiteral("n,1 .BMP"));
@@ -161,7 +161,7 @@ TEST_F(AnimInfTest, RoundTrip) {
     App.set.trimmed = true;
     App.MaxTrimSize = 248;
     ASSERT_TRUE(Save_AnimInf());
-    const QVector<PicRec> saved = App.set.pics;
+    const QVector<PictureRecord> saved = App.set.pics;
 
     Reset_ProgramState();
     App.set.folder = dir_.path();
@@ -176,35 +176,35 @@ TEST_F(AnimInfTest, RoundTrip) {
     EXPECT_EQ(App.set.modelSize, (ModelSize{12, 3.25, 7.5}));
     EXPECT_EQ(App.MaxTrimSize, 248);
     ASSERT_EQ(App.set.pics.size(), 3);  // PicCount + 1, the last one empty
-    EXPECT_EQ(App.set.pics[2], PicRec{});
+    EXPECT_EQ(App.set.pics[2], PictureRecord{});
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      const PicRec& p = App.set.pics[i];
-      const PicRec& s = saved[i];
-      EXPECT_EQ(p.Frame, s.Frame);
-      EXPECT_EQ(p.Zoom, s.Zoom);
-      EXPECT_EQ(p.View, s.View);
-      EXPECT_EQ(p.PicBox.Height, s.PicBox.Height);
-      EXPECT_EQ(p.PicBox.Width, s.PicBox.Width);
-      EXPECT_EQ(p.PicBox.Left, 0);  // only the size is stored
-      ASSERT_EQ(p.TargetCount, s.TargetCount);
+      const PictureRecord& p = App.set.pics[i];
+      const PictureRecord& s = saved[i];
+      EXPECT_EQ(p.frame, s.frame);
+      EXPECT_EQ(p.zoom, s.zoom);
+      EXPECT_EQ(p.view, s.view);
+      EXPECT_EQ(p.pictureBox.height, s.pictureBox.height);
+      EXPECT_EQ(p.pictureBox.width, s.pictureBox.width);
+      EXPECT_EQ(p.pictureBox.left, 0);  // only the size is stored
+      ASSERT_EQ(p.targetCount, s.targetCount);
       // Arrays of TargetCount + 1 entries, the last one empty (night too).
-      ASSERT_EQ(p.TargetBox.size(), s.TargetCount + 1);
-      ASSERT_EQ(p.NightName.size(), s.TargetCount + 1);
-      EXPECT_TRUE(p.NightAlphaName.isEmpty());
-      for (int t = 0; t < s.TargetCount; ++t) {
-        const Box& b = s.TargetBox[t];
-        EXPECT_EQ(p.TargetBox[t], Completed(b.Left, b.Top, b.Right, b.Bottom));
-        EXPECT_EQ(p.DayName[t], s.DayName[t]);
-        EXPECT_EQ(p.AlphaName[t], s.AlphaName[t]);
-        EXPECT_EQ(p.NightName[t], night ? s.NightName[t] : QString());
+      ASSERT_EQ(p.targetBoxes.size(), s.targetCount + 1);
+      ASSERT_EQ(p.nightNames.size(), s.targetCount + 1);
+      EXPECT_TRUE(p.nightAlphaNames.isEmpty());
+      for (int t = 0; t < s.targetCount; ++t) {
+        const Box& b = s.targetBoxes[t];
+        EXPECT_EQ(p.targetBoxes[t], Completed(b.left, b.top, b.right, b.bottom));
+        EXPECT_EQ(p.dayNames[t], s.dayNames[t]);
+        EXPECT_EQ(p.alphaNames[t], s.alphaNames[t]);
+        EXPECT_EQ(p.nightNames[t], night ? s.nightNames[t] : QString());
       }
-      EXPECT_EQ(p.DayName.last(), QString());
+      EXPECT_EQ(p.dayNames.last(), QString());
     }
     // The extra entry, frame -1 in memory before saving, reads back as FrameCount.
-    EXPECT_EQ(App.set.pics[1].Frame, 1);
+    EXPECT_EQ(App.set.pics[1].frame, 1);
     // The empty content box (-1 edges) comes back with a zero size.
-    EXPECT_EQ(App.set.pics[1].TargetBox[0], Completed(-1, -1, -1, -1));
+    EXPECT_EQ(App.set.pics[1].targetBoxes[0], Completed(-1, -1, -1, -1));
     // Written again, the file is the same.
     const QByteArray first = ReadInf();
     ASSERT_TRUE(Save_AnimInf());
@@ -307,11 +307,11 @@ TEST_F(AnimInfTest, NoRecordsAtAll) {
   App.MaxTrimSize = 124;
   ASSERT_TRUE(Save_AnimInf());
   EXPECT_EQ(ReadInf().count("\r\n"), 26);
-  App.set.pics = {PicRec{}, PicRec{}, PicRec{}};
+  App.set.pics = {PictureRecord{}, PictureRecord{}, PictureRecord{}};
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
   EXPECT_EQ(App.set.picCount, 0);
   ASSERT_EQ(App.set.pics.size(), 1);
-  EXPECT_EQ(App.set.pics[0], PicRec{});
+  EXPECT_EQ(App.set.pics[0], PictureRecord{});
 }
 
 TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
@@ -461,18 +461,18 @@ TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
   App.set.frameCount = 0;
   App.set.picCount = 1;
   App.set.pics.resize(1);
-  PicRec& p = App.set.pics[0];
-  p.TargetCount = 100;
+  PictureRecord& p = App.set.pics[0];
+  p.targetCount = 100;
   for (int t = 0; t < 100; ++t) {
-    p.TargetBox.append(Edges(0, 0, 255, 255));
-    p.DayName.append(QStringLiteral("D%1.BMP").arg(t));
-    p.AlphaName.append(QStringLiteral("A%1.BMP").arg(t));
-    Touch(p.DayName.last());
-    Touch(p.AlphaName.last());
+    p.targetBoxes.append(Edges(0, 0, 255, 255));
+    p.dayNames.append(QStringLiteral("D%1.BMP").arg(t));
+    p.alphaNames.append(QStringLiteral("A%1.BMP").arg(t));
+    Touch(p.dayNames.last());
+    Touch(p.alphaNames.last());
   }
   ASSERT_TRUE(Save_AnimInf());
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.pics[0].TargetCount, 100);
+  EXPECT_EQ(App.set.pics[0].targetCount, 100);
 }
 
 TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
@@ -508,8 +508,8 @@ TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
   AnimInfHead head;
   ASSERT_EQ(Read_AnimInf_Head(dir_.path(), head), kAnimInfOk);
   EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(head.GroupId, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(head.InstanceId, QStringLiteral("56780000"));
+  EXPECT_EQ(head.groupId, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(head.instanceId, QStringLiteral("56780000"));
 
   // Seven lines are enough; six are not, and the name is taken all the same.
   const QStringList l = SmallSetLines(false);
@@ -518,11 +518,11 @@ TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
   EXPECT_EQ(Read_AnimInf_Head(dir_.path(), seven), kAnimInfOk);
   WriteInf(Lines(QStringList{QStringLiteral("Other")} + l.mid(1, 5)));
   AnimInfHead six;
-  six.InstanceId = QStringLiteral("KEEP");
+  six.instanceId = QStringLiteral("KEEP");
   EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
   EXPECT_EQ(App.set.modelName, QStringLiteral("Other"));
-  EXPECT_EQ(six.GroupId, QStringLiteral("AB12CD34"));  // what was read stays
-  EXPECT_EQ(six.InstanceId, QStringLiteral("KEEP"));
+  EXPECT_EQ(six.groupId, QStringLiteral("AB12CD34"));  // what was read stays
+  EXPECT_EQ(six.instanceId, QStringLiteral("KEEP"));
 
   // A name that is no plain file name is not taken.
   WriteInf(Lines(QStringList{QStringLiteral("../x")} + l.mid(1, 6)));

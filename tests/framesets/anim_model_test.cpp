@@ -24,88 +24,88 @@ QImage Filled(int w, int h, QRgb colour) {
   return img;
 }
 
-PicRec Record(int frame, int zoom, int view, int targets) {
-  PicRec p;
-  p.Frame = frame;
-  p.Zoom = zoom;
-  p.View = view;
-  p.TargetCount = targets;
+PictureRecord Record(int frame, int zoom, int view, int targets) {
+  PictureRecord p;
+  p.frame = frame;
+  p.zoom = zoom;
+  p.view = view;
+  p.targetCount = targets;
   for (int t = 0; t < targets; ++t) {
-    p.TargetBox.append(Box{});
-    p.DayName.append(QStringLiteral("M_%1_DT%2.BMP").arg(frame).arg(t));
-    p.AlphaName.append(QStringLiteral("M_%1_DA%2.BMP").arg(frame).arg(t));
-    p.NightName.append(QStringLiteral("M_%1_NT%2.BMP").arg(frame).arg(t));
+    p.targetBoxes.append(Box{});
+    p.dayNames.append(QStringLiteral("M_%1_DT%2.BMP").arg(frame).arg(t));
+    p.alphaNames.append(QStringLiteral("M_%1_DA%2.BMP").arg(frame).arg(t));
+    p.nightNames.append(QStringLiteral("M_%1_NT%2.BMP").arg(frame).arg(t));
   }
   return p;
 }
 
 TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
-  PicRec a = Record(3, 1, 2, 2);
-  a.PicBox.Width = 256;
-  PicRec b;
+  PictureRecord a = Record(3, 1, 2, 2);
+  a.pictureBox.width = 256;
+  PictureRecord b;
   Copy_PicRec(a, b);
   EXPECT_EQ(b, a);
-  b.DayName[0] = QStringLiteral("other");
-  b.TargetBox[1].Left = 9;
-  EXPECT_EQ(a.DayName[0], QStringLiteral("M_3_DT0.BMP"));  // element by element, not shared
-  EXPECT_EQ(a.TargetBox[1].Left, 0);
+  b.dayNames[0] = QStringLiteral("other");
+  b.targetBoxes[1].left = 9;
+  EXPECT_EQ(a.dayNames[0], QStringLiteral("M_3_DT0.BMP"));  // element by element, not shared
+  EXPECT_EQ(a.targetBoxes[1].left, 0);
 
-  ZoomRec z;
-  z.ModelName = QStringLiteral("Fountain");
-  z.Views[2].Order = Default_OrderString(3);
-  ReCreate_Frames(z.Views[2], 1);
-  z.Views[2].Frames[0].DayPic = Filled(4, 4, qRgb(1, 2, 3));
-  ZoomRec copy;
+  ZoomLevel z;
+  z.modelName = QStringLiteral("Fountain");
+  z.views[2].order = Default_OrderString(3);
+  ReCreate_Frames(z.views[2], 1);
+  z.views[2].frames[0].dayPicture = Filled(4, 4, qRgb(1, 2, 3));
+  ZoomLevel copy;
   Copy_ZoomRec(z, copy);
   EXPECT_EQ(copy, z);
   // The picture is the same object: same pixels in memory.
-  EXPECT_EQ(copy.Views[2].Frames[0].DayPic.constBits(), z.Views[2].Frames[0].DayPic.constBits());
-  copy.Views[2].Frames.append(FrameRef{});
-  EXPECT_EQ(z.Views[2].Frames.size(), 2);
+  EXPECT_EQ(copy.views[2].frames[0].dayPicture.constBits(), z.views[2].frames[0].dayPicture.constBits());
+  copy.views[2].frames.append(FrameEntry{});
+  EXPECT_EQ(z.views[2].frames.size(), 2);
 }
 
 TEST_F(AnimModelTest, ZoomsSavedEqualsZoomsAfterCopy) {
   ReCreate_Zooms(App.set.zooms);
-  App.set.zooms[4].Views[3].Present = true;
-  App.set.zooms[4].Views[3].BBox.Width = 124;
-  ReCreate_Frames(App.set.zooms[4].Views[3], 2);
-  App.set.zooms[4].Views[3].Frames[1].AlphaPic = Filled(2, 2, qRgb(9, 9, 9));
+  App.set.zooms[4].views[3].present = true;
+  App.set.zooms[4].views[3].boundingBox.width = 124;
+  ReCreate_Frames(App.set.zooms[4].views[3], 2);
+  App.set.zooms[4].views[3].frames[1].alphaPicture = Filled(2, 2, qRgb(9, 9, 9));
   Copy_Zooms(App.set.zooms, App.ZoomsSaved);
   ASSERT_EQ(App.ZoomsSaved.size(), 5);
   EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
-  EXPECT_EQ(App.ZoomsSaved[4].Views[3].Frames[1].AlphaPic.constBits(),
-            App.set.zooms[4].Views[3].Frames[1].AlphaPic.constBits());
+  EXPECT_EQ(App.ZoomsSaved[4].views[3].frames[1].alphaPicture.constBits(),
+            App.set.zooms[4].views[3].frames[1].alphaPicture.constBits());
   Copy_Zooms(App.set.zooms, App.set.zooms);  // onto itself: unchanged
   EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
 }
 
 TEST_F(AnimModelTest, ReCreateZoomsGivesFiveEmptyRecords) {
   App.set.zooms.resize(2);
-  App.set.zooms[0].ModelName = QStringLiteral("old");
-  App.set.zooms[1].Views[0].Present = true;
+  App.set.zooms[0].modelName = QStringLiteral("old");
+  App.set.zooms[1].views[0].present = true;
   ReCreate_Zooms(App.set.zooms);
   ASSERT_EQ(App.set.zooms.size(), kZoomCount);
-  for (const ZoomRec& z : App.set.zooms) EXPECT_EQ(z, ZoomRec{});
+  for (const ZoomLevel& z : App.set.zooms) EXPECT_EQ(z, ZoomLevel{});
 }
 
 TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
-  ViewRec v;
+  View v;
   ASSERT_TRUE(ReCreate_Frames(v, 0));
-  EXPECT_EQ(v.Frames.size(), 1);
+  EXPECT_EQ(v.frames.size(), 1);
   ASSERT_TRUE(ReCreate_Frames(v, 120));
-  ASSERT_EQ(v.Frames.size(), 121);
+  ASSERT_EQ(v.frames.size(), 121);
   // An entry that no record fills stays empty: PicIdx 0, no pictures.
-  EXPECT_EQ(v.Frames[120].PicIdx, 0);
-  EXPECT_TRUE(v.Frames[120].DayPic.isNull());
-  EXPECT_TRUE(v.Frames[120].NightPic.isNull());
-  EXPECT_TRUE(v.Frames[120].AlphaPic.isNull());
+  EXPECT_EQ(v.frames[120].pictureIndex, 0);
+  EXPECT_TRUE(v.frames[120].dayPicture.isNull());
+  EXPECT_TRUE(v.frames[120].nightPicture.isNull());
+  EXPECT_TRUE(v.frames[120].alphaPicture.isNull());
   EXPECT_FALSE(ReCreate_Frames(v, -1));
-  EXPECT_EQ(v.Frames.size(), 121);
+  EXPECT_EQ(v.frames.size(), 121);
 }
 
 TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
   App.set.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
-              Record(2, 0, 0, 1), PicRec{}};
+              Record(2, 0, 0, 1), PictureRecord{}};
   App.set.picCount = 5;
   struct Case {
     int frame, zoom, view, want;
@@ -134,9 +134,9 @@ TEST_F(AnimModelTest, ZoomHeaderKeepsNameCountAndIds) {
   App.set.groupIdText = QStringLiteral("AB12CD34");
   App.set.instanceIdText = QStringLiteral("56780000");
   Store_ZoomHeader();
-  EXPECT_EQ(App.set.zooms[0].ModelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.set.zooms[0].FrameCount, 12);
-  EXPECT_EQ(App.set.zooms[1], ZoomRec{});  // only zoom record 0 keeps them
+  EXPECT_EQ(App.set.zooms[0].modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(App.set.zooms[0].frameCount, 12);
+  EXPECT_EQ(App.set.zooms[1], ZoomLevel{});  // only zoom record 0 keeps them
   App.set.modelName = QStringLiteral("Edited");
   App.set.frameCount = 30;
   App.set.groupIdText = QStringLiteral("00000000");
@@ -150,40 +150,40 @@ TEST_F(AnimModelTest, ZoomHeaderKeepsNameCountAndIds) {
 
 TEST_F(AnimModelTest, ViewOrderComesFromTheFirstFrameOfSeveralTargets) {
   // Single-target frames keep the order empty.
-  ViewRec single;
+  View single;
   EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
   EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
-  EXPECT_TRUE(single.Order.isEmpty());
+  EXPECT_TRUE(single.order.isEmpty());
 
-  ViewRec two;
+  View two;
   EXPECT_EQ(Ensure_ViewOrder(two, 2), QStringLiteral("0201000000::010001::.."));
-  EXPECT_EQ(two.Order, QStringLiteral("0201000000::010001::.."));
+  EXPECT_EQ(two.order, QStringLiteral("0201000000::010001::.."));
 
   // Three targets: a 2 x 2 grid with its last cell empty; a later frame with
   // more targets keeps that layout.
-  ViewRec v;
+  View v;
   EXPECT_EQ(Ensure_ViewOrder(v, 3), QStringLiteral("020200000001::010002::.."));
   EXPECT_EQ(Ensure_ViewOrder(v, 4), QStringLiteral("020200000001::010002::.."));
   EXPECT_EQ(Ensure_ViewOrder(v, 1), QString());  // a single target is shown as it is
-  EXPECT_EQ(v.Order, QStringLiteral("020200000001::010002::.."));
+  EXPECT_EQ(v.order, QStringLiteral("020200000001::010002::.."));
 
   // More than 100 targets cannot be described by an order string.
-  ViewRec big;
+  View big;
   EXPECT_EQ(Ensure_ViewOrder(big, 101), QString());
-  EXPECT_TRUE(big.Order.isEmpty());
+  EXPECT_TRUE(big.order.isEmpty());
 }
 
 TEST_F(AnimModelTest, WhichRecordsCanBeComposed) {
   const QString three = Default_OrderString(3);
-  PicRec noNight = Record(0, 0, 0, 3);
-  noNight.NightName.clear();
-  PicRec shortNames = Record(0, 0, 0, 3);
-  shortNames.AlphaName.removeLast();
-  PicRec shortBoxes = Record(0, 0, 0, 2);
-  shortBoxes.TargetBox.removeLast();
+  PictureRecord noNight = Record(0, 0, 0, 3);
+  noNight.nightNames.clear();
+  PictureRecord shortNames = Record(0, 0, 0, 3);
+  shortNames.alphaNames.removeLast();
+  PictureRecord shortBoxes = Record(0, 0, 0, 2);
+  shortBoxes.targetBoxes.removeLast();
   struct Case {
     const char* name;
-    PicRec rec;
+    PictureRecord rec;
     QString order;
     bool night;
     bool want;

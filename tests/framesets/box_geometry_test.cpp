@@ -14,10 +14,10 @@ namespace {
 
 Box Edges(int left, int top, int right, int bottom) {
   Box b;
-  b.Left = left;
-  b.Top = top;
-  b.Right = right;
-  b.Bottom = bottom;
+  b.left = left;
+  b.top = top;
+  b.right = right;
+  b.bottom = bottom;
   return b;
 }
 
@@ -28,10 +28,10 @@ struct Ltrb {
   int l, t, r, b;
 };
 void ExpectEdges(const Box& box, Ltrb e) {
-  EXPECT_EQ(box.Left, e.l);
-  EXPECT_EQ(box.Top, e.t);
-  EXPECT_EQ(box.Right, e.r);
-  EXPECT_EQ(box.Bottom, e.b);
+  EXPECT_EQ(box.left, e.l);
+  EXPECT_EQ(box.top, e.t);
+  EXPECT_EQ(box.right, e.r);
+  EXPECT_EQ(box.bottom, e.b);
 }
 
 // A picture as stored rows of blue, green, red, alpha; (x, y) counted from
@@ -55,12 +55,12 @@ TEST(PicBoxScan, BlackPictureHasNoContent) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) p.Set(x, y, 0, 0, 0, 200);  // alpha alone is not content
   Box box = Edges(9, 9, 9, 9);
-  box.Index = 42;
-  box.Width = 13;
+  box.index = 42;
+  box.width = 13;
   ASSERT_TRUE(PicBox_Scan(p.rows, 5, 7, box));
   ExpectEdges(box, {-1, -1, -1, -1});
-  EXPECT_EQ(box.Index, 42);  // other fields are left
-  EXPECT_EQ(box.Width, 13);
+  EXPECT_EQ(box.index, 42);  // other fields are left
+  EXPECT_EQ(box.width, 13);
 }
 
 TEST(PicBoxScan, SinglePixelAnywhere) {
@@ -137,10 +137,10 @@ TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
 
 TEST(TrimBoxOrder, SingleTarget) {
   Box frame;
-  frame.Index = 7;
+  frame.index = 7;
   ASSERT_TRUE(TrimBox_Order(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
   ExpectEdges(frame, {10, 20, 30, 40});
-  EXPECT_EQ(frame.Index, 7);
+  EXPECT_EQ(frame.index, 7);
   // An empty target box: the 4x4 box in the top-left corner.
   const Box empties[] = {Edges(-1, -1, -1, -1), Edges(5, 5, -1, 9), Edges(5, 5, 9, -1)};
   for (const Box& e : empties) {
@@ -244,24 +244,24 @@ TEST(TrimBoxFit, WorkedExamples) {
     SCOPED_TRACE(testing::Message() << c.in.l << "," << c.in.t << "," << c.in.r << "," << c.in.b
                                     << " c " << c.cx << "," << c.cy << " S " << c.size);
     Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
-    box.Index = 3;
+    box.index = 3;
     TrimBox_Fit(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
-    EXPECT_EQ(box.Y, c.out.t);
-    EXPECT_EQ(box.X, c.out.l);
-    EXPECT_EQ(box.Height, c.out.b - c.out.t + 1);
-    EXPECT_EQ(box.Width, c.out.r - c.out.l + 1);
-    EXPECT_EQ(box.Index, 3);
+    EXPECT_EQ(box.y, c.out.t);
+    EXPECT_EQ(box.x, c.out.l);
+    EXPECT_EQ(box.height, c.out.b - c.out.t + 1);
+    EXPECT_EQ(box.width, c.out.r - c.out.l + 1);
+    EXPECT_EQ(box.index, 3);
   }
 }
 
 TEST(TrimBoxFit, FirstExampleSizes) {
   Box box = Edges(10, 20, 150, 130);
   TrimBox_Fit(box, Point(80, 75), 124);
-  EXPECT_EQ(box.Y, 20);
-  EXPECT_EQ(box.X, 19);
-  EXPECT_EQ(box.Height, 112);
-  EXPECT_EQ(box.Width, 124);
+  EXPECT_EQ(box.y, 20);
+  EXPECT_EQ(box.x, 19);
+  EXPECT_EQ(box.height, 112);
+  EXPECT_EQ(box.width, 124);
 }
 
 TEST(TrimBoxFit, ReadsTheProgramWideSize) {
@@ -316,13 +316,13 @@ TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
         for (int size : {124, 248}) {
           Box box = Edges(l, l, r, r);
           TrimBox_Fit(box, Point(cx, cx), size);
-          ASSERT_LE(box.Left, cx);
-          ASSERT_GE(box.Right, cx);
+          ASSERT_LE(box.left, cx);
+          ASSERT_GE(box.right, cx);
           if (size == 248) {
-            ASSERT_LE(cx - box.Left, 124);
-            ASSERT_LE(box.Right - cx, 124);
+            ASSERT_LE(cx - box.left, 124);
+            ASSERT_LE(box.right - cx, 124);
           } else if (cx >= l && cx <= r) {
-            ASSERT_LE(box.Width, 124);
+            ASSERT_LE(box.width, 124);
           }
         }
       }
@@ -331,7 +331,7 @@ TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
 // The fitting written step by step as a plain loop, for small boxes only.
 Box ReferenceFit(Box in, int cx, int cy, int s) {
   const int half = s / 2;  // 124 and 248 only
-  int l = in.Left, t = in.Top, r = in.Right, b = in.Bottom;
+  int l = in.left, t = in.top, r = in.right, b = in.bottom;
   auto align = [](int& lo, int& hi) {
     const int m = (hi - lo + 1) % 4;
     if (m <= 0) return;
@@ -357,10 +357,10 @@ Box ReferenceFit(Box in, int cx, int cy, int s) {
     if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
   }
   Box out = Edges(l, t, r, b);
-  out.Y = t;
-  out.X = l;
-  out.Height = b - t + 1;
-  out.Width = r - l + 1;
+  out.y = t;
+  out.x = l;
+  out.height = b - t + 1;
+  out.width = r - l + 1;
   return out;
 }
 
@@ -386,8 +386,8 @@ TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
   for (int size : sizes) {
     Box box = Edges(0, 0, 1000, 1000);
     TrimBox_Fit(box, Point(500, 500), size);
-    EXPECT_LE(box.Left, 500);
-    EXPECT_GE(box.Right, 500);
+    EXPECT_LE(box.left, 500);
+    EXPECT_GE(box.right, 500);
   }
   Box zero = Edges(0, 0, 1000, 1000);
   TrimBox_Fit(zero, Point(500, 500), 0);
@@ -397,10 +397,10 @@ TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
   TrimBox_Fit(sentinel, Point(0, 0), 124);
   Box huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000);
   TrimBox_Fit(huge, Point(0, 0), 124);
-  EXPECT_LE(huge.Width, 124);
+  EXPECT_LE(huge.width, 124);
   TrimBox_Fit(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
-  EXPECT_LE(huge.Right, 124);
-  EXPECT_GE(huge.Left, -124);
+  EXPECT_LE(huge.right, 124);
+  EXPECT_GE(huge.left, -124);
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
     TgaPicture pic;
     QString error;
     ASSERT_TRUE(Tga_Decode(tga, &pic, &error)) << c.what << ": " << error.toStdString();
-    EXPECT_EQ(pic.Width, c.width);
-    EXPECT_EQ(pic.Height, c.height);
+    EXPECT_EQ(pic.width, c.width);
+    EXPECT_EQ(pic.height, c.height);
     EXPECT_TRUE(pic.PreMultiplied);
     EXPECT_EQ(pic.Pixels, pixels) << c.what;
   }
@@ -152,10 +152,10 @@ TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheInt
     RenderKey key;
     ASSERT_TRUE(Parse_RenderName(name, key)) << c.name;
     EXPECT_EQ(RenderTargetDigits(name), QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
-    EXPECT_EQ(key.Frame, c.frame);
+    EXPECT_EQ(key.frame, c.frame);
     EXPECT_EQ(key.Night, c.night);
-    EXPECT_EQ(key.Zoom, c.zoom);
-    EXPECT_EQ(key.View, c.view);
+    EXPECT_EQ(key.zoom, c.zoom);
+    EXPECT_EQ(key.view, c.view);
   }
 }
 
@@ -186,10 +186,10 @@ TEST(FakeExportNamesTest, TheModelPackageGivesNameGroupAndSizeToTheProgramsReade
     EXPECT_EQ(QByteArray(pkg.Header.Magic, 4), QByteArray("DBPF"));
     EXPECT_EQ(pkg.Header.MajorVersion, 1u);
     EXPECT_EQ(pkg.Header.IndexMajorVersion, 7u);
-    ASSERT_EQ(pkg.Index.size(), 1);
-    EXPECT_EQ(pkg.Index[0].Type, kTypeModel);
-    EXPECT_EQ(pkg.Index[0].Group, c.group);
-    EXPECT_EQ(pkg.Index[0].Instance, kFakeModelInstance);
+    ASSERT_EQ(pkg.index.size(), 1);
+    EXPECT_EQ(pkg.index[0].Type, kTypeModel);
+    EXPECT_EQ(pkg.index[0].Group, c.group);
+    EXPECT_EQ(pkg.index[0].Instance, kFakeModelInstance);
     EXPECT_TRUE(pkg.Dir.isEmpty());
     ModelSize dims{-1, -1, -1};
     ASSERT_TRUE(Parse_ModelSize(package, dims, &error)) << error.toStdString();
@@ -231,7 +231,7 @@ void ReadExport(const QString& folder, ReadSet* set) {
     QString error;
     ASSERT_TRUE(Tga_Decode(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
     EXPECT_TRUE(pic.PreMultiplied) << name.toStdString();
-    TargetPic& t = set->byKey[KeyText(key.Frame, key.Zoom, key.View)][RenderTargetDigits(name)];
+    TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][RenderTargetDigits(name)];
     if (key.Night) {
       EXPECT_FALSE(t.hasNight) << name.toStdString();
       t.night = pic;
@@ -257,8 +257,8 @@ struct Extent {
 };
 Extent ColourExtent(const TgaPicture& pic) {
   Extent e;
-  for (int32_t y = 0; y < pic.Height; ++y)
-    for (int32_t x = 0; x < pic.Width; ++x) {
+  for (int32_t y = 0; y < pic.height; ++y)
+    for (int32_t x = 0; x < pic.width; ++x) {
       const unsigned char* p = pic.Row(y) + 4 * x;
       if (p[0] + p[1] + p[2] == 0) continue;
       e.left = std::min(e.left, x);
@@ -275,19 +275,19 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
     FakeExportSpec spec;
   };
   FakeExportSpec small;
-  small.ModelName = QStringLiteral("Windmill");
-  small.GroupId = 0x1234ABCD;
-  small.FrameCount = 3;
+  small.modelName = QStringLiteral("Windmill");
+  small.groupId = 0x1234ABCD;
+  small.frameCount = 3;
   small.Night = true;
   FakeExportSpec large;
-  large.ModelName = QStringLiteral("Big.Wheel");
-  large.FrameCount = 1;
+  large.modelName = QStringLiteral("Big.Wheel");
+  large.frameCount = 1;
   large.Night = false;
   large.Targets = 4;
   large.Seed = 77;
   FakeExportSpec odd = small;
   odd.Targets = 3;
-  odd.FrameCount = 2;
+  odd.frameCount = 2;
   const Case cases[] = {{"one target, night", small}, {"four targets, day only", large}, {"three targets", odd}};
 
   for (const Case& c : cases) {
@@ -311,16 +311,16 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
     ASSERT_EQ(packages.size(), 1);
     QString name, group;
     ASSERT_TRUE(Model_NameFromFile(packages[0], name));
-    EXPECT_EQ(name, spec.ModelName);
+    EXPECT_EQ(name, spec.modelName);
     ASSERT_TRUE(Model_GroupIdFromFile(packages[0], group));
-    EXPECT_EQ(group.toUInt(nullptr, 16), spec.GroupId);
+    EXPECT_EQ(group.toUInt(nullptr, 16), spec.groupId);
     ModelSize dims;
     ASSERT_TRUE(Parse_ModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
     EXPECT_EQ(dims, FakeExport_ModelSize(spec));
-    EXPECT_GT(dims.Width, 0);
+    EXPECT_GT(dims.width, 0);
 
     // 20 records per frame 0..N and for the centre marker set.
-    const int32_t lastFrame = spec.FrameCount - 1;
+    const int32_t lastFrame = spec.frameCount - 1;
     EXPECT_EQ(set.byKey.size(), 20 * (lastFrame + 2));
     const int32_t perNight = spec.Night ? 2 : 1;
     const int32_t renders = (lastFrame + 2) * 4 * (4 + spec.Targets) * perNight;
@@ -340,11 +340,11 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
             ASSERT_TRUE(p.hasDay);
             EXPECT_EQ(p.hasNight, spec.Night);
             const int32_t size = targets > 1 ? 256 : (16 << zoom);
-            EXPECT_EQ(p.day.Width, size);
-            EXPECT_EQ(p.day.Height, size);
+            EXPECT_EQ(p.day.width, size);
+            EXPECT_EQ(p.day.height, size);
             if (p.hasNight) {
-              EXPECT_EQ(p.night.Width, p.day.Width);
-              EXPECT_EQ(p.night.Height, p.day.Height);
+              EXPECT_EQ(p.night.width, p.day.width);
+              EXPECT_EQ(p.night.height, p.day.height);
               if (frame >= 0) {
                 EXPECT_NE(p.night.Pixels, p.day.Pixels);
                 EXPECT_LT(ColourSum(p.night), ColourSum(p.day));
@@ -382,7 +382,7 @@ TEST(FakeExportTest, ASeedChangesThePicturesAndTheSameSpecWritesTheSameBytes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   FakeExportSpec spec;
-  spec.FrameCount = 1;
+  spec.frameCount = 1;
   spec.Night = false;
   ASSERT_TRUE(Write_FakeExport(spec, dir.path() + "/a"));
   ASSERT_TRUE(Write_FakeExport(spec, dir.path() + "/b"));
@@ -400,12 +400,12 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
     const char* reasonHas;
   };
   const Case cases[] = {
-      {"empty model name", [](FakeExportSpec& s) { s.ModelName.clear(); }, "empty"},
-      {"a dash would end the name early", [](FakeExportSpec& s) { s.ModelName = "Big-Wheel"; }, "-"},
-      {"a path separator", [](FakeExportSpec& s) { s.ModelName = "a/b"; }, "/"},
-      {"a backslash", [](FakeExportSpec& s) { s.ModelName = "a\\b"; }, "\\"},
-      {"no frames", [](FakeExportSpec& s) { s.FrameCount = 0; }, "frame count"},
-      {"too many frames", [](FakeExportSpec& s) { s.FrameCount = kFakeMaxFrames + 1; }, "frame count"},
+      {"empty model name", [](FakeExportSpec& s) { s.modelName.clear(); }, "empty"},
+      {"a dash would end the name early", [](FakeExportSpec& s) { s.modelName = "Big-Wheel"; }, "-"},
+      {"a path separator", [](FakeExportSpec& s) { s.modelName = "a/b"; }, "/"},
+      {"a backslash", [](FakeExportSpec& s) { s.modelName = "a\\b"; }, "\\"},
+      {"no frames", [](FakeExportSpec& s) { s.frameCount = 0; }, "frame count"},
+      {"too many frames", [](FakeExportSpec& s) { s.frameCount = kFakeMaxFrames + 1; }, "frame count"},
       {"no targets", [](FakeExportSpec& s) { s.Targets = 0; }, "target count"},
       {"too many targets", [](FakeExportSpec& s) { s.Targets = kFakeMaxTargets + 1; }, "target count"},
   };
@@ -463,9 +463,9 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     App.RozFolder = dir.path() + "/ROZ";
     ASSERT_TRUE(QDir().mkpath(App.RozFolder));
     FakeExportSpec spec;
-    spec.ModelName = QStringLiteral("Fake.Mill");
-    spec.GroupId = 0x00C0FFEE;
-    spec.FrameCount = c.frames;
+    spec.modelName = QStringLiteral("Fake.Mill");
+    spec.groupId = 0x00C0FFEE;
+    spec.frameCount = c.frames;
     spec.Night = c.night;
     spec.Targets = c.targets;
     QString error;
@@ -474,19 +474,19 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     ASSERT_EQ(Check_TGAset(), kIntakeOk);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
-    EXPECT_EQ(App.set.modelName, spec.ModelName);
+    EXPECT_EQ(App.set.modelName, spec.modelName);
     EXPECT_EQ(App.set.groupIdText, "00C0FFEE");
     EXPECT_EQ(App.set.frameCount, c.frames - 1);
     EXPECT_EQ(App.set.nightPresent, c.night);
     EXPECT_EQ(App.set.modelSize, FakeExport_ModelSize(spec));
     ASSERT_EQ(App.TgaCount, 20 * (c.frames + 1));
     for (int32_t i = 0; i < App.TgaCount; ++i) {
-      const PicRec& rec = App.set.pics[i];
-      const int32_t targets = rec.Zoom == 4 ? c.targets : 1;
-      EXPECT_EQ(rec.TargetCount, targets) << i;
+      const PictureRecord& rec = App.set.pics[i];
+      const int32_t targets = rec.zoom == 4 ? c.targets : 1;
+      EXPECT_EQ(rec.targetCount, targets) << i;
       // Every frame's picture shows something in its first target.
-      if (rec.Frame >= 0) {
-        EXPECT_GE(rec.TargetBox[0].Right, 0) << i;
+      if (rec.frame >= 0) {
+        EXPECT_GE(rec.targetBoxes[0].right, 0) << i;
       }
     }
 
@@ -508,9 +508,9 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
 
 TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   FakeExportSpec spec;
-  spec.ModelName = "Clock Tower";
-  spec.GroupId = 0xDEADBEEF;
-  spec.FrameCount = 12;
+  spec.modelName = "Clock Tower";
+  spec.groupId = 0xDEADBEEF;
+  spec.frameCount = 12;
   spec.Night = false;
   spec.Targets = 6;
   spec.Seed = 4000000000u;
@@ -519,9 +519,9 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   QString error;
   ASSERT_TRUE(FakeSpec_Parse(QStringList{"--export"} + FakeSpec_Arguments(spec) + QStringList{"/x"}, &back, &rest, &error))
       << error.toStdString();
-  EXPECT_EQ(back.ModelName, spec.ModelName);
-  EXPECT_EQ(back.GroupId, spec.GroupId);
-  EXPECT_EQ(back.FrameCount, spec.FrameCount);
+  EXPECT_EQ(back.modelName, spec.modelName);
+  EXPECT_EQ(back.groupId, spec.groupId);
+  EXPECT_EQ(back.frameCount, spec.frameCount);
   EXPECT_EQ(back.Night, spec.Night);
   EXPECT_EQ(back.Targets, spec.Targets);
   EXPECT_EQ(back.Seed, spec.Seed);
@@ -529,7 +529,7 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
 
   FakeExportSpec plain;
   ASSERT_TRUE(FakeSpec_Parse({"--group", "abc"}, &plain, &rest, &error));
-  EXPECT_EQ(plain.GroupId, 0xABCu);
+  EXPECT_EQ(plain.groupId, 0xABCu);
 
   const QStringList bad[] = {{"--frames"}, {"--frames", "many"}, {"--group", "0x"}, {"--group", "123456789"},
                              {"--seed", "-1"}, {"--targets", "1.5"}};
@@ -538,7 +538,7 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
     error.clear();
     EXPECT_FALSE(FakeSpec_Parse(args, &untouched, &rest, &error)) << args.join(' ').toStdString();
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(untouched.FrameCount, FakeExportSpec{}.FrameCount);
+    EXPECT_EQ(untouched.frameCount, FakeExportSpec{}.frameCount);
   }
 }
 
@@ -553,7 +553,7 @@ TEST(FakeLauncherTest, InstallWritesTheLauncherAndPlaceholdersButKeepsScriptsTha
   Put(bat + "/scripts/BAK_TB2MainUI.ms", "-- the BAT's own UI\n");
 
   FakeExportSpec spec;
-  spec.ModelName = "It's";
+  spec.modelName = "It's";
   QString error;
   ASSERT_TRUE(Install_FakeBat(bat, "/opt/fake bat/sc4roz-fakebat", spec, &error)) << error.toStdString();
 
@@ -573,7 +573,7 @@ TEST(FakeLauncherTest, InstallWritesTheLauncherAndPlaceholdersButKeepsScriptsTha
   EXPECT_TRUE(script.contains("'--name' 'It'\\''s'")) << script.toStdString();
 
   // A bad spec installs nothing.
-  spec.FrameCount = 0;
+  spec.frameCount = 0;
   EXPECT_FALSE(Install_FakeBat(dir.path() + "/other", "/x", spec, &error));
   EXPECT_FALSE(QFile::exists(dir.path() + "/other"));
 }
@@ -607,9 +607,9 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
     // The link runs the program without options: the default spec.
     FakeExportSpec spec;
     if (!c.linkToProgram) {
-      spec.ModelName = QStringLiteral("Mill 'n' Wheel");
-      spec.FrameCount = 2;
-      spec.GroupId = 0x0BADCAFE;
+      spec.modelName = QStringLiteral("Mill 'n' Wheel");
+      spec.frameCount = 2;
+      spec.groupId = 0x0BADCAFE;
     }
     QString error;
     if (c.linkToProgram) {
@@ -626,8 +626,8 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
     // By the time gmax has gone the export is whole.
     const QString temp = bat + "/temp";
     EXPECT_TRUE(QFile::exists(temp + "/" + kFakeMarkerName));
-    EXPECT_TRUE(QFile::exists(temp + "/" + FakeModel_FileName(spec.ModelName, spec.GroupId)));
-    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size(), (spec.FrameCount + 1) * 4 * 5 * 2);
+    EXPECT_TRUE(QFile::exists(temp + "/" + FakeModel_FileName(spec.modelName, spec.groupId)));
+    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size(), (spec.frameCount + 1) * 4 * 5 * 2);
   }
 }
 

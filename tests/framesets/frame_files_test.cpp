@@ -117,8 +117,8 @@ TEST(FramePicture, DecodeReadsBackWhatEncodeWrote) {
   FramePicture pic;
   QString error;
   ASSERT_TRUE(FramePic_Decode(FramePic_Encode(2, 2, pixels), &pic, &error)) << error.toStdString();
-  EXPECT_EQ(pic.Width, 2);
-  EXPECT_EQ(pic.Height, 2);
+  EXPECT_EQ(pic.width, 2);
+  EXPECT_EQ(pic.height, 2);
   EXPECT_EQ(pic.PixelsAt, 54);
   EXPECT_EQ(pic.Pixels, pixels);
 }
@@ -203,43 +203,43 @@ TEST(PicRecGrow, GrowsAtMultiplesOfTenKeepingContents) {
       {10, 40, 40}, {0, 20, 20}, {-10, 0, 0},  {-3, 5, 5},
   };
   for (const auto& c : cases) {
-    PicRec rec;
-    rec.TargetBox.resize(c.before);
-    rec.DayName.resize(c.before);
-    rec.AlphaName.resize(c.before);
-    rec.NightName.resize(c.before);
-    rec.NightAlphaName.resize(c.before);
+    PictureRecord rec;
+    rec.targetBoxes.resize(c.before);
+    rec.dayNames.resize(c.before);
+    rec.alphaNames.resize(c.before);
+    rec.nightNames.resize(c.before);
+    rec.nightAlphaNames.resize(c.before);
     if (c.before > 3) {
-      rec.DayName[3] = QStringLiteral("day");
-      rec.AlphaName[3] = QStringLiteral("alpha");
-      rec.NightName[3] = QStringLiteral("night");
-      rec.NightAlphaName[3] = QStringLiteral("nightalpha");
-      rec.TargetBox[3].Left = 42;
+      rec.dayNames[3] = QStringLiteral("day");
+      rec.alphaNames[3] = QStringLiteral("alpha");
+      rec.nightNames[3] = QStringLiteral("night");
+      rec.nightAlphaNames[3] = QStringLiteral("nightalpha");
+      rec.targetBoxes[3].left = 42;
     }
     PicRec_Grow(rec, c.count);
-    EXPECT_EQ(rec.TargetBox.size(), c.after) << c.count << " " << c.before;
-    EXPECT_EQ(rec.DayName.size(), c.after) << c.count << " " << c.before;
-    EXPECT_EQ(rec.AlphaName.size(), c.after) << c.count << " " << c.before;
-    EXPECT_EQ(rec.NightName.size(), c.after) << c.count << " " << c.before;
-    EXPECT_EQ(rec.NightAlphaName.size(), c.after) << c.count << " " << c.before;
+    EXPECT_EQ(rec.targetBoxes.size(), c.after) << c.count << " " << c.before;
+    EXPECT_EQ(rec.dayNames.size(), c.after) << c.count << " " << c.before;
+    EXPECT_EQ(rec.alphaNames.size(), c.after) << c.count << " " << c.before;
+    EXPECT_EQ(rec.nightNames.size(), c.after) << c.count << " " << c.before;
+    EXPECT_EQ(rec.nightAlphaNames.size(), c.after) << c.count << " " << c.before;
     if (c.before > 3) {
-      EXPECT_EQ(rec.DayName[3], "day");
-      EXPECT_EQ(rec.AlphaName[3], "alpha");
-      EXPECT_EQ(rec.NightName[3], "night");
-      EXPECT_EQ(rec.NightAlphaName[3], "nightalpha");
-      EXPECT_EQ(rec.TargetBox[3].Left, 42);
+      EXPECT_EQ(rec.dayNames[3], "day");
+      EXPECT_EQ(rec.alphaNames[3], "alpha");
+      EXPECT_EQ(rec.nightNames[3], "night");
+      EXPECT_EQ(rec.nightAlphaNames[3], "nightalpha");
+      EXPECT_EQ(rec.targetBoxes[3].left, 42);
     }
   }
 }
 
 TEST(PicRecGrow, KeepsRoomForTheNextEntryWhenCalledWithTheCount) {
-  PicRec rec;
+  PictureRecord rec;
   for (int32_t n = 0; n < 95; ++n) {
     PicRec_Grow(rec, n);
-    ASSERT_GT(rec.DayName.size(), n) << n;
-    rec.DayName[n] = QString::number(n);
+    ASSERT_GT(rec.dayNames.size(), n) << n;
+    rec.dayNames[n] = QString::number(n);
   }
-  for (int32_t n = 0; n < 95; ++n) EXPECT_EQ(rec.DayName[n], QString::number(n));
+  for (int32_t n = 0; n < 95; ++n) EXPECT_EQ(rec.dayNames[n], QString::number(n));
 }
 
 }  // namespace

@@ -30,17 +30,17 @@ using frame_set_fixture::Frame32;
 
 Box Fitted(int left, int top, int right, int bottom) {
   Box b = Edges(left, top, right, bottom);
-  b.Y = top;
-  b.X = left;
-  b.Height = bottom - top + 1;
-  b.Width = right - left + 1;
+  b.y = top;
+  b.x = left;
+  b.height = bottom - top + 1;
+  b.width = right - left + 1;
   return b;
 }
 
 Box Point(int x, int y) {
   Box b;
-  b.Left = x;
-  b.Top = y;
+  b.left = x;
+  b.top = y;
   return b;
 }
 
@@ -56,9 +56,9 @@ QRgb ColourOf(int record, int target, FrameKind kind) {
 QImage Expected(int w, int h, const Box& content, QRgb colour) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(qRgb(0, 0, 0));
-  if (!content.IsEmpty())
-    for (int y = content.Top; y <= content.Bottom; ++y)
-      for (int x = content.Left; x <= content.Right; ++x) img.setPixel(x, y, colour);
+  if (!content.isEmpty())
+    for (int y = content.top; y <= content.bottom; ++y)
+      for (int x = content.left; x <= content.right; ++x) img.setPixel(x, y, colour);
   return img;
 }
 
@@ -129,21 +129,21 @@ class FrameLoaderTest : public testing::Test {
   int Add(int frame, int zoom, int view, const QVector<Box>& boxes, int w, int h,
           const QString& model = QStringLiteral("Tower")) {
     const int index = App.set.pics.size();
-    PicRec p;
-    p.Frame = frame;
-    p.Zoom = zoom;
-    p.View = view;
-    p.PicBox.Width = w;
-    p.PicBox.Height = h;
-    p.TargetCount = boxes.size();
-    p.TargetBox = boxes;
+    PictureRecord p;
+    p.frame = frame;
+    p.zoom = zoom;
+    p.view = view;
+    p.pictureBox.width = w;
+    p.pictureBox.height = h;
+    p.targetCount = boxes.size();
+    p.targetBoxes = boxes;
     const int nameFrame = frame >= App.set.frameCount ? -1 : frame;
     for (int t = 0; t < boxes.size(); ++t) {
       const QString tt = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
         if (k == FrameKind::NT && !App.set.nightPresent) continue;
         const QString name = FrameFileName(model, nameFrame, zoom, view, k, tt);
-        (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
+        (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
         WriteFile(name, Frame32(Expected(w, h, boxes[t], ColourOf(index, t, k))));
       }
     }
@@ -163,7 +163,7 @@ class FrameLoaderTest : public testing::Test {
         for (int v = 0; v < 4; ++v) Add(f, z, v, {Edges(f, v, w - 1 - v, w - 1 - f)}, w, w);
   }
 
-  const FrameRef& Frame(int z, int v, int f) const { return App.set.zooms.at(z).Views.at(v).Frames.at(f); }
+  const FrameEntry& frame(int z, int v, int f) const { return App.set.zooms.at(z).views.at(v).frames.at(f); }
 
   QTemporaryDir dir_;
   Canvas preview_, work0_, work1_;
@@ -181,7 +181,7 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     SingleTargetSet(2, night, 8);
     App.MaxTrimSize = 124;
     ASSERT_TRUE(Save_AnimInf());
-    const QVector<PicRec> written = App.set.pics;
+    const QVector<PictureRecord> written = App.set.pics;
     App.set.pics.clear();
     App.set.picCount = 0;
     App.set.frameCount = 0;
@@ -202,38 +202,38 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     for (int z = 0; z < 5; ++z)
       for (int v = 0; v < 4; ++v) {
         SCOPED_TRACE(z * 10 + v);
-        const ViewRec& view = App.set.zooms[z].Views[v];
-        EXPECT_TRUE(view.Present);
-        EXPECT_TRUE(view.Order.isEmpty());
-        ASSERT_EQ(view.Frames.size(), 3);
+        const View& view = App.set.zooms[z].views[v];
+        EXPECT_TRUE(view.present);
+        EXPECT_TRUE(view.order.isEmpty());
+        ASSERT_EQ(view.frames.size(), 3);
         for (int f = 0; f <= 2; ++f) {
-          const FrameRef& fr = view.Frames[f];
+          const FrameEntry& fr = view.frames[f];
           const int i = Find_PicRec(f, z, v);
           ASSERT_GE(i, 0);
-          EXPECT_EQ(fr.PicIdx, i);
-          EXPECT_TRUE(fr.Order.isEmpty());
-          const Box content = written[i].TargetBox[0];
-          EXPECT_EQ(fr.DayPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
-          EXPECT_EQ(fr.AlphaPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
+          EXPECT_EQ(fr.pictureIndex, i);
+          EXPECT_TRUE(fr.order.isEmpty());
+          const Box content = written[i].targetBoxes[0];
+          EXPECT_EQ(fr.dayPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
+          EXPECT_EQ(fr.alphaPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
           if (night)
-            EXPECT_EQ(fr.NightPic, Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
+            EXPECT_EQ(fr.nightPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
           else
-            EXPECT_TRUE(fr.NightPic.isNull());
+            EXPECT_TRUE(fr.nightPicture.isNull());
         }
         // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
         // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
         const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
         const Box bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
                             Fitted(0, 2, 7, 9)};
-        EXPECT_EQ(view.CenterBox, Point(cx[v], cy[v]));
-        EXPECT_EQ(view.BBox, bbox[v]);
+        EXPECT_EQ(view.centreBox, Point(cx[v], cy[v]));
+        EXPECT_EQ(view.boundingBox, bbox[v]);
       }
     EXPECT_EQ(App.ZoomsSaved.size(), 5);
     EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
-    EXPECT_EQ(App.set.zooms[0].ModelName, QStringLiteral("Tower"));
-    EXPECT_EQ(App.set.zooms[0].FrameCount, 2);
-    EXPECT_EQ(App.set.zooms[0].GroupId, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(App.set.zooms[0].InstanceId, QStringLiteral("56780000"));
+    EXPECT_EQ(App.set.zooms[0].modelName, QStringLiteral("Tower"));
+    EXPECT_EQ(App.set.zooms[0].frameCount, 2);
+    EXPECT_EQ(App.set.zooms[0].groupId, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(App.set.zooms[0].instanceId, QStringLiteral("56780000"));
     EXPECT_EQ(App.CurZoom, 0);
     EXPECT_EQ(App.CurView, 3);
     EXPECT_EQ(App.CurFrame, 0);
@@ -250,17 +250,17 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
   SingleTargetSet(1, false, 4);
   const int first = Find_PicRec(0, 4, 0);
   const int missing = Find_PicRec(1, 2, 3);
-  App.set.pics[missing].Frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
+  App.set.pics[missing].frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
   Add(0, 4, 0, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Second"));
   Add(1, 2, 3, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Third"));
   App.set.picCount = App.set.pics.size() - 1;  // the last record is a spare one
 
   ASSERT_TRUE(LoadBMP_SetAll());
-  EXPECT_EQ(Frame(4, 0, 0).PicIdx, first);
-  EXPECT_EQ(Frame(4, 0, 0).DayPic, Expected(4, 4, App.set.pics[first].TargetBox[0], ColourOf(first, 0, FrameKind::DT)));
+  EXPECT_EQ(frame(4, 0, 0).pictureIndex, first);
+  EXPECT_EQ(frame(4, 0, 0).dayPicture, Expected(4, 4, App.set.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
   // No record: the entry stays empty.
-  EXPECT_TRUE(Frame(2, 3, 1) == FrameRef());
-  EXPECT_TRUE(App.set.zooms[2].Views[3].Present);
+  EXPECT_TRUE(frame(2, 3, 1) == FrameEntry());
+  EXPECT_TRUE(App.set.zooms[2].views[3].present);
 }
 
 // Frames of several targets are composed by the view's default order string:
@@ -269,7 +269,7 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
 TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
   struct Case {
     int Targets;
-    const char* Order;
+    const char* order;
     int Rows, Columns;
     QVector<QPoint> Cells;  // top-left of each target's cell
   };
@@ -295,32 +295,32 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
     work0_.SetPicture(white);
 
     ASSERT_TRUE(LoadBMP_SetAll());
-    const ViewRec& view = App.set.zooms[4].Views[0];
-    EXPECT_EQ(view.Order, QLatin1String(c.Order));
+    const View& view = App.set.zooms[4].views[0];
+    EXPECT_EQ(view.order, QLatin1String(c.order));
     for (int r : {r0, r1}) {
       const QVector<Box>& boxes = r == r0 ? frameBoxes : extraBoxes;
-      const FrameRef& fr = view.Frames[r == r0 ? 0 : 1];
+      const FrameEntry& fr = view.frames[r == r0 ? 0 : 1];
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
         SCOPED_TRACE(static_cast<int>(k));
         QImage want(c.Columns * 256, c.Rows * 256, QImage::Format_RGB32);
         want.fill(qRgb(0, 0, 0));
         for (int t = 0; t < c.Targets; ++t) {
           const Box& b = boxes[t];
-          if (b.IsEmpty()) continue;
-          for (int y = b.Top; y <= b.Bottom; ++y)
-            for (int x = b.Left; x <= b.Right; ++x)
+          if (b.isEmpty()) continue;
+          for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
               want.setPixel(c.Cells[t].x() + x, c.Cells[t].y() + y, ColourOf(r, t, k));
         }
-        const QImage& got = k == FrameKind::DT ? fr.DayPic : k == FrameKind::DA ? fr.AlphaPic : fr.NightPic;
+        const QImage& got = k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
         EXPECT_EQ(got, want);
       }
     }
     // The extra entry's content (100, 100)-(101, 101) gives the centre.
-    EXPECT_EQ(view.CenterBox, Point(100, 100));
+    EXPECT_EQ(view.centreBox, Point(100, 100));
     if (c.Targets == 2) {
       // Frame box (10, 20)-(255, 356): aligned to (9, 19)-(256, 358), then
       // each edge brought to at most 124 from the centre.
-      EXPECT_EQ(view.BBox, Fitted(9, 19, 224, 222));
+      EXPECT_EQ(view.boundingBox, Fitted(9, 19, 224, 222));
     }
   }
 }
@@ -341,8 +341,8 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   ref.Paint(pics[1], 256, 0);
   ref.Paint(pics[2], 0, 256);
   EXPECT_EQ(got, ref.Image());
-  EXPECT_EQ(work0_.Width(), 512);
-  EXPECT_EQ(work0_.Height(), 512);
+  EXPECT_EQ(work0_.width(), 512);
+  EXPECT_EQ(work0_.height(), 512);
 
   // Painting on the canvas afterwards leaves the returned picture alone.
   work0_.Paint(white, 0, 0);
@@ -371,12 +371,12 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
 // The trim box and centre point of a view, as the fit gives them from the
 // union of its frame boxes and the extra entry's content.
 TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
-  using Frames = QVector<std::optional<Box>>;  // frames 0 to n - 1, then the extra entry
+  using frames = QVector<std::optional<Box>>;  // frames 0 to n - 1, then the extra entry
   struct Case {
     const char* Name;
     int32_t MaxTrim;
-    Frames Boxes;
-    Box BBox;
+    frames Boxes;
+    Box boundingBox;
     Box Centre;
   };
   const Box a = Edges(10, 20, 60, 50), b = Edges(30, 5, 80, 40), mark = Edges(41, 30, 42, 31);
@@ -400,10 +400,10 @@ TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
     for (int f = 0; f < c.Boxes.size(); ++f)
       if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
     ASSERT_TRUE(LoadBMP_SetAll());
-    const ViewRec& view = App.set.zooms[3].Views[2];
-    EXPECT_EQ(view.BBox, c.BBox);
-    EXPECT_EQ(view.CenterBox, c.Centre);
-    EXPECT_TRUE(view.Present);
+    const View& view = App.set.zooms[3].views[2];
+    EXPECT_EQ(view.boundingBox, c.boundingBox);
+    EXPECT_EQ(view.centreBox, c.Centre);
+    EXPECT_TRUE(view.present);
   }
 }
 
@@ -456,15 +456,15 @@ TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
     for (int k = 0; k < 20; ++k) {
       const int z = 4 - k / 4, v = k % 4;
       SCOPED_TRACE(k);
-      const ViewRec& view = App.set.zooms[z].Views[v];
-      EXPECT_EQ(view.Present, k < c.CompleteViews);
+      const View& view = App.set.zooms[z].views[v];
+      EXPECT_EQ(view.present, k < c.CompleteViews);
       if (k > c.CompleteViews) {
-        EXPECT_TRUE(view == ViewRec());
+        EXPECT_TRUE(view == View());
       }
     }
     ASSERT_EQ(App.ZoomsSaved.size(), 5);
-    for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
-    EXPECT_TRUE(App.set.zooms[0].ModelName.isEmpty());
+    for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+    EXPECT_TRUE(App.set.zooms[0].modelName.isEmpty());
     const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
     EXPECT_EQ(host_.zoomColour[zAtWork], kColorLoading);
     EXPECT_EQ(host_.viewColour[vAtWork], kColorLoading);
@@ -479,45 +479,45 @@ TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
 TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
   struct Case {
     const char* Name;
-    std::function<QString(FrameLoaderTest&, PicRec&)> Break;  // returns the name the text must hold
+    std::function<QString(FrameLoaderTest&, PictureRecord&)> Break;  // returns the name the text must hold
   };
   const Case cases[] = {
       {"missing day picture",
-       [](FrameLoaderTest& t, PicRec& p) {
-         QFile::remove(t.Path(p.DayName[0]));
-         return p.DayName[0];
+       [](FrameLoaderTest& t, PictureRecord& p) {
+         QFile::remove(t.Path(p.dayNames[0]));
+         return p.dayNames[0];
        }},
       {"truncated alpha picture",
-       [](FrameLoaderTest& t, PicRec& p) {
-         QFile f(t.Path(p.AlphaName[0]));
+       [](FrameLoaderTest& t, PictureRecord& p) {
+         QFile f(t.Path(p.alphaNames[0]));
          f.open(QIODevice::ReadOnly);
          const QByteArray head = f.read(70);
          f.close();
-         t.WriteFile(p.AlphaName[0], head);
-         return p.AlphaName[0];
+         t.WriteFile(p.alphaNames[0], head);
+         return p.alphaNames[0];
        }},
       {"folder in place of the night picture",
-       [](FrameLoaderTest& t, PicRec& p) {
-         QFile::remove(t.Path(p.NightName[0]));
-         QDir(t.dir_.path()).mkdir(p.NightName[0]);
-         return p.NightName[0];
+       [](FrameLoaderTest& t, PictureRecord& p) {
+         QFile::remove(t.Path(p.nightNames[0]));
+         QDir(t.dir_.path()).mkdir(p.nightNames[0]);
+         return p.nightNames[0];
        }},
       {"not a picture",
-       [](FrameLoaderTest& t, PicRec& p) {
-         t.WriteFile(p.DayName[0], "hello");
-         return p.DayName[0];
+       [](FrameLoaderTest& t, PictureRecord& p) {
+         t.WriteFile(p.dayNames[0], "hello");
+         return p.dayNames[0];
        }},
       {"name outside the folder",
-       [](FrameLoaderTest&, PicRec& p) {
-         p.DayName[0] = QStringLiteral("../") + p.DayName[0];
-         return p.DayName[0];
+       [](FrameLoaderTest&, PictureRecord& p) {
+         p.dayNames[0] = QStringLiteral("../") + p.dayNames[0];
+         return p.dayNames[0];
        }},
-      {"no target", [](FrameLoaderTest&, PicRec& p) {
-         p.TargetCount = 0;
+      {"no target", [](FrameLoaderTest&, PictureRecord& p) {
+         p.targetCount = 0;
          return QString();
        }},
-      {"more targets than names", [](FrameLoaderTest&, PicRec& p) {
-         p.TargetCount = 2;
+      {"more targets than names", [](FrameLoaderTest&, PictureRecord& p) {
+         p.targetCount = 2;
          return QString();
        }},
   };
@@ -536,10 +536,10 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
     }
     EXPECT_EQ(label_.caption, why);
     EXPECT_EQ(label_.colour, 0x000000FFu);  // the error state
-    EXPECT_TRUE(App.set.zooms[4].Views[0].Present);
-    EXPECT_FALSE(App.set.zooms[4].Views[1].Present);
-    EXPECT_FALSE(App.set.zooms[3].Views[0].Present);
-    for (const ZoomRec& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomRec());
+    EXPECT_TRUE(App.set.zooms[4].views[0].present);
+    EXPECT_FALSE(App.set.zooms[4].views[1].present);
+    EXPECT_FALSE(App.set.zooms[3].views[0].present);
+    for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
     EXPECT_EQ(host_.zoomColour[4], kColorButtonFace);
     EXPECT_EQ(host_.viewColour[1], kColorButtonFace);
   }
@@ -555,8 +555,8 @@ TEST_F(FrameLoaderTest, FewerTargetsThanTheOrderNamesFailCleanly) {
   QString why;
   EXPECT_FALSE(LoadBMP_SetAll(&why));
   EXPECT_FALSE(App.AbortFlag);
-  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.set.pics[1].DayName[0]);
-  EXPECT_FALSE(App.set.zooms[4].Views[0].Present);
+  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.set.pics[1].dayNames[0]);
+  EXPECT_FALSE(App.set.zooms[4].views[0].present);
 }
 
 // Trimmed pictures are 24-bit files saved from a canvas; a width of 123
@@ -565,33 +565,33 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
   App.set.frameCount = 1;
   const int w = 123, h = 40;
   for (int f = 0; f <= 1; ++f) {
-    PicRec p;
-    p.Frame = f;
-    p.Zoom = 4;
-    p.View = 0;
-    p.PicBox.Width = w;
-    p.PicBox.Height = h;
-    p.TargetCount = 1;
-    p.TargetBox = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
-    p.DayName = {QStringLiteral("T%1_DT00.BMP").arg(f)};
-    p.AlphaName = {QStringLiteral("T%1_DA00.BMP").arg(f)};
+    PictureRecord p;
+    p.frame = f;
+    p.zoom = 4;
+    p.view = 0;
+    p.pictureBox.width = w;
+    p.pictureBox.height = h;
+    p.targetCount = 1;
+    p.targetBoxes = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
+    p.dayNames = {QStringLiteral("T%1_DT00.BMP").arg(f)};
+    p.alphaNames = {QStringLiteral("T%1_DA00.BMP").arg(f)};
     App.set.pics << p;
   }
   App.set.picCount = 2;
   QImage src(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) src.setPixel(x, y, qRgb(x, y * 5, (x * 7 + y * 3) & 255));
-  for (const PicRec& p : App.set.pics) {
-    ASSERT_TRUE(Bmp_Save24(src, Path(p.DayName[0])));
-    ASSERT_TRUE(Bmp_Save24(src.mirrored(true, false), Path(p.AlphaName[0])));
+  for (const PictureRecord& p : App.set.pics) {
+    ASSERT_TRUE(Bmp_Save24(src, Path(p.dayNames[0])));
+    ASSERT_TRUE(Bmp_Save24(src.mirrored(true, false), Path(p.alphaNames[0])));
   }
   ASSERT_TRUE(LoadBMP_SetAll());
-  const ViewRec& view = App.set.zooms[4].Views[0];
-  EXPECT_EQ(view.Frames[0].DayPic, src);
-  EXPECT_EQ(view.Frames[0].AlphaPic, src.mirrored(true, false));
-  EXPECT_EQ(view.CenterBox, Point(1, 20));
+  const View& view = App.set.zooms[4].views[0];
+  EXPECT_EQ(view.frames[0].dayPicture, src);
+  EXPECT_EQ(view.frames[0].alphaPicture, src.mirrored(true, false));
+  EXPECT_EQ(view.centreBox, Point(1, 20));
   // 123 columns are widened to 124; the centre lies inside.
-  EXPECT_EQ(view.BBox, Fitted(0, 0, 123, 39));
+  EXPECT_EQ(view.boundingBox, Fitted(0, 0, 123, 39));
 }
 
 }  // namespace

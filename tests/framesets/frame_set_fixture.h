@@ -30,10 +30,10 @@ namespace frame_set_fixture {
 
 inline Box Edges(int left, int top, int right, int bottom) {
   Box b;
-  b.Left = left;
-  b.Top = top;
-  b.Right = right;
-  b.Bottom = bottom;
+  b.left = left;
+  b.top = top;
+  b.right = right;
+  b.bottom = bottom;
   return b;
 }
 
@@ -42,9 +42,9 @@ inline Box Edges(int left, int top, int right, int bottom) {
 inline QImage Pattern(int w, int h, const Box& content, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(qRgb(0, 0, 0));
-  if (!content.IsEmpty())
-    for (int y = content.Top; y <= content.Bottom; ++y)
-      for (int x = content.Left; x <= content.Right; ++x)
+  if (!content.isEmpty())
+    for (int y = content.top; y <= content.bottom; ++y)
+      for (int x = content.left; x <= content.right; ++x)
         img.setPixel(x, y, qRgb(1 + (x * 7 + seed) % 250, 1 + (y * 5 + seed * 3) % 250, 1 + seed % 250));
   return img;
 }
@@ -67,11 +67,11 @@ inline QByteArray Frame32(const QImage& img) {
 // The part (b.Left, b.Top, b.Width x b.Height) of a picture; what lies
 // outside the picture is black.
 inline QImage Cut(const QImage& pic, const Box& b) {
-  QImage out(b.Width, b.Height, QImage::Format_RGB32);
+  QImage out(b.width, b.height, QImage::Format_RGB32);
   out.fill(qRgb(0, 0, 0));
-  for (int y = 0; y < b.Height; ++y)
-    for (int x = 0; x < b.Width; ++x) {
-      const int sx = b.Left + x, sy = b.Top + y;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      const int sx = b.left + x, sy = b.top + y;
       if (!pic.isNull() && sx >= 0 && sy >= 0 && sx < pic.width() && sy < pic.height())
         out.setPixel(x, y, pic.pixel(sx, sy) | 0xFF000000u);
     }
@@ -219,10 +219,10 @@ class FrameSetTest : public testing::Test {
   QString TempPath() const { return QDir(root_.path()).filePath(QStringLiteral("temp")); }
   QString Path(const QString& name) const { return QDir(FramePath()).filePath(name); }
 
-  static int Width(int z) { return 10 + 3 * z; }
-  static int Height(int z) { return 9 + 2 * z; }
+  static int width(int z) { return 10 + 3 * z; }
+  static int height(int z) { return 9 + 2 * z; }
   static Box ContentOf(int f, int z, int v, int frameCount) {
-    const int w = Width(z), h = Height(z);
+    const int w = width(z), h = height(z);
     if (f == 0 && v == 0) return Edges(0, 1, w - 1, h - 2);
     if (f == frameCount) return Edges(w / 2 - 1, h / 2 - 1, w / 2, h / 2);  // the centre marker
     return Edges(1 + (f + v) % 3, 2 + f % 2, w - 2 - v % 2, h - 1 - (f % 3));
@@ -238,20 +238,20 @@ class FrameSetTest : public testing::Test {
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) {
           const int index = App.set.pics.size();
-          PicRec p;
-          p.Frame = f;
-          p.Zoom = z;
-          p.View = v;
-          p.PicBox.Width = Width(z);
-          p.PicBox.Height = Height(z);
-          p.TargetCount = 1;
-          p.TargetBox = {ContentOf(f, z, v, frameCount)};
+          PictureRecord p;
+          p.frame = f;
+          p.zoom = z;
+          p.view = v;
+          p.pictureBox.width = width(z);
+          p.pictureBox.height = height(z);
+          p.targetCount = 1;
+          p.targetBoxes = {ContentOf(f, z, v, frameCount)};
           const int nameFrame = f == frameCount ? -1 : f;
           for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
             if (k == FrameKind::NT && !night) continue;
             const QString name = FrameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
-            (k == FrameKind::DT ? p.DayName : k == FrameKind::DA ? p.AlphaName : p.NightName) << name;
-            WriteFile(name, Frame32(Pattern(Width(z), Height(z), p.TargetBox[0],
+            (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
+            WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0],
                                             index * 3 + static_cast<int>(k))));
           }
           App.set.pics << p;

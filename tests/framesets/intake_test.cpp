@@ -186,9 +186,9 @@ TEST(IntakeRenderName, ReadsFrameZoomViewAndKind) {
   for (const auto& c : cases) {
     RenderKey key;
     ASSERT_TRUE(Parse_RenderName(c.name, key)) << c.name.toStdString();
-    EXPECT_EQ(key.Frame, c.frame) << c.name.toStdString();
-    EXPECT_EQ(key.Zoom, c.zoom) << c.name.toStdString();
-    EXPECT_EQ(key.View, c.view) << c.name.toStdString();
+    EXPECT_EQ(key.frame, c.frame) << c.name.toStdString();
+    EXPECT_EQ(key.zoom, c.zoom) << c.name.toStdString();
+    EXPECT_EQ(key.view, c.view) << c.name.toStdString();
     EXPECT_EQ(key.Night, c.night) << c.name.toStdString();
   }
 }
@@ -208,9 +208,9 @@ TEST(IntakeRenderName, RefusesNamesOutsideThePattern) {
   };
   for (const QString& name : cases) {
     RenderKey key;
-    key.Frame = 77;
+    key.frame = 77;
     EXPECT_FALSE(Parse_RenderName(name, key)) << name.toStdString();
-    EXPECT_EQ(key.Frame, 77) << name.toStdString();
+    EXPECT_EQ(key.frame, 77) << name.toStdString();
   }
 }
 
@@ -232,8 +232,8 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
     // Day and night renders of one frame, zoom and view share one record.
     EXPECT_EQ(App.set.nightPresent, c.night);
     for (int k = 0; k < records; ++k) {
-      EXPECT_EQ(App.set.pics[k].TargetCount, c.targets);
-      EXPECT_EQ(App.set.pics[k].NightTargetCount, c.night ? c.targets : 0);
+      EXPECT_EQ(App.set.pics[k].targetCount, c.targets);
+      EXPECT_EQ(App.set.pics[k].nightTargetCount, c.night ? c.targets : 0);
     }
     EXPECT_EQ(status_.caption, QString::number(records) + " TGA-files are converted to BMP-files");
     EXPECT_EQ(Check_TGAset(), kIntakeOk);
@@ -250,23 +250,23 @@ TEST_F(IntakeTest, SortPutsTheExtraSetFirstThenFramesByZoomAndView) {
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   // The listing is in name order: frame numbers before "CGF___", and the
   // views as E, N, S, W.
-  EXPECT_EQ(App.TgaPics[0].Frame, 0);
-  EXPECT_EQ(App.TgaPics[0].View, 0);
-  EXPECT_EQ(App.TgaPics[1].View, 3);
-  EXPECT_EQ(App.TgaPics[2].View, 1);
-  EXPECT_EQ(App.TgaPics[59].Frame, -1);
+  EXPECT_EQ(App.TgaPics[0].frame, 0);
+  EXPECT_EQ(App.TgaPics[0].view, 0);
+  EXPECT_EQ(App.TgaPics[1].view, 3);
+  EXPECT_EQ(App.TgaPics[2].view, 1);
+  EXPECT_EQ(App.TgaPics[59].frame, -1);
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   for (int k = 0; k < 60; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(App.set.pics[k].Frame, k / 20 - 1);
-    EXPECT_EQ(App.set.pics[k].Zoom, k % 20 / 4);
-    EXPECT_EQ(App.set.pics[k].View, k % 4);
+    EXPECT_EQ(App.set.pics[k].frame, k / 20 - 1);
+    EXPECT_EQ(App.set.pics[k].zoom, k % 20 / 4);
+    EXPECT_EQ(App.set.pics[k].view, k % 4);
   }
   // The records carry their own picture names along.
-  EXPECT_EQ(App.set.pics[0].DayName[0], "Fountain_CGF____Z1S_DT01.BMP");
-  EXPECT_EQ(App.set.pics[21].DayName[0], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(App.set.pics[0].dayNames[0], "Fountain_CGF____Z1S_DT01.BMP");
+  EXPECT_EQ(App.set.pics[21].dayNames[0], "Fountain_000000_Z1E_DT01.BMP");
   // TgaPics keeps the order the renders came in.
-  EXPECT_EQ(App.TgaPics[0].Frame, 0);
+  EXPECT_EQ(App.TgaPics[0].frame, 0);
 }
 
 TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
@@ -290,9 +290,9 @@ TEST_F(IntakeTest, TakesNameSizeAndIdsFromThePackage) {
   EXPECT_EQ(App.set.modelName, "Fountain");
   EXPECT_EQ(App.set.groupIdText, "5AD0E817");
   EXPECT_EQ(App.set.instanceIdText, "88000000");
-  EXPECT_DOUBLE_EQ(App.set.modelSize.Width, 12.5);
-  EXPECT_DOUBLE_EQ(App.set.modelSize.Height, 30.0);
-  EXPECT_DOUBLE_EQ(App.set.modelSize.Depth, 8.25);
+  EXPECT_DOUBLE_EQ(App.set.modelSize.width, 12.5);
+  EXPECT_DOUBLE_EQ(App.set.modelSize.height, 30.0);
+  EXPECT_DOUBLE_EQ(App.set.modelSize.depth, 8.25);
   // The set is built in the staging folder; the work folder stays as it was.
   EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(StagingRoot() + "/Fountain"));
   EXPECT_EQ(QDir::cleanPath(Intake_FinalFolder()), QDir::cleanPath(Roz("Fountain")));
@@ -573,7 +573,7 @@ TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   EXPECT_EQ(App.set.modelName, "A.1");
   EXPECT_EQ(App.set.instanceIdText, "88000000");
-  EXPECT_EQ(App.set.pics[0].DayName[0].left(4), "A.1_");
+  EXPECT_EQ(App.set.pics[0].dayNames[0].left(4), "A.1_");
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());

@@ -111,8 +111,8 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     EXPECT_TRUE(App.UiReady);
     EXPECT_EQ(App.set.frameCount, 3);
     ASSERT_EQ(App.set.zooms.size(), 5);
-    for (const ZoomRec& z : App.set.zooms)
-      for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
+    for (const ZoomLevel& z : App.set.zooms)
+      for (const View& v : z.views) EXPECT_TRUE(v.present);
     EXPECT_EQ(host_.log.mid(0, 3), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("CurSw TOF"),
                                                 QStringLiteral("Pointer 2")}));
     EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
@@ -190,7 +190,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
   App.set.pics.clear();
   ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  const QVector<PicRec> pics = App.set.pics;
+  const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.
   App.AnimState.AnimLoaded = false;
@@ -212,8 +212,8 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_TRUE(App.set.pics == pics);
   ASSERT_EQ(App.set.zooms.size(), 5);
-  for (const ZoomRec& z : App.set.zooms)
-    for (const ViewRec& v : z.Views) EXPECT_TRUE(v.Present);
+  for (const ZoomLevel& z : App.set.zooms)
+    for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(host_.log.mid(0, 2), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("Pointer 2")}));
   const QStringList reloaded = {QStringLiteral("SetOverlayBorders 0"), QStringLiteral("Set_Zoom"),
                                 QStringLiteral("Command3_Click 3"), QStringLiteral("Pointer 0"),

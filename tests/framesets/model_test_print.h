@@ -10,8 +10,8 @@ namespace roz {
 static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 static inline void PrintTo(const Box& b, std::ostream* os) {
-  *os << "{L " << b.Left << ", T " << b.Top << ", R " << b.Right << ", B " << b.Bottom << "; Y "
-      << b.Y << ", X " << b.X << ", H " << b.Height << ", W " << b.Width << ", I " << b.Index << "}";
+  *os << "{L " << b.left << ", T " << b.top << ", R " << b.right << ", B " << b.bottom << "; Y "
+      << b.y << ", X " << b.x << ", H " << b.height << ", W " << b.width << ", I " << b.index << "}";
 }
 
 }  // namespace roz

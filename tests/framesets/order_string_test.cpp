@@ -111,9 +111,9 @@ TEST(ParseOrderString, RefusesMalformedText) {
 
 Box Cell(int row, int column, int target) {
   Box b;
-  b.Y = row;
-  b.X = column;
-  b.Index = target;
+  b.y = row;
+  b.x = column;
+  b.index = target;
   return b;
 }
 

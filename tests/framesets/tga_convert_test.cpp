@@ -68,21 +68,21 @@ class TgaToBmpTest : public ::testing::Test {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(tga);
     f.close();
-    PicRec key;
-    key.Frame = frame;
-    key.Zoom = zoom;
-    key.View = view;
-    PicRec& counted = App.TgaPics[picIdx];
+    PictureRecord key;
+    key.frame = frame;
+    key.zoom = zoom;
+    key.view = view;
+    PictureRecord& counted = App.TgaPics[picIdx];
     if (night) {
-      key.NightTargetCount = 1;
-      PicRec_Grow(counted, counted.NightTargetCount);
-      PicRec_Grow(App.set.pics[picIdx], counted.NightTargetCount);
-      counted.NightName[counted.NightTargetCount++] = name;
+      key.nightTargetCount = 1;
+      PicRec_Grow(counted, counted.nightTargetCount);
+      PicRec_Grow(App.set.pics[picIdx], counted.nightTargetCount);
+      counted.nightNames[counted.nightTargetCount++] = name;
     } else {
-      key.TargetCount = 1;
-      PicRec_Grow(counted, counted.TargetCount);
-      PicRec_Grow(App.set.pics[picIdx], counted.TargetCount);
-      counted.DayName[counted.TargetCount++] = name;
+      key.targetCount = 1;
+      PicRec_Grow(counted, counted.targetCount);
+      PicRec_Grow(App.set.pics[picIdx], counted.targetCount);
+      counted.dayNames[counted.targetCount++] = name;
     }
     return TGA_to_BMP(picIdx, name, key);
   }
@@ -119,13 +119,13 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
     for (int i = 3; i < rows.size(); i += 4) rows[i] = char(255);
     for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
     Box box;
-    box.Index = 9;
+    box.index = 9;
     EXPECT_TRUE(PicBox_Scan(rows, 4, 5, box)) << c.what;
-    EXPECT_EQ(box.Left, c.left) << c.what;
-    EXPECT_EQ(box.Top, c.top) << c.what;
-    EXPECT_EQ(box.Right, c.right) << c.what;
-    EXPECT_EQ(box.Bottom, c.bottom) << c.what;
-    EXPECT_EQ(box.Index, 9) << c.what;
+    EXPECT_EQ(box.left, c.left) << c.what;
+    EXPECT_EQ(box.top, c.top) << c.what;
+    EXPECT_EQ(box.right, c.right) << c.what;
+    EXPECT_EQ(box.bottom, c.bottom) << c.what;
+    EXPECT_EQ(box.index, 9) << c.what;
   }
 }
 
@@ -145,17 +145,17 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
                                         "Fountain_000012_Z3S_DT03.BMP"}));
 
-  const PicRec& rec = App.set.pics[0];
-  EXPECT_EQ(rec.TargetCount, 1);
-  EXPECT_EQ(rec.NightTargetCount, 0);
-  EXPECT_EQ(rec.DayName[0], "Fountain_000012_Z3S_DT03.BMP");
-  EXPECT_EQ(rec.AlphaName[0], "Fountain_000012_Z3S_DA03.BMP");
-  EXPECT_EQ(rec.PicBox.Height, 2);
-  EXPECT_EQ(rec.PicBox.Width, 2);
-  EXPECT_EQ(rec.TargetBox[0].Left, 0);
-  EXPECT_EQ(rec.TargetBox[0].Top, 0);
-  EXPECT_EQ(rec.TargetBox[0].Right, 1);
-  EXPECT_EQ(rec.TargetBox[0].Bottom, 1);
+  const PictureRecord& rec = App.set.pics[0];
+  EXPECT_EQ(rec.targetCount, 1);
+  EXPECT_EQ(rec.nightTargetCount, 0);
+  EXPECT_EQ(rec.dayNames[0], "Fountain_000012_Z3S_DT03.BMP");
+  EXPECT_EQ(rec.alphaNames[0], "Fountain_000012_Z3S_DA03.BMP");
+  EXPECT_EQ(rec.pictureBox.height, 2);
+  EXPECT_EQ(rec.pictureBox.width, 2);
+  EXPECT_EQ(rec.targetBoxes[0].left, 0);
+  EXPECT_EQ(rec.targetBoxes[0].top, 0);
+  EXPECT_EQ(rec.targetBoxes[0].right, 1);
+  EXPECT_EQ(rec.targetBoxes[0].bottom, 1);
 }
 
 TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
@@ -178,12 +178,12 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
-    const PicRec& rec = App.set.pics[0];
-    EXPECT_EQ(rec.NightTargetCount, 1);
-    EXPECT_EQ(rec.TargetCount, 0);
-    EXPECT_EQ(rec.NightName[0], "Fountain_000012_Z3S_NT03.BMP");
-    EXPECT_EQ(rec.NightAlphaName[0], "Fountain_000012_Z3S_NA03.NAL");
-    EXPECT_EQ(rec.PicBox.Width, 0);  // only day renders give the size
+    const PictureRecord& rec = App.set.pics[0];
+    EXPECT_EQ(rec.nightTargetCount, 1);
+    EXPECT_EQ(rec.targetCount, 0);
+    EXPECT_EQ(rec.nightNames[0], "Fountain_000012_Z3S_NT03.BMP");
+    EXPECT_EQ(rec.nightAlphaNames[0], "Fountain_000012_Z3S_NA03.NAL");
+    EXPECT_EQ(rec.pictureBox.width, 0);  // only day renders give the size
   }
 }
 
@@ -242,10 +242,10 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   const QByteArray composed = Bytes({75, 47, 50, 255});
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
-  EXPECT_EQ(App.set.pics[0].TargetCount, 2);
-  EXPECT_EQ(App.set.pics[0].NightTargetCount, 2);
-  EXPECT_EQ(App.set.pics[0].DayName[1], "Fountain_000000_Z1E_DT01.BMP");
-  EXPECT_EQ(App.set.pics[0].NightAlphaName[1], "Fountain_000000_Z1E_NA01.NAL");
+  EXPECT_EQ(App.set.pics[0].targetCount, 2);
+  EXPECT_EQ(App.set.pics[0].nightTargetCount, 2);
+  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(App.set.pics[0].nightAlphaNames[1], "Fountain_000000_Z1E_NA01.NAL");
 
   // Day, day, night, night in another record: only the last target is
   // composed, when its night render completes the counts.
@@ -276,29 +276,29 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   for (const auto& c : cases) {
     SetUp();
     ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).Ok);
-    const Box& box = App.set.pics[0].TargetBox[0];
-    EXPECT_EQ(box.Left, c.left) << int(c.attributes);
-    EXPECT_EQ(box.Top, c.top) << int(c.attributes);
-    EXPECT_EQ(box.Right, c.right) << int(c.attributes);
-    EXPECT_EQ(box.Bottom, c.bottom) << int(c.attributes);
-    EXPECT_EQ(App.set.pics[0].PicBox.Height, 3);
-    EXPECT_EQ(App.set.pics[0].PicBox.Width, 4);
+    const Box& box = App.set.pics[0].targetBoxes[0];
+    EXPECT_EQ(box.left, c.left) << int(c.attributes);
+    EXPECT_EQ(box.top, c.top) << int(c.attributes);
+    EXPECT_EQ(box.right, c.right) << int(c.attributes);
+    EXPECT_EQ(box.bottom, c.bottom) << int(c.attributes);
+    EXPECT_EQ(App.set.pics[0].pictureBox.height, 3);
+    EXPECT_EQ(App.set.pics[0].pictureBox.width, 4);
   }
 }
 
 TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
-  App.set.pics[0].TargetBox[0].Index = 5;
+  App.set.pics[0].targetBoxes[0].index = 5;
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).Ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
-  const Box& box = App.set.pics[0].TargetBox[0];
-  EXPECT_EQ(box.Left, -1);
-  EXPECT_EQ(box.Top, -1);
-  EXPECT_EQ(box.Right, -1);
-  EXPECT_EQ(box.Bottom, -1);
-  EXPECT_EQ(box.Index, 5);  // the scan sets the four edges only
+  const Box& box = App.set.pics[0].targetBoxes[0];
+  EXPECT_EQ(box.left, -1);
+  EXPECT_EQ(box.top, -1);
+  EXPECT_EQ(box.right, -1);
+  EXPECT_EQ(box.bottom, -1);
+  EXPECT_EQ(box.index, 5);  // the scan sets the four edges only
 }
 
 TEST_F(TgaToBmpTest, ExtraEntryAndViewLettersNameTheFiles) {
@@ -326,8 +326,8 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_TRUE(r.Error.contains(kDayName)) << c.what << ": " << r.Error.toStdString();
     EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
-    EXPECT_EQ(App.set.pics[0].TargetCount, 0) << c.what;
-    EXPECT_TRUE(App.set.pics[0].DayName[0].isEmpty()) << c.what;
+    EXPECT_EQ(App.set.pics[0].targetCount, 0) << c.what;
+    EXPECT_TRUE(App.set.pics[0].dayNames[0].isEmpty()) << c.what;
   }
 }
 
@@ -336,18 +336,18 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(tgafix::TwoByTwo(4));
   f.close();
-  PicRec day;
-  day.TargetCount = 1;
-  PicRec both = day;
-  both.NightTargetCount = 1;
-  PicRec neither;
-  PicRec badZoom = day;
-  badZoom.Zoom = 5;
+  PictureRecord day;
+  day.targetCount = 1;
+  PictureRecord both = day;
+  both.nightTargetCount = 1;
+  PictureRecord neither;
+  PictureRecord badZoom = day;
+  badZoom.zoom = 5;
   const struct {
     const char* what;
     int32_t picIdx;
     QString name;
-    PicRec key;
+    PictureRecord key;
   } cases[] = {
       {"record index past the lists", 2, kDayName, day},
       {"negative record index", -1, kDayName, day},
@@ -363,19 +363,19 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
-  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
   // The caller forgot to make room for the second target.
-  App.set.pics[0].DayName.resize(1);
-  App.set.pics[0].AlphaName.resize(1);
-  App.set.pics[0].TargetBox.resize(1);
+  App.set.pics[0].dayNames.resize(1);
+  App.set.pics[0].alphaNames.resize(1);
+  App.set.pics[0].targetBoxes.resize(1);
   ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
-  EXPECT_EQ(App.set.pics[0].TargetCount, 2);
-  EXPECT_EQ(App.set.pics[0].DayName[1], "Fountain_000012_Z3S_DT04.BMP");
-  EXPECT_EQ(App.set.pics[0].TargetBox[1].Right, 1);
+  EXPECT_EQ(App.set.pics[0].targetCount, 2);
+  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(App.set.pics[0].targetBoxes[1].right, 1);
 }
 
 TEST_F(TgaToBmpTest, FailedWritesAreReported) {
@@ -388,14 +388,14 @@ TEST_F(TgaToBmpTest, FailedWritesAreReported) {
   TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.Ok);
   EXPECT_FALSE(r.Error.isEmpty());
-  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].targetCount, 0);
 
   // A folder stands where the alpha picture goes.
   App.set.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
   ASSERT_TRUE(QDir(App.set.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
   r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(App.set.pics[0].TargetCount, 0);
+  EXPECT_EQ(App.set.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {

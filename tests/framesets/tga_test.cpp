@@ -21,8 +21,8 @@ TEST(TgaDecode, TwoByTwoRenderGivesItsRowsInFileOrder) {
   TgaPicture pic;
   QString error;
   ASSERT_TRUE(Tga_Decode(tgafix::TwoByTwo(0), &pic, &error)) << error.toStdString();
-  EXPECT_EQ(pic.Width, 2);
-  EXPECT_EQ(pic.Height, 2);
+  EXPECT_EQ(pic.width, 2);
+  EXPECT_EQ(pic.height, 2);
   EXPECT_FALSE(pic.PreMultiplied);
   // The run of two ends the first row and begins the second.
   EXPECT_EQ(pic.Pixels, Bytes({200, 100, 50, 255, 10, 20, 30, 128,  //
@@ -122,11 +122,11 @@ TEST(TgaDecode, BrokenRendersFailCleanly) {
   };
   for (const auto& c : cases) {
     TgaPicture pic;
-    pic.Width = 77;
+    pic.width = 77;
     QString error;
     EXPECT_FALSE(Tga_Decode(c.data, &pic, &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_EQ(pic.Width, 77) << c.what;
+    EXPECT_EQ(pic.width, 77) << c.what;
     EXPECT_TRUE(pic.Pixels.isEmpty()) << c.what;
   }
 }

@@ -23,11 +23,11 @@ using namespace frame_set_fixture;
 
 const FrameKind kKinds[] = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
 
-const QImage& PictureOf(const FrameRef& fr, FrameKind k) {
-  return k == FrameKind::DT ? fr.DayPic : k == FrameKind::DA ? fr.AlphaPic : fr.NightPic;
+const QImage& PictureOf(const FrameEntry& fr, FrameKind k) {
+  return k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
 }
-QString NameOf(const PicRec& r, FrameKind k) {
-  return (k == FrameKind::DT ? r.DayName : k == FrameKind::DA ? r.AlphaName : r.NightName).value(0);
+QString NameOf(const PictureRecord& r, FrameKind k) {
+  return (k == FrameKind::DT ? r.dayNames : k == FrameKind::DA ? r.alphaNames : r.nightNames).value(0);
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {
@@ -59,12 +59,12 @@ class TrimTest : public FrameSetTest {
 
   // Every record of Pics names files that hold the view's trim box cut out of
   // that frame's pictures in before, as standard 24-bit BMP files.
-  void ExpectFilesHoldTheirFrames(const QVector<ZoomRec>& before) {
+  void ExpectFilesHoldTheirFrames(const QVector<ZoomLevel>& before) {
     ASSERT_EQ(App.set.picCount, 20 * (App.set.frameCount + 1));
     for (int k = 0; k < App.set.picCount; ++k) {
-      const PicRec& r = App.set.pics.at(k);
-      const ViewRec& view = before.at(r.Zoom).Views.at(r.View);
-      const FrameRef& fr = view.Frames.at(r.Frame);
+      const PictureRecord& r = App.set.pics.at(k);
+      const View& view = before.at(r.zoom).views.at(r.view);
+      const FrameEntry& fr = view.frames.at(r.frame);
       for (FrameKind kind : kKinds) {
         if (kind == FrameKind::NT && !App.set.nightPresent) continue;
         SCOPED_TRACE(NameOf(r, kind).toStdString());
@@ -73,14 +73,14 @@ class TrimTest : public FrameSetTest {
         ASSERT_TRUE(BmpHeader::Parse(bytes, &h));
         EXPECT_EQ(h.BitCount, 24);
         EXPECT_EQ(h.Compression, 0u);
-        EXPECT_EQ(h.Width, view.BBox.Width);
-        EXPECT_EQ(h.Height, view.BBox.Height);
-        const int64_t stride = Bmp_RowStride(view.BBox.Width, 24);
-        EXPECT_EQ(h.ImageSize, stride * view.BBox.Height);
-        EXPECT_EQ(bytes.size(), 54 + stride * view.BBox.Height);
+        EXPECT_EQ(h.width, view.boundingBox.width);
+        EXPECT_EQ(h.height, view.boundingBox.height);
+        const int64_t stride = Bmp_RowStride(view.boundingBox.width, 24);
+        EXPECT_EQ(h.ImageSize, stride * view.boundingBox.height);
+        EXPECT_EQ(bytes.size(), 54 + stride * view.boundingBox.height);
         QImage got;
         ASSERT_TRUE(Bmp_Decode(bytes, &got));
-        EXPECT_TRUE(SamePixels(got, Cut(PictureOf(fr, kind), view.BBox)));
+        EXPECT_TRUE(SamePixels(got, Cut(PictureOf(fr, kind), view.boundingBox)));
       }
     }
   }
@@ -92,13 +92,13 @@ class TrimTest : public FrameSetTest {
 // frame's whole picture and the stored centre point.
 TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   LoadSet(10, true);
-  const QVector<ZoomRec> before = App.set.zooms;
-  const QVector<PicRec> oldPics = App.set.pics;
+  const QVector<ZoomLevel> before = App.set.zooms;
+  const QVector<PictureRecord> oldPics = App.set.pics;
   QSet<QString> oldNames{QStringLiteral("Anim.inf")};
   for (int k = 0; k < App.set.picCount; ++k)
     for (FrameKind kind : kKinds) oldNames.insert(NameOf(oldPics.at(k), kind));
   // The box of zoom 1, view S reaches past the pictures' right edge.
-  ASSERT_GE(before[0].Views[0].BBox.Right, Width(0));
+  ASSERT_GE(before[0].views[0].boundingBox.right, width(0));
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("notes"))));
   WriteFile(QStringLiteral("notes/keep.txt"), "kept");
   App.AnimState.SeqDirty = true;
@@ -122,38 +122,38 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     for (int v = 0; v < 4; ++v)
       for (int f = 0; f <= 10; ++f, ++k) {
         SCOPED_TRACE(k);
-        const PicRec& r = App.set.pics.at(k);
-        const ViewRec& view = before[z].Views[v];
-        EXPECT_EQ(r.Frame, f);
-        EXPECT_EQ(r.Zoom, z);
-        EXPECT_EQ(r.View, v);
-        EXPECT_EQ(r.PicBox, view.BBox);
-        EXPECT_EQ(r.TargetCount, 1);
-        ASSERT_EQ(r.TargetBox.size(), 1);
-        const Box& t = r.TargetBox[0];
+        const PictureRecord& r = App.set.pics.at(k);
+        const View& view = before[z].views[v];
+        EXPECT_EQ(r.frame, f);
+        EXPECT_EQ(r.zoom, z);
+        EXPECT_EQ(r.view, v);
+        EXPECT_EQ(r.pictureBox, view.boundingBox);
+        EXPECT_EQ(r.targetCount, 1);
+        ASSERT_EQ(r.targetBoxes.size(), 1);
+        const Box& t = r.targetBoxes[0];
         if (f == 10) {
-          EXPECT_EQ(t.Left, view.CenterBox.Left - view.BBox.Left);
-          EXPECT_EQ(t.Right, t.Left);
-          EXPECT_EQ(t.Top, view.CenterBox.Top - view.BBox.Top);
-          EXPECT_EQ(t.Bottom, t.Top);
+          EXPECT_EQ(t.left, view.centreBox.left - view.boundingBox.left);
+          EXPECT_EQ(t.right, t.left);
+          EXPECT_EQ(t.top, view.centreBox.top - view.boundingBox.top);
+          EXPECT_EQ(t.bottom, t.top);
         } else {
-          EXPECT_EQ(Edges(t.Left, t.Top, t.Right, t.Bottom),
-                    Edges(0, 0, view.BBox.Width - 1, view.BBox.Height - 1));
+          EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom),
+                    Edges(0, 0, view.boundingBox.width - 1, view.boundingBox.height - 1));
         }
-        const PicRec& old = oldPics.at(view.Frames[f].PicIdx);
+        const PictureRecord& old = oldPics.at(view.frames[f].pictureIndex);
         for (FrameKind kind : kKinds) EXPECT_EQ(NameOf(r, kind), NameOf(old, kind));
-        EXPECT_TRUE(r.NightAlphaName.isEmpty());
+        EXPECT_TRUE(r.nightAlphaNames.isEmpty());
       }
   ExpectFilesHoldTheirFrames(before);
   // Black columns past the picture's edge, in colour and alpha alike.
   {
-    const Box b = before[0].Views[0].BBox;
+    const Box b = before[0].views[0].boundingBox;
     for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
       QImage got;
       ASSERT_TRUE(Bmp_Load(Path(NameOf(App.set.pics[0], kind)), &got));
-      for (int x = Width(0) - b.Left; x < b.Width; ++x)
-        for (int y = 0; y < b.Height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
-      EXPECT_NE(got.pixel(Width(0) - 1 - b.Left, 1 - b.Top) & 0xFFFFFFu, 0u);
+      for (int x = width(0) - b.left; x < b.width; ++x)
+        for (int y = 0; y < b.height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
+      EXPECT_NE(got.pixel(width(0) - 1 - b.left, 1 - b.top) & 0xFFFFFFu, 0u);
     }
   }
 
@@ -200,22 +200,22 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE(z * 10 + v);
-      const ViewRec& old = before[z].Views[v];
-      const ViewRec& view = App.set.zooms[z].Views[v];
-      EXPECT_TRUE(view.Order.isEmpty());
-      EXPECT_EQ(Edges(view.BBox.Left, view.BBox.Top, view.BBox.Right, view.BBox.Bottom),
-                Edges(0, 0, old.BBox.Width - 1, old.BBox.Height - 1));
-      EXPECT_EQ(view.CenterBox.Left, old.CenterBox.Left - old.BBox.Left);
-      EXPECT_EQ(view.CenterBox.Top, old.CenterBox.Top - old.BBox.Top);
+      const View& old = before[z].views[v];
+      const View& view = App.set.zooms[z].views[v];
+      EXPECT_TRUE(view.order.isEmpty());
+      EXPECT_EQ(Edges(view.boundingBox.left, view.boundingBox.top, view.boundingBox.right, view.boundingBox.bottom),
+                Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1));
+      EXPECT_EQ(view.centreBox.left, old.centreBox.left - old.boundingBox.left);
+      EXPECT_EQ(view.centreBox.top, old.centreBox.top - old.boundingBox.top);
       for (int f = 0; f <= 10; ++f) {
-        const FrameRef& fr = view.Frames[f];
-        EXPECT_TRUE(fr.Order.isEmpty());
-        const Box t = App.set.pics[fr.PicIdx].TargetBox[0];
-        const Box want = f == 10 ? Edges(view.CenterBox.Left, view.CenterBox.Top, view.CenterBox.Left,
-                                         view.CenterBox.Top)
-                                 : Edges(0, 0, old.BBox.Width - 1, old.BBox.Height - 1);
-        EXPECT_EQ(Edges(t.Left, t.Top, t.Right, t.Bottom), want);
-        EXPECT_TRUE(SamePixels(fr.NightPic, Cut(old.Frames[f].NightPic, old.BBox)));
+        const FrameEntry& fr = view.frames[f];
+        EXPECT_TRUE(fr.order.isEmpty());
+        const Box t = App.set.pics[fr.pictureIndex].targetBoxes[0];
+        const Box want = f == 10 ? Edges(view.centreBox.left, view.centreBox.top, view.centreBox.left,
+                                         view.centreBox.top)
+                                 : Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1);
+        EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom), want);
+        EXPECT_TRUE(SamePixels(fr.nightPicture, Cut(old.frames[f].nightPicture, old.boundingBox)));
       }
     }
 }
@@ -225,8 +225,8 @@ TEST_F(TrimTest, DecliningChangesNothing) {
   LoadSet(2, false);
   App.AnimState.SeqDirty = true;
   const auto disk = Snapshot(root_.path());
-  const QVector<ZoomRec> zooms = App.set.zooms;
-  const QVector<PicRec> pics = App.set.pics;
+  const QVector<ZoomLevel> zooms = App.set.zooms;
+  const QVector<PictureRecord> pics = App.set.pics;
   for (int answer : {1, 2, 7, 99}) {
     SCOPED_TRACE(answer);
     answer_ = answer;
@@ -286,8 +286,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     LoadSet(2, true);
     App.AnimState.SeqDirty = true;
     const auto disk = Snapshot(FramePath());
-    const QVector<ZoomRec> zooms = App.set.zooms;
-    const QVector<PicRec> pics = App.set.pics;
+    const QVector<ZoomLevel> zooms = App.set.zooms;
+    const QVector<PictureRecord> pics = App.set.pics;
     const int32_t picCount = App.set.picCount;
     c.arrange(*this, TrimPic_StagingFolder());
 
@@ -323,7 +323,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
 // may end with a separator.
 TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
-  const QVector<ZoomRec> before = App.set.zooms;
+  const QVector<ZoomLevel> before = App.set.zooms;
   App.set.folder = FramePath() + QLatin1Char('/');
   Inject_FileFault(FileOp::Rename, TrimPic_StagingFolder());
   ASSERT_EQ(TrimPic(), kTrimOk);
@@ -343,16 +343,16 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
 TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   LoadSet(5, true);
   const int z = 1, v = 2;
-  ViewRec& view = App.set.zooms[z].Views[v];
-  const QVector<FrameRef> original = view.Frames;
-  QImage blank(Width(z), Height(z), QImage::Format_RGB32);
+  View& view = App.set.zooms[z].views[v];
+  const QVector<FrameEntry> original = view.frames;
+  QImage blank(width(z), height(z), QImage::Format_RGB32);
   blank.fill(qRgb(0, 0, 0));
-  view.Frames[0].PicIdx = original[0].PicIdx == 0 ? 1 : 0;  // a record of another view
-  view.Frames[2].PicIdx = original[1].PicIdx;                // a blank beside frame 1
-  view.Frames[2].DayPic = view.Frames[2].AlphaPic = view.Frames[2].NightPic = blank;
-  view.Frames[3] = original[2];                              // names frame 2 no longer holds
-  view.Frames[4] = original[1];                              // frame 1 repeated
-  const QVector<ZoomRec> before = App.set.zooms;
+  view.frames[0].pictureIndex = original[0].pictureIndex == 0 ? 1 : 0;  // a record of another view
+  view.frames[2].pictureIndex = original[1].pictureIndex;                // a blank beside frame 1
+  view.frames[2].dayPicture = view.frames[2].alphaPicture = view.frames[2].nightPicture = blank;
+  view.frames[3] = original[2];                              // names frame 2 no longer holds
+  view.frames[4] = original[1];                              // frame 1 repeated
+  const QVector<ZoomLevel> before = App.set.zooms;
 
   ASSERT_EQ(TrimPic(), kTrimOk);
   ExpectFilesHoldTheirFrames(before);
@@ -378,18 +378,18 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
 // the left, and rows padded to 24 bytes.
 TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   LoadSet(1, false);
-  Box& b = App.set.zooms[0].Views[1].BBox;
-  b.Left = -2;
-  b.Right = 4;
-  b.X = -2;
-  b.Width = 7;
-  const QVector<ZoomRec> before = App.set.zooms;
+  Box& b = App.set.zooms[0].views[1].boundingBox;
+  b.left = -2;
+  b.right = 4;
+  b.x = -2;
+  b.width = 7;
+  const QVector<ZoomLevel> before = App.set.zooms;
   ASSERT_EQ(TrimPic(), kTrimOk);
   ExpectFilesHoldTheirFrames(before);
   const int k = 1 * 2;  // zoom 0, view 1, frame 0
-  const QByteArray bytes = ReadAll(Path(App.set.pics.at(k).DayName[0]));
-  ASSERT_EQ(bytes.size(), 54 + 24 * b.Height);
-  for (int row = 0; row < b.Height; ++row) {
+  const QByteArray bytes = ReadAll(Path(App.set.pics.at(k).dayNames[0]));
+  ASSERT_EQ(bytes.size(), 54 + 24 * b.height);
+  for (int row = 0; row < b.height; ++row) {
     const char* p = bytes.constData() + 54 + 24 * row;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0);      // the two columns left of the picture
     for (int i = 21; i < 24; ++i) EXPECT_EQ(p[i], 0);    // the padding

@@ -298,7 +298,7 @@ class BatRunTest : public ::testing::Test {
 TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   ASSERT_TRUE(QFileInfo(kFakeBatProgram).isExecutable()) << kFakeBatProgram.toStdString();
   FakeExportSpec spec;
-  spec.FrameCount = 3;
+  spec.frameCount = 3;
   spec.Targets = 2;
   QString error;
   ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, spec, &error)) << error.toStdString();
@@ -327,7 +327,7 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   ASSERT_EQ(App.set.zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.set.zooms[z].Views[v].Present) << z << "/" << v;
+    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.set.zooms[z].views[v].present) << z << "/" << v;
   EXPECT_EQ(App.set.frameCount, 3);
   EXPECT_EQ(App.set.picCount, 20 * (3 + 1));
   EXPECT_EQ(App.set.modelName, kModel);
@@ -366,12 +366,12 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
 
 TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   FakeExportSpec first;
-  first.FrameCount = 2;
+  first.frameCount = 2;
   PrepareEarlierSet(first);
   const QString instance = App.set.instanceIdText;
 
   FakeExportSpec second = first;
-  second.FrameCount = 1;  // frame 0 only
+  second.frameCount = 1;  // frame 0 only
   second.Seed = 7;
   QString error;
   ASSERT_TRUE(Write_FakeExport(second, App.TempFolder, &error)) << error.toStdString();
@@ -391,7 +391,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
 
 TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   FakeExportSpec spec;
-  spec.FrameCount = 2;
+  spec.frameCount = 2;
   spec.Night = false;
   QString error;
   ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
@@ -411,7 +411,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
 
 TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 2;
+  earlierSpec.frameCount = 2;
   PrepareEarlierSet(earlierSpec);
 
   struct Case {
@@ -461,7 +461,7 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
 
 TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 1;
+  earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   const QString movedRoz = App.RozFolder + QStringLiteral(" moved");
 
@@ -502,7 +502,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
 
 TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 1;
+  earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   QString error;
   ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
@@ -519,7 +519,7 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
 
 TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 1;
+  earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   // A launcher that never opens gmax, and leftovers of an earlier run.
   InstallLauncherScript("#!/bin/sh\nexit 0\n");
@@ -545,7 +545,7 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
 
 TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 1;
+  earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   FakeExportSpec spec = earlierSpec;
   spec.Seed = 9;
@@ -579,7 +579,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
 
 TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
   FakeExportSpec earlierSpec;
-  earlierSpec.FrameCount = 1;
+  earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   const QString launcher = App.BatFolder + QLatin1Char('/') + QLatin1String(kBatLauncherName);
 

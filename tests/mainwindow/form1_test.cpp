@@ -94,8 +94,8 @@ class Form1Test : public ::testing::Test {
 };
 
 TEST_F(Form1Test, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
-  App.Form1Pos.Y = 1500;  // twips
-  App.Form1Pos.X = 3000;
+  App.Form1Pos.y = 1500;  // twips
+  App.Form1Pos.x = 3000;
   App.UiReady = true;
   Form1& f = Make();
   EXPECT_EQ(f.pos(), QPoint(200, 100));
@@ -344,8 +344,8 @@ TEST_F(Form1Test, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     EXPECT_EQ(quits, c.Ends ? 1 : 0);
     EXPECT_EQ(f.isVisible(), !c.Ends);
     if (c.Ends) {
-      EXPECT_EQ(App.Form1Pos.X, f.pos().x() * 15);
-      EXPECT_EQ(App.Form1Pos.Y, f.pos().y() * 15);
+      EXPECT_EQ(App.Form1Pos.x, f.pos().x() * 15);
+      EXPECT_EQ(App.Form1Pos.y, f.pos().y() * 15);
       EXPECT_EQ(App.PreviewPic, nullptr);
       EXPECT_EQ(App.WorkPic0, nullptr);
       EXPECT_EQ(App.WorkPic1, nullptr);
@@ -354,7 +354,7 @@ TEST_F(Form1Test, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       EXPECT_TRUE(App.AnimState.SeqDirty);
       EXPECT_TRUE(App.UiReady);
       EXPECT_EQ(App.PreviewPic, &f.Picture1->canvas());
-      EXPECT_EQ(App.Form1Pos.X, 0);
+      EXPECT_EQ(App.Form1Pos.x, 0);
       int ran = 0;
       f.SetJob(Cmd_TrimPic, [&ran] { ++ran; });
       f.ScheduleCmd(Cmd_TrimPic);
@@ -385,8 +385,8 @@ TEST_F(Form1Test, SavedPositionKeepsNegativeCoordinates) {
   f.move(-100, -37);
   ASSERT_TRUE(WaitUntil([&] { return f.pos() == QPoint(-100, -37); }));
   f.close();
-  EXPECT_EQ(App.Form1Pos.X, -1500);
-  EXPECT_EQ(App.Form1Pos.Y, -555);
+  EXPECT_EQ(App.Form1Pos.x, -1500);
+  EXPECT_EQ(App.Form1Pos.y, -555);
 }
 
 TEST_F(Form1Test, ClosingDuringAJobStopsItAndEndsAfterIt) {

@@ -36,10 +36,10 @@ class Form4Test : public ::testing::Test {
     App.set.modelSize = {16.0, 8.5, 12.25};
     App.set.frameCount = 10;
     App.set.zooms.resize(5);
-    for (ZoomRec& z : App.set.zooms) {
-      for (ViewRec& v : z.Views) {
-        v.BBox.Width = 100;
-        v.BBox.Height = 100;
+    for (ZoomLevel& z : App.set.zooms) {
+      for (View& v : z.views) {
+        v.boundingBox.width = 100;
+        v.boundingBox.height = 100;
       }
     }
   }
@@ -128,8 +128,8 @@ TEST_F(Form4Test, DefaultsWithoutNightPictures) {
   EXPECT_EQ(f->Label3[8]->text(), QStringLiteral("10"));
   EXPECT_FALSE(f->FramesMarked());
   // The numeric IDs are taken at the opening.
-  EXPECT_EQ(App.GroupId, 0x6A3F1B2Cu);
-  EXPECT_EQ(App.InstanceId, 0x5D2E0000u);
+  EXPECT_EQ(App.groupId, 0x6A3F1B2Cu);
+  EXPECT_EQ(App.instanceId, 0x5D2E0000u);
 }
 
 TEST_F(Form4Test, FirstOpeningWithNightPictures) {
@@ -146,7 +146,7 @@ TEST_F(Form4Test, FirstOpeningWithNightPictures) {
   EXPECT_FALSE(f->TimeSettingsShown());
   EXPECT_EQ(f->Panel[5]->height(), kSettingsPanelShort);
   EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("2"));
-  EXPECT_EQ(App.GroupId, 0x8A3F1B2Cu);
+  EXPECT_EQ(App.groupId, 0x8A3F1B2Cu);
 
   // Unchecking Night shows the time settings and the day options again.
   f->Check2[1]->setChecked(false);
@@ -306,7 +306,7 @@ TEST_F(Form4Test, OkStoresTheRecordAndTheLines) {
   EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("MyProp"));
   EXPECT_EQ(ExmOpt.PropText[1], QStringLiteral("6"));
   EXPECT_EQ(ExmOpt.PropText[2], QStringLiteral("24"));  // 30 was refused at OK
-  EXPECT_EQ(ExmOpt.ModelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(ExmOpt.modelName, QStringLiteral("Fountain"));
   EXPECT_EQ(ExmOpt.GroupIdText, QStringLiteral("6A3F1B2C"));
   EXPECT_EQ(ExmOpt.InstanceIdText, QStringLiteral("5D2E0000"));
   EXPECT_TRUE(ExmOpt_MatchesModel());
@@ -396,7 +396,7 @@ TEST_F(Form4Test, WithoutNightPicturesTheStoredNightBoxIsCleared) {
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   ExmOpt.DatName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  ExmOpt.ModelName = App.set.modelName;
+  ExmOpt.modelName = App.set.modelName;
   ExmOpt.GroupIdText = App.set.groupIdText;
   ExmOpt.InstanceIdText = App.set.instanceIdText;
   App.AnimState.OptionsConfirmed = true;
@@ -435,7 +435,7 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   App.set.modelName = QStringLiteral("Fountain2");
   App.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
-  EXPECT_EQ(App.InstanceId, 0x77770000u);
+  EXPECT_EQ(App.instanceId, 0x77770000u);
   EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(g->Text1[0]->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(g->Check3[8]->isChecked());  // the other options are kept
@@ -460,16 +460,16 @@ TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
 }
 
 TEST_F(Form4Test, OpeningEmptiesThePackageList) {
-  Package.Index.append(IndexEntry{});
+  Package.index.append(IndexEntry{});
   Package.FileName.append(QStringLiteral("left.EXM"));
   auto f = Open();
-  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.index.isEmpty());
   EXPECT_TRUE(Package.FileName.isEmpty());
 }
 
 TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
-  for (ZoomRec& z : App.set.zooms) {
-    for (ViewRec& v : z.Views) v.BBox.Width = v.BBox.Height = 124;
+  for (ZoomLevel& z : App.set.zooms) {
+    for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
   }
   App.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
@@ -490,14 +490,14 @@ TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
 }
 
 TEST_F(Form4Test, WindowPositionIsRestoredAndStored) {
-  App.Form4Pos.Y = 1500;
-  App.Form4Pos.X = 3000;
+  App.Form4Pos.y = 1500;
+  App.Form4Pos.x = 3000;
   auto f = Open();
   EXPECT_EQ(f->pos(), QPoint(200, 100));
   f->move(40, 60);
   f->Command1_Click(1);
-  EXPECT_EQ(App.Form4Pos.Y, 900);
-  EXPECT_EQ(App.Form4Pos.X, 600);
+  EXPECT_EQ(App.Form4Pos.y, 900);
+  EXPECT_EQ(App.Form4Pos.x, 600);
 }
 
 // The window as the main window shows it: modal, ended by its OK.

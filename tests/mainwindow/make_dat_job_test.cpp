@@ -130,10 +130,10 @@ class MakeDatJobTest : public ::testing::Test {
     App.set.frameCount = 10;
     App.AnimState.AnimLoaded = true;
     App.set.zooms.resize(5);
-    for (ZoomRec& z : App.set.zooms) {
-      for (ViewRec& v : z.Views) {
-        v.BBox.Width = 100;
-        v.BBox.Height = 100;
+    for (ZoomLevel& z : App.set.zooms) {
+      for (View& v : z.views) {
+        v.boundingBox.width = 100;
+        v.boundingBox.height = 100;
       }
     }
   }
@@ -147,18 +147,18 @@ class MakeDatJobTest : public ::testing::Test {
 TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   App.MaxTrimSize = 248;
   FakeExportSpec spec;
-  spec.ModelName = QStringLiteral("FakeMill");
-  spec.GroupId = 0x00C0FFEE;
-  spec.FrameCount = 3;
+  spec.modelName = QStringLiteral("FakeMill");
+  spec.groupId = 0x00C0FFEE;
+  spec.frameCount = 3;
   spec.Night = true;
   spec.Targets = 4;
   Take_In(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
-  for (const ViewRec& v : App.set.zooms[4].Views) {
-    EXPECT_GT(v.BBox.Width, App.PropMaxSize);
-    EXPECT_GT(v.BBox.Height, App.PropMaxSize);
+  for (const View& v : App.set.zooms[4].views) {
+    EXPECT_GT(v.boundingBox.width, App.PropMaxSize);
+    EXPECT_GT(v.boundingBox.height, App.PropMaxSize);
   }
 
   // The build opens the options window itself; its OK (defaults: zoom levels
@@ -185,7 +185,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
-  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
+  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.groupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
   EXPECT_EQ(read.Compressed, 16);  // every exemplar and texture file
 }
 
@@ -253,7 +253,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(ExmOpt.DatName, oldName);
-  EXPECT_EQ(App.InstanceId, 0x77770000u);
+  EXPECT_EQ(App.instanceId, 0x77770000u);
   EXPECT_TRUE(Options_ReadyForBuild());
 
   // The Export menu's Options entry opens the window too.

@@ -33,9 +33,9 @@ QColor TextColour(const QLabel* label) { return label->palette().color(QPalette:
 TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
   struct Case {
     int32_t Style;
-    const char* Right;   // Button(0); nullptr hidden
+    const char* right;   // Button(0); nullptr hidden
     const char* Middle;  // Button(1)
-    const char* Left;    // Button(2)
+    const char* left;    // Button(2)
     const char* Letter;
     uint32_t LetterColour;
     const char* Kind;
@@ -59,7 +59,7 @@ TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
     SCOPED_TRACE(c.Style);
     MsgRec rec = Rec(c.Style);
     MsgDialog box(rec);
-    const char* captions[3] = {c.Right, c.Middle, c.Left};
+    const char* captions[3] = {c.right, c.Middle, c.left};
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(!box.Button[i]->isHidden(), captions[i] != nullptr);
@@ -121,18 +121,18 @@ TEST(MsgDialogTest, TextLabelIsCentredOnTheTextArea) {
 TEST(MsgDialogTest, ButtonsWriteTheirAnswerAndClose) {
   struct Case {
     int32_t Style;
-    int Index;
+    int index;
     int32_t Answer;
   };
   const Case cases[] = {
       {16, 1, 1}, {33, 1, 1}, {33, 0, 2}, {36, 1, 6}, {36, 0, 7}, {35, 2, 6}, {35, 1, 7}, {35, 0, 2}, {0, 1, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Style * 10 + c.Index);
+    SCOPED_TRACE(c.Style * 10 + c.index);
     MsgRec rec = Rec(c.Style);
     MsgDialog box(rec);
     box.show();
-    box.Button[c.Index]->click();
+    box.Button[c.index]->click();
     EXPECT_EQ(rec.Answer, c.Answer);
     EXPECT_FALSE(box.isVisible());
   }

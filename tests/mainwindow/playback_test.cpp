@@ -90,7 +90,7 @@ class PlaybackTest : public ::testing::Test {
 TEST_F(PlaybackTest, SetZoomShowsTheChosenZoomAndView) {
   Form1& f = Loaded();
   struct Case {
-    int Zoom, View;
+    int zoom, view;
     const char* Status;
     const char* ListView;
   };
@@ -103,18 +103,18 @@ TEST_F(PlaybackTest, SetZoomShowsTheChosenZoomAndView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Status);
     App.CurFrame = 1;
-    f.Option1[c.Zoom]->setChecked(true);
-    f.Option2[c.View]->setChecked(true);
+    f.Option1[c.zoom]->setChecked(true);
+    f.Option2[c.view]->setChecked(true);
     Set_Zoom(f);
-    EXPECT_EQ(App.CurZoom, c.Zoom);
-    EXPECT_EQ(App.CurView, c.View);
+    EXPECT_EQ(App.CurZoom, c.zoom);
+    EXPECT_EQ(App.CurView, c.view);
     EXPECT_EQ(f.Label5[1]->text(), "1-003");
     EXPECT_EQ(f.Label5[0]->text(), "002");
     EXPECT_EQ(Status(), c.Status);
     EXPECT_EQ(f.Label4->BackColor(), 0x80FF80u);
-    EXPECT_EQ(Shown(), DayColour(c.Zoom, c.View, 1));
+    EXPECT_EQ(Shown(), DayColour(c.zoom, c.view, 1));
     ASSERT_EQ(f.List1->count(), 9);
-    EXPECT_EQ(f.List1->item(0)->text(), QStringLiteral("Zoom:%1").arg(c.Zoom + 1));
+    EXPECT_EQ(f.List1->item(0)->text(), QStringLiteral("Zoom:%1").arg(c.zoom + 1));
     EXPECT_EQ(f.List1->item(1)->text(), c.ListView);
     // Back to the idle state.
     EXPECT_TRUE(f.Command3[0]->isEnabled());
@@ -154,7 +154,7 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
   struct Step {
     const char* Name;
     std::function<void()> Act;
-    int Zoom, View, Flags;
+    int zoom, view, Flags;
   };
   const Step steps[] = {
       {"zoom 4 option", [&] { f.Option1[3]->setChecked(true); }, 3, 0, 0},
@@ -175,16 +175,16 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
     s.Act();
-    EXPECT_EQ(App.CurZoom, s.Zoom);
-    EXPECT_EQ(App.CurView, s.View);
+    EXPECT_EQ(App.CurZoom, s.zoom);
+    EXPECT_EQ(App.CurView, s.view);
     EXPECT_EQ(f.DisplayFlags, s.Flags);
     for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(f.Option1[i]->isChecked(), i == s.Zoom) << i;
-      EXPECT_EQ(f.M_Zoom[i]->isChecked(), i == s.Zoom) << i;
+      EXPECT_EQ(f.Option1[i]->isChecked(), i == s.zoom) << i;
+      EXPECT_EQ(f.M_Zoom[i]->isChecked(), i == s.zoom) << i;
     }
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(f.Option2[i]->isChecked(), i == s.View) << i;
-      EXPECT_EQ(f.M_View[i]->isChecked(), i == s.View) << i;
+      EXPECT_EQ(f.Option2[i]->isChecked(), i == s.view) << i;
+      EXPECT_EQ(f.M_View[i]->isChecked(), i == s.view) << i;
     }
     const bool night = s.Flags & Disp_Night;
     EXPECT_EQ(f.Option3[1]->isChecked(), night);
@@ -197,8 +197,8 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
     }
     // And the preview shows it (the alpha pictures are opaque white).
     const QRgb expected = display == 1 ? qRgb(255, 255, 255)
-                          : night      ? NightColour(s.Zoom, s.View, 0)
-                                       : DayColour(s.Zoom, s.View, 0);
+                          : night      ? NightColour(s.zoom, s.view, 0)
+                                       : DayColour(s.zoom, s.view, 0);
     EXPECT_EQ(Shown(), expected);
     EXPECT_DOUBLE_EQ(f.Preview.FrameDelay(), display == 2 ? 0.8 : 1.0);
   }
@@ -392,14 +392,14 @@ TEST_F(PlaybackTest, OverlaySwitchAndColourStrip) {
   // The strip: its colour under the mouse, shown even when switched off.
   const int last = f.OverlayStrip.width() - 1;
   struct Case {
-    int X;
+    int x;
     uint32_t Colour;
   };
   for (const Case c : {Case{30, 0xFFFFFFu}, Case{last, 0x000000u}}) {
-    SCOPED_TRACE(c.X);
+    SCOPED_TRACE(c.x);
     SendMouse(f.Label3, QEvent::MouseButtonRelease, QPoint(3, 3));
     ASSERT_EQ(f.Label3->text(), "OFF");
-    SendMouse(f.OverlayStripLabel, QEvent::MouseButtonPress, QPoint(c.X, 10));
+    SendMouse(f.OverlayStripLabel, QEvent::MouseButtonPress, QPoint(c.x, 10));
     EXPECT_EQ(f.Label3->text(), "O N");
     EXPECT_EQ(f.OverlayColor, c.Colour);
     EXPECT_EQ(box.BorderColor, c.Colour);

@@ -29,21 +29,21 @@ inline QImage Filled(int w, int h, QRgb c) {
 // Bounding box from its inclusive edges.
 inline Box EdgesBox(int left, int top, int right, int bottom) {
   Box b;
-  b.Left = left;
-  b.Top = top;
-  b.Right = right;
-  b.Bottom = bottom;
-  b.X = left;
-  b.Y = top;
-  b.Width = right - left + 1;
-  b.Height = bottom - top + 1;
+  b.left = left;
+  b.top = top;
+  b.right = right;
+  b.bottom = bottom;
+  b.x = left;
+  b.y = top;
+  b.width = right - left + 1;
+  b.height = bottom - top + 1;
   return b;
 }
 
 inline Box CenterAt(int x, int y) {
   Box b;
-  b.Left = x;
-  b.Top = y;
+  b.left = x;
+  b.top = y;
   return b;
 }
 
@@ -64,28 +64,28 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
   App.set.pics.clear();
   for (int z = 0; z < 5; ++z) {
     for (int v = 0; v < 4; ++v) {
-      ViewRec& view = App.set.zooms[z].Views[size_t(v)];
-      view.Present = true;
+      View& view = App.set.zooms[z].views[size_t(v)];
+      view.present = true;
       for (int a : absent)
-        if (a == z * 4 + v) view.Present = false;
-      view.BBox = EdgesBox(20, 30, 220, 130);
-      view.CenterBox = CenterAt(118, 90);
+        if (a == z * 4 + v) view.present = false;
+      view.boundingBox = EdgesBox(20, 30, 220, 130);
+      view.centreBox = CenterAt(118, 90);
       for (int f = 0; f <= frameCount; ++f) {
-        PicRec rec;
-        rec.Frame = f;
-        rec.Zoom = z;
-        rec.View = v;
-        rec.PicBox.Width = size;
-        rec.PicBox.Height = size;
-        rec.PicBox.Right = size - 1;
-        rec.PicBox.Bottom = size - 1;
-        FrameRef ref;
-        ref.PicIdx = App.set.pics.size();
-        ref.DayPic = Filled(size, size, DayColour(z, v, f));
-        ref.NightPic = Filled(size, size, NightColour(z, v, f));
-        ref.AlphaPic = Filled(size, size, qRgb(255, 255, 255));
+        PictureRecord rec;
+        rec.frame = f;
+        rec.zoom = z;
+        rec.view = v;
+        rec.pictureBox.width = size;
+        rec.pictureBox.height = size;
+        rec.pictureBox.right = size - 1;
+        rec.pictureBox.bottom = size - 1;
+        FrameEntry ref;
+        ref.pictureIndex = App.set.pics.size();
+        ref.dayPicture = Filled(size, size, DayColour(z, v, f));
+        ref.nightPicture = Filled(size, size, NightColour(z, v, f));
+        ref.alphaPicture = Filled(size, size, qRgb(255, 255, 255));
         App.set.pics.push_back(rec);
-        view.Frames.push_back(ref);
+        view.frames.push_back(ref);
       }
     }
   }

@@ -37,30 +37,30 @@ class PreviewRig : public ::testing::Test {
  protected:
   void SetUp() override {
     Build_BlendTables();
-    view.Present = true;
-    view.BBox = EdgesBox(20, 30, 220, 130);  // 201 x 101, centre (120, 80)
-    view.CenterBox = CenterAt(118, 90);
-    PicRec rec;
-    rec.PicBox.Width = 248;
-    rec.PicBox.Height = 248;
+    view.present = true;
+    view.boundingBox = EdgesBox(20, 30, 220, 130);  // 201 x 101, centre (120, 80)
+    view.centreBox = CenterAt(118, 90);
+    PictureRecord rec;
+    rec.pictureBox.width = 248;
+    rec.pictureBox.height = 248;
     pics = {rec};
     for (int f = 0; f < 3; ++f) {
-      FrameRef ref;
-      ref.PicIdx = 0;
-      ref.DayPic = CodedPicture(248, 248, f == 1 ? 77 : 10);
-      ref.NightPic = CodedPicture(248, 248, 200);
-      ref.AlphaPic = Filled(248, 248, qRgb(255, 255, 255));
-      view.Frames.push_back(ref);
+      FrameEntry ref;
+      ref.pictureIndex = 0;
+      ref.dayPicture = CodedPicture(248, 248, f == 1 ? 77 : 10);
+      ref.nightPicture = CodedPicture(248, 248, 200);
+      ref.alphaPicture = Filled(248, 248, qRgb(255, 255, 255));
+      view.frames.push_back(ref);
     }
     background = CodedBackground();
   }
 
   PreviewInput Input(int mag, int h = 0, int v = 0, int flags = 0, int frame = 0) {
     PreviewInput in;
-    in.View = &view;
+    in.view = &view;
     in.Pics = &pics;
-    in.Frame = frame;
-    in.Zoom = 2;
+    in.frame = frame;
+    in.zoom = 2;
     in.ViewName = QStringLiteral("West");
     in.Magnification = mag;
     in.HPan = h;
@@ -76,8 +76,8 @@ class PreviewRig : public ::testing::Test {
 
   QRgb At(int x, int y) const { return viewport.Image().pixel(x, y); }
 
-  ViewRec view;
-  QVector<PicRec> pics;
+  View view;
+  QVector<PictureRecord> pics;
   QImage background;
   Canvas viewport{256, 256}, work0{1, 1}, work1{1, 1}, work2{1, 1};
   PreviewRenderer renderer;
@@ -117,7 +117,7 @@ TEST_F(PreviewRig, GeometryFollowsMagnificationAndPan) {
 }
 
 TEST_F(PreviewRig, TileGridViewTakesItsSizeFromTheOrderString) {
-  view.Order = QStringLiteral("02030000000102::0100030405::..");
+  view.order = QStringLiteral("02030000000102::0100030405::..");
   const PreviewGeometry g = Preview_Geometry(Input(0));
   EXPECT_DOUBLE_EQ(g.w, 768);
   EXPECT_DOUBLE_EQ(g.h, 512);
@@ -125,9 +125,9 @@ TEST_F(PreviewRig, TileGridViewTakesItsSizeFromTheOrderString) {
   ASSERT_EQ(list.size(), 9);
   EXPECT_EQ(list[4], " W/H=768/512");
   // A frame whose record is missing falls back on its own picture's size.
-  view.Order.clear();
-  view.Frames[0].PicIdx = 7;
-  view.Frames[0].DayPic = Filled(40, 24, qRgb(1, 2, 3));
+  view.order.clear();
+  view.frames[0].pictureIndex = 7;
+  view.frames[0].dayPicture = Filled(40, 24, qRgb(1, 2, 3));
   const PreviewGeometry g2 = Preview_Geometry(Input(0));
   EXPECT_DOUBLE_EQ(g2.w, 40);
   EXPECT_DOUBLE_EQ(g2.h, 24);
@@ -211,7 +211,7 @@ TEST_F(PreviewRig, ColourDisplayShowsTheScaledPannedPicture) {
 }
 
 TEST_F(PreviewRig, DisplayFlagsChooseThePicture) {
-  view.Frames[0].AlphaPic = Filled(248, 248, qRgb(255, 255, 255));
+  view.frames[0].alphaPicture = Filled(248, 248, qRgb(255, 255, 255));
   struct Case {
     int Flags;
     QRgb Expected;
@@ -236,7 +236,7 @@ TEST_F(PreviewRig, DisplayFlagsChooseThePicture) {
 // alone, and background and frame agree pixel for pixel on where the city
 // lies: pixel (256, 256) under the box centre.
 TEST_F(PreviewRig, BlendedDisplayPlacesTheCityUnderTheBoxCentre) {
-  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  for (FrameEntry& f : view.frames) f.alphaPicture = Filled(248, 248, qRgb(0, 0, 0));
   struct Case {
     int Mag;
     std::function<QPoint(int, int)> Bg;  // background pixel shown at viewport (x, y)
@@ -266,8 +266,8 @@ TEST_F(PreviewRig, BlendedDisplayAddsTheWeightedCityToTheColour) {
   // Half-covered pixels (alpha 128) over the city; one pixel below half.
   QImage alpha = Filled(248, 248, qRgb(128, 128, 128));
   alpha.setPixel(121, 80, qRgb(127, 127, 127));
-  view.Frames[0].AlphaPic = alpha;
-  view.Frames[0].DayPic = Filled(248, 248, qRgb(10, 20, 30));
+  view.frames[0].alphaPicture = alpha;
+  view.frames[0].dayPicture = Filled(248, 248, qRgb(10, 20, 30));
   Draw(1, Input(0, 0, 0, Disp_Blended));
   const QRgb bg = background.pixel(256, 256);
   auto weighted = [](int c) { return int(std::nearbyint(127.0 / 255.0 * c)); };
@@ -294,7 +294,7 @@ TEST_F(PreviewRig, PartialDrawPaintsOnlyThePictureWithTheLastGeometry) {
 
   // Blended: the city drawn by the full draw stays around the frame; inside
   // it each draw blends with the city anew.
-  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  for (FrameEntry& f : view.frames) f.alphaPicture = Filled(248, 248, qRgb(0, 0, 0));
   Draw(1, Input(-1, 0, 0, Disp_Blended));
   QImage red = Filled(512, 513, qRgb(255, 0, 0));
   PreviewInput in = Input(-1, 0, 0, Disp_Blended, 1);
@@ -305,24 +305,24 @@ TEST_F(PreviewRig, PartialDrawPaintsOnlyThePictureWithTheLastGeometry) {
 }
 
 TEST_F(PreviewRig, FullDrawClearsTheViewportOutsideThePicture) {
-  for (FrameRef& f : view.Frames) f.AlphaPic = Filled(248, 248, qRgb(0, 0, 0));
+  for (FrameEntry& f : view.frames) f.alphaPicture = Filled(248, 248, qRgb(0, 0, 0));
   Draw(1, Input(0, 0, 0, Disp_Blended));
   ASSERT_NE(At(0, 0), kBlack);
   Draw(1, Input(0));
   EXPECT_EQ(At(0, 0), kBlack);
-  EXPECT_EQ(viewport.Width(), 256);
-  EXPECT_EQ(viewport.Height(), 256);
+  EXPECT_EQ(viewport.width(), 256);
+  EXPECT_EQ(viewport.height(), 256);
   // The work canvases take the picture's size.
-  EXPECT_EQ(work0.Width(), 248);
-  EXPECT_EQ(work2.Height(), 248);
+  EXPECT_EQ(work0.width(), 248);
+  EXPECT_EQ(work2.height(), 248);
 }
 
 TEST_F(PreviewRig, MissingPicturesLeaveThePreviewAsItWas) {
   Draw(1, Input(0));
   const QImage shown = viewport.Image();
   // A night display without night pictures, an alpha display without alpha.
-  view.Frames[0].NightPic = QImage();
-  view.Frames[0].AlphaPic = QImage();
+  view.frames[0].nightPicture = QImage();
+  view.frames[0].alphaPicture = QImage();
   Draw(0, Input(0, 0, 0, Disp_Night));
   EXPECT_EQ(viewport.Image(), shown);
   Draw(0, Input(0, 0, 0, Disp_Alpha));
@@ -334,7 +334,7 @@ TEST_F(PreviewRig, MissingPicturesLeaveThePreviewAsItWas) {
   Draw(1, Input(0, 0, 0, 0, 40));
   EXPECT_EQ(At(128, 128), kBlack);
   PreviewInput none = Input(0);
-  none.View = nullptr;
+  none.view = nullptr;
   Draw(1, none);
   renderer.ShowAnim_Pic(1, Input(0), PreviewCanvases{});
 }

@@ -52,8 +52,8 @@ TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
   QWidget parent;
   CanvasView view(&parent, 256, 256);
   Canvas& canvas = view.canvas();
-  ASSERT_EQ(canvas.Width(), 256);
-  ASSERT_EQ(canvas.Height(), 256);
+  ASSERT_EQ(canvas.width(), 256);
+  ASSERT_EQ(canvas.height(), 256);
   for (int y : {0, 128, 255})
     for (int x : {0, 77, 255}) EXPECT_EQ(canvas.Image().pixel(x, y), qRgb(0, 0, 0));
 

@@ -58,7 +58,7 @@ TEST(AnimRecords, AvpBytesHeadThenFourViews) {
   std::array<AnimRec, 2> anim;
   ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, 20));
   AvpRec& avp = anim[0].Avp[2];
-  for (int v = 0; v < 4; ++v) ASSERT_TRUE(Make_AvpView(v, 4 * v, 80, 100, 80, 50 - v, -v, &avp.Views[v]));
+  for (int v = 0; v < 4; ++v) ASSERT_TRUE(Make_AvpView(v, 4 * v, 80, 100, 80, 50 - v, -v, &avp.views[v]));
   const QByteArray b = avp.Bytes();
   ASSERT_EQ(b.size(), 68);
   EXPECT_EQ(b, Hex("75cdad09" "04000000" "01000000" "01000000"
@@ -69,28 +69,28 @@ TEST(AnimRecords, AvpBytesHeadThenFourViews) {
 
 TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
   std::array<AnimRec, 2> anim;
-  anim[1].Avp[4].Views[3] = {9, 8, 7, 6, 5, 4, 3, 2};
+  anim[1].Avp[4].views[3] = {9, 8, 7, 6, 5, 4, 3, 2};
   anim[0].Avp[0].Reserved[5] = 1;
   anim[0].Avp[0].Head8 = 7;
   ASSERT_TRUE(Init_AnimRecs(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
-  EXPECT_EQ(anim[1].Avp[4].Views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
+  EXPECT_EQ(anim[1].Avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
   EXPECT_EQ(anim[0].Avp[0].Bytes().left(36), Hex("75cdad09" "04000000" "01000000" "01000000"
                                                  "00000000000000000000000000000000" "04000000"));
   EXPECT_EQ(anim[0].Atc.FshInstance, 0x80000000u);
   EXPECT_EQ(anim[1].Atc.FshInstance, 0x80001000u);
   // Only zoom level 5 shown: its AVP takes the scene instance itself.
   EXPECT_EQ(anim[1].Atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, 0, 0, 0x80001000u}));
-  EXPECT_EQ(anim[1].Atc.FrameCount, 7u);
+  EXPECT_EQ(anim[1].Atc.frameCount, 7u);
 }
 
 TEST(AnimRecords, InitRefusesWhatTheRecordsCannotHold) {
   std::array<AnimRec, 2> anim;
-  anim[0].Atc.FrameCount = 99;
+  anim[0].Atc.frameCount = 99;
   QString error;
   EXPECT_FALSE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, -1, &error));
   EXPECT_FALSE(Init_AnimRecs(&anim, 0x7FFFF000u, kGroup, kZooms345, 1, &error));
   EXPECT_FALSE(Init_AnimRecs(&anim, 0xFFFFF800u, kGroup, kZooms345, 1, &error));
-  EXPECT_EQ(anim[0].Atc.FrameCount, 99u);
+  EXPECT_EQ(anim[0].Atc.frameCount, 99u);
   EXPECT_TRUE(Init_AnimRecs(&anim, 0xFFFFE000u, kGroup, kZooms345, 1, &error));
   EXPECT_EQ(anim[1].Atc.FshInstance, 0xFFFFF000u);
 }
@@ -131,7 +131,7 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
     ASSERT_TRUE(Init_AnimRecs(&anim, c.slotInstance, kGroup, kZooms345, 20));
     AnimRec& rec = anim[c.scene];
     for (int z = 2; z < 5; ++z)
-      for (AvpView& v : rec.Avp[z].Views) ASSERT_TRUE(Make_AvpView(z, 0, 0, 10, 10, 5, 5, &v));
+      for (AvpView& v : rec.Avp[z].views) ASSERT_TRUE(Make_AvpView(z, 0, 0, 10, 10, 5, 5, &v));
     const uint32_t S = Scene_Instance(c.slotInstance, c.scene);
     const QVector<AnimEntry> entries = Anim_Entries(rec, c.letter, c.scene == 0, S, kGroup);
     ASSERT_EQ(entries.size(), 4);
@@ -152,7 +152,7 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
 TEST(AnimRecords, OnlyPackedZoomLevelsGiveEntries) {
   std::array<AnimRec, 2> anim;
   ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, {0, 0, 0, 0, 1}, 3));
-  ASSERT_TRUE(Make_AvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].Avp[4].Views[0]));
+  ASSERT_TRUE(Make_AvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].Avp[4].views[0]));
   const QVector<AnimEntry> entries = Anim_Entries(anim[0], QLatin1Char('C'), true, kBase, kGroup);
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0].Name + entries[0].Ext, QStringLiteral("DayC4C.AVP"));

@@ -156,7 +156,7 @@ TEST_F(DbpfParallelTest, AStopLeavesTheEntriesNotReachedAsTheyWere) {
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       EXPECT_TRUE(f.readAll() == e.bytes) << e.name;
     }
-    EXPECT_TRUE(Package.Index.isEmpty());
+    EXPECT_TRUE(Package.index.isEmpty());
   }
 }
 

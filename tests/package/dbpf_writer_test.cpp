@@ -152,12 +152,12 @@ TEST_F(DbpfWriterTest, AddPackEntryRegistersUnderNextTgi) {
   const QString path = Add_PackEntry("DayAA", ".ATC");
   EXPECT_EQ(path, App.TempFolder + "/DayAA.ATC");
   Init_DBPF();  // the DAT stage's start keeps what the texture stage registered
-  ASSERT_EQ(Package.Index.size(), 2);
+  ASSERT_EQ(Package.index.size(), 2);
   EXPECT_EQ(Package.Header.IndexCount, 2u);
   EXPECT_EQ(Package.FileName, (QStringList{"DayA.EXM", "DayAA.ATC"}));
-  EXPECT_EQ(Package.Index[1], (IndexEntry{kTypeAtc, 7, 8, 0, 0}));
+  EXPECT_EQ(Package.index[1], (IndexEntry{kTypeAtc, 7, 8, 0, 0}));
   Clear_PackList();
-  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.index.isEmpty());
   EXPECT_TRUE(Package.FileName.isEmpty());
   EXPECT_EQ(Package.Header.IndexCount, 0u);
 }
@@ -240,7 +240,7 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   EXPECT_EQ(ReadAll(Plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
   EXPECT_EQ(ReadAll(App.TempFolder + "/ModelDayA.FSH"), fsh);  // left as it was
   EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
-  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.index.isEmpty());
   EXPECT_EQ(Package.Header.IndexCount, 0u);
 }
 
@@ -287,12 +287,12 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   EXPECT_EQ(QByteArray(pkg.Header.Magic, 4), QByteArray("DBPF"));
   EXPECT_EQ(pkg.Header.IndexCount, 7u);
   EXPECT_EQ(pkg.Header.IndexSize, 140u);
-  ASSERT_EQ(pkg.Index.size(), 7);
+  ASSERT_EQ(pkg.index.size(), 7);
   const uint32_t types[] = {kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(pkg.Index[i].Type, types[i]) << i;
-  EXPECT_EQ(pkg.Index[2].Instance, kInst);
-  EXPECT_EQ(pkg.Index[4].Instance, kInst | 2);
-  EXPECT_EQ(pkg.Index[6], (IndexEntry{kTypeDir, kGroupDir, kInstanceDir, pkg.Header.IndexOffset - 32, 32}));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(pkg.index[i].Type, types[i]) << i;
+  EXPECT_EQ(pkg.index[2].Instance, kInst);
+  EXPECT_EQ(pkg.index[4].Instance, kInst | 2);
+  EXPECT_EQ(pkg.index[6], (IndexEntry{kTypeDir, kGroupDir, kInstanceDir, pkg.Header.IndexOffset - 32, 32}));
   ASSERT_EQ(pkg.Dir.size(), 2);
   EXPECT_EQ(pkg.Dir[0], (DirEntry{kTypeExemplar, kGroup, kInst, static_cast<uint32_t>(exm.size())}));
   EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeFsh, kGroup, kInst, static_cast<uint32_t>(fsh.size())}));
@@ -302,13 +302,13 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   // original bytes and their Size is the code stream plus 9.
   uint32_t pos = 96;
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(pkg.Index[i].Offset, pos) << i;
-    pos += pkg.Index[i].Size;
+    EXPECT_EQ(pkg.index[i].Offset, pos) << i;
+    pos += pkg.index[i].Size;
   }
   for (int i : {0, 5}) {
     QByteArray bytes;
-    ASSERT_TRUE(Entry_Data(file, pkg.Index[i], bytes));
-    EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData()), pkg.Index[i].Size);
+    ASSERT_TRUE(Entry_Data(file, pkg.index[i], bytes));
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData()), pkg.index[i].Size);
     const QByteArray original = i == 0 ? exm : fsh;
     ASSERT_TRUE(QFS_Decode(bytes, bytes.size(), original.size())) << i;
     EXPECT_EQ(bytes, original) << i;
@@ -335,7 +335,7 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
   EXPECT_EQ(PluginFiles(), QStringList{"S.Dat"});
   EXPECT_EQ(ReadAll(Plugin("S.Dat")), QByteArray("older package"));
   EXPECT_EQ(ReadAll(App.TempFolder + "/DayA3.EXM"), QByteArray(500, 'z'));  // not reached
-  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.index.isEmpty());
 
   // The next build writes its own entries only.
   App.AbortFlag = false;
@@ -344,7 +344,7 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
   ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
   DbpfPackage pkg;
   ASSERT_TRUE(Parse_DbpfPackage(ReadAll(Plugin("S.Dat")), pkg));
-  EXPECT_EQ(pkg.Index.size(), 1);
+  EXPECT_EQ(pkg.index.size(), 1);
 }
 
 TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
@@ -398,7 +398,7 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
     EXPECT_FALSE(r.Error.isEmpty());
     EXPECT_EQ(ReadAll(Plugin("F.Dat")), QByteArray("older package"));
     EXPECT_EQ(PluginFiles(), before);
-    EXPECT_TRUE(Package.Index.isEmpty());
+    EXPECT_TRUE(Package.index.isEmpty());
   }
 }
 

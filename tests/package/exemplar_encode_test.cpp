@@ -391,8 +391,8 @@ TEST_F(ExemplarFile, WrittenAndRegisteredUnderItsIdentity) {
   QFile file(dir_.filePath("NightB.EXM"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), expected);
-  ASSERT_EQ(Package.Index.size(), 1);
-  EXPECT_EQ(Package.Index[0], (IndexEntry{0x6534284A, 0x0C5B3A10, 0x5A2B3000, 0, 0}));
+  ASSERT_EQ(Package.index.size(), 1);
+  EXPECT_EQ(Package.index[0], (IndexEntry{0x6534284A, 0x0C5B3A10, 0x5A2B3000, 0, 0}));
   EXPECT_EQ(Package.FileName, QStringList{"NightB.EXM"});
   EXPECT_EQ(Package.Header.IndexCount, 1u);
 }
@@ -403,12 +403,12 @@ TEST_F(ExemplarFile, NothingRegisteredForLinesThatCannotBeEncoded) {
   QString error;
   EXPECT_FALSE(Write_Exemplar(lines, Exm_Tgi(1, 0x10000, true), "DayA", &error));
   EXPECT_TRUE(error.startsWith("Line 4: ")) << error.toStdString();
-  EXPECT_TRUE(Package.Index.isEmpty());
+  EXPECT_TRUE(Package.index.isEmpty());
   EXPECT_FALSE(QFile::exists(dir_.filePath("DayA.EXM")));
 
   for (const char* name : {"", "../DayA", "sub\\DayA"}) {
     EXPECT_FALSE(Write_Exemplar(kDayLines, Exm_Tgi(1, 0x10000, true), name, &error)) << name;
-    EXPECT_TRUE(Package.Index.isEmpty());
+    EXPECT_TRUE(Package.index.isEmpty());
   }
 }
 

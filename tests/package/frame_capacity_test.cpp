@@ -28,8 +28,8 @@ int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
   for (int z = 0; z < 5; ++z) {
     if (!show[z]) continue;
     for (int v = 0; v < 4; ++v) {
-      const int32_t w = std::max(std::min(sizes[z][v].Width, 124), 4);
-      const int32_t h = std::max(std::min(sizes[z][v].Height, 124), 4);
+      const int32_t w = std::max(std::min(sizes[z][v].width, 124), 4);
+      const int32_t h = std::max(std::min(sizes[z][v].height, 124), 4);
       for (int64_t f = 0; f < frames; ++f) {
         x += w;
         if (x + w - 1 > 256) {
@@ -146,7 +146,7 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
     in.Day = c.day;
     in.Night = c.night;
     in.NightPresent = c.nightPresent;
-    in.FrameCount = c.frames;
+    in.frameCount = c.frames;
     in.Sizes = Uniform(124, 124);
     in.Sizes[4][2] = c.big;
     const FrameCapacity out = Calc_FrameCapacity(in);
@@ -160,16 +160,16 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
 }
 
 TEST(FrameCapacity, ViewSizesOfTheModel) {
-  QVector<ZoomRec> zooms(5);
-  zooms[3].Views[1].BBox.Width = 130;
-  zooms[3].Views[1].BBox.Height = 40;
+  QVector<ZoomLevel> zooms(5);
+  zooms[3].views[1].boundingBox.width = 130;
+  zooms[3].views[1].boundingBox.height = 40;
   const ViewSizes s = View_Sizes(zooms);
-  EXPECT_EQ(s[3][1].Width, 130);
-  EXPECT_EQ(s[3][1].Height, 40);
-  EXPECT_EQ(s[0][0].Width, 0);
+  EXPECT_EQ(s[3][1].width, 130);
+  EXPECT_EQ(s[3][1].height, 40);
+  EXPECT_EQ(s[0][0].width, 0);
   // Nothing loaded: all zero, no access beyond the records.
   const ViewSizes none = View_Sizes({});
-  EXPECT_EQ(none[4][3].Height, 0);
+  EXPECT_EQ(none[4][3].height, 0);
 }
 
 }  // namespace

@@ -152,21 +152,21 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     for (int32_t z = 0; z < 5; ++z) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
-        ViewRec& view = App.set.zooms[z].Views[v];
-        view.Present = true;
-        view.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-        view.CenterBox = Box{};
-        view.CenterBox.Left = view.CenterBox.Right = w / 2 - v;
-        view.CenterBox.Top = view.CenterBox.Bottom = h / 2 + v;
-        view.Frames.clear();
+        View& view = App.set.zooms[z].views[v];
+        view.present = true;
+        view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
+        view.centreBox = Box{};
+        view.centreBox.left = view.centreBox.right = w / 2 - v;
+        view.centreBox.top = view.centreBox.bottom = h / 2 + v;
+        view.frames.clear();
         for (int32_t f = 0; f <= App.set.frameCount; ++f) {
           const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
-          FrameRef r;
+          FrameEntry r;
           const QImage::Format colourFormat = v == 1 ? QImage::Format_RGB888 : QImage::Format_RGB32;
-          r.DayPic = Noise(w, h, seed, colourFormat, false);
-          r.AlphaPic = Noise(w, h, seed + 1000, v == 3 ? QImage::Format_ARGB32 : QImage::Format_RGB32, v != 2);
-          if (night) r.NightPic = Noise(w, h, seed + 2000, QImage::Format_RGB32, false);
-          view.Frames.push_back(r);
+          r.dayPicture = Noise(w, h, seed, colourFormat, false);
+          r.alphaPicture = Noise(w, h, seed + 1000, v == 3 ? QImage::Format_ARGB32 : QImage::Format_RGB32, v != 2);
+          if (night) r.nightPicture = Noise(w, h, seed + 2000, QImage::Format_RGB32, false);
+          view.frames.push_back(r);
         }
       }
     }
@@ -176,8 +176,8 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     App.set.modelName = QStringLiteral("Mill");
     App.set.groupIdText = QStringLiteral("0C5B3A10");
     App.set.instanceIdText = QStringLiteral("5A2B0000");
-    App.GroupId = 0x0C5B3A10;
-    App.InstanceId = 0x5A2B0000;
+    App.groupId = 0x0C5B3A10;
+    App.instanceId = 0x5A2B0000;
     ExmOptions o;
     ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
     o.ShowZoom = b.zooms;

@@ -124,20 +124,20 @@ class MakeDatTest : public ::testing::Test {
     for (int32_t z = 0; z < 5; ++z) {
       const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
       for (int32_t v = 0; v < 4; ++v) {
-        ViewRec& view = App.set.zooms[z].Views[v];
-        view.Present = true;
-        view.BBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
-        view.CenterBox = Box{};
-        view.CenterBox.Left = view.CenterBox.Right = zw / 2;
-        view.CenterBox.Top = view.CenterBox.Bottom = zh / 2;
-        view.Frames.clear();
+        View& view = App.set.zooms[z].views[v];
+        view.present = true;
+        view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
+        view.centreBox = Box{};
+        view.centreBox.left = view.centreBox.right = zw / 2;
+        view.centreBox.top = view.centreBox.bottom = zh / 2;
+        view.frames.clear();
         // Frames share their pictures (as copied frames do), so long
         // sequences stay small.
-        FrameRef r;
-        r.DayPic = Solid(zw, zh, qRgb(200, 10 * v, 40 * z));
-        r.AlphaPic = Solid(zw, zh, qRgb(255, 255, 255));
-        r.NightPic = Solid(zw, zh, qRgb(20, 10 * v, 40 * z));
-        for (int32_t f = 0; f <= frames; ++f) view.Frames.push_back(r);
+        FrameEntry r;
+        r.dayPicture = Solid(zw, zh, qRgb(200, 10 * v, 40 * z));
+        r.alphaPicture = Solid(zw, zh, qRgb(255, 255, 255));
+        r.nightPicture = Solid(zw, zh, qRgb(20, 10 * v, 40 * z));
+        for (int32_t f = 0; f <= frames; ++f) view.frames.push_back(r);
       }
     }
   }
@@ -147,8 +147,8 @@ class MakeDatTest : public ::testing::Test {
     if (App.set.modelName.isEmpty()) App.set.modelName = QStringLiteral("Mill");
     if (App.set.groupIdText.isEmpty()) App.set.groupIdText = QStringLiteral("0C5B3A10");
     if (App.set.instanceIdText.isEmpty()) App.set.instanceIdText = QStringLiteral("5A2B0000");
-    App.GroupId = App.set.groupIdText.toUInt(nullptr, 16);
-    App.InstanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+    App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
+    App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
     ExmOptions o;
     ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
     o.ShowZoom = zooms;
@@ -177,7 +177,7 @@ class MakeDatTest : public ::testing::Test {
     ASSERT_FALSE(file.isEmpty()) << "no package " << PackagePath().toStdString();
     pkgcheck::ReadPackage read;
     ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-    EXPECT_EQ(pkgcheck::Check_Props(read, props, App.GroupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
+    EXPECT_EQ(pkgcheck::Check_Props(read, props, App.groupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
     // The texture files and exemplars were worth compressing.
     EXPECT_GE(read.Compressed, props.size());
   }
@@ -206,7 +206,7 @@ TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
   pkgcheck::ReadPackage read;
   ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(PackagePath()), &read), QString());
   QVector<uint32_t> types;
-  for (const IndexEntry& e : read.Pkg.Index) types << e.Type;
+  for (const IndexEntry& e : read.Pkg.index) types << e.Type;
   EXPECT_EQ(types, (QVector<uint32_t>{kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir}));
 
   // The window is handed back as the build found it.
@@ -224,7 +224,7 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
   EXPECT_TRUE(MakeNight);
   ASSERT_EQ(Enabled_SlotCount(), 2);
   EXPECT_TRUE(PropSlots[1].Enabled);
-  EXPECT_EQ(PropSlots[1].InstanceId, kBase + 0x3000);
+  EXPECT_EQ(PropSlots[1].instanceId, kBase + 0x3000);
   EXPECT_EQ(shown_, QStringList{Msg("Build_ENDs", ExmOpt.DatName)});
   Expect_Package({{0, true}, {1, true}, {0, false}, {1, false}});
 
@@ -260,7 +260,7 @@ TEST_F(MakeDatTest, FourSlotsWhenAViewIsWiderAndTaller) {
   Confirm();
   EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
   EXPECT_EQ(Enabled_SlotCount(), 4);
-  EXPECT_EQ(PropSlots[3].InstanceId, kBase + 0x9000);
+  EXPECT_EQ(PropSlots[3].instanceId, kBase + 0x9000);
   Expect_Package({{0, true}, {1, true}, {2, true}, {3, true}});
 }
 
@@ -294,7 +294,7 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
     EXPECT_EQ(PluginFiles(), ExmOpt.DatName);
     EXPECT_EQ(pkgcheck::ReadFile(PackagePath()), QByteArray("older package"));
     EXPECT_EQ(host_.calls.last(), "CmdStt 1");
-    EXPECT_EQ(Package.Index.size(), 0);
+    EXPECT_EQ(Package.index.size(), 0);
   }
 }
 
@@ -368,13 +368,13 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        [](MakeDatTest&) { SlotExmLines[0].NightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}"); },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
-       [](MakeDatTest&) { App.set.zooms[3].Views[2].CenterBox.Left = 400; },
+       [](MakeDatTest&) { App.set.zooms[3].views[2].centreBox.left = 400; },
        "Zoom 4, view 2"},
       {"a view without frames",
-       [](MakeDatTest&) { App.set.zooms[4].Views[1].Frames.clear(); },
+       [](MakeDatTest&) { App.set.zooms[4].views[1].frames.clear(); },
        "Zoom level 5, view South has no frames"},
       {"a view not loaded",
-       [](MakeDatTest&) { App.set.zooms[2].Views[3].Present = false; },
+       [](MakeDatTest&) { App.set.zooms[2].views[3].present = false; },
        "Zoom level 3, view North has no frames"},
       {"no frames at all",
        [](MakeDatTest&) { App.set.frameCount = 0; },
@@ -402,7 +402,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
       EXPECT_EQ(TempFiles(), QString());
     }
     EXPECT_EQ(host_.calls.last(), "CmdStt 1");
-    EXPECT_EQ(Package.Index.size(), 0);
+    EXPECT_EQ(Package.index.size(), 0);
   }
 }
 
@@ -416,7 +416,7 @@ TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
       {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
-      {"numeric ID no longer that of the texts", [] { App.InstanceId = 0x66660000; }},
+      {"numeric ID no longer that of the texts", [] { App.instanceId = 0x66660000; }},
       {"options not confirmed", [] { App.AnimState.OptionsConfirmed = false; }},
   };
   for (const Case& c : cases) {
@@ -439,8 +439,8 @@ TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     // OK in the window takes the new name and IDs; the package follows them.
     ShowOptionsWindow = [&] {
       ++opened;
-      App.GroupId = App.set.groupIdText.toUInt(nullptr, 16);
-      App.InstanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+      App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
+      App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
       Confirm();
     };
     EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
@@ -482,7 +482,7 @@ TEST_F(MakeDatTest, ATextureFileFailsOnPlanesItCannotCompress) {
   QString error;
   EXPECT_EQ(Make_FSH("MillDay", true, "Day", 0, &error), StageResult::Failed);
   EXPECT_TRUE(error.contains("Plane 1")) << error.toStdString();
-  EXPECT_EQ(Package.Index.size(), 0);
+  EXPECT_EQ(Package.index.size(), 0);
 
   // No planes at all: no empty texture file.
   a.PlaneCount = 0;
@@ -524,7 +524,7 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   // 6 MB of texture-like bytes: long runs with some variation.
   QByteArray big(6 * 1024 * 1024, '\0');
   for (qsizetype i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i / 4096) % 7 == 0 ? (i * 31) & 0xFF : i % 5);
-  App.GroupId = kGroup;
+  App.groupId = kGroup;
   NextTgi = Tgi{kTypeFsh, kGroup, kBase};
   const QString path = Add_PackEntry(QStringLiteral("MillDayA"), QStringLiteral(".FSH"));
   QFile f(path);
@@ -541,9 +541,9 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   const QByteArray file = pkgcheck::ReadFile(App.PluginsFolder + "/Big.Dat");
   pkgcheck::ReadPackage read;
   ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-  ASSERT_EQ(read.Pkg.Index.size(), 2);
+  ASSERT_EQ(read.Pkg.index.size(), 2);
   QByteArray stored;
-  ASSERT_TRUE(Entry_Data(file, read.Pkg.Index[0], stored));
+  ASSERT_TRUE(Entry_Data(file, read.Pkg.index[0], stored));
   EXPECT_EQ(stored, want);
   EXPECT_EQ(read.Entries.value(pkgcheck::TgiText(kTypeFsh, kGroup, kBase)), big);
 }

@@ -49,10 +49,10 @@ inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
   const DbpfHeader& h = out->Pkg.Header;
   if (QByteArray(h.Magic, 4) != "DBPF" || h.MajorVersion != 1 || h.IndexMajorVersion != 7)
     return QStringLiteral("header is not DBPF 1.0 / index 7");
-  if (h.IndexCount != static_cast<uint32_t>(out->Pkg.Index.size())) return QStringLiteral("index count");
+  if (h.IndexCount != static_cast<uint32_t>(out->Pkg.index.size())) return QStringLiteral("index count");
   if (static_cast<qint64>(h.IndexOffset) + h.IndexSize != file.size())
     return QStringLiteral("the index does not end the file");
-  for (const IndexEntry& e : out->Pkg.Index) {
+  for (const IndexEntry& e : out->Pkg.index) {
     const QString key = TgiText(e.Type, e.Group, e.Instance);
     if (e.Offset < 96 || static_cast<qint64>(e.Offset) + e.Size > h.IndexOffset)
       return QStringLiteral("entry %1 lies outside the data").arg(key);
@@ -104,7 +104,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
     return QStringLiteral("%1 entries, want %2").arg(read.Entries.size()).arg(want);
   for (const PropWant& p : props) {
     const PropSlot& slot = PropSlots[size_t(p.Slot)];
-    const uint32_t s = Scene_Instance(slot.InstanceId, p.Day ? 0 : 1);
+    const uint32_t s = Scene_Instance(slot.instanceId, p.Day ? 0 : 1);
     const QString what = QStringLiteral("slot %1 %2: ").arg(slot.Letter, p.Day ? "day" : "night");
     // Exemplar.
     const QByteArray exm = read.Entries.value(TgiText(kTypeExemplar, group, s));

@@ -59,18 +59,18 @@ class PlaneAheadTest : public ::testing::Test {
     for (int32_t z : {2, 3}) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = 40 + 20 * v + 10 * z, h = 90 - 15 * v;
-        ViewRec& view = App.set.zooms[z].Views[v];
-        view.Present = true;
-        view.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-        view.CenterBox.Left = w / 2;
-        view.CenterBox.Top = h / 2;
+        View& view = App.set.zooms[z].views[v];
+        view.present = true;
+        view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
+        view.centreBox.left = w / 2;
+        view.centreBox.top = h / 2;
         for (int32_t f = 0; f <= App.set.frameCount; ++f) {
-          FrameRef r;
+          FrameEntry r;
           const uint32_t seed = static_cast<uint32_t>(z * 100 + v * 10 + f);
-          r.DayPic = Noise(w, h, seed);
-          r.AlphaPic = Noise(w, h, seed + 5000);
-          r.NightPic = Noise(w, h, seed + 9000);
-          view.Frames.push_back(r);
+          r.dayPicture = Noise(w, h, seed);
+          r.alphaPicture = Noise(w, h, seed + 5000);
+          r.nightPicture = Noise(w, h, seed + 9000);
+          view.frames.push_back(r);
         }
       }
     }

@@ -56,8 +56,8 @@ class PlanePackingTest : public ::testing::Test {
     App.set.zooms.resize(5);
     App.PreviewPic = &preview_;
     preview_.SetRefreshCallback([this] { ++refreshes_; });
-    App.GroupId = 0x0C5B3A10;
-    App.InstanceId = 0x5A2B0000;
+    App.groupId = 0x0C5B3A10;
+    App.instanceId = 0x5A2B0000;
     ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
     App.MaxTrimSize = 124;
   }
@@ -72,20 +72,20 @@ class PlanePackingTest : public ::testing::Test {
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
   void Set_View(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
                 int picW = -1, int picH = -1) {
-    ViewRec& v = App.set.zooms[zoom].Views[view];
-    v.Present = true;
-    v.BBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-    v.CenterBox = Box{};
-    v.CenterBox.Left = v.CenterBox.Right = cx;
-    v.CenterBox.Top = v.CenterBox.Bottom = cy;
-    v.Frames.clear();
+    View& v = App.set.zooms[zoom].views[view];
+    v.present = true;
+    v.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
+    v.centreBox = Box{};
+    v.centreBox.left = v.centreBox.right = cx;
+    v.centreBox.top = v.centreBox.bottom = cy;
+    v.frames.clear();
     for (int32_t f = 0; f <= App.set.frameCount; ++f) {
-      FrameRef r;
+      FrameEntry r;
       const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
-      r.DayPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
-      r.AlphaPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kAlpha));
-      r.NightPic = Solid(pw, ph, Frame_Colour(zoom, view, f, kNight));
-      v.Frames.push_back(r);
+      r.dayPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
+      r.alphaPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kAlpha));
+      r.nightPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kNight));
+      v.frames.push_back(r);
     }
   }
   void Set_Zoom(int32_t zoom, int32_t w, int32_t h) {
@@ -129,30 +129,30 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
   };
   for (const Case& c : cases) {
     Box h;
-    h.Left = c.lo;
-    h.Right = c.hi;
-    h.Width = c.extent;
-    h.Top = 7;
-    h.Bottom = 9;
-    h.Height = 9;
+    h.left = c.lo;
+    h.right = c.hi;
+    h.width = c.extent;
+    h.top = 7;
+    h.bottom = 9;
+    h.height = 9;
     Trim_Align4(h, c.limit, 0);
-    EXPECT_EQ(h.Left, c.wantLo) << c.what;
-    EXPECT_EQ(h.Right, c.wantHi) << c.what;
-    EXPECT_EQ(h.Top, 7) << c.what;
-    EXPECT_EQ(h.Bottom, 9) << c.what;
+    EXPECT_EQ(h.left, c.wantLo) << c.what;
+    EXPECT_EQ(h.right, c.wantHi) << c.what;
+    EXPECT_EQ(h.top, 7) << c.what;
+    EXPECT_EQ(h.bottom, 9) << c.what;
 
     Box v;
-    v.Top = c.lo;
-    v.Bottom = c.hi;
-    v.Height = c.extent;
-    v.Left = 3;
-    v.Right = 4;
-    v.Width = 4;
+    v.top = c.lo;
+    v.bottom = c.hi;
+    v.height = c.extent;
+    v.left = 3;
+    v.right = 4;
+    v.width = 4;
     Trim_Align4(v, c.limit, 1);
-    EXPECT_EQ(v.Top, c.wantLo) << c.what;
-    EXPECT_EQ(v.Bottom, c.wantHi) << c.what;
-    EXPECT_EQ(v.Left, 3) << c.what;
-    EXPECT_EQ(v.Right, 4) << c.what;
+    EXPECT_EQ(v.top, c.wantLo) << c.what;
+    EXPECT_EQ(v.bottom, c.wantHi) << c.what;
+    EXPECT_EQ(v.left, 3) << c.what;
+    EXPECT_EQ(v.right, 4) << c.what;
   }
 }
 
@@ -175,10 +175,10 @@ TEST(PlanePacking, PiecesOfTheFourSlots) {
   };
   for (const Case& c : cases) {
     const Box b = Piece_Box(c.slot, c.w, c.h, 123);
-    EXPECT_EQ(b.Left, c.left) << c.what;
-    EXPECT_EQ(b.Top, c.top) << c.what;
-    EXPECT_EQ(b.Right, c.right) << c.what;
-    EXPECT_EQ(b.Bottom, c.bottom) << c.what;
+    EXPECT_EQ(b.left, c.left) << c.what;
+    EXPECT_EQ(b.top, c.top) << c.what;
+    EXPECT_EQ(b.right, c.right) << c.what;
+    EXPECT_EQ(b.bottom, c.bottom) << c.what;
   }
 }
 
@@ -226,14 +226,14 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
   EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
 
-  const auto& views = PropSlots[0].Anim[0].Avp[2].Views;
+  const auto& views = PropSlots[0].Anim[0].Avp[2].views;
   const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
                            {3, 8, 0, 80, 100, 80, 50, 40},
                            {6, 8, 0, 160, 100, 80, 50, 40},
                            {10, 8, 0, 0, 100, 80, 50, 40}};
   for (int v = 0; v < 4; ++v) EXPECT_EQ(views[v], want[v]) << v;
   // The night record is written by the night kind only.
-  EXPECT_EQ(PropSlots[0].Anim[1].Avp[2].Views[1].Width, 0);
+  EXPECT_EQ(PropSlots[0].Anim[1].Avp[2].views[1].width, 0);
 }
 
 TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
@@ -271,7 +271,7 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   }
   EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
-  const auto& views = PropSlots[0].Anim[0].Avp[2].Views;
+  const auto& views = PropSlots[0].Anim[0].Avp[2].views;
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
   EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
@@ -298,11 +298,11 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
               Frame_Colour(zoom, view, frame, kDay));
   }
   const auto& avp = PropSlots[0].Anim[0].Avp;
-  EXPECT_EQ(avp[1].Views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
-  EXPECT_EQ(avp[1].Views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
-  EXPECT_EQ(avp[3].Views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
-  EXPECT_EQ(avp[3].Views[2], (AvpView{4, 8, 0, 0, 100, 80, 50, 40}));
-  for (int z : {0, 2, 4}) EXPECT_EQ(avp[z].Views[0].Width, 0) << z;
+  EXPECT_EQ(avp[1].views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[1].views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
+  EXPECT_EQ(avp[3].views[2], (AvpView{4, 8, 0, 0, 100, 80, 50, 40}));
+  for (int z : {0, 2, 4}) EXPECT_EQ(avp[z].views[0].width, 0) << z;
 }
 
 TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
@@ -332,8 +332,8 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
     }
     // Day and night records describe the same places.
     for (int v = 0; v < 4; ++v) {
-      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v], PropSlots[0].Anim[1].Avp[2].Views[v]);
-      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[v].Tag, 8);
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[v], PropSlots[0].Anim[1].Avp[2].views[v]);
+      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[v].Tag, 8);
     }
   }
 }
@@ -369,7 +369,7 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     EXPECT_EQ(PropSlots[0].PlaneCount, 256);
     EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
-    for (const AvpView& v : PropSlots[0].Anim[0].Avp[2].Views) EXPECT_LT(v.Plane, 256);
+    for (const AvpView& v : PropSlots[0].Anim[0].Avp[2].views) EXPECT_LT(v.Plane, 256);
   }
 }
 
@@ -409,12 +409,12 @@ TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
     const QImage& b = PropSlots[1].Planes[kind][0];
     // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
     // columns -2 to 1 at x 4-7 of the plane.
-    EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].X, 4);
+    EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].x, 4);
     for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
     for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
   }
-  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].Width, 4);
-  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].Views[1].OffsetX, 3);  // 1 - (-2)
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].width, 4);
+  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].OffsetX, 3);  // 1 - (-2)
 }
 
 TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
@@ -426,12 +426,12 @@ TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   Set_View(2, 1, 200, 80, 150, 40);
   ASSERT_TRUE(Init_AnimRecs(1));
   ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
-  const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].Views[0];
-  EXPECT_EQ(v0.Width, 4);
+  const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].views[0];
+  EXPECT_EQ(v0.width, 4);
   EXPECT_EQ(v0.OffsetX, -3);
   EXPECT_EQ(static_cast<uint8_t>(v0.Bytes()[6]), 0xFD);
-  const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].Views[1];
-  EXPECT_EQ(v1.Width, 76);  // columns 121-196
+  const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].views[1];
+  EXPECT_EQ(v1.width, 76);  // columns 121-196
   EXPECT_EQ(v1.OffsetX, 29);
 }
 
@@ -462,7 +462,7 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
     EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
     EXPECT_FALSE(PlaneCursor.Used) << c.what;
-    EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].Views[0].Width, 0) << c.what;
+    EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[0].width, 0) << c.what;
   }
   // A zoom level that was never loaded.
   SetUp();
@@ -489,8 +489,8 @@ TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   Set_Zoom(2, 100, 80);
   ASSERT_TRUE(Init_AnimRecs(0));
   ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
-  EXPECT_EQ(preview_.Width(), 256);
-  EXPECT_EQ(preview_.Height(), 256);
+  EXPECT_EQ(preview_.width(), 256);
+  EXPECT_EQ(preview_.height(), 256);
   ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
   // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
   EXPECT_EQ(preview_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
@@ -510,7 +510,7 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
   App.set.frameCount = 1;
   Set_Zoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
-  for (FrameRef& f : App.set.zooms[2].Views[0].Frames) f.AlphaPic = Solid(100, 80, qRgb(1, 2, 200));
+  for (FrameEntry& f : App.set.zooms[2].views[0].frames) f.alphaPicture = Solid(100, 80, qRgb(1, 2, 200));
   ASSERT_TRUE(Init_AnimRecs(0));
   for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
 

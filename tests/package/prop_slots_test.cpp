@@ -22,21 +22,21 @@ class PropSlotsTest : public ::testing::Test {
     Reset_PropSlots();
     App.set.zooms.resize(5);
     ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
-    App.GroupId = kGroup;
-    App.InstanceId = kBase;
-    for (ZoomRec& z : App.set.zooms)
-      for (ViewRec& v : z.Views) Set_Size(v, 100, 100);
+    App.groupId = kGroup;
+    App.instanceId = kBase;
+    for (ZoomLevel& z : App.set.zooms)
+      for (View& v : z.views) Set_Size(v, 100, 100);
   }
   void TearDown() override {
     Reset_PropSlots();
     Reset_ExmOpt();
     Reset_ProgramState();
   }
-  static void Set_Size(ViewRec& v, int32_t w, int32_t h) {
-    v.BBox.Width = w;
-    v.BBox.Height = h;
-    v.BBox.Right = w - 1;
-    v.BBox.Bottom = h - 1;
+  static void Set_Size(View& v, int32_t w, int32_t h) {
+    v.boundingBox.width = w;
+    v.boundingBox.height = h;
+    v.boundingBox.right = w - 1;
+    v.boundingBox.bottom = h - 1;
   }
   static std::array<bool, 4> Enabled() {
     return {PropSlots[0].Enabled, PropSlots[1].Enabled, PropSlots[2].Enabled, PropSlots[3].Enabled};
@@ -66,7 +66,7 @@ TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
     // Left over from an earlier build: must not survive.
     PropSlots[3].Enabled = true;
     PropSlots[4].PlaneCount = 7;
-    for (const Sized& s : c.views) Set_Size(App.set.zooms[s.zoom].Views[s.view], s.w, s.h);
+    for (const Sized& s : c.views) Set_Size(App.set.zooms[s.zoom].views[s.view], s.w, s.h);
     Set_PropSlots();
     EXPECT_EQ(Enabled(), c.want) << c.what;
     EXPECT_EQ(Enabled_SlotCount(), c.count) << c.what;
@@ -90,18 +90,18 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
   constexpr uint32_t kStale = 0x11110000;
   for (const Case& c : cases) {
     SetUp();
-    App.InstanceId = c.base;
+    App.instanceId = c.base;
     for (PropSlot& s : PropSlots) {
-      s.GroupId = kStale;
-      s.InstanceId = kStale;
+      s.groupId = kStale;
+      s.instanceId = kStale;
     }
-    Set_Size(App.set.zooms[2].Views[1], c.w, c.h);
+    Set_Size(App.set.zooms[2].views[1], c.w, c.h);
     Set_PropSlots();
     for (int k = 0; k < 4; ++k) {
       const bool built = c.instances[k] != 0;
       EXPECT_EQ(PropSlots[k].Enabled, built) << c.what << " slot " << k;
-      EXPECT_EQ(PropSlots[k].InstanceId, built ? c.instances[k] : kStale) << c.what << " slot " << k;
-      EXPECT_EQ(PropSlots[k].GroupId, built ? kGroup : kStale) << c.what << " slot " << k;
+      EXPECT_EQ(PropSlots[k].instanceId, built ? c.instances[k] : kStale) << c.what << " slot " << k;
+      EXPECT_EQ(PropSlots[k].groupId, built ? kGroup : kStale) << c.what << " slot " << k;
       EXPECT_EQ(PropSlots[k].Letter, QString(QChar('A' + k)));
     }
   }
@@ -111,12 +111,12 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   const std::pair<uint32_t, uint32_t> bases[] = {{kBase, kBase}, {0x80010000u, 0x80010000u}};
   for (const auto& [base, expectA] : bases) {
     SetUp();
-    App.InstanceId = base;
-    Set_Size(App.set.zooms[4].Views[0], 130, 100);
+    App.instanceId = base;
+    Set_Size(App.set.zooms[4].views[0], 130, 100);
     Set_PropSlots();
     ASSERT_TRUE(Init_AnimRecs(1));
     ASSERT_TRUE(Init_AnimRecs(0));
-    EXPECT_EQ(PropSlots[0].InstanceId, expectA);
+    EXPECT_EQ(PropSlots[0].instanceId, expectA);
     // Slot B: day base + 0x3000, night base + 0x4000, AVPs of zooms 3-5 in order.
     const AtcRec& day = PropSlots[1].Anim[0].Atc;
     const AtcRec& night = PropSlots[1].Anim[1].Atc;
@@ -125,7 +125,7 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
     EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001,
                                                            base + 0x4002}));
     EXPECT_EQ(day.FshGroup, kGroup);
-    EXPECT_EQ(Scene_Instance(PropSlots[1].InstanceId, 1), base + 0x4000);
+    EXPECT_EQ(Scene_Instance(PropSlots[1].instanceId, 1), base + 0x4000);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCountAndRefuseSlotsOutsideAToD) {
   App.set.frameCount = 20;
   Set_PropSlots();
   ASSERT_TRUE(Init_AnimRecs(0));
-  EXPECT_EQ(PropSlots[0].Anim[0].Atc.FrameCount, 20u);
+  EXPECT_EQ(PropSlots[0].Anim[0].Atc.frameCount, 20u);
   EXPECT_EQ(PropSlots[0].Anim[0].Atc.AvpInstance,
             (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
   for (int32_t bad : {-1, 4, 5}) {
@@ -160,7 +160,7 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
 
 TEST_F(PropSlotsTest, MissingZoomRecordsChooseNothingBeyondA) {
   App.set.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
-  Set_Size(App.set.zooms[2].Views[0], 100, 100);
+  Set_Size(App.set.zooms[2].views[0], 100, 100);
   Set_PropSlots();
   EXPECT_EQ(Enabled(), (std::array<bool, 4>{true, false, false, false}));
   EXPECT_EQ(Enabled_SlotCount(), 1);

@@ -33,21 +33,21 @@ ModelSize FakeExport_ModelSize(const FakeExportSpec& spec) {
 }
 
 bool FakeExport_Check(const FakeExportSpec& spec, QString* error) {
-  if (spec.ModelName.isEmpty()) {
+  if (spec.modelName.isEmpty()) {
     SetError(error, QStringLiteral("The model name is empty."));
     return false;
   }
-  for (QChar c : spec.ModelName) {
+  for (QChar c : spec.modelName) {
     // "-" ends the model name inside the package's file name; the rest would
     // not make a file name.
     if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
         QStringLiteral(":*?\"<>|").contains(c)) {
-      SetError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.").arg(spec.ModelName, c));
+      SetError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.").arg(spec.modelName, c));
       return false;
     }
   }
-  if (spec.FrameCount < 1 || spec.FrameCount > kFakeMaxFrames) {
-    SetError(error, QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.FrameCount).arg(kFakeMaxFrames));
+  if (spec.frameCount < 1 || spec.frameCount > kFakeMaxFrames) {
+    SetError(error, QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.frameCount).arg(kFakeMaxFrames));
     return false;
   }
   if (spec.Targets < 1 || spec.Targets > kFakeMaxTargets) {
@@ -80,19 +80,19 @@ bool Write_FakeExport(const FakeExportSpec& spec, const QString& tempFolder, QSt
     return true;
   };
 
-  const QString modelFile = FakeModel_FileName(spec.ModelName, spec.GroupId);
-  if (!put(modelFile, FakeModel_Package(spec.ModelName, spec.GroupId, FakeExport_ModelSize(spec)))) return false;
+  const QString modelFile = FakeModel_FileName(spec.modelName, spec.groupId);
+  if (!put(modelFile, FakeModel_Package(spec.modelName, spec.groupId, FakeExport_ModelSize(spec)))) return false;
 
   // Frames 0 to the last, then the centre-marker set.
-  for (int32_t f = 0; f <= spec.FrameCount; ++f) {
-    const int32_t frame = f < spec.FrameCount ? f : -1;
+  for (int32_t f = 0; f <= spec.frameCount; ++f) {
+    const int32_t frame = f < spec.frameCount ? f : -1;
     for (int32_t zoom = 0; zoom < 5; ++zoom) {
       for (int32_t view = 0; view < 4; ++view) {
         for (int night = 0; night < (spec.Night ? 2 : 1); ++night) {
           const FakePicture picture = FakeRender_Picture(spec, frame, zoom, view, night != 0);
           for (int32_t t = 0; t < FakeZoom_Targets(spec, zoom); ++t) {
             const FakePicture target = FakeRender_Target(spec, picture, zoom, t);
-            const QByteArray tga = Tga_EncodeRle(target.Width, target.Height, FakePicture_BottomUp(target), true);
+            const QByteArray tga = Tga_EncodeRle(target.width, target.height, FakePicture_BottomUp(target), true);
             if (!put(FakeRender_Name(t, frame, night != 0, zoom, view), tga)) return false;
           }
         }

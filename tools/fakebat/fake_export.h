@@ -25,9 +25,9 @@
 namespace roz {
 
 struct FakeExportSpec {
-  QString ModelName = QStringLiteral("FakeProp");  // no "-", no path separators
-  uint32_t GroupId = 0x5AC4F00D;
-  int32_t FrameCount = 8;   // animation frames 0 to FrameCount - 1 (1-1000)
+  QString modelName = QStringLiteral("FakeProp");  // no "-", no path separators
+  uint32_t groupId = 0x5AC4F00D;
+  int32_t frameCount = 8;   // animation frames 0 to FrameCount - 1 (1-1000)
   bool Night = true;        // night renders beside the day renders
   int32_t Targets = 1;      // 256x256 targets per picture at zoom 5 (1-16)
   uint32_t Seed = 1;        // varies colours, phase and the model's size

@@ -59,9 +59,9 @@ int FakeLauncher_GmaxMs() {
 }
 
 QStringList FakeSpec_Arguments(const FakeExportSpec& spec) {
-  return {QStringLiteral("--name"),    spec.ModelName,
-          QStringLiteral("--group"),   QStringLiteral("0x%1").arg(spec.GroupId, 8, 16, QLatin1Char('0')),
-          QStringLiteral("--frames"),  QString::number(spec.FrameCount),
+  return {QStringLiteral("--name"),    spec.modelName,
+          QStringLiteral("--group"),   QStringLiteral("0x%1").arg(spec.groupId, 8, 16, QLatin1Char('0')),
+          QStringLiteral("--frames"),  QString::number(spec.frameCount),
           spec.Night ? QStringLiteral("--night") : QStringLiteral("--no-night"),
           QStringLiteral("--targets"), QString::number(spec.Targets),
           QStringLiteral("--seed"),    QString::number(spec.Seed)};
@@ -89,9 +89,9 @@ bool FakeSpec_Parse(const QStringList& args, FakeExportSpec* spec, QStringList* 
     const QString value = args[++i];
     qulonglong n = 0;
     bool ok = true;
-    if (a == QLatin1String("--name")) out.ModelName = value;
-    else if (a == QLatin1String("--group") && (ok = ReadNumber(value, 16, 0xFFFFFFFFu, &n))) out.GroupId = static_cast<uint32_t>(n);
-    else if (a == QLatin1String("--frames") && (ok = ReadNumber(value, 10, 0x7FFFFFFF, &n))) out.FrameCount = static_cast<int32_t>(n);
+    if (a == QLatin1String("--name")) out.modelName = value;
+    else if (a == QLatin1String("--group") && (ok = ReadNumber(value, 16, 0xFFFFFFFFu, &n))) out.groupId = static_cast<uint32_t>(n);
+    else if (a == QLatin1String("--frames") && (ok = ReadNumber(value, 10, 0x7FFFFFFF, &n))) out.frameCount = static_cast<int32_t>(n);
     else if (a == QLatin1String("--targets") && (ok = ReadNumber(value, 10, 0x7FFFFFFF, &n))) out.Targets = static_cast<int32_t>(n);
     else if (a == QLatin1String("--seed") && (ok = ReadNumber(value, 10, 0xFFFFFFFFu, &n))) out.Seed = static_cast<uint32_t>(n);
     if (!ok) {

@@ -16,7 +16,7 @@ QString FakeModel_FileName(const QString& modelName, uint32_t groupId) {
 QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const ModelSize& dims) {
   const auto number = [](double v) { return QString::number(v, 'f', 6); };
   const QByteArray model = QStringLiteral("<Model Name=\"%1\" Width=\"%2\" Height=\"%3\" Depth=\"%4\" />\r\n")
-                               .arg(modelName, number(dims.Width), number(dims.Height), number(dims.Depth))
+                               .arg(modelName, number(dims.width), number(dims.height), number(dims.depth))
                                .toUtf8();
 
   IndexEntry entry;

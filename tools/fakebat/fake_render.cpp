@@ -65,19 +65,19 @@ void Store(QByteArray& pixels, int64_t at, const Premul& p) {
 }
 
 void DrawMarker(FakePicture& pic) {
-  const double cx = pic.Width / 2.0, cy = pic.Height / 2.0;
-  const double radius = std::max(1.0, std::min(pic.Width, pic.Height) / 64.0);
-  for (int32_t y = 0; y < pic.Height; ++y)
-    for (int32_t x = 0; x < pic.Width; ++x) {
+  const double cx = pic.width / 2.0, cy = pic.height / 2.0;
+  const double radius = std::max(1.0, std::min(pic.width, pic.height) / 64.0);
+  for (int32_t y = 0; y < pic.height; ++y)
+    for (int32_t x = 0; x < pic.width; ++x) {
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d <= radius) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.Width + x) * 4, Paint({255, 255, 255}, 1.0));
+      if (d <= radius) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, Paint({255, 255, 255}, 1.0));
     }
 }
 
 void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int32_t view, bool night) {
-  const double m = std::min(pic.Width, pic.Height);
-  const double cx = pic.Width / 2.0, cy = pic.Height / 2.0;
-  const double loop = static_cast<double>(frame) / std::max(1, spec.FrameCount);
+  const double m = std::min(pic.width, pic.height);
+  const double cx = pic.width / 2.0, cy = pic.height / 2.0;
+  const double loop = static_cast<double>(frame) / std::max(1, spec.frameCount);
   const double phase = (spec.Seed % 16) / 16.0;
   const double edge = std::max(0.75, m / 48.0);
 
@@ -95,9 +95,9 @@ void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int3
   const Rgb body = night ? Scale(ViewColour(view, spec.Seed), 0.3) : ViewColour(view, spec.Seed);
   const Rgb spoke = night ? window : Mix(ViewColour(view, spec.Seed), {255, 255, 255}, 0.6);
 
-  for (int32_t y = 0; y < pic.Height; ++y) {
+  for (int32_t y = 0; y < pic.height; ++y) {
     const double py = y + 0.5;
-    for (int32_t x = 0; x < pic.Width; ++x) {
+    for (int32_t x = 0; x < pic.width; ++x) {
       const double px = x + 0.5;
       Premul out;
       const double inside = std::min({px - pLeft, pRight - px, py - pTop, pBottom - py});
@@ -119,7 +119,7 @@ void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int3
         const bool onSpoke = d > 0.2 * radius && AngleApart(angle, spokeAngle) < 0.35;
         out = Over(Paint(onSpoke ? spoke : body, disc), out);
       }
-      if (out.A > 0) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.Width + x) * 4, out);
+      if (out.A > 0) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, out);
     }
   }
 }
@@ -140,13 +140,13 @@ int32_t FakeZoom_Targets(const FakeExportSpec& spec, int32_t zoom) {
 FakePicture FakeRender_Picture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night) {
   FakePicture pic;
   const int32_t size = 16 << std::clamp(zoom, 0, 4);
-  pic.Width = pic.Height = size;
+  pic.width = pic.height = size;
   if (FakeZoom_Targets(spec, zoom) > 1) {
     const FakeGrid grid = FakeTarget_Grid(spec.Targets);
-    pic.Width = grid.Cols * kCell;
-    pic.Height = grid.Rows * kCell;
+    pic.width = grid.Cols * kCell;
+    pic.height = grid.Rows * kCell;
   }
-  pic.Pixels = QByteArray(static_cast<qsizetype>(pic.Width) * pic.Height * 4, '\0');
+  pic.Pixels = QByteArray(static_cast<qsizetype>(pic.width) * pic.height * 4, '\0');
   if (frame < 0) DrawMarker(pic);
   else DrawModel(pic, spec, frame, view, night);
   return pic;
@@ -158,11 +158,11 @@ FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& pic
   const int32_t left = (target % grid.Cols) * kCell;
   const int32_t top = (target / grid.Cols) * kCell;
   FakePicture cell;
-  cell.Width = cell.Height = kCell;
+  cell.width = cell.height = kCell;
   cell.Pixels = QByteArray(static_cast<qsizetype>(kCell) * kCell * 4, '\0');
-  for (int32_t y = 0; y < kCell && top + y < picture.Height; ++y) {
-    const qsizetype from = (static_cast<qsizetype>(top + y) * picture.Width + left) * 4;
-    const qsizetype count = static_cast<qsizetype>(std::min(kCell, picture.Width - left)) * 4;
+  for (int32_t y = 0; y < kCell && top + y < picture.height; ++y) {
+    const qsizetype from = (static_cast<qsizetype>(top + y) * picture.width + left) * 4;
+    const qsizetype count = static_cast<qsizetype>(std::min(kCell, picture.width - left)) * 4;
     if (count > 0) std::memcpy(cell.Pixels.data() + static_cast<qsizetype>(y) * kCell * 4, picture.Pixels.constData() + from, count);
   }
   return cell;
@@ -170,9 +170,9 @@ FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& pic
 
 QByteArray FakePicture_BottomUp(const FakePicture& picture) {
   QByteArray out(picture.Pixels.size(), '\0');
-  const qsizetype row = static_cast<qsizetype>(picture.Width) * 4;
-  for (int32_t y = 0; y < picture.Height; ++y)
-    std::memcpy(out.data() + y * row, picture.Pixels.constData() + (picture.Height - 1 - y) * row, row);
+  const qsizetype row = static_cast<qsizetype>(picture.width) * 4;
+  for (int32_t y = 0; y < picture.height; ++y)
+    std::memcpy(out.data() + y * row, picture.Pixels.constData() + (picture.height - 1 - y) * row, row);
   return out;
 }
 

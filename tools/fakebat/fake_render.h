@@ -26,8 +26,8 @@ namespace roz {
 // A picture, rows top-down, 4 bytes per pixel (blue, green, red, alpha),
 // colour pre-multiplied by alpha.
 struct FakePicture {
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   QByteArray Pixels;
 };
 

@@ -38,18 +38,18 @@ void PackRow(const char* row, int32_t n, QByteArray& out) {
 
 }  // namespace
 
-QByteArray Tga_EncodeRle(int32_t Width, int32_t Height, const QByteArray& Pixels, bool PreMultiplied) {
-  if (Width < 1 || Width > 32767 || Height < 1 || Height > 32767) return {};
-  if (Pixels.size() != static_cast<qsizetype>(Width) * Height * 4) return {};
+QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& Pixels, bool PreMultiplied) {
+  if (width < 1 || width > 32767 || height < 1 || height > 32767) return {};
+  if (Pixels.size() != static_cast<qsizetype>(width) * height * 4) return {};
 
   QByteArray out(kHeaderSize, '\0');
   out[2] = 10;  // run-length true colour
-  qToLittleEndian<uint16_t>(static_cast<uint16_t>(Width), out.data() + 12);
-  qToLittleEndian<uint16_t>(static_cast<uint16_t>(Height), out.data() + 14);
+  qToLittleEndian<uint16_t>(static_cast<uint16_t>(width), out.data() + 12);
+  qToLittleEndian<uint16_t>(static_cast<uint16_t>(height), out.data() + 14);
   out[16] = 32;
   out[17] = 0x08;  // 8 alpha bits, bottom-left origin
-  for (int32_t y = 0; y < Height; ++y)
-    PackRow(Pixels.constData() + static_cast<qsizetype>(y) * Width * 4, Width, out);
+  for (int32_t y = 0; y < height; ++y)
+    PackRow(Pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
 
   const uint32_t extensionAt = static_cast<uint32_t>(out.size());
   QByteArray extension(kExtensionSize, '\0');

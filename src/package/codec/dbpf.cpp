@@ -118,7 +118,7 @@ bool Parse_DbpfPackage(QByteArrayView data, DbpfPackage& pkg, QString* error) {
     return false;
   }
   // The count is now bounded by the data's length, so the reserve is too.
-  r.Index.reserve(static_cast<qsizetype>(count));
+  r.index.reserve(static_cast<qsizetype>(count));
   qsizetype p = r.Header.IndexOffset;
   for (uint64_t i = 0; i < count; ++i, p += IndexEntry::kSize) {
     IndexEntry e;
@@ -127,7 +127,7 @@ bool Parse_DbpfPackage(QByteArrayView data, DbpfPackage& pkg, QString* error) {
     e.Instance = GetU32(data, p + 8);
     e.Offset = GetU32(data, p + 12);
     e.Size = GetU32(data, p + 16);
-    r.Index.append(e);
+    r.index.append(e);
     if (e.Type != kTypeDir) continue;
     // A directory entry replaces what an earlier one gave.
     if (!InRange(e.Offset, e.Size, data.size())) {

@@ -82,7 +82,7 @@ struct DirEntry {
 // Index, and Header.IndexCount equals Index.size(). Holes is never filled.
 struct DbpfPackage {
   DbpfHeader Header;
-  QVector<IndexEntry> Index;
+  QVector<IndexEntry> index;
   QStringList FileName;
   QVector<DirEntry> Dir;
   int32_t DirCount = 0;
