@@ -30,7 +30,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   App.PluginsFolder = dir.path() + "/Plugins";
   QDir().mkpath(App.TempFolder);
   QDir().mkpath(App.PluginsFolder);
-  SetMsgPresenter([](MsgRec& m) { m.Answer = 1; });
+  SetMsgPresenter([](MsgRec& m) { m.answer = 1; });
   benchfix::GapHost host;
   SetHost(&host);
 

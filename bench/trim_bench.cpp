@@ -91,7 +91,7 @@ void BM_TrimFrameSet(benchmark::State& state) {
     state.SkipWithError("the frame set did not load");
     return;
   }
-  SetMsgPresenter([](MsgRec& rec) { rec.Answer = 6; });
+  SetMsgPresenter([](MsgRec& rec) { rec.answer = 6; });
   for (auto _ : state) {
     state.PauseTiming();
     set.Use();

@@ -5,9 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/job_context.h"
+
 namespace roz {
 
-enum class MousePointer { Default, Hourglass, ArrowHourglass };
 
 // The status line: a label with a caption and a background colour.
 class StatusLabelSink {

@@ -116,26 +116,47 @@ const QVector<MsgRow>& MsgTable() {
 
 MsgRec Build_Msg(const QString& key, const QString& param) {
   MsgRec rec;
-  rec.Title = QStringLiteral("[ROZ]:");
+  rec.title = QStringLiteral("[ROZ]:");
   for (const MsgRow& row : MsgTable()) {
-    if (key != QLatin1String(row.Key)) continue;
-    rec.Title += QLatin1String(row.Title);
-    rec.Text = Replace_MsgCodes(row.Text, param);
+    if (key != QLatin1String(row.key)) continue;
+    rec.title += QLatin1String(row.title);
+    rec.text = Replace_MsgCodes(row.text, param);
     // The appended parameter is not scanned, like every parameter: a "~" in
     // it stays as it is.
-    if (Appends_Param(row.Key)) rec.Text += param;
-    rec.Style = row.Style;
+    if (Appends_Param(row.key)) rec.text += param;
+    rec.style = row.style;
     break;
   }
-  rec.Answer = 99;
+  rec.answer = 99;
   return rec;
 }
 
 int16_t ShowMsg(const QString& key, const QString& param) {
   MsgData = Build_Msg(key, param);
-  MsgData.Answer = 99;
+  MsgData.answer = 99;
   if (Presenter()) Presenter()(MsgData);
-  return static_cast<int16_t>(MsgData.Answer);
+  return static_cast<int16_t>(MsgData.answer);
+}
+
+QString messageKey(Message message) {
+  const int32_t i = static_cast<int32_t>(message);
+  const QVector<MsgRow>& table = MsgTable();
+  return i >= 0 && i < table.size() ? QLatin1String(table[i].key) : QString();
+}
+
+bool messageForKey(const QString& key, Message* message) {
+  const QVector<MsgRow>& table = MsgTable();
+  for (int32_t i = 0; i < table.size(); ++i) {
+    if (key == QLatin1String(table[i].key)) {
+      *message = static_cast<Message>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+Answer showMessage(Message message, const QString& param) {
+  return static_cast<Answer>(ShowMsg(messageKey(message), param));
 }
 
 void SetMsgPresenter(MsgPresenter presenter) { Presenter() = std::move(presenter); }

@@ -8,21 +8,70 @@
 
 namespace roz {
 
+// The buttons a user can answer a message with (Closed: the window was
+// closed without a button).
+enum class Answer : int32_t { Ok = 1, Cancel = 2, Yes = 6, No = 7, Closed = 99 };
+
+// The messages of the table, in its order; messageKey gives each one's key
+// text ("MergeErr", "Build_END", ...).
+enum class Message : int32_t {
+  Error,
+  StopWork,
+  CheckUp,
+  MissingGmax,
+  MissingBat,
+  MissingRoz,
+  MissingPlugins,
+  MissingBatScript,
+  MissingBatScriptBackup,
+  TgaOverflow,
+  TgaSetError,
+  BmpSetError,
+  BmpOverflow,
+  MergeError,
+  ConnectError,
+  ConfirmRunBat,
+  ConfirmLoadBmp,
+  RepeatFrames,
+  InsertBlankFrames,
+  DeleteFrames,
+  ShortenSequence,
+  StretchSequence,
+  ResetSequence,
+  DeleteFolder,
+  MergeFolder,
+  MergeShadow,
+  ConnectFolder,
+  TrimAndSave,
+  TooManyPlanes,
+  MakeDat,
+  BuildEnd,
+  BuildEndMany,
+  DiscardChanges,
+  CheckPoint,
+};
+inline constexpr int32_t kMessageCount = 34;
+
+// The key text of a message in the table.
+QString messageKey(Message message);
+// The message of a key text; false for a key the table does not hold.
+bool messageForKey(const QString& key, Message* message);
+
 struct MsgRec {
-  QString Title;
-  QString Text;
-  int32_t Style = 0;
-  int32_t Answer = 99;
+  QString title;
+  QString text;
+  int32_t style = 0;
+  int32_t answer = 99;
 };
 
 // The record the message box lays itself out from and writes its answer to.
 extern MsgRec MsgData;
 
 struct MsgRow {
-  const char* Key;
-  const char* Title;
-  QString Text;  // as stored, with "~NM" and "~CR"
-  int32_t Style;
+  const char* key;
+  const char* title;
+  QString text;  // as stored, with "~NM" and "~CR"
+  int32_t style;
 };
 
 // The 34 rows in lookup order. "CheckUp" and "ECC" get the parameter appended
@@ -39,6 +88,7 @@ MsgRec Build_Msg(const QString& key, const QString& param);
 
 // Shows the message modally; returns 1 OK, 2 Cancel, 6 Yes, 7 No, 99 closed.
 int16_t ShowMsg(const QString& key, const QString& param);
+Answer showMessage(Message message, const QString& param);
 
 // Whatever shows MsgData modally and fills in MsgData.Answer. The main window
 // installs its message box; tests install a function that answers.

@@ -1,5 +1,7 @@
 #include "core/status.h"
 
+#include <iterator>
+
 #include "core/app_state.h"
 #include "core/host.h"
 
@@ -21,21 +23,23 @@ constexpr StateLook kStates[] = {
 
 }  // namespace
 
-void Set_Status(int32_t state, const QString& text) {
+void Set_Status(StatusState state, const QString& text) {
   StatusLabelSink* label = App.StatusLabel;
   // Before the main window lends its label there is nowhere to show a status.
   if (!label) return;
   QString defaultCaption;
-  if (state >= Status_NotReady && state <= Status_GoingOn) {
-    label->SetBackColor(kStates[state].Color);
-    defaultCaption = QLatin1String(kStates[state].Caption);
+  const int32_t index = static_cast<int32_t>(state);
+  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) {
+    const StateLook& look = kStates[index];
+    label->SetBackColor(look.Color);
+    defaultCaption = QLatin1String(look.Caption);
   }
   if (text.isEmpty()) {
     label->SetCaption(defaultCaption);
   } else if (text != QLatin1String("=")) {
     label->SetCaption(text);
   }
-  if (state == Status_Error) TheHost().Beep();
+  if (state == StatusState::Error) TheHost().Beep();
 }
 
 void Set_StatusText(const QString& text) {
@@ -43,7 +47,7 @@ void Set_StatusText(const QString& text) {
     if (App.StatusLabel) App.StatusLabel->SetCaption(QString());
     return;
   }
-  Set_Status(Status_GoingOn, text);
+  Set_Status(StatusState::GoingOn, text);
 }
 
 void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total) {

@@ -5,14 +5,15 @@
 
 namespace roz {
 
-enum StatusState : int32_t {
-  Status_NotReady = 0,
-  Status_Ready = 1,
-  Status_Error = 2,
-  Status_GoingOn = 3,
+// The four looks of the status line.
+enum class StatusState : int32_t {
+  NotReady = 0,  // yellow
+  Ready = 1,     // light green
+  Error = 2,     // red, with a beep
+  GoingOn = 3,   // pale green: a job's progress
 };
 
-void Set_Status(int32_t state, const QString& text);
+void Set_Status(StatusState state, const QString& text);
 void Set_StatusText(const QString& text);
 void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total);
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.

@@ -24,12 +24,12 @@ const QString kAnimInfName = QStringLiteral("Anim.inf");
 
 class LineWriter {
  public:
-  void Text(const QString& text) { Raw(text.toLocal8Bit()); }
+  void text(const QString& text) { Raw(text.toLocal8Bit()); }
   // A blank in the place of the sign of a non-negative value, one after.
   void Number(int64_t value) {
     Raw((value >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(value) + ' ');
   }
-  void Decimal(double value) { Text(Fmt_Decimal(GeneralDecimal(value))); }
+  void Decimal(double value) { text(Fmt_Decimal(GeneralDecimal(value))); }
   QByteArray Bytes() const { return out_; }
 
  private:
@@ -163,19 +163,19 @@ bool Is_PlainFileName(const QString& name) {
 QByteArray Write_AnimInfText() {
   LineWriter out;
   const qsizetype count = std::clamp<qsizetype>(App.set.picCount, 0, App.set.pics.size());
-  out.Text(App.set.modelName);
+  out.text(App.set.modelName);
   out.Number(App.set.frameCount);
   out.Number(count);
-  out.Text(FlagText(App.set.nightPresent));
-  out.Text(FlagText(App.set.trimmed));
-  out.Text(App.set.groupIdText);
-  out.Text(App.set.instanceIdText);
+  out.text(FlagText(App.set.nightPresent));
+  out.text(FlagText(App.set.trimmed));
+  out.text(App.set.groupIdText);
+  out.text(App.set.instanceIdText);
   out.Decimal(App.set.modelSize.width);
   out.Decimal(App.set.modelSize.height);
   out.Decimal(App.set.modelSize.depth);
   out.Number(App.MaxTrimSize);
-  out.Text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
-  for (int i = 0; i <= 13; ++i) out.Text(QStringLiteral("Reserved%1").arg(i));
+  out.text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
+  for (int i = 0; i <= 13; ++i) out.text(QStringLiteral("Reserved%1").arg(i));
 
   for (qsizetype i = 0; i < count; ++i) {
     PictureRecord& p = App.set.pics[i];
@@ -192,9 +192,9 @@ QByteArray Write_AnimInfText() {
       out.Number(b.right);
       out.Number(b.top);
       out.Number(b.bottom);
-      out.Text(p.dayNames.value(t));
-      out.Text(p.alphaNames.value(t));
-      if (App.set.nightPresent) out.Text(p.nightNames.value(t));
+      out.text(p.dayNames.value(t));
+      out.text(p.alphaNames.value(t));
+      if (App.set.nightPresent) out.text(p.nightNames.value(t));
     }
   }
   return out.Bytes();

@@ -185,7 +185,7 @@ bool LoadBMP_SetAll(QString* failText) {
         // Nothing goes on loading: no button stays marked as at work.
         host.SetViewButtonColor(v, kColorButtonFace);
         host.SetZoomButtonColor(z, kColorButtonFace);
-        Set_Status(Status_Error, why);
+        Set_Status(StatusState::Error, why);
         if (failText) *failText = why;
         return false;
       }

@@ -42,7 +42,7 @@ void LoadBMP() {
              mode == QLatin1String("CONNECT")) {
     // NOT YET AVAILABLE: merging and connecting. Until they exist, the
     // loaded set and its folder stay exactly as they are.
-    Set_Status(Status_NotReady, QLatin1String(kNotAvailableText));
+    Set_Status(StatusState::NotReady, QLatin1String(kNotAvailableText));
     App.other.folder.clear();
   }
   App.AnimState.LoadMode.clear();
@@ -53,18 +53,18 @@ void LoadBMP_BMP() {
   host.CmdStt(0);
   host.CurSw(QStringLiteral("TOF"));
   host.SetMousePointer(MousePointer::ArrowHourglass);
-  Set_Status(Status_NotReady, QLatin1String(kConfirmingText));
+  Set_Status(StatusState::NotReady, QLatin1String(kConfirmingText));
   if (App.StatusLabel) App.StatusLabel->Refresh();
   App.AnimState.OptionsConfirmed = false;
 
   bool loaded = false;
   if (Load_AnimInf() != kAnimInfOk) {
-    Set_Status(Status_NotReady, QLatin1String(kNotCompleteText));
+    Set_Status(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;
     loaded = LoadBMP_SetAll(&failText);
     // The loader has put its reason into the status line; it stays there.
-    if (!loaded && failText.isEmpty()) Set_Status(Status_NotReady, QString());
+    if (!loaded && failText.isEmpty()) Set_Status(StatusState::NotReady, QString());
   }
 
   if (loaded) {

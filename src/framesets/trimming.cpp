@@ -369,7 +369,7 @@ int32_t TrimPic() {
       for (int32_t v = 0; v < kViewCount; ++v) App.set.zooms[z].views[v].present = present[z][v];
     host.SetMousePointer(MousePointer::Default);
     if (App.AnimState.AnimLoaded) host.Set_Zoom();
-    Set_Status(Status_Error,
+    Set_Status(StatusState::Error,
                QLatin1String(kTrimFailText) + why +
                    (oldInPlace ? QStringLiteral(" --- the frame folder is unchanged") : QString()));
     host.CmdStt(1);

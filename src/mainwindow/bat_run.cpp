@@ -66,7 +66,7 @@ RunEnd Launch_AndWait() {
 
   QString error;
   if (!Start_BatLauncher(QDir(App.BatFolder).filePath(QLatin1String(kBatLauncherName)), &error)) {
-    Set_Status(Status_Error, QLatin1String(kBatStartFailText) + error);
+    Set_Status(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
 
@@ -76,7 +76,7 @@ RunEnd Launch_AndWait() {
   }
   if (App.AbortFlag) {
     const QString aborted = QLatin1String(kBatAbortedWaitText);
-    if (!StatusShows(aborted)) Set_Status(Status_NotReady, aborted);
+    if (!StatusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
     return RunEnd::Stopped;
   }
 
@@ -89,7 +89,7 @@ RunEnd Launch_AndWait() {
 }
 
 void Show_Available() {
-  Set_Status(Status_Ready, QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText));
+  Set_Status(StatusState::Ready, QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText));
 }
 
 // The intake of the export: the renders into the staging folder, the check,
@@ -103,9 +103,9 @@ RunEnd Take_Export() {
   }
   if (App.AbortFlag) return RunEnd::Stopped;
 
-  Set_Status(Status_GoingOn, QLatin1String(kTgaCheckingText));
+  Set_Status(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
   if (Check_TGAset() != kIntakeOk) {
-    Set_Status(Status_Error, QLatin1String(kTgaIncompleteText));
+    Set_Status(StatusState::Error, QLatin1String(kTgaIncompleteText));
     return RunEnd::TgaIncomplete;
   }
 
@@ -120,13 +120,13 @@ RunEnd Take_Export() {
   App.TgaPics.clear();
 
   const bool saved = Save_AnimInf();
-  Set_Status(Status_NotReady, QLatin1String(kBmpConfirmingText));
+  Set_Status(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
   bool whole = saved && Load_AnimInf() == kAnimInfOk;
   if (whole) whole = Commit_IntakeFolder();
 
   host.SetMousePointer(MousePointer::Default);
   if (!whole) {
-    Set_Status(Status_Error, QLatin1String(kBmpIncompleteText));
+    Set_Status(StatusState::Error, QLatin1String(kBmpIncompleteText));
     return RunEnd::BmpIncomplete;
   }
   Show_Available();
@@ -169,9 +169,9 @@ void Run_BAT() {
   if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : Take_Export();
 
   if (end == RunEnd::Stopped)
-    Set_Status(Status_NotReady, QLatin1String(kBatCanceledText));
+    Set_Status(StatusState::NotReady, QLatin1String(kBatCanceledText));
   else if (end == RunEnd::IntakeFailed)
-    Set_Status(Status_Error, QLatin1String(kBatFilesIncompleteText));
+    Set_Status(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
@@ -195,7 +195,7 @@ void Run_BAT() {
     if (LoadBMP_SetAll()) {
       Show_NewSet();
     } else {
-      Set_Status(Status_NotReady, QString());
+      Set_Status(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;
       host.CmdStt(Stt_Empty);
     }

@@ -171,7 +171,7 @@ MsgDialog::MsgDialog(MsgRec& rec, QWidget* parent)
 void MsgDialog::InitMsg() {
   // Buttons by style AND 15; a value without a set shows none (only the
   // close box ends the box then).
-  const int buttons = rec_.Style & 15;
+  const int buttons = rec_.style & 15;
   const ButtonSet* set = nullptr;
   for (const ButtonSet& s : kButtonSets) {
     if (s.Buttons == buttons) set = &s;
@@ -188,7 +188,7 @@ void MsgDialog::InitMsg() {
   }
 
   // Kind by style AND &HF0.
-  const int kind = rec_.Style & 0xF0;
+  const int kind = rec_.style & 0xF0;
   const KindLook* look = nullptr;
   for (const KindLook& k : kKinds) {
     if (k.Kind == kind) look = &k;
@@ -198,9 +198,9 @@ void MsgDialog::InitMsg() {
   Label3->setText(look ? QString::fromLatin1(look->Caption) : QString());
   SetTextColor(Label3, VbColor(look ? look->CaptionColor : 0));
 
-  setWindowTitle(rec_.Title);
+  setWindowTitle(rec_.title);
   // The record keeps the line breaks as CR LF; the label breaks on LF alone.
-  QString text = rec_.Text;
+  QString text = rec_.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   Label4->setText(text);
   Label4->adjustSize();
@@ -208,7 +208,7 @@ void MsgDialog::InitMsg() {
   Label4->move(kTextArea.left() + (kTextArea.width() - Label4->width()) / 2,
                kTextArea.top() + (kTextArea.height() - Label4->height()) / 2);
 
-  if (rec_.Style & kBannerBit) {
+  if (rec_.style & kBannerBit) {
     Label3->hide();
     Picture1->show();
     Timer1->start();
@@ -223,13 +223,13 @@ void MsgDialog::Button_Click(int index) {
   if (index < 0 || index > 2) return;
   const QString caption = Button[index]->text();
   if (caption == QLatin1String("OK")) {
-    rec_.Answer = 1;
+    rec_.answer = 1;
   } else if (caption == QLatin1String("Cancel")) {
-    rec_.Answer = 2;
+    rec_.answer = 2;
   } else if (caption == QLatin1String("Yes")) {
-    rec_.Answer = 6;
+    rec_.answer = 6;
   } else if (caption == QLatin1String("No")) {
-    rec_.Answer = 7;
+    rec_.answer = 7;
   }
   accept();
 }

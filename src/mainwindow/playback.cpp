@@ -80,7 +80,7 @@ void Set_Zoom(Form1& f) {
   App.CurZoom = FirstChecked(f.Option1, App.CurZoom);
   App.CurView = FirstChecked(f.Option2, App.CurView);
   f.Label5[1]->setText(QStringLiteral("1-") + Frame_Counter(App.set.frameCount));
-  Set_Status(Status_Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
+  Set_Status(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
                                QStringLiteral("   ViewPoint: ") + ViewName(f, App.CurView));
   ShowAnim(f, Anim_Redraw);
   f.CmdStt(Stt_Ready);

@@ -284,19 +284,19 @@ MakeDatResult MakeAprop() {
   MakeDatResult result;
   if (r == StageResult::Failed) {
     result = MakeDatResult::Failed;
-    Set_Status(Status_Error, QStringLiteral("Making DAT --- FAILED : ") + error);
+    Set_Status(StatusState::Error, QStringLiteral("Making DAT --- FAILED : ") + error);
     ShowMsg(QStringLiteral("Error"), error);
   } else if (packageWritten) {
     // A stop asked for while the finished package was written or the temp
     // folder emptied comes too late: the package is in the Plugins folder,
     // and the build says so.
     result = MakeDatResult::Built;
-    Set_Status(Status_Ready, QStringLiteral("Making DAT  ===  COMPLETE  ==="));
+    Set_Status(StatusState::Ready, QStringLiteral("Making DAT  ===  COMPLETE  ==="));
     ShowMsg(Enabled_SlotCount() == 1 ? QStringLiteral("Build_END") : QStringLiteral("Build_ENDs"),
             ExmOpt.DatName);
   } else {
     result = MakeDatResult::Canceled;
-    Set_Status(Status_NotReady, QStringLiteral("Making DAT --- CANCELED"));
+    Set_Status(StatusState::NotReady, QStringLiteral("Making DAT --- CANCELED"));
   }
 
   host.SetOverlayBorders(false);

@@ -20,11 +20,11 @@ class MessagesTest : public ::testing::Test {
 };
 
 struct BuildCase {
-  const char* Key;
+  const char* key;
   QString Param;
-  QString Title;
-  QString Text;
-  int32_t Style;
+  QString title;
+  QString text;
+  int32_t style;
 };
 
 TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
@@ -65,18 +65,18 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
       {"StopWork", "", "[ROZ]:STOP", "ABORT this work ?", 36},
   };
   for (const BuildCase& c : cases) {
-    SCOPED_TRACE(c.Key);
-    const MsgRec rec = Build_Msg(QString::fromLatin1(c.Key), c.Param);
-    EXPECT_EQ(rec.Title, c.Title);
-    EXPECT_EQ(rec.Text, c.Text);
-    EXPECT_EQ(rec.Style, c.Style);
-    EXPECT_EQ(rec.Answer, 99);
+    SCOPED_TRACE(c.key);
+    const MsgRec rec = Build_Msg(QString::fromLatin1(c.key), c.Param);
+    EXPECT_EQ(rec.title, c.title);
+    EXPECT_EQ(rec.text, c.text);
+    EXPECT_EQ(rec.style, c.style);
+    EXPECT_EQ(rec.answer, 99);
   }
 }
 
 TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
   struct CodeCase {
-    QString Text;
+    QString text;
     QString Param;
     QString Expected;
   };
@@ -92,18 +92,18 @@ TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
       {"", "P", ""},
   };
   for (const CodeCase& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    EXPECT_EQ(Replace_MsgCodes(c.Text, c.Param), c.Expected);
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(Replace_MsgCodes(c.text, c.Param), c.Expected);
   }
   // The parameter of the table's texts is not scanned either.
   const MsgRec rec = Build_Msg(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
-  EXPECT_EQ(rec.Text, "Can't find original BAT-scripts." + CR + CR + "[ ~XY ]");
+  EXPECT_EQ(rec.text, "Can't find original BAT-scripts." + CR + CR + "[ ~XY ]");
 }
 
 TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
   struct KeyStyle {
-    const char* Key;
-    int32_t Style;
+    const char* key;
+    int32_t style;
   };
   const KeyStyle expected[] = {
       {"Error", 16},         {"StopWork", 36},     {"CheckUp", 48},       {"MissingGMX", 16},
@@ -119,18 +119,18 @@ TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
   const QVector<MsgRow>& table = MsgTable();
   ASSERT_EQ(table.size(), 34);
   for (int i = 0; i < 34; ++i) {
-    SCOPED_TRACE(expected[i].Key);
-    EXPECT_STREQ(table[i].Key, expected[i].Key);
-    EXPECT_EQ(table[i].Style, expected[i].Style);
-    EXPECT_EQ(Build_Msg(QString::fromLatin1(expected[i].Key), QString()).Style, expected[i].Style);
+    SCOPED_TRACE(expected[i].key);
+    EXPECT_STREQ(table[i].key, expected[i].key);
+    EXPECT_EQ(table[i].style, expected[i].style);
+    EXPECT_EQ(Build_Msg(QString::fromLatin1(expected[i].key), QString()).style, expected[i].style);
   }
 }
 
 TEST_F(MessagesTest, StoredTextsAreTheSystemsOwn) {
   struct RowText {
-    const char* Key;
-    const char* Title;
-    const char* Text;
+    const char* key;
+    const char* title;
+    const char* text;
   };
   const RowText rows[] = {
       {"MissingGMX", "Missing BAT Path", "Can't find BAT Path(GMAXLOC)."},
@@ -160,23 +160,23 @@ TEST_F(MessagesTest, StoredTextsAreTheSystemsOwn) {
       {"ANYCHG", "Exit A.Checker", "All changes that you made for this sequence~CRwill be canceled."},
   };
   for (const RowText& r : rows) {
-    SCOPED_TRACE(r.Key);
+    SCOPED_TRACE(r.key);
     const MsgRow* found = nullptr;
     for (const MsgRow& row : MsgTable()) {
-      if (qstrcmp(row.Key, r.Key) == 0) {
+      if (qstrcmp(row.key, r.key) == 0) {
         found = &row;
         break;
       }
     }
     ASSERT_NE(found, nullptr);
-    EXPECT_STREQ(found->Title, r.Title);
-    EXPECT_EQ(found->Text, QString::fromLatin1(r.Text));
+    EXPECT_STREQ(found->title, r.title);
+    EXPECT_EQ(found->text, QString::fromLatin1(r.text));
   }
 }
 
 TEST_F(MessagesTest, KeysAreUnique) {
   QSet<QString> keys;
-  for (const MsgRow& row : MsgTable()) keys.insert(QString::fromLatin1(row.Key));
+  for (const MsgRow& row : MsgTable()) keys.insert(QString::fromLatin1(row.key));
   EXPECT_EQ(keys.size(), 34);
 }
 
@@ -187,28 +187,56 @@ TEST_F(MessagesTest, ShowMsgFillsMsgDataPresetsAnswerAndReturnsThePresentersAnsw
     ++calls;
     seen = rec;  // what the box lays itself out from
     EXPECT_EQ(&rec, &MsgData);
-    rec.Answer = 6;
+    rec.answer = 6;
   });
-  MsgData.Answer = 1;  // a stale answer from an earlier box
+  MsgData.answer = 1;  // a stale answer from an earlier box
   EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(seen.Title, QStringLiteral("[ROZ]:RUN BAT"));
-  EXPECT_EQ(seen.Text, QStringLiteral("Are you sure to run BAT and make NEW Animation ? "));
-  EXPECT_EQ(seen.Style, 68);
-  EXPECT_EQ(seen.Answer, 99);
-  EXPECT_EQ(MsgData.Answer, 6);
+  EXPECT_EQ(seen.title, QStringLiteral("[ROZ]:RUN BAT"));
+  EXPECT_EQ(seen.text, QStringLiteral("Are you sure to run BAT and make NEW Animation ? "));
+  EXPECT_EQ(seen.style, 68);
+  EXPECT_EQ(seen.answer, 99);
+  EXPECT_EQ(MsgData.answer, 6);
 }
 
 TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
   SetMsgPresenter([](MsgRec&) {});  // closed with the close box: nothing written
   EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
   SetMsgPresenter(nullptr);
-  MsgData.Answer = 6;
+  MsgData.answer = 6;
   EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
-  EXPECT_EQ(MsgData.Text, QStringLiteral("Repeat [ 7 ]."));
-  EXPECT_EQ(MsgData.Answer, 99);
+  EXPECT_EQ(MsgData.text, QStringLiteral("Repeat [ 7 ]."));
+  EXPECT_EQ(MsgData.answer, 99);
 }
 
 }  // namespace
 
+}  // namespace roz
+
+namespace roz {
+namespace {
+
+// Every named message is the table's row of the same place, so the enum and
+// the key texts can never drift apart.
+TEST(MessageKeys, EveryMessageNamesItsRowOfTheTable) {
+  const char* const keys[kMessageCount] = {
+      "Error",      "StopWork",    "CheckUp",      "MissingGMX",  "MissingBAT",    "MissingROZ",
+      "MissingSC4", "MissingBATscr", "MissingBAKscr", "TGAOverFlow", "TGAsetError", "BMPsetError",
+      "BMPOverFlow", "MergeErr",   "ConnectErr",   "ConfRunBAT",  "ConfLoadBMP",   "Frm_INS",
+      "Frm_BINS",   "Frm_DEL",     "Frm_CMP",      "Frm_STR",     "Frm_RST",       "DelFolder",
+      "MergeF",     "MergeS",      "ConnectF",     "TRIMandSAVE", "TooMuchPlanes", "Make DAT",
+      "Build_END",  "Build_ENDs",  "ANYCHG",       "ECC"};
+  ASSERT_EQ(MsgTable().size(), kMessageCount);
+  for (int32_t i = 0; i < kMessageCount; ++i) {
+    const Message m = static_cast<Message>(i);
+    EXPECT_EQ(messageKey(m), QLatin1String(keys[i])) << i;
+    Message back = Message::Error;
+    ASSERT_TRUE(messageForKey(QLatin1String(keys[i]), &back)) << keys[i];
+    EXPECT_EQ(back, m);
+  }
+  Message none = Message::Error;
+  EXPECT_FALSE(messageForKey(QStringLiteral("NoSuchKey"), &none));
+}
+
+}  // namespace
 }  // namespace roz

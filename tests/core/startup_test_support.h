@@ -34,21 +34,21 @@ inline std::ostream& operator<<(std::ostream& os, const ShownMsg& m) {
 inline ShownMsg Identify(const MsgRec& shown) {
   const QString mark = QStringLiteral("\x01");
   for (const MsgRow& row : MsgTable()) {
-    const QString key = QString::fromLatin1(row.Key);
+    const QString key = QString::fromLatin1(row.key);
     const MsgRec probe = Build_Msg(key, mark);
-    if (probe.Title != shown.Title || probe.Style != shown.Style) continue;
-    const qsizetype at = probe.Text.indexOf(mark);
+    if (probe.title != shown.title || probe.style != shown.style) continue;
+    const qsizetype at = probe.text.indexOf(mark);
     if (at < 0) {
-      if (probe.Text == shown.Text) return {key, QString()};
+      if (probe.text == shown.text) return {key, QString()};
       continue;
     }
-    const QString prefix = probe.Text.left(at);
-    const QString suffix = probe.Text.mid(at + 1);
-    if (shown.Text.size() >= prefix.size() + suffix.size() && shown.Text.startsWith(prefix) &&
-        shown.Text.endsWith(suffix))
-      return {key, shown.Text.mid(prefix.size(), shown.Text.size() - prefix.size() - suffix.size())};
+    const QString prefix = probe.text.left(at);
+    const QString suffix = probe.text.mid(at + 1);
+    if (shown.text.size() >= prefix.size() + suffix.size() && shown.text.startsWith(prefix) &&
+        shown.text.endsWith(suffix))
+      return {key, shown.text.mid(prefix.size(), shown.text.size() - prefix.size() - suffix.size())};
   }
-  return {QStringLiteral("<unknown>"), shown.Text};
+  return {QStringLiteral("<unknown>"), shown.text};
 }
 
 // Records every message instead of showing it, and answers OK.
@@ -58,7 +58,7 @@ class MsgRecorder {
     SetMsgPresenter([this](MsgRec& rec) {
       shown.push_back(Identify(rec));
       if (onShow) onShow(shown.back());
-      rec.Answer = 1;
+      rec.answer = 1;
     });
   }
   ~MsgRecorder() { SetMsgPresenter(nullptr); }

@@ -54,7 +54,7 @@ class StatusTest : public ::testing::Test {
 TEST_F(StatusTest, StatesSetColourAndCaption) {
   struct Case {
     int32_t State;
-    QString Text;
+    QString text;
     QString Caption;  // "before" where the caption is kept
     bool ColourSet;
     uint32_t Colour;
@@ -75,10 +75,10 @@ TEST_F(StatusTest, StatesSetColourAndCaption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.State);
-    SCOPED_TRACE(c.Text.toStdString());
+    SCOPED_TRACE(c.text.toStdString());
     label = FakeLabel();
     host.beeps = 0;
-    Set_Status(c.State, c.Text);
+    Set_Status(static_cast<StatusState>(c.State), c.text);
     EXPECT_EQ(label.caption, c.Caption);
     EXPECT_EQ(label.colorSets, c.ColourSet ? 1 : 0);
     if (c.ColourSet) {
@@ -89,7 +89,7 @@ TEST_F(StatusTest, StatesSetColourAndCaption) {
 }
 
 TEST_F(StatusTest, StatusTextIsGoingOnOrClearsKeepingTheColour) {
-  Set_Status(Status_Error, QString());
+  Set_Status(StatusState::Error, QString());
   label.colorSets = 0;
   Set_StatusText(QString());
   EXPECT_EQ(label.caption, QString());
@@ -104,7 +104,7 @@ TEST_F(StatusTest, StatusTextIsGoingOnOrClearsKeepingTheColour) {
 
 TEST_F(StatusTest, WithoutALentLabelNothingHappens) {
   App.StatusLabel = nullptr;
-  Set_Status(Status_Error, QStringLiteral("x"));
+  Set_Status(StatusState::Error, QStringLiteral("x"));
   Set_StatusText(QStringLiteral("y"));
   Set_StatusText(QString());
   Show_FrameInfo(QStringLiteral("Loading"), 0, 0, 0, 1);
@@ -116,7 +116,7 @@ TEST_F(StatusTest, WithoutALentLabelNothingHappens) {
 TEST_F(StatusTest, FrameInfoTextsAndOneYield) {
   struct Case {
     int32_t zoom, view, frame, Total;
-    QString Text;
+    QString text;
   };
   const Case cases[] = {
       {0, 1, 4, 120, "Job --- Zoom Level: 1   View Point: E   Frame Count: 005 / 120"},
@@ -127,11 +127,11 @@ TEST_F(StatusTest, FrameInfoTextsAndOneYield) {
       {0, 4, 0, 1, "Job --- Zoom Level: 1   View Point:    Frame Count: 001 / 1"},   // no letter past W
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
+    SCOPED_TRACE(c.text.toStdString());
     label = FakeLabel();
     host.yields = 0;
     Show_FrameInfo(QStringLiteral("Job"), c.zoom, c.view, c.frame, c.Total);
-    EXPECT_EQ(label.caption, c.Text);
+    EXPECT_EQ(label.caption, c.text);
     EXPECT_EQ(label.color, 0x00C0FFC0u);
     EXPECT_EQ(host.yields, 1);
   }

@@ -158,7 +158,7 @@ TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
   struct Case {
     QByteArray Buffer;
     int32_t Count;  // -2: the whole buffer
-    QString Key;
+    QString key;
     double Value;
   };
   const QByteArray model = QByteArrayLiteral("<Model Width=\"12.5\" Height=\"3\" Depth=\"0.25\" Width=\"99\"/>");
@@ -182,9 +182,9 @@ TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
       {QByteArray("k\0=42", 5), -2, "=", 42.0},  // binary bytes before the key
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.Key.toStdString());
+    SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.key.toStdString());
     const int32_t count = c.Count == -2 ? static_cast<int32_t>(c.Buffer.size()) : c.Count;
-    EXPECT_DOUBLE_EQ(Get_NumAfterKey(c.Buffer, count, c.Key), c.Value);
+    EXPECT_DOUBLE_EQ(Get_NumAfterKey(c.Buffer, count, c.key), c.Value);
   }
 }
 

@@ -456,8 +456,8 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     Build_BlendTables();
     QStringList shown;
     SetMsgPresenter([&shown](MsgRec& m) {
-      shown << m.Title;
-      m.Answer = 1;
+      shown << m.title;
+      m.answer = 1;
     });
     App.TempFolder = dir.path() + "/temp";
     App.RozFolder = dir.path() + "/ROZ";

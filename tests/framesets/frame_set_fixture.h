@@ -205,8 +205,8 @@ class FrameSetTest : public testing::Test {
     answer_ = 6;
     asked_.clear();
     SetMsgPresenter([this](MsgRec& rec) {
-      asked_ << rec.Title;
-      rec.Answer = answer_;
+      asked_ << rec.title;
+      rec.answer = answer_;
     });
   }
   void TearDown() override {

@@ -69,8 +69,8 @@ class IntakeTest : public ::testing::Test {
     App.StatusLabel = &status_;
     shown_.clear();
     SetMsgPresenter([this](MsgRec& m) {
-      shown_.append(m.Title + QLatin1Char('|') + m.Text);
-      m.Answer = 1;
+      shown_.append(m.title + QLatin1Char('|') + m.text);
+      m.answer = 1;
     });
     Set_IntakeRandomSource([] { return 0.5; });
   }
@@ -151,7 +151,7 @@ class IntakeTest : public ::testing::Test {
 
   QString Message(const char* key) const {
     const MsgRec m = Build_Msg(QString::fromLatin1(key), QString());
-    return m.Title + QLatin1Char('|') + m.Text;
+    return m.title + QLatin1Char('|') + m.text;
   }
 
   QStringList WorkFolderEntries() const {

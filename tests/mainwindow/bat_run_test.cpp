@@ -183,8 +183,8 @@ class BatRunTest : public ::testing::Test {
     qputenv(kFakeGmaxMsVariable, "300");
 
     SetMsgPresenter([this](MsgRec& rec) {
-      asked << rec.Title;
-      rec.Answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
+      asked << rec.title;
+      rec.answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
     });
     Set_GmaxProbe([this] { return OurGmaxOpen(rootBytes); });
 

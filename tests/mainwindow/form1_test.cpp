@@ -61,8 +61,8 @@ class Form1Test : public ::testing::Test {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& rec) {
-      asked.push_back(rec.Title);
-      rec.Answer = answer;
+      asked.push_back(rec.title);
+      rec.answer = answer;
     });
   }
   void TearDown() override {
@@ -310,7 +310,7 @@ TEST_F(Form1Test, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
   struct Case {
     const char* Name;
     bool SeqDirty;
-    int Answer;
+    int answer;
     bool Asked;
     bool Ends;
   };
@@ -320,13 +320,13 @@ TEST_F(Form1Test, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       {"edits, Cancel", true, 2, true, false},
       {"edits, question closed", true, 99, true, false},
   };
-  const QString anyChg = Build_Msg(QStringLiteral("ANYCHG"), QString()).Title;
+  const QString anyChg = Build_Msg(QStringLiteral("ANYCHG"), QString()).title;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Reset_ProgramState();
     asked.clear();
     endWorks = quits = 0;
-    answer = c.Answer;
+    answer = c.answer;
     Form1& f = MakeReady();
     f.move(40, 30);
     App.AnimState.SeqDirty = c.SeqDirty;
@@ -528,7 +528,7 @@ TEST_F(Form1Test, AbortAsksAndSetsTheStopFlagOnYes) {
   Form1& f = MakeReady();
   f.CmdStt(Stt_Busy);
   ASSERT_TRUE(f.Command1[2]->isEnabled());
-  const QString stopWork = Build_Msg(QStringLiteral("StopWork"), QString()).Title;
+  const QString stopWork = Build_Msg(QStringLiteral("StopWork"), QString()).title;
   for (const auto& [ans, stops] : {std::pair{7, false}, std::pair{99, false}, std::pair{6, true}}) {
     App.AbortFlag = false;
     answer = ans;

@@ -69,7 +69,7 @@ void Type(QLineEdit* box, const QString& text) {
   }
 }
 
-void Key(QLineEdit* box, int key) {
+void key(QLineEdit* box, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(box, &press);
 }
@@ -82,8 +82,8 @@ void Leave(QLineEdit* box) {
 enum class End { Enter, Esc, Leave };
 
 void Finish(QLineEdit* box, End end) {
-  if (end == End::Enter) Key(box, Qt::Key_Return);
-  if (end == End::Esc) Key(box, Qt::Key_Escape);
+  if (end == End::Enter) key(box, Qt::Key_Return);
+  if (end == End::Esc) key(box, Qt::Key_Escape);
   if (end == End::Leave) Leave(box);
 }
 
@@ -234,7 +234,7 @@ TEST_F(Form4Test, NameLengthLimit) {
     auto f = Open();
     const QString name(c.length, QLatin1Char('n'));
     Type(f->Text1[0], name);
-    Key(f->Text1[0], Qt::Key_Return);
+    key(f->Text1[0], Qt::Key_Return);
     EXPECT_EQ(f->Text1[0]->text(), c.kept ? name : QStringLiteral("ANP_Fountain_5D2E")) << c.length;
   }
 }
@@ -245,9 +245,9 @@ TEST_F(Form4Test, KeysOfTheProtocolAreSwallowed) {
   QObject::connect(f.get(), &QDialog::accepted, [&] { accepted = true; });
   QObject::connect(f.get(), &QDialog::rejected, [&] { rejected = true; });
   Type(f->Text1[1], QStringLiteral("5"));
-  Key(f->Text1[1], Qt::Key_Return);
+  key(f->Text1[1], Qt::Key_Return);
   Type(f->Text1[1], QStringLiteral("6"));
-  Key(f->Text1[1], Qt::Key_Escape);
+  key(f->Text1[1], Qt::Key_Escape);
   EXPECT_FALSE(accepted);
   EXPECT_FALSE(rejected);
   EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("5"));
@@ -289,9 +289,9 @@ TEST_F(Form4Test, OkStoresTheRecordAndTheLines) {
   f->Check3[7]->setChecked(true);
   f->Check3[1]->setChecked(true);
   Type(f->Text1[1], QStringLiteral("6"));
-  Key(f->Text1[1], Qt::Key_Return);
+  key(f->Text1[1], Qt::Key_Return);
   Type(f->Text1[0], QStringLiteral("MyProp"));
-  Key(f->Text1[0], Qt::Key_Return);
+  key(f->Text1[0], Qt::Key_Return);
   Type(f->Text1[2], QStringLiteral("30"));  // an edit still open at OK
   f->Command1[0]->click();
 
@@ -339,7 +339,7 @@ TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
     auto f = Open();
     f->Check1[2]->setChecked(false);
     Type(f->Text1[0], QStringLiteral("New"));
-    Key(f->Text1[0], Qt::Key_Return);
+    key(f->Text1[0], Qt::Key_Return);
     if (way == 0) {
       f->Command1[1]->click();
     } else {
@@ -366,7 +366,7 @@ TEST_F(Form4Test, ReopeningRestoresTheControls) {
     f->Check3[5]->setChecked(true);
     f->Check3[9]->setChecked(true);
     Type(f->Text1[7], QStringLiteral("40"));
-    Key(f->Text1[7], Qt::Key_Return);
+    key(f->Text1[7], Qt::Key_Return);
     Type(f->Text1[0], QStringLiteral("Typed_Name"));
     Leave(f->Text1[0]);
     f->Command1_Click(0);
@@ -414,7 +414,7 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
     auto f = Open();
     f->Check3[8]->setChecked(true);
     Type(f->Text1[0], QStringLiteral("Typed"));
-    Key(f->Text1[0], Qt::Key_Return);
+    key(f->Text1[0], Qt::Key_Return);
     f->Command1_Click(0);
   }
   EXPECT_TRUE(ExmOpt_MatchesModel());
@@ -455,7 +455,7 @@ TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
   auto f = Open();
   EXPECT_FALSE(f->Command1[0]->isEnabled());
   Type(f->Text1[0], QStringLiteral("Fontaine_X"));
-  Key(f->Text1[0], Qt::Key_Return);
+  key(f->Text1[0], Qt::Key_Return);
   EXPECT_TRUE(f->Command1[0]->isEnabled());
 }
 

@@ -65,8 +65,8 @@ class MakeDatJobTest : public ::testing::Test {
     Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& m) {
-      asked_ << m.Title;
-      m.Answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
+      asked_ << m.title;
+      m.answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
     });
     App.TempFolder = dir_.path() + "/temp";
     App.RozFolder = dir_.path() + "/ROZ";
@@ -173,7 +173,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   ASSERT_EQ(Enabled_SlotCount(), 4);
   EXPECT_TRUE(MakeDay);
   EXPECT_TRUE(MakeNight);
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).Title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).title});
   EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.TempFolder).entryList(QDir::Files), QStringList());
 
@@ -208,7 +208,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   f.Command1[0]->click();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).Title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
   EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
   f.PendingCmd = Cmd_None;
 
@@ -216,7 +216,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   f.M_Export[1]->trigger();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).Title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
   EXPECT_EQ(f.PendingCmd, Cmd_None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();

@@ -20,10 +20,10 @@ constexpr int Px(int twips) { return twips / 15; }
 
 MsgRec Rec(int32_t style, const QString& text = QStringLiteral("Hello"), const QString& title = QStringLiteral("[ROZ]:T")) {
   MsgRec rec;
-  rec.Title = title;
-  rec.Text = text;
-  rec.Style = style;
-  rec.Answer = 99;
+  rec.title = title;
+  rec.text = text;
+  rec.style = style;
+  rec.answer = 99;
   return rec;
 }
 
@@ -32,7 +32,7 @@ QColor TextColour(const QLabel* label) { return label->palette().color(QPalette:
 
 TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
   struct Case {
-    int32_t Style;
+    int32_t style;
     const char* right;   // Button(0); nullptr hidden
     const char* Middle;  // Button(1)
     const char* left;    // Button(2)
@@ -56,8 +56,8 @@ TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
   };
   const int lefts[3] = {4260, 2400, 510};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Style);
-    MsgRec rec = Rec(c.Style);
+    SCOPED_TRACE(c.style);
+    MsgRec rec = Rec(c.style);
     MsgDialog box(rec);
     const char* captions[3] = {c.right, c.Middle, c.left};
     for (int i = 0; i < 3; ++i) {
@@ -120,20 +120,20 @@ TEST(MsgDialogTest, TextLabelIsCentredOnTheTextArea) {
 
 TEST(MsgDialogTest, ButtonsWriteTheirAnswerAndClose) {
   struct Case {
-    int32_t Style;
+    int32_t style;
     int index;
-    int32_t Answer;
+    int32_t answer;
   };
   const Case cases[] = {
       {16, 1, 1}, {33, 1, 1}, {33, 0, 2}, {36, 1, 6}, {36, 0, 7}, {35, 2, 6}, {35, 1, 7}, {35, 0, 2}, {0, 1, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Style * 10 + c.index);
-    MsgRec rec = Rec(c.Style);
+    SCOPED_TRACE(c.style * 10 + c.index);
+    MsgRec rec = Rec(c.style);
     MsgDialog box(rec);
     box.show();
     box.Button[c.index]->click();
-    EXPECT_EQ(rec.Answer, c.Answer);
+    EXPECT_EQ(rec.answer, c.answer);
     EXPECT_FALSE(box.isVisible());
   }
 }
@@ -149,7 +149,7 @@ TEST(MsgDialogTest, CloseBoxAndEscapeLeave99) {
     box.show();
     closeIt(box);
     EXPECT_FALSE(box.isVisible());
-    EXPECT_EQ(rec.Answer, 99);
+    EXPECT_EQ(rec.answer, 99);
     EXPECT_FALSE(box.Timer1->isActive());  // the banner stops with the box
   }
 }

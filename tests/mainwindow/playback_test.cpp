@@ -59,7 +59,7 @@ class PlaybackTest : public ::testing::Test {
     Reset_ProgramState();
     Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
-    SetMsgPresenter([](MsgRec& rec) { rec.Answer = 1; });
+    SetMsgPresenter([](MsgRec& rec) { rec.answer = 1; });
   }
   void TearDown() override {
     if (form) form->Timer1->stop();

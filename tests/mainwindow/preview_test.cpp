@@ -425,15 +425,15 @@ TEST(PaintStretchedTest, NearestPixelAndUntouchedOutsideTheSource) {
 TEST(PreviewCaptionTest, MagnificationAndSpeedLabels) {
   const struct {
     int Value;
-    const char* Text;
+    const char* text;
   } mags[] = {{-4, "1/16"}, {-3, "1/8"}, {-2, "1/4"}, {-1, "1/2"}, {0, "1"},
               {1, "2"},     {2, "4"},    {3, "8"},    {4, "16"}};
-  for (const auto& c : mags) EXPECT_EQ(Magnification_Caption(c.Value), c.Text) << c.Value;
+  for (const auto& c : mags) EXPECT_EQ(Magnification_Caption(c.Value), c.text) << c.Value;
   const struct {
     int Value;
-    const char* Text;
+    const char* text;
   } speeds[] = {{-10, "10.00"}, {-3, "2.00"}, {0, "1.00"}, {5, "0.32"}, {10, "0.10"}};
-  for (const auto& c : speeds) EXPECT_EQ(Speed_Caption(c.Value), c.Text) << c.Value;
+  for (const auto& c : speeds) EXPECT_EQ(Speed_Caption(c.Value), c.text) << c.Value;
 }
 
 TEST(CityBackgroundTest, SameLawnCentredPictureEveryTime) {

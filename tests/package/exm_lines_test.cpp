@@ -43,7 +43,7 @@ const QString kRotation = QStringLiteral("0xE83A081D:{kSC4BuildingModelRotationP
 const QString kSelf = QStringLiteral("0xE9F0FA86:{Self-illuminated}=Bool:0:{1}");
 const QString kNsc = QStringLiteral("0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}");
 
-QString Key(uint32_t e7, uint32_t e15) {
+QString key(uint32_t e7, uint32_t e15) {
   return QStringLiteral("0x27812824:{Resource Key Type 4}=Uint32:16:{&H0,&H0,&H0,&H0,&H27812820,"
                         "&H29A5D1EC,&HC5B3A10,&H%1,&H1,&H0,&H0,&H0,&H27812820,&H29A5D1EC,"
                         "&HC5B3A10,&H%2}")
@@ -84,9 +84,9 @@ TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
   const Made m = Make(DefaultOpt(), false);
   EXPECT_EQ(m.dayCount, QStringLiteral("9"));
   EXPECT_EQ(m.nightCount, QStringLiteral("9"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << Key(0x5A2B0000, 0));
+  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0));
   EXPECT_EQ(m.night,
-            Head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << Key(0x5A2B0000, 0x5A2B1000));
+            Head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000));
 }
 
 TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
@@ -95,9 +95,9 @@ TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
   const Made m = Make(o, true);
   EXPECT_EQ(m.dayCount, QStringLiteral("10"));
   EXPECT_EQ(m.nightCount, QStringLiteral("11"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << Key(0x5A2B0000, 0));
+  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0));
   EXPECT_EQ(m.night, Head(QStringLiteral("ANP_m_5A2B_Night_A"))
-                         << kRotation << kSelf << kNsc << Key(0, 0x5A2B1000));
+                         << kRotation << kSelf << kNsc << key(0, 0x5A2B1000));
 }
 
 TEST(ExmLines, EveryOptionalLineInItsPlace) {
@@ -122,8 +122,8 @@ TEST(ExmLines, EveryOptionalLineInItsPlace) {
   };
   const Made m = Make(o, false);
   EXPECT_EQ(m.dayCount, QStringLiteral("19"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("N_Day_A")) + optional << kSelf << Key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night, Head(QStringLiteral("N_Night_A")) + optional << Key(0x5A2B0000, 0x5A2B1000));
+  EXPECT_EQ(m.day, Head(QStringLiteral("N_Day_A")) + optional << kSelf << key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night, Head(QStringLiteral("N_Night_A")) + optional << key(0x5A2B0000, 0x5A2B1000));
 
   // Night-time only hides the time settings: their six lines drop out.
   o.Scene = {1, 0, 1, 1};
@@ -131,7 +131,7 @@ TEST(ExmLines, EveryOptionalLineInItsPlace) {
   EXPECT_EQ(t.dayCount, QStringLiteral("14"));
   QStringList withoutTime = optional;
   withoutTime.remove(1, 6);
-  EXPECT_EQ(t.day, Head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << Key(0, 0x5A2B0000));
+  EXPECT_EQ(t.day, Head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << key(0, 0x5A2B0000));
 }
 
 // Counts and key elements over the slots, scenes and options.
@@ -183,8 +183,8 @@ TEST(ExmLines, CountsAndKeysPerCase) {
     const Made m = Make(o, c.nightPresent, letter, kBase + c.slot * 0x3000);
     ASSERT_EQ(m.day.size(), c.dayCount);
     ASSERT_EQ(m.night.size(), c.nightCount);
-    EXPECT_EQ(m.day.last(), Key(c.day7, c.day15));
-    EXPECT_EQ(m.night.last(), Key(c.night7, c.night15));
+    EXPECT_EQ(m.day.last(), key(c.day7, c.day15));
+    EXPECT_EQ(m.night.last(), key(c.night7, c.night15));
     EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Day_%1}").arg(letter));
     EXPECT_EQ(m.night[1],
               QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Night_%1}").arg(letter));
@@ -212,8 +212,8 @@ TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
     const ExmSlotLines& s = SlotExmLines[k];
     EXPECT_EQ(s.Letter, QString(QChar(u'A' + k)));
     EXPECT_EQ(s.DayLines[0], QStringLiteral("9"));
-    EXPECT_EQ(s.DayLines[9], Key(instances[k], 0));
-    EXPECT_EQ(s.NightLines[9], Key(instances[k], instances[k] + 0x1000));
+    EXPECT_EQ(s.DayLines[9], key(instances[k], 0));
+    EXPECT_EQ(s.NightLines[9], key(instances[k], instances[k] + 0x1000));
     EXPECT_TRUE(s.DayLines[2].endsWith(QStringLiteral("_Day_") + s.Letter + QLatin1Char('}')));
   }
 }

@@ -125,8 +125,8 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     preview_.SetRefreshCallback([this] { host_.Refreshed(); });
     SetHost(&host_);
     SetMsgPresenter([this](MsgRec& m) {
-      host_.Note(QStringLiteral("M ") + m.Title + QLatin1Char('|') + m.Text);
-      m.Answer = 1;
+      host_.Note(QStringLiteral("M ") + m.title + QLatin1Char('|') + m.text);
+      m.answer = 1;
     });
   }
   void TearDown() override {

@@ -99,8 +99,8 @@ class MakeDatTest : public ::testing::Test {
     App.StatusLabel = &label_;
     SetHost(&host_);
     SetMsgPresenter([this](MsgRec& m) {
-      shown_ << m.Title + QLatin1Char('|') + m.Text;
-      m.Answer = 1;
+      shown_ << m.title + QLatin1Char('|') + m.text;
+      m.answer = 1;
     });
   }
   void TearDown() override {
@@ -169,7 +169,7 @@ class MakeDatTest : public ::testing::Test {
   }
   QString Msg(const QString& key, const QString& param) const {
     const MsgRec m = Build_Msg(key, param);
-    return m.Title + QLatin1Char('|') + m.Text;
+    return m.title + QLatin1Char('|') + m.text;
   }
   // The package read back and checked against the props given.
   void Expect_Package(const QVector<pkgcheck::PropWant>& props) {

@@ -54,7 +54,7 @@ class PlaneAheadTest : public ::testing::Test {
     App.PreviewPic = &preview_;
     preview_.SetRefreshCallback([this] { shown_.push_back(preview_.Image()); });
     SetHost(&host_);
-    SetMsgPresenter([](MsgRec& m) { m.Answer = 1; });
+    SetMsgPresenter([](MsgRec& m) { m.answer = 1; });
     // Views of different sizes at zoom indexes 2 and 3; alpha not grey.
     for (int32_t z : {2, 3}) {
       for (int32_t v = 0; v < 4; ++v) {

@@ -346,16 +346,16 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     QStringList messages;
   } cases[] = {
       {384, PlaneResult::Done, {}},  // 1,536 pieces: exactly 256 planes
-      {385, PlaneResult::Stopped, {Build_Msg("TooMuchPlanes", "256").Text}},
+      {385, PlaneResult::Stopped, {Build_Msg("TooMuchPlanes", "256").text}},
   };
   for (const Case& c : cases) {
     SetUp();
     ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
     QStringList shown;
     SetMsgPresenter([&](MsgRec& rec) {
-      shown << rec.Text;
-      EXPECT_EQ(rec.Title, Build_Msg("TooMuchPlanes", "256").Title);
-      rec.Answer = 1;
+      shown << rec.text;
+      EXPECT_EQ(rec.title, Build_Msg("TooMuchPlanes", "256").title);
+      rec.answer = 1;
     });
     App.set.frameCount = c.frames;
     Set_Zoom(2, 100, 80);
