@@ -14,7 +14,7 @@ using namespace roz;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("SC4ROZ");
-  App.AppFolder = QCoreApplication::applicationDirPath();
+  App.folders.app = QCoreApplication::applicationDirPath();
 
   std::unique_ptr<Form1> form;
   // The main window comes into being, hidden, the first time anything needs

@@ -55,8 +55,8 @@ Export& TheExport() {
 
 void UseFolders(const Export& e) {
   Reset_ProgramState();
-  App.TempFolder = e.temp;
-  App.RozFolder = e.roz;
+  App.folders.temp = e.temp;
+  App.folders.roz = e.roz;
 }
 
 // The intake as the BAT run drives it. True when the set reached the work

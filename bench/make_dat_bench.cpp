@@ -26,10 +26,10 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   QTemporaryDir dir;
   benchfix::Model({0, 0, 62, 124, 248}, 24, true);
   benchfix::Confirm({0, 0, 1, 1, 1}, true, true);
-  App.TempFolder = dir.path() + "/temp";
-  App.PluginsFolder = dir.path() + "/Plugins";
-  QDir().mkpath(App.TempFolder);
-  QDir().mkpath(App.PluginsFolder);
+  App.folders.temp = dir.path() + "/temp";
+  App.folders.plugins = dir.path() + "/Plugins";
+  QDir().mkpath(App.folders.temp);
+  QDir().mkpath(App.folders.plugins);
   SetMsgPresenter([](MsgRec& m) { m.answer = 1; });
   benchfix::GapHost host;
   SetHost(&host);

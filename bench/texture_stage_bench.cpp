@@ -22,7 +22,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   // 124 x 124 pieces, four to a plane: 256 frames in four views fill 256 planes.
   benchfix::Model({0, 0, 0, 0, 124}, 256, false);
   benchfix::Confirm({0, 0, 0, 0, 1}, true, false);
-  App.TempFolder = dir.path();
+  App.folders.temp = dir.path();
   benchfix::GapHost host;
   SetHost(&host);
   double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
@@ -31,7 +31,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
     Clear_PackList();
     // A build starts on an empty temp folder (the one before emptied it at
     // its end): the texture file of the run before goes outside the timing.
-    Del_Files(App.TempFolder, QString(), QString());
+    Del_Files(App.folders.temp, QString(), QString());
     host.Start();
     double planesMs = 0;
     const double ms = benchfix::Millis([&] {

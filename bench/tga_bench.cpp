@@ -104,11 +104,11 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   Build_BlendTables();
   QDir(dir.path()).mkdir("temp");
   QDir(dir.path()).mkdir("M");
-  App.TempFolder = dir.filePath("temp");
+  App.folders.temp = dir.filePath("temp");
   App.set.folder = dir.filePath("M");
   App.set.modelName = QStringLiteral("M");
   const QString name = QStringLiteral("Render00_000000_1E.TGA");
-  QFile f(QDir(App.TempFolder).filePath(name));
+  QFile f(QDir(App.folders.temp).filePath(name));
   if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the render");
   f.write(Render());
   f.close();

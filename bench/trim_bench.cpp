@@ -68,7 +68,7 @@ struct TrimSet {
     App.WorkPic0 = &canvases[1];
     App.WorkPic1 = &canvases[2];
     App.set.folder = frames;
-    App.TempFolder = QDir(root.path()).filePath(QStringLiteral("temp"));
+    App.folders.temp = QDir(root.path()).filePath(QStringLiteral("temp"));
     App.set.modelName = QStringLiteral("Tower");
     App.set.frameCount = kFrames;
     App.set.nightPresent = true;

@@ -7,6 +7,7 @@
 
 #include "core/box.h"
 #include "core/frame_set.h"
+#include "core/work_folders.h"
 #include "core/model_types.h"
 
 namespace roz {
@@ -24,12 +25,8 @@ struct AnimStateRec {
 
 struct ProgramState {
   bool DevMode = false;
+  WorkFolders folders;
 
-  QString BatFolder;
-  QString TempFolder;
-  QString ScriptsFolder;
-  QString RozFolder;
-  QString PluginsFolder;
 
   // The numeric IDs, taken from the two texts only when the Exemplar Options
   // window opens; a build that does not open it uses those of its last opening.
@@ -72,9 +69,6 @@ struct ProgramState {
   Canvas* WorkPic2 = nullptr;
   StatusLabelSink* StatusLabel = nullptr;
 
-  // The program's own folder (where it keeps its settings file, its copies of
-  // the BAT scripts and the scratch picture).
-  QString AppFolder;
 };
 
 extern ProgramState App;

@@ -137,13 +137,13 @@ const QStringList& BatScriptNames() {
   return names;
 }
 
-QString BatScript_LivePath(const QString& name) { return App.ScriptsFolder + QLatin1Char('/') + name; }
+QString BatScript_LivePath(const QString& name) { return App.folders.scripts + QLatin1Char('/') + name; }
 
 QString BatScript_BackupPath(const QString& name) {
-  return App.ScriptsFolder + QStringLiteral("/BAK_") + name;
+  return App.folders.scripts + QStringLiteral("/BAK_") + name;
 }
 
-QString BatScript_ProgramPath(const QString& name) { return App.AppFolder + QStringLiteral("/scripts/") + name; }
+QString BatScript_ProgramPath(const QString& name) { return App.folders.app + QStringLiteral("/scripts/") + name; }
 
 BatScriptCheck Check_BATscript(const QString& livePath, const QString& backupPath, QString* error) {
   if (!File_Exists(livePath)) {

@@ -14,9 +14,9 @@ const QStringList& BatScriptNames();
 // The first line of the program's copies starts with this (case-sensitive).
 inline constexpr char kRozScriptMarker[] = "--SC4ROZ";
 
-QString BatScript_LivePath(const QString& name);     // in App.ScriptsFolder
+QString BatScript_LivePath(const QString& name);     // in App.folders.scripts
 QString BatScript_BackupPath(const QString& name);   // "BAK_" + name beside it
-QString BatScript_ProgramPath(const QString& name);  // App.AppFolder/scripts
+QString BatScript_ProgramPath(const QString& name);  // App.folders.app/scripts
 
 enum class BatScriptCheck {
   BatsOwn,       // the BAT's own script is live

@@ -44,7 +44,7 @@ std::array<Box*, 4> Positions() { return {&App.Form1Pos, &App.Form2Pos, &App.For
 QString Settings_Path() {
   // Without a program folder there is no settings file (rather than one at
   // the top of the file system).
-  return App.AppFolder.isEmpty() ? QString() : App.AppFolder + QStringLiteral("/SC4roz.cdt");
+  return App.folders.app.isEmpty() ? QString() : App.folders.app + QStringLiteral("/SC4roz.cdt");
 }
 
 bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {

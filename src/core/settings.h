@@ -10,7 +10,7 @@ namespace roz {
 
 using SettingsValues = std::array<int32_t, 8>;
 
-// "SC4roz.cdt" in App.AppFolder; "" while App.AppFolder is not set.
+// "SC4roz.cdt" in App.folders.app; "" while App.folders.app is not set.
 QString Settings_Path();
 
 // The eight values of a settings file's bytes, in file order. False when the

@@ -17,9 +17,9 @@ namespace roz {
 namespace {
 
 void DeriveBatSubFolders() {
-  App.TempFolder = App.BatFolder + QStringLiteral("/temp");
-  App.ScriptsFolder = App.BatFolder + QStringLiteral("/scripts");
-  App.RozFolder = App.BatFolder + QStringLiteral("/ROZ");
+  App.folders.temp = App.folders.bat + QStringLiteral("/temp");
+  App.folders.scripts = App.folders.bat + QStringLiteral("/scripts");
+  App.folders.roz = App.folders.bat + QStringLiteral("/ROZ");
   App.set.folder.clear();
 }
 
@@ -37,24 +37,24 @@ bool SetUserFolders(const StartupHooks& hooks) {
   }
   // GMAXLOC is expected to end with a separator; nothing is inserted, so a
   // value without one names a folder that has no temp folder.
-  App.BatFolder = gmaxLoc + QStringLiteral("gamepacks/BAT");
+  App.folders.bat = gmaxLoc + QStringLiteral("gamepacks/BAT");
   const QString documents = hooks.GetMyDocuments ? hooks.GetMyDocuments() : Get_MyDocuments();
   // Without a documents folder there is no Plugins folder (rather than one
   // at the top of the file system).
-  App.PluginsFolder = documents.isEmpty() ? QString() : documents + QStringLiteral("/SimCity 4/Plugins");
+  App.folders.plugins = documents.isEmpty() ? QString() : documents + QStringLiteral("/SimCity 4/Plugins");
   Call(hooks.EnsureMainWindow);
 
   DeriveBatSubFolders();
-  if (!Folder_Exists(App.TempFolder)) {
+  if (!Folder_Exists(App.folders.temp)) {
     ShowMsg(QStringLiteral("MissingBAT"), QString());
     return false;
   }
   QString error;
-  if (!Make_Folder(App.RozFolder, &error)) {
+  if (!Make_Folder(App.folders.roz, &error)) {
     ShowMsg(QStringLiteral("Error"), error);
     return false;
   }
-  if (!Folder_Exists(App.PluginsFolder)) {
+  if (!Folder_Exists(App.folders.plugins)) {
     ShowMsg(QStringLiteral("MissingSC4"), QString());
     return false;
   }
@@ -63,12 +63,12 @@ bool SetUserFolders(const StartupHooks& hooks) {
 
 }  // namespace
 
-QString DevMode_BatFolder() { return App.AppFolder + QStringLiteral("/devshare/BAT"); }
+QString DevMode_BatFolder() { return App.folders.app + QStringLiteral("/devshare/BAT"); }
 
-QString DevMode_PluginsFolder() { return App.AppFolder + QStringLiteral("/devshare/Plugins"); }
+QString DevMode_PluginsFolder() { return App.folders.app + QStringLiteral("/devshare/Plugins"); }
 
 bool Main_Start(const StartupHooks& hooks) {
-  App.DevMode = App.AppFolder.contains(QLatin1String(kDevModeMarker), Qt::CaseSensitive);
+  App.DevMode = App.folders.app.contains(QLatin1String(kDevModeMarker), Qt::CaseSensitive);
 
   QString lockError;
   const InstanceLockResult lock = hooks.AcquireInstance ? hooks.AcquireInstance() : Acquire_ProgramInstance(&lockError);
@@ -97,8 +97,8 @@ bool Check_Env(const StartupHooks& hooks) {
 
   if (App.DevMode) {
     // Fixed folders; nothing is checked or created.
-    App.BatFolder = DevMode_BatFolder();
-    App.PluginsFolder = DevMode_PluginsFolder();
+    App.folders.bat = DevMode_BatFolder();
+    App.folders.plugins = DevMode_PluginsFolder();
     DeriveBatSubFolders();
     Call(hooks.EnsureMainWindow);
   } else if (!SetUserFolders(hooks)) {
@@ -128,7 +128,7 @@ void End_Work() {
     qWarning("SC4ROZ: %s", qPrintable(error));
   }
   // Without a BAT folder the start never got as far as the scripts.
-  if (!App.ScriptsFolder.isEmpty()) Set_BATscripts(BatScripts_Restore);
+  if (!App.folders.scripts.isEmpty()) Set_BATscripts(BatScripts_Restore);
 }
 
 }  // namespace roz

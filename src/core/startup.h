@@ -27,7 +27,7 @@ inline constexpr char kDevModeMarker[] = "KT9_WELD";
 QString DevMode_BatFolder();
 QString DevMode_PluginsFolder();
 
-// Start-up with App.AppFolder set: developer mode, the one-instance check, the
+// Start-up with App.folders.app set: developer mode, the one-instance check, the
 // environment checks, then the main window is shown. Returns true when the
 // program goes on into the event loop; false when the start was refused (its
 // message, if any, has been shown) and the program is to end without End_Work.

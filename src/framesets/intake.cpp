@@ -59,13 +59,13 @@ bool IsBelow(const QString& path, const QString& folder) {
 }
 
 QString StagingRoot() {
-  if (App.TempFolder.isEmpty()) return QString();
-  return QDir(App.TempFolder).filePath(kStagingRoot);
+  if (App.folders.temp.isEmpty()) return QString();
+  return QDir(App.folders.temp).filePath(kStagingRoot);
 }
 
 // Removes a file, a link or a whole folder; only ever below the temp folder.
 bool RemoveBelowTemp(const QString& path) {
-  if (!IsBelow(path, App.TempFolder)) return false;
+  if (!IsBelow(path, App.folders.temp)) return false;
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return true;
   if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
@@ -91,15 +91,15 @@ QString New_InstanceId() {
 
 // The files of the temp folder that match a pattern, in name order.
 QStringList TempFiles(const QString& pattern) {
-  if (App.TempFolder.isEmpty()) return {};
-  return QDir(App.TempFolder)
+  if (App.folders.temp.isEmpty()) return {};
+  return QDir(App.folders.temp)
       .entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 // True when the package in the temp folder holds at least one model entry;
 // the size reader leaves the model's size as it was for one without.
 bool Has_ModelEntry(const QString& ModelFile) {
-  QFile file(QDir(App.TempFolder).filePath(ModelFile));
+  QFile file(QDir(App.folders.temp).filePath(ModelFile));
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPackageSize) return false;
   const QByteArray data = file.readAll();
   DbpfPackage pkg;
@@ -235,9 +235,9 @@ bool Set_PropFolder(const QString& ModelFile) {
   App.set.modelName = modelName;
   QString folderName;
   if (!Model_FolderName(modelName, folderName) || !IsPlainName(folderName)) return false;
-  if (App.RozFolder.isEmpty() || App.TempFolder.isEmpty()) return false;
+  if (App.folders.roz.isEmpty() || App.folders.temp.isEmpty()) return false;
 
-  const QString finalFolder = QDir(App.RozFolder).filePath(folderName);
+  const QString finalFolder = QDir(App.folders.roz).filePath(folderName);
   const QFileInfo existing(finalFolder);
   if (existing.exists() || existing.isSymLink()) {
     if (!existing.isDir()) return false;
@@ -317,7 +317,7 @@ bool Commit_IntakeFolder(QString* error) {
     SetError(error, QStringLiteral("There is no new frame set to move into the work folder."));
     return false;
   }
-  if (!IsBelow(pending.Final, App.RozFolder)) {
+  if (!IsBelow(pending.Final, App.folders.roz)) {
     SetError(error, QStringLiteral("\"%1\" is not a folder inside the work folder.")
                         .arg(QDir::toNativeSeparators(pending.Final)));
     return false;

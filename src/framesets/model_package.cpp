@@ -106,7 +106,7 @@ bool Read_ModelSize(const QString& ModelFile, QString* error) {
     SetError(error, QStringLiteral("\"%1\" is not a plain file name.").arg(ModelFile));
     return false;
   }
-  const QString path = App.TempFolder + QLatin1Char('/') + ModelFile;
+  const QString path = App.folders.temp + QLatin1Char('/') + ModelFile;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     SetError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));

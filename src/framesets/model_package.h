@@ -44,7 +44,7 @@ double Round_SixDecimals(double value);
 // its listed size.
 bool Parse_ModelSize(QByteArrayView package, ModelSize& Dims, QString* error = nullptr);
 
-// Reads App.TempFolder/ModelFile (a file name without folder) with
+// Reads App.folders.temp/ModelFile (a file name without folder) with
 // Parse_ModelSize into App.set.modelSize. False when the file cannot be read or
 // is not a sound package; App.set.modelSize is then left as it was.
 bool Read_ModelSize(const QString& ModelFile, QString* error = nullptr);

@@ -228,7 +228,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
 
   QString error;
   QByteArray bytes;
-  const QString tgaPath = QDir(App.TempFolder).filePath(TgaName);
+  const QString tgaPath = QDir(App.folders.temp).filePath(TgaName);
   if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
   TgaPicture render;
   if (!Tga_Decode(bytes, &render, &error))

@@ -39,7 +39,7 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels);
 
-// Converts App.TempFolder/TgaName into App.set.folder's pictures. PicIdx is
+// Converts App.folders.temp/TgaName into App.set.folder's pictures. PicIdx is
 // the render's record in both App.set.pics and App.TgaPics; KeyRec gives Frame,
 // Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
 // The caller has set ModelName and ActiveFolder and counted the render in

@@ -54,8 +54,8 @@ bool RemovePath(const QString& path) {
 }
 
 QString StagingRoot() {
-  if (App.TempFolder.isEmpty()) return QString();
-  return QDir(App.TempFolder).filePath(kStagingRoot);
+  if (App.folders.temp.isEmpty()) return QString();
+  return QDir(App.folders.temp).filePath(kStagingRoot);
 }
 
 // A free name beside path with the suffix (and a number when taken).
@@ -321,7 +321,7 @@ int32_t TrimPic() {
   if (ok) {
     App.NewPics = QVector<PictureRecord>(static_cast<qsizetype>(20) * (n + 1) + 1);
     g_written.clear();
-    Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
+    Del_Files(App.folders.temp, QString(), QLatin1String(kTrimEraseTempText));
     RemovePath(StagingRoot());
     if (!QDir().mkpath(staging)) {
       why = QStringLiteral("cannot make the folder \"%1\"").arg(Native(staging));
@@ -358,7 +358,7 @@ int32_t TrimPic() {
   if (ok) ok = SwapInFrameFolder(staging, active, &why, &oldInPlace);
 
   App.NewPics = QVector<PictureRecord>(1);
-  Del_Files(App.TempFolder, QString(), QLatin1String(kTrimEraseTempText));
+  Del_Files(App.folders.temp, QString(), QLatin1String(kTrimEraseTempText));
   RemovePath(StagingRoot());
 
   if (!ok) {

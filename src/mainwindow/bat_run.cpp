@@ -60,12 +60,12 @@ bool StatusShows(const QString& text) {
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
 RunEnd Launch_AndWait() {
-  Del_Files(App.TempFolder, QString(), QString());
+  Del_Files(App.folders.temp, QString(), QString());
   Set_StatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
 
   QString error;
-  if (!Start_BatLauncher(QDir(App.BatFolder).filePath(QLatin1String(kBatLauncherName)), &error)) {
+  if (!Start_BatLauncher(QDir(App.folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
     Set_Status(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
@@ -175,7 +175,7 @@ void Run_BAT() {
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  Del_Files(App.TempFolder, QString(), QString());
+  Del_Files(App.folders.temp, QString(), QString());
   Discard_IntakeFolder();
   Del_Files(App.set.folder, QStringLiteral("*.NAL"), QString());
   if (App.PreviewPic) {

@@ -34,7 +34,7 @@ Tgi NextTgi;
 
 namespace {
 
-QString TempPath(const QString& fileName) { return App.TempFolder + QLatin1Char('/') + fileName; }
+QString TempPath(const QString& fileName) { return App.folders.temp + QLatin1Char('/') + fileName; }
 
 QString Extension(const QString& fileName) { return fileName.right(3); }
 
@@ -263,8 +263,8 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
 
   if (!IsPlainFileName(DatName))
     return Failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(DatName));
-  if (!QFileInfo(App.PluginsFolder).isDir())
-    return Failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(App.PluginsFolder));
+  if (!QFileInfo(App.folders.plugins).isDir())
+    return Failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(App.folders.plugins));
   if (pkg.FileName.size() != pkg.index.size())
     return Failure(QStringLiteral("The package list is inconsistent."));
 
@@ -353,8 +353,8 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   if (next + h.IndexSize > kMaxPosition)
     return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
 
-  const QString target = App.PluginsFolder + QLatin1Char('/') + DatName;
-  const QString part = App.PluginsFolder + QLatin1Char('/') + DbpfPartName(DatName);
+  const QString target = App.folders.plugins + QLatin1Char('/') + DatName;
+  const QString part = App.folders.plugins + QLatin1Char('/') + DbpfPartName(DatName);
   // A temporary package left by an earlier run that ended half-way.
   if (QFileInfo::exists(part) && !QFile::remove(part))
     return Failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));

@@ -53,7 +53,7 @@ struct DbpfWriteResult {
 };
 
 // Regroups, compresses and writes the collected entries as the package
-// DatName (a plain file name) in App.PluginsFolder, then empties the list
+// DatName (a plain file name) in App.folders.plugins, then empties the list
 // whatever the outcome. The header's fixed fields are set here too, so a
 // package never goes out without its magic. Yields once per entry (after the
 // status text "Making DAT --- DBPF Compression : i/n") and stops there when

@@ -276,7 +276,7 @@ MakeDatResult MakeAprop() {
     packageWritten = r == StageResult::Done;
   }
 
-  Del_Files(App.TempFolder, QString(), QString());
+  Del_Files(App.folders.temp, QString(), QString());
   Drop_Planes();
   Clear_PackList();
   host.SetMousePointer(MousePointer::Default);
@@ -318,7 +318,7 @@ StageResult MakeAprop_BMP(QString* error) {
   pipeline.reset();
   Set_StatusText(QStringLiteral("Setting BMP-Files in Order --- Erasing temporary files"));
   TheHost().ProcessEvents();
-  Del_Files(App.TempFolder, QString(), QString());
+  Del_Files(App.folders.temp, QString(), QString());
   if (!Check_Frames(error)) return StageResult::Failed;
   // No plane of an earlier build is ever handed to the compression.
   for (int32_t k = 0; k < kSlotCount; ++k) {
@@ -437,7 +437,7 @@ StageResult MakeAprop_DAT(QString* error) {
   const QString datName = ExmOpt.DatName;
   const StageResult r = Make_DAT(datName, MakeDay, MakeNight, error);
   if (r == StageResult::Done && !App.AbortFlag) {
-    Del_Files(App.TempFolder, QString(), QStringLiteral("Making DAT --- Erasing temporary files"));
+    Del_Files(App.folders.temp, QString(), QStringLiteral("Making DAT --- Erasing temporary files"));
   }
   return r;
 }

@@ -10,7 +10,7 @@ using namespace startup_test;
 
 class BatScriptsTest : public BatWorld {
  public:
-  QMap<QString, QByteArray> BatState() const { return Snapshot(App.ScriptsFolder); }
+  QMap<QString, QByteArray> BatState() const { return Snapshot(App.folders.scripts); }
 };
 
 TEST_F(BatScriptsTest, InstallThenRestoreReturnsTheFolderToItsExactFormerState) {
@@ -108,9 +108,9 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.BatFolder).removeRecursively();
-    MakeBat(App.BatFolder);
-    MakeProgramFolder(App.AppFolder);
+    QDir(App.folders.bat).removeRecursively();
+    MakeBat(App.folders.bat);
+    MakeProgramFolder(App.folders.app);
     Clear_FileFaults();
     c.arrange(*this);
     const auto before = BatState();
@@ -129,10 +129,10 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
 
 TEST_F(BatScriptsTest, MissingScriptsFolderGivesMissingBatScript) {
   MsgRecorder msgs;
-  ASSERT_TRUE(QDir(App.ScriptsFolder).removeRecursively());
+  ASSERT_TRUE(QDir(App.folders.scripts).removeRecursively());
   EXPECT_FALSE(Set_BATscripts(BatScripts_Install));
   EXPECT_EQ(msgs.shown, (QVector<ShownMsg>{{"MissingBATscr", Live("TB2Main.ms")}}));
-  EXPECT_FALSE(QFileInfo::exists(App.ScriptsFolder));
+  EXPECT_FALSE(QFileInfo::exists(App.folders.scripts));
 }
 
 // A step that fails half-way through the exchange: the scripts exchanged
@@ -151,8 +151,8 @@ TEST_F(BatScriptsTest, FailurePartWayPutsTheExchangedScriptsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.BatFolder).removeRecursively();
-    MakeBat(App.BatFolder);
+    QDir(App.folders.bat).removeRecursively();
+    MakeBat(App.folders.bat);
     Clear_FileFaults();
     const auto before = BatState();
     Inject_FileFault(c.op, Live(c.script));

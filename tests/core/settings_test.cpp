@@ -33,7 +33,7 @@ TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
   SetPositions({1200, 2400, 15, 30, -90, 60, 7, -1});
   QString error;
   ASSERT_TRUE(Save_Settings(&error)) << error.toStdString();
-  EXPECT_EQ(ReadFile(App.AppFolder + "/SC4roz.cdt"),
+  EXPECT_EQ(ReadFile(App.folders.app + "/SC4roz.cdt"),
             QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
 
   SetPositions({5, 5, 5, 5, 5, 5, 5, 5});
@@ -41,7 +41,7 @@ TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
   EXPECT_EQ(Positions(), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
   EXPECT_EQ(host.beeps, 0);
   // Only the settings file was added to the program's folder (no temporary file left).
-  EXPECT_EQ(QDir(App.AppFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
+  EXPECT_EQ(QDir(App.folders.app).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
 }
 
 TEST_F(SettingsTest, ReadableForms) {
@@ -60,7 +60,7 @@ TEST_F(SettingsTest, ReadableForms) {
   };
   for (const Case& c : cases) {
     BeepCounter host;
-    WriteFile(App.AppFolder + "/SC4roz.cdt", c.bytes);
+    WriteFile(App.folders.app + "/SC4roz.cdt", c.bytes);
     Load_Settings();
     EXPECT_EQ(Positions(), c.expected) << c.what;
     EXPECT_EQ(host.beeps, 0) << c.what;
@@ -87,7 +87,7 @@ TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
       {"a folder of that name", "<folder>"},
   };
   for (const Case& c : cases) {
-    const QString path = App.AppFolder + "/SC4roz.cdt";
+    const QString path = App.folders.app + "/SC4roz.cdt";
     QFile::remove(path);
     QDir(path).removeRecursively();
     if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
 
 TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   // The settings file's name is taken by a folder: nothing can be written there.
-  const QString path = App.AppFolder + "/SC4roz.cdt";
+  const QString path = App.folders.app + "/SC4roz.cdt";
   ASSERT_TRUE(QDir().mkpath(path + "/inside"));
   QString error;
   EXPECT_FALSE(Save_Settings(&error));
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
 
   // A program folder that is not a folder at all.
   WriteFile(Root("plainfile"), "x");
-  App.AppFolder = Root("plainfile");
+  App.folders.app = Root("plainfile");
   EXPECT_FALSE(Save_Settings(&error));
   EXPECT_EQ(ReadFile(Root("plainfile")), "x");
 }

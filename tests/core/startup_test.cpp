@@ -15,8 +15,8 @@ class StartupTest : public BatWorld {
   void SetUp() override {
     BatWorld::SetUp();
     // What Check_Env derives must come from the start, not from the fixture.
-    App.BatFolder.clear();
-    App.ScriptsFolder.clear();
+    App.folders.bat.clear();
+    App.folders.scripts.clear();
     gmaxLoc_ = Root("gmax") + "/";
     documents_ = Root("docs");
   }
@@ -57,11 +57,11 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   // The window exists (hidden) before any message and is shown after the reminder.
   EXPECT_EQ(log_, (QStringList{"GMAXLOC read", "window created (0 msgs)", "window shown (1 msgs)"}));
   EXPECT_FALSE(App.DevMode);
-  EXPECT_EQ(App.BatFolder, BatFolder());
-  EXPECT_EQ(App.TempFolder, BatFolder() + "/temp");
-  EXPECT_EQ(App.ScriptsFolder, BatFolder() + "/scripts");
-  EXPECT_EQ(App.RozFolder, BatFolder() + "/ROZ");
-  EXPECT_EQ(App.PluginsFolder, Root("docs/SimCity 4/Plugins"));
+  EXPECT_EQ(App.folders.bat, BatFolder());
+  EXPECT_EQ(App.folders.temp, BatFolder() + "/temp");
+  EXPECT_EQ(App.folders.scripts, BatFolder() + "/scripts");
+  EXPECT_EQ(App.folders.roz, BatFolder() + "/ROZ");
+  EXPECT_EQ(App.folders.plugins, Root("docs/SimCity 4/Plugins"));
   EXPECT_EQ(App.set.folder, "");
   EXPECT_EQ(App.set.frameCount, 0);
   EXPECT_FALSE(App.EndWorkDone);
@@ -133,7 +133,7 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset_ProgramState();
-    App.AppFolder = Root("app");
+    App.folders.app = Root("app");
     QDir(Root("gmax")).removeRecursively();
     QDir(Root("docs")).removeRecursively();
     MakeBat(BatFolder());
@@ -170,7 +170,7 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
 TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorRunsIntoGamepacks) {
   gmaxLoc_ = Root("gmax");
   EXPECT_FALSE(Main_Start(Hooks()));
-  EXPECT_EQ(App.BatFolder, Root("gmaxgamepacks/BAT"));
+  EXPECT_EQ(App.folders.bat, Root("gmaxgamepacks/BAT"));
   EXPECT_EQ(msgs_.Keys(), QStringList{"MissingBAT"});
 }
 
@@ -194,19 +194,19 @@ TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
   const QString app = Root("builds/KT9_WELD/app");
   MakeProgramFolder(app);
   MakeBat(app + "/devshare/BAT");
-  App.AppFolder = app;
+  App.folders.app = app;
 
   ASSERT_TRUE(Main_Start(Hooks()));
   EXPECT_TRUE(App.DevMode);
   EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
   EXPECT_FALSE(log_.contains("GMAXLOC read"));
-  EXPECT_EQ(App.BatFolder, app + "/devshare/BAT");
-  EXPECT_EQ(App.PluginsFolder, app + "/devshare/Plugins");
-  EXPECT_EQ(App.TempFolder, app + "/devshare/BAT/temp");
-  EXPECT_EQ(App.ScriptsFolder, app + "/devshare/BAT/scripts");
-  EXPECT_EQ(App.RozFolder, app + "/devshare/BAT/ROZ");
-  EXPECT_FALSE(QFileInfo::exists(App.RozFolder));      // nothing is created
-  EXPECT_FALSE(QFileInfo::exists(App.PluginsFolder));  // nor checked
+  EXPECT_EQ(App.folders.bat, app + "/devshare/BAT");
+  EXPECT_EQ(App.folders.plugins, app + "/devshare/Plugins");
+  EXPECT_EQ(App.folders.temp, app + "/devshare/BAT/temp");
+  EXPECT_EQ(App.folders.scripts, app + "/devshare/BAT/scripts");
+  EXPECT_EQ(App.folders.roz, app + "/devshare/BAT/ROZ");
+  EXPECT_FALSE(QFileInfo::exists(App.folders.roz));      // nothing is created
+  EXPECT_FALSE(QFileInfo::exists(App.folders.plugins));  // nor checked
   ExpectInstalled();
 }
 
@@ -214,8 +214,8 @@ TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
   for (const char* folder : {"builds/kt9_weld/app", "builds/KT9_Weld/app", "builds/KT9WELD/app"}) {
     SCOPED_TRACE(folder);
     Reset_ProgramState();
-    App.AppFolder = Root(folder);
-    MakeProgramFolder(App.AppFolder);
+    App.folders.app = Root(folder);
+    MakeProgramFolder(App.folders.app);
     QDir(BatFolder()).removeRecursively();
     MakeBat(BatFolder());
     log_.clear();
@@ -223,7 +223,7 @@ TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
     EXPECT_TRUE(Main_Start(Hooks()));
     EXPECT_FALSE(App.DevMode);
     EXPECT_TRUE(log_.contains("GMAXLOC read"));
-    EXPECT_EQ(App.BatFolder, BatFolder());
+    EXPECT_EQ(App.folders.bat, BatFolder());
   }
 }
 
@@ -309,15 +309,15 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   hooks.EnsureMainWindow = [&] { ++created; };
   ASSERT_TRUE(Main_Start(hooks));
   EXPECT_EQ(created, 1);
-  EXPECT_EQ(App.BatFolder, BatFolder());
-  EXPECT_EQ(App.PluginsFolder, Root("home/Documents/SimCity 4/Plugins"));
+  EXPECT_EQ(App.folders.bat, BatFolder());
+  EXPECT_EQ(App.folders.plugins, Root("home/Documents/SimCity 4/Plugins"));
   EXPECT_TRUE(QFileInfo::exists(Root("runtime/sc4roz.lock")));
   EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
 
   qunsetenv("GMAXLOC");
   msgs_.shown.clear();
   Reset_ProgramState();
-  App.AppFolder = Root("app");
+  App.folders.app = Root("app");
   EXPECT_FALSE(Check_Env());
   EXPECT_EQ(msgs_.Keys(), QStringList{"MissingGMX"});
 }

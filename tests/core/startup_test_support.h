@@ -140,9 +140,9 @@ class BatWorld : public ::testing::Test {
     MakeProgramFolder(Root("app"));
     MakeBat(Root("gmax/gamepacks/BAT"));
     ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
-    App.AppFolder = Root("app");
-    App.BatFolder = Root("gmax/gamepacks/BAT");
-    App.ScriptsFolder = App.BatFolder + "/scripts";
+    App.folders.app = Root("app");
+    App.folders.bat = Root("gmax/gamepacks/BAT");
+    App.folders.scripts = App.folders.bat + "/scripts";
   }
 
   void TearDown() override {
@@ -164,8 +164,8 @@ class BatWorld : public ::testing::Test {
     for (const char* s : kScripts) WriteFile(bat + "/scripts/" + s, BatsOwnScript(s));
   }
 
-  QString Live(const QString& name) const { return App.ScriptsFolder + "/" + name; }
-  QString Backup(const QString& name) const { return App.ScriptsFolder + "/BAK_" + name; }
+  QString Live(const QString& name) const { return App.folders.scripts + "/" + name; }
+  QString Backup(const QString& name) const { return App.folders.scripts + "/BAK_" + name; }
 
   // Installed: every live script is the program's copy, every backup the BAT's.
   void ExpectInstalled() const {

@@ -459,9 +459,9 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
       shown << m.title;
       m.answer = 1;
     });
-    App.TempFolder = dir.path() + "/temp";
-    App.RozFolder = dir.path() + "/ROZ";
-    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
+    App.folders.temp = dir.path() + "/temp";
+    App.folders.roz = dir.path() + "/ROZ";
+    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
     FakeExportSpec spec;
     spec.modelName = QStringLiteral("Fake.Mill");
     spec.groupId = 0x00C0FFEE;
@@ -469,7 +469,7 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     spec.Night = c.night;
     spec.Targets = c.targets;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
 
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     ASSERT_EQ(Check_TGAset(), kIntakeOk);
@@ -498,7 +498,7 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     ASSERT_TRUE(Save_AnimInf());
     EXPECT_EQ(Load_AnimInf(), 1);
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(App.RozFolder + "/Fake/Anim.inf").isFile());
+    EXPECT_TRUE(QFileInfo(App.folders.roz + "/Fake/Anim.inf").isFile());
     SetMsgPresenter({});
     Reset_ProgramState();
   }

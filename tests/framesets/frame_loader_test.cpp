@@ -190,7 +190,7 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     App.CurFrame = 7;
     App.AnimState.SeqDirty = true;
 
-    App.AppFolder = dir_.path();
+    App.folders.app = dir_.path();
     const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
 
     QString why = QStringLiteral("stale");

@@ -188,8 +188,8 @@ class FrameSetTest : public testing::Test {
     ASSERT_TRUE(QDir().mkpath(FramePath()));
     ASSERT_TRUE(QDir().mkpath(TempPath()));
     App.set.folder = FramePath();
-    App.TempFolder = TempPath();
-    App.AppFolder = root_.path();
+    App.folders.temp = TempPath();
+    App.folders.app = root_.path();
     App.set.modelName = QStringLiteral("Tower");
     App.set.groupIdText = QStringLiteral("AB12CD34");
     App.set.instanceIdText = QStringLiteral("56780000");

@@ -90,14 +90,14 @@ class IntakeTest : public ::testing::Test {
     const QString run = QStringLiteral("run%1/").arg(++runs_);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "ROZ"));
-    App.TempFolder = dir_.filePath(run + "temp");
-    App.RozFolder = dir_.filePath(run + "ROZ");
+    App.folders.temp = dir_.filePath(run + "temp");
+    App.folders.roz = dir_.filePath(run + "ROZ");
     App.AbortFlag = false;
     shown_.clear();
   }
 
-  QString Temp(const QString& name) const { return QDir(App.TempFolder).filePath(name); }
-  QString Roz(const QString& name) const { return QDir(App.RozFolder).filePath(name); }
+  QString Temp(const QString& name) const { return QDir(App.folders.temp).filePath(name); }
+  QString Roz(const QString& name) const { return QDir(App.folders.roz).filePath(name); }
   QString StagingRoot() const { return Temp("ROZ_INTAKE"); }
 
   void WriteTemp(const QString& name, const QByteArray& bytes) {
@@ -142,7 +142,7 @@ class IntakeTest : public ::testing::Test {
   // An older frame set in the work folder, with an Anim.inf head naming the
   // model and IDs, a picture, and a sub-folder of the user's.
   void WriteOldSet(const QString& folder, const QString& model = QStringLiteral("Fountain")) {
-    ASSERT_TRUE(QDir(App.RozFolder).mkpath(folder + "/keep"));
+    ASSERT_TRUE(QDir(App.folders.roz).mkpath(folder + "/keep"));
     QByteArray inf = model.toLatin1() + "\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n";
     ASSERT_TRUE(WriteFile(Roz(folder + "/Anim.inf"), inf));
     ASSERT_TRUE(WriteFile(Roz(folder + "/" + model + "_000000_Z1S_DT01.BMP"), "old picture"));
@@ -155,7 +155,7 @@ class IntakeTest : public ::testing::Test {
   }
 
   QStringList WorkFolderEntries() const {
-    return QDir(App.RozFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(App.folders.roz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
   QTemporaryDir dir_;
@@ -475,9 +475,9 @@ TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
   EXPECT_EQ(App.set.instanceIdText, "88000000");
   // Nothing is pending any more; a discard now touches nothing of the set.
   EXPECT_FALSE(Commit_IntakeFolder());
-  const QMap<QString, QByteArray> committed = Snapshot(App.RozFolder);
+  const QMap<QString, QByteArray> committed = Snapshot(App.folders.roz);
   Discard_IntakeFolder();
-  EXPECT_EQ(Snapshot(App.RozFolder), committed);
+  EXPECT_EQ(Snapshot(App.folders.roz), committed);
   EXPECT_EQ(QDir::cleanPath(App.set.folder), QDir::cleanPath(Roz("Fountain")));
 }
 
@@ -566,7 +566,7 @@ TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
   ASSERT_EQ(Check_TGAset(), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
-  for (const QString& f : QDir(App.TempFolder).entryList(QDir::Files)) QFile::remove(Temp(f));
+  for (const QString& f : QDir(App.folders.temp).entryList(QDir::Files)) QFile::remove(Temp(f));
 
   Set_IntakeRandomSource([] { return 0.0; });
   WriteExport({0, 0, 1, false, true}, "A.2");
@@ -618,7 +618,7 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
     SCOPED_TRACE(c.what);
     NewFolders();
     WriteOldSet("Fountain");
-    const QMap<QString, QByteArray> before = Snapshot(App.RozFolder);
+    const QMap<QString, QByteArray> before = Snapshot(App.folders.roz);
     WriteTemp("EXPEND01.gmax", "x");
     WriteTemp(c.packageName.isEmpty() ? PackageName("Fountain") : c.packageName,
               c.package.isEmpty() ? ModelPackage() : c.package);
@@ -630,7 +630,7 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(QFileInfo::exists(StagingRoot()), c.touchesTemp);
     Discard_IntakeFolder();
-    EXPECT_EQ(Snapshot(App.RozFolder), before);
+    EXPECT_EQ(Snapshot(App.folders.roz), before);
     EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
     EXPECT_EQ(App.set.folder, "");
   }
@@ -650,7 +650,7 @@ TEST_F(IntakeTest, PropFolderForANewModelIsAnEmptyStagingFolder) {
   for (const auto& c : cases) {
     NewFolders();
     // Whatever an earlier run left in the staging area goes.
-    ASSERT_TRUE(QDir(App.TempFolder).mkpath("ROZ_INTAKE/Stale/sub"));
+    ASSERT_TRUE(QDir(App.folders.temp).mkpath("ROZ_INTAKE/Stale/sub"));
     WriteTemp("ROZ_INTAKE/Stale/sub/x.BMP", "x");
     ASSERT_TRUE(Set_PropFolder(PackageName(c.model)));
     EXPECT_EQ(App.set.modelName, c.modelName);
@@ -687,19 +687,19 @@ TEST_F(IntakeTest, PropFolderReadsTheOldHeadAndLeavesTheOldSetAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewFolders();
-    ASSERT_TRUE(QDir(App.RozFolder).mkpath("Fountain/keep"));
+    ASSERT_TRUE(QDir(App.folders.roz).mkpath("Fountain/keep"));
     if (!c.inf.isEmpty()) {
       ASSERT_TRUE(WriteFile(Roz("Fountain/Anim.inf"), c.inf));
     }
     ASSERT_TRUE(WriteFile(Roz("Fountain/Fountain_000000_Z1S_DT01.BMP"), "old"));
-    const QMap<QString, QByteArray> before = Snapshot(App.RozFolder);
+    const QMap<QString, QByteArray> before = Snapshot(App.folders.roz);
     App.set.groupIdText = "5AD0E817";
     App.set.instanceIdText = "88000000";
     ASSERT_TRUE(Set_PropFolder(PackageName("Fountain")));
     EXPECT_EQ(App.set.modelName, c.modelName);
     EXPECT_EQ(App.set.groupIdText, c.group);
     EXPECT_EQ(App.set.instanceIdText, c.instance);
-    EXPECT_EQ(Snapshot(App.RozFolder), before);
+    EXPECT_EQ(Snapshot(App.folders.roz), before);
     EXPECT_TRUE(QDir(App.set.folder).isEmpty());
   }
 }
@@ -723,7 +723,7 @@ TEST_F(IntakeTest, PropFolderRefusesWhatItCannotUse) {
   }
 
   // No work folder set at all.
-  App.RozFolder.clear();
+  App.folders.roz.clear();
   EXPECT_FALSE(Set_PropFolder(PackageName("Fountain")));
 }
 

@@ -240,7 +240,7 @@ TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
   Reset_ProgramState();
-  App.TempFolder = tmp.path();
+  App.folders.temp = tmp.path();
   App.set.modelSize = {1, 2, 3};
   const QString file = QStringLiteral("abcde-gTower-0xabcdef12-0x1234.SC4Model");
   QFile f(tmp.filePath(file));

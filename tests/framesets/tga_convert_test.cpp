@@ -48,7 +48,7 @@ class TgaToBmpTest : public ::testing::Test {
     const QString run = QStringLiteral("run%1/").arg(++runs_);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "Fountain"));
-    App.TempFolder = dir_.filePath(run + "temp");
+    App.folders.temp = dir_.filePath(run + "temp");
     App.set.folder = dir_.filePath(run + "Fountain");
     App.set.modelName = QStringLiteral("Fountain");
     App.set.pics.resize(2);
@@ -64,7 +64,7 @@ class TgaToBmpTest : public ::testing::Test {
   // does and converts it.
   TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
                            int32_t view, bool night, int32_t picIdx = 0) {
-    QFile f(QDir(App.TempFolder).filePath(name));
+    QFile f(QDir(App.folders.temp).filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(tga);
     f.close();
@@ -332,7 +332,7 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
 }
 
 TEST_F(TgaToBmpTest, BadCallsFail) {
-  QFile f(QDir(App.TempFolder).filePath(kDayName));
+  QFile f(QDir(App.folders.temp).filePath(kDayName));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(tgafix::TwoByTwo(4));
   f.close();

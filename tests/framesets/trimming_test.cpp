@@ -277,7 +277,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         App.TempFolder = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
+         App.folders.temp = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
        }},
   };
   for (const Case& c : cases) {
@@ -298,8 +298,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Tower")});
-    if (QFileInfo(App.TempFolder).isDir()) {
-      EXPECT_TRUE(QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (QFileInfo(App.folders.temp).isDir()) {
+      EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     EXPECT_TRUE(App.set.zooms == zooms);
     EXPECT_TRUE(App.set.pics == pics);

@@ -174,12 +174,12 @@ class BatRunTest : public ::testing::Test {
     qApp->setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(root.isValid());
     rootBytes = QFile::encodeName(root.path());
-    App.BatFolder = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
-    App.TempFolder = App.BatFolder + QStringLiteral("/temp");
-    App.ScriptsFolder = App.BatFolder + QStringLiteral("/scripts");
-    App.RozFolder = App.BatFolder + QStringLiteral("/ROZ");
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
+    App.folders.bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
+    App.folders.temp = App.folders.bat + QStringLiteral("/temp");
+    App.folders.scripts = App.folders.bat + QStringLiteral("/scripts");
+    App.folders.roz = App.folders.bat + QStringLiteral("/ROZ");
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
     qputenv(kFakeGmaxMsVariable, "300");
 
     SetMsgPresenter([this](MsgRec& rec) {
@@ -239,7 +239,7 @@ class BatRunTest : public ::testing::Test {
   // export left in the work folder.
   void PrepareEarlierSet(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     App.DevMode = true;
     RunThroughTimer();
     App.DevMode = false;
@@ -248,10 +248,10 @@ class BatRunTest : public ::testing::Test {
     ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
   }
 
-  QString FrameFolder() const { return App.RozFolder + QLatin1Char('/') + kModel; }
+  QString FrameFolder() const { return App.folders.roz + QLatin1Char('/') + kModel; }
 
   void InstallLauncherScript(const QByteArray& content) {
-    const QString path = App.BatFolder + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+    const QString path = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
     ASSERT_TRUE(WriteFile(path, content));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
@@ -259,12 +259,12 @@ class BatRunTest : public ::testing::Test {
   // What every run leaves: an empty temp folder (no files, no staging
   // folder) and no night alpha picture in the active folder.
   void ExpectCleanedUp() {
-    EXPECT_TRUE(QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << QDir(App.TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
     if (!App.set.folder.isEmpty()) {
       EXPECT_TRUE(QDir(App.set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
     }
-    QDirIterator it(App.RozFolder, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(App.folders.roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
   }
 
@@ -301,9 +301,9 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   spec.frameCount = 3;
   spec.Targets = 2;
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // Whatever an earlier run left in the temp folder goes first.
-  ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
+  ASSERT_TRUE(WriteFile(App.folders.temp + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
 
   // While gmax is open the window keeps answering, shows the wait and takes
   // no command but ABORT.
@@ -374,7 +374,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   second.frameCount = 1;  // frame 0 only
   second.Seed = 7;
   QString error;
-  ASSERT_TRUE(Write_FakeExport(second, App.TempFolder, &error)) << error.toStdString();
+  ASSERT_TRUE(Write_FakeExport(second, App.folders.temp, &error)) << error.toStdString();
   App.DevMode = true;
   RunThroughTimer();
 
@@ -394,9 +394,9 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   spec.frameCount = 2;
   spec.Night = false;
   QString error;
-  ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+  ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
   // No launcher in the BAT folder: a launch would fail.
-  ASSERT_FALSE(QFile::exists(App.BatFolder + QStringLiteral("/SC4BatLauncher.exe")));
+  ASSERT_FALSE(QFile::exists(App.folders.bat + QStringLiteral("/SC4BatLauncher.exe")));
   App.DevMode = true;
   RunThroughTimer();
 
@@ -447,8 +447,8 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     FakeExportSpec spec = earlierSpec;
     spec.Seed = 5;  // other pictures than the earlier set's
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
-    c.spoil(App.TempFolder);
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    c.spoil(App.folders.temp);
     App.DevMode = true;
     RunThroughTimer();
 
@@ -463,7 +463,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
   FakeExportSpec earlierSpec;
   earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
-  const QString movedRoz = App.RozFolder + QStringLiteral(" moved");
+  const QString movedRoz = App.folders.roz + QStringLiteral(" moved");
 
   struct Case {
     const char* what;
@@ -474,14 +474,14 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
       {"Anim.inf cannot be written",
        [] { ASSERT_TRUE(QDir().mkpath(App.set.folder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
       {"the work folder went away",
-       [&] { ASSERT_TRUE(QDir().rename(App.RozFolder, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
+       [&] { ASSERT_TRUE(QDir().rename(App.folders.roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeExportSpec spec = earlierSpec;
     spec.Seed = 3;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     status->onCaption = [&](const QString& text) {
       if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
     };
@@ -497,7 +497,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_TRUE(Snapshot(c.kept) == earlier) << "the earlier set was changed";
     ExpectCleanedUp();
   }
-  EXPECT_FALSE(QFileInfo::exists(App.RozFolder)) << "the run made a work folder of its own";
+  EXPECT_FALSE(QFileInfo::exists(App.folders.roz)) << "the run made a work folder of its own";
 }
 
 TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
@@ -505,10 +505,10 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
+  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
   // The stand-in exports into its own BAT folder; this run looks elsewhere.
-  App.TempFolder = root.filePath(QStringLiteral("other temp"));
-  ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+  App.folders.temp = root.filePath(QStringLiteral("other temp"));
+  ASSERT_TRUE(QDir().mkpath(App.folders.temp));
   RunThroughTimer();
 
   EXPECT_TRUE(status->Shown(QStringLiteral("Waiting for gmax closed")));
@@ -523,8 +523,8 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
   PrepareEarlierSet(earlierSpec);
   // A launcher that never opens gmax, and leftovers of an earlier run.
   InstallLauncherScript("#!/bin/sh\nexit 0\n");
-  ASSERT_TRUE(QDir().mkpath(App.TempFolder + QStringLiteral("/ROZ_INTAKE/FakeProp")));
-  ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/ROZ_INTAKE/FakeProp/x.BMP"), "x"));
+  ASSERT_TRUE(QDir().mkpath(App.folders.temp + QStringLiteral("/ROZ_INTAKE/FakeProp")));
+  ASSERT_TRUE(WriteFile(App.folders.temp + QStringLiteral("/ROZ_INTAKE/FakeProp/x.BMP"), "x"));
 
   // ABORT, answered Yes, once the run waits.
   QTimer::singleShot(800, form.get(), [this] {
@@ -550,7 +550,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   FakeExportSpec spec = earlierSpec;
   spec.Seed = 9;
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.BatFolder, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // gmax stays open long after the export is written.
   qputenv(kFakeGmaxMsVariable, "4000");
 
@@ -558,7 +558,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (clicked || form->Label4->Caption() != QLatin1String("Waiting for gmax closed")) return;
-    if (!QFile::exists(App.TempFolder + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
+    if (!QFile::exists(App.folders.temp + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
     clicked = true;
     form->Command1[2]->click();
   });
@@ -581,7 +581,7 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
   FakeExportSpec earlierSpec;
   earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
-  const QString launcher = App.BatFolder + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+  const QString launcher = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
 
   struct Case {
     const char* what;
@@ -599,7 +599,7 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     QFile::remove(launcher);
     QDir(launcher).removeRecursively();
     c.make();
-    ASSERT_TRUE(WriteFile(App.TempFolder + QStringLiteral("/left over.txt"), "x"));
+    ASSERT_TRUE(WriteFile(App.folders.temp + QStringLiteral("/left over.txt"), "x"));
     const int beeps = host->beeps;
     RunThroughTimer();
 

@@ -68,12 +68,12 @@ class MakeDatJobTest : public ::testing::Test {
       asked_ << m.title;
       m.answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
     });
-    App.TempFolder = dir_.path() + "/temp";
-    App.RozFolder = dir_.path() + "/ROZ";
-    App.PluginsFolder = dir_.path() + "/Plugins";
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.RozFolder));
-    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.folders.temp = dir_.path() + "/temp";
+    App.folders.roz = dir_.path() + "/ROZ";
+    App.folders.plugins = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
   }
   void TearDown() override {
     form_.reset();
@@ -98,7 +98,7 @@ class MakeDatJobTest : public ::testing::Test {
   // and the reload it schedules.
   void Take_In(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.TempFolder, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     ASSERT_EQ(Import_TGA(), kIntakeOk);
     ASSERT_EQ(Check_TGAset(), kIntakeOk);
     App.set.frameCount += 1;
@@ -110,8 +110,8 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
     ASSERT_TRUE(LoadBMP_SetAll(&error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
-    QDir(App.TempFolder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
+    QDir(App.folders.temp).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
     ASSERT_EQ(TrimPic(), kTrimOk);
@@ -175,13 +175,13 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   EXPECT_TRUE(MakeNight);
   EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).title});
   EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
-  EXPECT_EQ(QDir(App.TempFolder).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
-  const QStringList built = QDir(App.PluginsFolder).entryList(QDir::Files);
+  const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{ExmOpt.DatName});
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(App.PluginsFolder + "/" + built[0]), &read), QString());
+  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + built[0]), &read), QString());
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});

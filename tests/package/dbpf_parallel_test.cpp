@@ -60,10 +60,10 @@ class DbpfParallelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
     Reset_ProgramState();
-    App.TempFolder = tmp_.filePath("temp");
-    App.PluginsFolder = tmp_.filePath("Plugins");
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.folders.temp = tmp_.filePath("temp");
+    App.folders.plugins = tmp_.filePath("Plugins");
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
     App.StatusLabel = &label_;
     SetHost(&host_);
     Clear_PackList();
@@ -99,7 +99,7 @@ class DbpfParallelTest : public ::testing::Test {
     }
   }
   QByteArray PackageBytes(const QString& name) const {
-    QFile f(App.PluginsFolder + "/" + name);
+    QFile f(App.folders.plugins + "/" + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
@@ -148,11 +148,11 @@ TEST_F(DbpfParallelTest, AStopLeavesTheEntriesNotReachedAsTheyWere) {
     EXPECT_EQ(r.Status, DbpfWriteStatus::Canceled);
     EXPECT_EQ(host_.captions.last(), host_.stopAt);
     EXPECT_TRUE(PackageBytes("Stop.Dat").isEmpty());
-    EXPECT_TRUE(QDir(App.PluginsFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(App.folders.plugins).entryList(QDir::Files).isEmpty());
     // Entry 8 of 10 and the ones after it (texture files) were not rewritten.
     for (const Entry& e : entries_) {
       if (QLatin1String(e.ext) != QLatin1String(".FSH")) continue;
-      QFile f(App.TempFolder + "/" + e.name + e.ext);
+      QFile f(App.folders.temp + "/" + e.name + e.ext);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       EXPECT_TRUE(f.readAll() == e.bytes) << e.name;
     }

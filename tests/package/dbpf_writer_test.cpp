@@ -77,10 +77,10 @@ class DbpfWriterTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
     Reset_ProgramState();
-    App.TempFolder = tmp_.filePath("temp");
-    App.PluginsFolder = tmp_.filePath("Plugins");
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.folders.temp = tmp_.filePath("temp");
+    App.folders.plugins = tmp_.filePath("Plugins");
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
     App.StatusLabel = &label_;
     SetHost(&host_);
     Clear_PackList();
@@ -100,9 +100,9 @@ class DbpfWriterTest : public ::testing::Test {
     ASSERT_TRUE(WriteFile(path, bytes)) << path.toStdString();
   }
 
-  QString Plugin(const QString& name) const { return App.PluginsFolder + "/" + name; }
+  QString Plugin(const QString& name) const { return App.folders.plugins + "/" + name; }
   QStringList PluginFiles() const {
-    return QDir(App.PluginsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(App.folders.plugins).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
   QTemporaryDir tmp_;
@@ -150,7 +150,7 @@ TEST_F(DbpfWriterTest, AddPackEntryRegistersUnderNextTgi) {
   Register("DayA", ".EXM", kTypeExemplar, kInst, "x");
   NextTgi = {kTypeAtc, 7, 8};
   const QString path = Add_PackEntry("DayAA", ".ATC");
-  EXPECT_EQ(path, App.TempFolder + "/DayAA.ATC");
+  EXPECT_EQ(path, App.folders.temp + "/DayAA.ATC");
   Init_DBPF();  // the DAT stage's start keeps what the texture stage registered
   ASSERT_EQ(Package.index.size(), 2);
   EXPECT_EQ(Package.Header.IndexCount, 2u);
@@ -238,7 +238,7 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   expected += LE(kTypeAvp) + LE(kGroup) + LE(kInst) + LE(114) + LE(12);
   expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(126) + LE(117);
   EXPECT_EQ(ReadAll(Plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
-  EXPECT_EQ(ReadAll(App.TempFolder + "/ModelDayA.FSH"), fsh);  // left as it was
+  EXPECT_EQ(ReadAll(App.folders.temp + "/ModelDayA.FSH"), fsh);  // left as it was
   EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
   EXPECT_TRUE(Package.index.isEmpty());
   EXPECT_EQ(Package.Header.IndexCount, 0u);
@@ -255,7 +255,7 @@ TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
   ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
 
   const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
-  EXPECT_EQ(ReadAll(App.TempFolder + "/DayA.EXM").toHex(), stored.toHex());  // rewritten
+  EXPECT_EQ(ReadAll(App.folders.temp + "/DayA.EXM").toHex(), stored.toHex());  // rewritten
   QByteArray expected("DBPF");
   expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
   expected += LE(4) + LE(96 + 15 + 48 + 117 + 16) + LE(80);
@@ -334,7 +334,7 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
   EXPECT_EQ(host_.calls, 3);
   EXPECT_EQ(PluginFiles(), QStringList{"S.Dat"});
   EXPECT_EQ(ReadAll(Plugin("S.Dat")), QByteArray("older package"));
-  EXPECT_EQ(ReadAll(App.TempFolder + "/DayA3.EXM"), QByteArray(500, 'z'));  // not reached
+  EXPECT_EQ(ReadAll(App.folders.temp + "/DayA3.EXM"), QByteArray(500, 'z'));  // not reached
   EXPECT_TRUE(Package.index.isEmpty());
 
   // The next build writes its own entries only.
@@ -366,7 +366,7 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
     std::function<void(DbpfWriterTest&)> fault;
   };
   const Case cases[] = {
-      {"missing temporary file", "F.Dat", [](DbpfWriterTest&) { QFile::remove(App.TempFolder + "/DayAA.ATC"); }},
+      {"missing temporary file", "F.Dat", [](DbpfWriterTest&) { QFile::remove(App.folders.temp + "/DayAA.ATC"); }},
       {"name with a separator", "sub/F.Dat", nullptr},
       {"name with a backslash", "..\\F.Dat", nullptr},
       {"empty name", "", nullptr},
@@ -377,14 +377,14 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
       {"temporary file changed before writing", "F.Dat",
        [](DbpfWriterTest& t) {
          t.host_.onYield = [](int call) {
-           if (call == 3) WriteFile(App.TempFolder + "/DayAA.ATC", QByteArray(49, 'a'));
+           if (call == 3) WriteFile(App.folders.temp + "/DayAA.ATC", QByteArray(49, 'a'));
          };
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.PluginsFolder).removeRecursively();
-    QDir().mkpath(App.PluginsFolder);
+    QDir(App.folders.plugins).removeRecursively();
+    QDir().mkpath(App.folders.plugins);
     ASSERT_TRUE(WriteFile(Plugin("F.Dat"), "older package"));
     host_.onYield = nullptr;
     host_.calls = 0;
@@ -406,7 +406,7 @@ TEST_F(DbpfWriterTest, PluginsFolderThatIsNoFolderFails) {
   const QString file = tmp_.filePath("PluginsFile");
   ASSERT_TRUE(WriteFile(file, "a file"));
   for (const QString& plugins : {file, tmp_.filePath("Missing")}) {
-    App.PluginsFolder = plugins;
+    App.folders.plugins = plugins;
     Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
     const DbpfWriteResult r = Write_DBPF("F.Dat");
     EXPECT_EQ(r.Status, DbpfWriteStatus::Failed) << plugins.toStdString();
@@ -428,7 +428,7 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   ASSERT_EQ(pkg.Dir.size(), 2);  // the model entry went in compressed
   EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 
-  App.TempFolder = App.PluginsFolder;
+  App.folders.temp = App.folders.plugins;
   App.set.modelSize = {};
   QString error;
   ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();

@@ -372,7 +372,7 @@ class ExemplarFile : public ::testing::Test {
     Reset_ProgramState();
     Clear_PackList();
     ASSERT_TRUE(dir_.isValid());
-    App.TempFolder = dir_.path();
+    App.folders.temp = dir_.path();
   }
   void TearDown() override {
     Clear_PackList();
@@ -417,7 +417,7 @@ TEST_F(ExemplarFile, UnwritableTempFolderIsReported) {
   QFile blocker(dir_.filePath("plain"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  App.TempFolder = dir_.filePath("plain/temp");
+  App.folders.temp = dir_.filePath("plain/temp");
   QString error;
   EXPECT_FALSE(Write_Exemplar(kDayLines, Exm_Tgi(1, 0x10000, true), "DayA", &error));
   EXPECT_TRUE(error.contains("DayA.EXM")) << error.toStdString();

@@ -115,10 +115,10 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     Reset_SlotExmLines();
     Clear_PackList();
     ShowOptionsWindow = nullptr;
-    App.TempFolder = dir_.path() + "/temp";
-    App.PluginsFolder = dir_.path() + "/Plugins";
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.folders.temp = dir_.path() + "/temp";
+    App.folders.plugins = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
     App.StatusLabel = &label_;
     preview_.Clear();
     App.PreviewPic = &preview_;
@@ -206,7 +206,7 @@ TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
   const MakeDatResult r = MakeAprop();
   host_.Note(QStringLiteral("E ") + label_.caption);
   EXPECT_EQ(r, *b.packageMd5 ? MakeDatResult::Built : MakeDatResult::Canceled);
-  QFile package(App.PluginsFolder + "/" + ExmOpt.DatName);
+  QFile package(App.folders.plugins + "/" + ExmOpt.DatName);
   const QByteArray bytes = package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
   EXPECT_EQ(bytes.isEmpty() ? QString() : Md5(bytes), QString::fromLatin1(b.packageMd5));
   EXPECT_EQ(Md5(host_.trace.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))

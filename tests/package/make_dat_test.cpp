@@ -87,10 +87,10 @@ class MakeDatTest : public ::testing::Test {
     ShowOptionsWindow = nullptr;
     // Each set-up of a case gets folders of its own.
     const QString root = dir_.path() + QStringLiteral("/run%1").arg(++runs_);
-    App.TempFolder = root + "/temp";
-    App.PluginsFolder = root + "/Plugins";
-    ASSERT_TRUE(QDir().mkpath(App.TempFolder));
-    ASSERT_TRUE(QDir().mkpath(App.PluginsFolder));
+    App.folders.temp = root + "/temp";
+    App.folders.plugins = root + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
     label_ = RecordingLabel{};
     host_.calls.clear();
     host_.abortAfter.clear();
@@ -161,11 +161,11 @@ class MakeDatTest : public ::testing::Test {
     App.AnimState.OptionsConfirmed = true;
   }
 
-  QString PackagePath() const { return App.PluginsFolder + "/" + ExmOpt.DatName; }
+  QString PackagePath() const { return App.folders.plugins + "/" + ExmOpt.DatName; }
   // File names joined by "|", so that a failure prints them readably.
-  QString TempFiles() const { return QDir(App.TempFolder).entryList(QDir::Files).join('|'); }
+  QString TempFiles() const { return QDir(App.folders.temp).entryList(QDir::Files).join('|'); }
   QString PluginFiles() const {
-    return QDir(App.PluginsFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join('|');
+    return QDir(App.folders.plugins).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join('|');
   }
   QString Msg(const QString& key, const QString& param) const {
     const MsgRec m = Build_Msg(key, param);
@@ -346,21 +346,21 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
   } cases[] = {
       {"Plugins folder is a regular file",
        [](MakeDatTest&) {
-         QDir(App.PluginsFolder).removeRecursively();
-         QFile f(App.PluginsFolder);
+         QDir(App.folders.plugins).removeRecursively();
+         QFile f(App.folders.plugins);
          f.open(QIODevice::WriteOnly);
        },
        "Plugins folder"},
       {"a folder stands where the package is assembled",
-       [](MakeDatTest&) { QDir().mkpath(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName) + "/x"); },
+       [](MakeDatTest&) { QDir().mkpath(App.folders.plugins + "/" + DbpfPartName(ExmOpt.DatName) + "/x"); },
        "cannot be removed"},
       {"a folder stands at the package's name",
-       [](MakeDatTest&) { QDir().mkpath(App.PluginsFolder + "/" + ExmOpt.DatName + "/x"); },
+       [](MakeDatTest&) { QDir().mkpath(App.folders.plugins + "/" + ExmOpt.DatName + "/x"); },
        "cannot replace the older one"},
       {"temp folder is a regular file",
        [](MakeDatTest&) {
-         QDir(App.TempFolder).removeRecursively();
-         QFile f(App.TempFolder);
+         QDir(App.folders.temp).removeRecursively();
+         QFile f(App.folders.temp);
          f.open(QIODevice::WriteOnly);
        },
        "temporary file"},
@@ -395,10 +395,10 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
     EXPECT_TRUE(shown_[0].startsWith(Msg("Error", QString()))) << shown_[0].toStdString();
     EXPECT_TRUE(shown_[0].contains(QLatin1String(c.reason))) << shown_[0].toStdString();
     EXPECT_FALSE(QFileInfo(PackagePath()).isFile());
-    EXPECT_FALSE(QFileInfo(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
-    EXPECT_FALSE(QFileInfo::exists(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)) &&
-                 QFileInfo(App.PluginsFolder + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
-    if (QFileInfo(App.TempFolder).isDir()) {
+    EXPECT_FALSE(QFileInfo(App.folders.plugins + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
+    EXPECT_FALSE(QFileInfo::exists(App.folders.plugins + "/" + DbpfPartName(ExmOpt.DatName)) &&
+                 QFileInfo(App.folders.plugins + "/" + DbpfPartName(ExmOpt.DatName)).isFile());
+    if (QFileInfo(App.folders.temp).isDir()) {
       EXPECT_EQ(TempFiles(), QString());
     }
     EXPECT_EQ(host_.calls.last(), "CmdStt 1");
@@ -538,7 +538,7 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   const QByteArray want = QfsHeader::For(codeLen, static_cast<int32_t>(big.size())).Bytes() + direct.left(codeLen);
 
   ASSERT_TRUE(Write_DBPF(QStringLiteral("Big.Dat")).Ok());
-  const QByteArray file = pkgcheck::ReadFile(App.PluginsFolder + "/Big.Dat");
+  const QByteArray file = pkgcheck::ReadFile(App.folders.plugins + "/Big.Dat");
   pkgcheck::ReadPackage read;
   ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
   ASSERT_EQ(read.Pkg.index.size(), 2);
