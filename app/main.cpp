@@ -14,16 +14,23 @@ using namespace roz;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("SC4ROZ");
-  App.folders.app = QCoreApplication::applicationDirPath();
 
+  // Declared before the window, so that they outlive it.
+  WindowPositions positions;
+  std::unique_ptr<ExitCleanup> exitCleanup;
   std::unique_ptr<Form1> form;
   // The main window comes into being, hidden, the first time anything needs
   // it: the environment checks or the first message box, which centres itself
   // over it.
-  auto ensureForm = [&form]() -> QWidget* {
+  auto ensureForm = [&form, &positions, &exitCleanup]() -> QWidget* {
     if (!form) {
       form = std::make_unique<Form1>();
-      form->OnEndWork = [] { End_Work(); };
+      form->OnEndWork = [&positions, &exitCleanup] {
+        if (!exitCleanup) return;
+        positions.main = App.Form1Pos;
+        positions.exemplarOptions = App.Form4Pos;
+        exitCleanup->endWork(positions);
+      };
       Register_Jobs(*form);
     }
     return form.get();
@@ -32,8 +39,18 @@ int main(int argc, char** argv) {
   SetMsgPresenter(MsgDialog_Present);
 
   StartupHooks hooks;
-  hooks.EnsureMainWindow = [&] { ensureForm(); };
-  hooks.ShowMainWindow = [&] { ensureForm()->show(); };
-  if (!Main_Start(hooks)) return 0;
+  hooks.ask = showMessage;
+  hooks.positionsRead = [&positions](const WindowPositions& read) {
+    positions = read;
+    App.Form1Pos = read.main;
+    App.Form4Pos = read.exemplarOptions;
+  };
+  hooks.ensureMainWindow = [&] { ensureForm(); };
+  hooks.showMainWindow = [&] { ensureForm()->show(); };
+  const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
+  if (!start.started) return 0;
+  App.folders = start.folders;
+  App.DevMode = start.devMode;
+  exitCleanup = std::make_unique<ExitCleanup>(start, showMessage);
   return app.exec();
 }

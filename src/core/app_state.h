@@ -24,6 +24,8 @@ struct AnimStateRec {
 };
 
 struct ProgramState {
+  // What the start found (startProgram), copied in by main until the layers
+  // that read them take them as arguments.
   bool DevMode = false;
   WorkFolders folders;
 
@@ -54,12 +56,11 @@ struct ProgramState {
   roz::FrameSet other;
   bool UiReady = false;
   bool AbortFlag = false;
-  bool EndWorkDone = false;
 
-  // Saved window positions (twips; only Y = top and X = left are used).
+  // Where the main window and the Exemplar Options window open and last were
+  // (twips; only y = top and x = left are used); main fills them from the
+  // start's WindowPositions and saves them at the exit.
   Box Form1Pos;
-  Box Form2Pos;
-  Box Form3Pos;
   Box Form4Pos;
 
   // The canvases and the status label that the main window lends.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QVector>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "platform/file_ops.h"
 
@@ -17,26 +16,24 @@ struct Script {
   QString program;
 };
 
-Script ScriptFor(const QString& name) {
-  return {BatScript_LivePath(name), BatScript_BackupPath(name), BatScript_ProgramPath(name)};
+Script scriptFor(const WorkFolders& folders, const QString& name) {
+  return {batScriptLivePath(folders, name), batScriptBackupPath(folders, name), batScriptProgramPath(folders, name)};
 }
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
-void ShowError(const QString& description) { ShowMsg(QStringLiteral("Error"), description); }
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The program's copy must be there and be the program's own before anything
 // of the BAT's is moved for it.
-bool CheckProgramCopy(const QString& path, QString* error) {
+bool checkProgramCopy(const QString& path, QString* error) {
   if (!File_Exists(path)) {
-    *error = QStringLiteral("Can't find SC4ROZ's copy of the BAT script \"%1\".").arg(Shown(path));
+    *error = QStringLiteral("Can't find SC4ROZ's copy of the BAT script \"%1\".").arg(shown(path));
     return false;
   }
   QByteArray line;
   if (!Read_FirstLine(path, &line, error)) return false;
   if (!line.startsWith(kRozScriptMarker)) {
     *error = QStringLiteral("\"%1\" is not SC4ROZ's copy of the BAT script: its first line does not begin with %2.")
-                 .arg(Shown(path), QLatin1String(kRozScriptMarker));
+                 .arg(shown(path), QLatin1String(kRozScriptMarker));
     return false;
   }
   return true;
@@ -44,34 +41,35 @@ bool CheckProgramCopy(const QString& path, QString* error) {
 
 // Puts the BAT's own script back from its backup over whatever is live (the
 // program's copy, or nothing when the exchange stopped between its steps).
-bool PutBack(const Script& s, QString* error) { return Rename_File(s.backup, s.live, ReplaceMode::Replace, error); }
+bool putBack(const Script& s, QString* error) { return Rename_File(s.backup, s.live, ReplaceMode::Replace, error); }
 
-bool Install() {
+bool install(const WorkFolders& folders, const AskFunction& ask) {
   // Every check first: a start that is refused leaves the BAT's folder as it was.
   QVector<Script> toExchange;
-  for (const QString& name : BatScriptNames()) {
-    const Script s = ScriptFor(name);
+  for (const QString& name : batScriptNames()) {
+    const Script s = scriptFor(folders, name);
     QString error;
-    switch (Check_BATscript(s.live, s.backup, &error)) {
+    switch (checkBatScript(s.live, s.backup, ask, &error)) {
       case BatScriptCheck::RozInstalled:
         continue;  // left in place by a run that did not end normally
       case BatScriptCheck::MissingLive:
       case BatScriptCheck::MissingBackup:
         return false;
       case BatScriptCheck::Unreadable:
-        ShowError(error);
+        ask(Message::Error, error);
         return false;
       case BatScriptCheck::BatsOwn:
         break;
     }
     if (File_Exists(s.backup)) {
       // Renaming over it would destroy the backup that is there.
-      ShowError(QStringLiteral("The backup name \"%1\" is already taken; the BAT's scripts were left as they are.")
-                    .arg(Shown(s.backup)));
+      ask(Message::Error,
+          QStringLiteral("The backup name \"%1\" is already taken; the BAT's scripts were left as they are.")
+              .arg(shown(s.backup)));
       return false;
     }
-    if (!CheckProgramCopy(s.program, &error)) {
-      ShowError(error);
+    if (!checkProgramCopy(s.program, &error)) {
+      ask(Message::Error, error);
       return false;
     }
     toExchange.push_back(s);
@@ -89,23 +87,23 @@ bool Install() {
     if (renamed) exchanged.push_back(s);
     for (auto it = exchanged.crbegin(); it != exchanged.crend(); ++it) {
       QString putBackError;
-      if (!PutBack(*it, &putBackError))
-        error += QStringLiteral("\nThe BAT's own script stays in \"%1\": %2").arg(Shown(it->backup), putBackError);
+      if (!putBack(*it, &putBackError))
+        error += QStringLiteral("\nThe BAT's own script stays in \"%1\": %2").arg(shown(it->backup), putBackError);
     }
-    ShowError(error);
+    ask(Message::Error, error);
     return false;
   }
   return true;
 }
 
-bool Restore() {
+bool restore(const WorkFolders& folders, const AskFunction& ask) {
   // Script by script: one that cannot be restored does not keep the others
   // from going back.
   bool ok = true;
-  for (const QString& name : BatScriptNames()) {
-    const Script s = ScriptFor(name);
+  for (const QString& name : batScriptNames()) {
+    const Script s = scriptFor(folders, name);
     QString error;
-    switch (Check_BATscript(s.live, s.backup, &error)) {
+    switch (checkBatScript(s.live, s.backup, ask, &error)) {
       case BatScriptCheck::BatsOwn:
         continue;
       case BatScriptCheck::MissingLive:
@@ -113,7 +111,7 @@ bool Restore() {
         ok = false;
         continue;
       case BatScriptCheck::Unreadable:
-        ShowError(error);
+        ask(Message::Error, error);
         ok = false;
         continue;
       case BatScriptCheck::RozInstalled:
@@ -121,8 +119,8 @@ bool Restore() {
     }
     // One atomic rename: the program's copy goes only as the BAT's script
     // takes its place; when the rename fails both files stay.
-    if (!PutBack(s, &error)) {
-      ShowError(error + QStringLiteral("\nThe BAT's own script stays in \"%1\".").arg(Shown(s.backup)));
+    if (!putBack(s, &error)) {
+      ask(Message::Error, error + QStringLiteral("\nThe BAT's own script stays in \"%1\".").arg(shown(s.backup)));
       ok = false;
     }
   }
@@ -131,23 +129,28 @@ bool Restore() {
 
 }  // namespace
 
-const QStringList& BatScriptNames() {
+const QStringList& batScriptNames() {
   static const QStringList names{QStringLiteral("TB2Main.ms"), QStringLiteral("TB2MainUI.ms"),
                                  QStringLiteral("BuildingMill.ms")};
   return names;
 }
 
-QString BatScript_LivePath(const QString& name) { return App.folders.scripts + QLatin1Char('/') + name; }
-
-QString BatScript_BackupPath(const QString& name) {
-  return App.folders.scripts + QStringLiteral("/BAK_") + name;
+QString batScriptLivePath(const WorkFolders& folders, const QString& name) {
+  return folders.scripts + QLatin1Char('/') + name;
 }
 
-QString BatScript_ProgramPath(const QString& name) { return App.folders.app + QStringLiteral("/scripts/") + name; }
+QString batScriptBackupPath(const WorkFolders& folders, const QString& name) {
+  return folders.scripts + QStringLiteral("/BAK_") + name;
+}
 
-BatScriptCheck Check_BATscript(const QString& livePath, const QString& backupPath, QString* error) {
+QString batScriptProgramPath(const WorkFolders& folders, const QString& name) {
+  return folders.app + QStringLiteral("/scripts/") + name;
+}
+
+BatScriptCheck checkBatScript(const QString& livePath, const QString& backupPath, const AskFunction& ask,
+                              QString* error) {
   if (!File_Exists(livePath)) {
-    ShowMsg(QStringLiteral("MissingBATscr"), Shown(livePath));
+    ask(Message::MissingBatScript, shown(livePath));
     return BatScriptCheck::MissingLive;
   }
   QByteArray line;
@@ -158,21 +161,20 @@ BatScriptCheck Check_BATscript(const QString& livePath, const QString& backupPat
   }
   if (!line.startsWith(kRozScriptMarker)) return BatScriptCheck::BatsOwn;
   if (!File_Exists(backupPath)) {
-    ShowMsg(QStringLiteral("MissingBAKscr"), Shown(backupPath));
+    ask(Message::MissingBatScriptBackup, shown(backupPath));
     return BatScriptCheck::MissingBackup;
   }
   return BatScriptCheck::RozInstalled;
 }
 
-bool Set_BATscripts(int32_t mode) {
+bool exchangeBatScripts(BatScriptsMode mode, const WorkFolders& folders, const AskFunction& ask) {
   switch (mode) {
-    case BatScripts_Install:
-      return Install();
-    case BatScripts_Restore:
-      return Restore();
-    default:
-      return false;
+    case BatScriptsMode::Install:
+      return install(folders, ask);
+    case BatScriptsMode::Restore:
+      return restore(folders, ask);
   }
+  return false;
 }
 
 }  // namespace roz

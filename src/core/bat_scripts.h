@@ -6,32 +6,39 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "core/messages.h"
+#include "core/work_folders.h"
+
 namespace roz {
 
 // TB2Main.ms, TB2MainUI.ms, BuildingMill.ms, in the order they are handled.
-const QStringList& BatScriptNames();
+const QStringList& batScriptNames();
 
 // The first line of the program's copies starts with this (case-sensitive).
 inline constexpr char kRozScriptMarker[] = "--SC4ROZ";
 
-QString BatScript_LivePath(const QString& name);     // in App.folders.scripts
-QString BatScript_BackupPath(const QString& name);   // "BAK_" + name beside it
-QString BatScript_ProgramPath(const QString& name);  // App.folders.app/scripts
+// In the BAT's scripts folder.
+QString batScriptLivePath(const WorkFolders& folders, const QString& name);
+// "BAK_" + name beside it.
+QString batScriptBackupPath(const WorkFolders& folders, const QString& name);
+// The program's copy, in "scripts" in the program's folder.
+QString batScriptProgramPath(const WorkFolders& folders, const QString& name);
 
 enum class BatScriptCheck {
   BatsOwn,       // the BAT's own script is live
   RozInstalled,  // the program's copy is live and the BAT's waits in its backup
-  MissingLive,   // "MissingBATscr" has been shown: the program must end
-  MissingBackup, // "MissingBAKscr" has been shown: the program must end
+  MissingLive,   // MissingBatScript has been asked: the program must end
+  MissingBackup, // MissingBatScriptBackup has been asked: the program must end
   Unreadable,    // the live script could not be read (description in error)
 };
 
-// Which script is live. Shows "MissingBATscr" or "MissingBAKscr" itself.
-BatScriptCheck Check_BATscript(const QString& livePath, const QString& backupPath, QString* error = nullptr);
+// Which script is live. Asks MissingBatScript or MissingBatScriptBackup itself.
+BatScriptCheck checkBatScript(const QString& livePath, const QString& backupPath, const AskFunction& ask,
+                              QString* error = nullptr);
 
-enum BatScriptsMode : int32_t {
-  BatScripts_Install = 0,  // at start
-  BatScripts_Restore = 1,  // at exit
+enum class BatScriptsMode {
+  Install,  // at start
+  Restore,  // at exit
 };
 
 // Install: puts the program's copies in place of every script the BAT owns,
@@ -40,9 +47,9 @@ enum BatScriptsMode : int32_t {
 // when a step fails part-way the scripts already exchanged are put back.
 // Restore: puts the BAT's own script back wherever the program's copy is
 // live, script by script; a script that cannot be restored keeps both files.
-// Returns true when all went through. On false a message has been shown
-// ("MissingBATscr", "MissingBAKscr" or "Error" with the description); at
-// start that means the program must end.
-bool Set_BATscripts(int32_t mode);
+// Returns true when all went through. On false a message has been asked
+// (MissingBatScript, MissingBatScriptBackup or Error with the description);
+// at start that means the program must end.
+bool exchangeBatScripts(BatScriptsMode mode, const WorkFolders& folders, const AskFunction& ask);
 
 }  // namespace roz

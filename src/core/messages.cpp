@@ -4,8 +4,6 @@
 
 namespace roz {
 
-MsgRec MsgData;
-
 namespace {
 
 MsgPresenter& Presenter() {
@@ -25,7 +23,7 @@ bool Appends_Param(const char* key) {
 
 }  // namespace
 
-QString Replace_MsgCodes(const QString& text, const QString& param) {
+QString replaceMessageCodes(const QString& text, const QString& param) {
   QString out;
   out.reserve(text.size() + param.size());
   qsizetype i = 0;
@@ -47,8 +45,8 @@ QString Replace_MsgCodes(const QString& text, const QString& param) {
   return out;
 }
 
-const QVector<MsgRow>& MsgTable() {
-  static const QVector<MsgRow> table = {
+const QVector<MessageRow>& messageTable() {
+  static const QVector<MessageRow> table = {
       {"Error", "Error", QStringLiteral("Error : ~NM"), 16},
       {"StopWork", "STOP", QStringLiteral("ABORT this work ?"), 36},
       {"CheckUp", "Starting SC4ROZ",
@@ -117,10 +115,10 @@ const QVector<MsgRow>& MsgTable() {
 MsgRec Build_Msg(const QString& key, const QString& param) {
   MsgRec rec;
   rec.title = QStringLiteral("[ROZ]:");
-  for (const MsgRow& row : MsgTable()) {
+  for (const MessageRow& row : messageTable()) {
     if (key != QLatin1String(row.key)) continue;
     rec.title += QLatin1String(row.title);
-    rec.text = Replace_MsgCodes(row.text, param);
+    rec.text = replaceMessageCodes(row.text, param);
     // The appended parameter is not scanned, like every parameter: a "~" in
     // it stays as it is.
     if (Appends_Param(row.key)) rec.text += param;
@@ -132,20 +130,19 @@ MsgRec Build_Msg(const QString& key, const QString& param) {
 }
 
 int16_t ShowMsg(const QString& key, const QString& param) {
-  MsgData = Build_Msg(key, param);
-  MsgData.answer = 99;
-  if (Presenter()) Presenter()(MsgData);
-  return static_cast<int16_t>(MsgData.answer);
+  MsgRec rec = Build_Msg(key, param);
+  if (Presenter()) Presenter()(rec);
+  return static_cast<int16_t>(rec.answer);
 }
 
 QString messageKey(Message message) {
   const int32_t i = static_cast<int32_t>(message);
-  const QVector<MsgRow>& table = MsgTable();
+  const QVector<MessageRow>& table = messageTable();
   return i >= 0 && i < table.size() ? QLatin1String(table[i].key) : QString();
 }
 
 bool messageForKey(const QString& key, Message* message) {
-  const QVector<MsgRow>& table = MsgTable();
+  const QVector<MessageRow>& table = messageTable();
   for (int32_t i = 0; i < table.size(); ++i) {
     if (key == QLatin1String(table[i].key)) {
       *message = static_cast<Message>(i);

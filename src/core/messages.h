@@ -1,6 +1,6 @@
 #pragma once
-// Every message the program shows goes through ShowMsg: a key into the fixed
-// message table, one parameter, the program's own modal message box.
+// Every message the program shows comes from the fixed message table: a
+// message (or its key text), one parameter, the program's own modal message box.
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -64,10 +64,11 @@ struct MsgRec {
   int32_t answer = 99;
 };
 
-// The record the message box lays itself out from and writes its answer to.
-extern MsgRec MsgData;
+// How code that is not a window asks the user: the caller decides who shows
+// the message (the program's message box, a test's recorder).
+using AskFunction = std::function<Answer(Message message, const QString& param)>;
 
-struct MsgRow {
+struct MessageRow {
   const char* key;
   const char* title;
   QString text;  // as stored, with "~NM" and "~CR"
@@ -77,21 +78,22 @@ struct MsgRow {
 // The 34 rows in lookup order. "CheckUp" and "ECC" get the parameter appended
 // to their text as it is (never scanned for codes); the two overflow rows
 // already end with their limit.
-const QVector<MsgRow>& MsgTable();
+const QVector<MessageRow>& messageTable();
 
 // The text with its codes replaced: "~NM" by param, "~CR" by CR LF; any
 // other "~" drops itself and the two characters after it. param is not scanned.
-QString Replace_MsgCodes(const QString& text, const QString& param);
+QString replaceMessageCodes(const QString& text, const QString& param);
 
 // Title, text and style for a key and parameter, without showing anything.
 MsgRec Build_Msg(const QString& key, const QString& param);
 
-// Shows the message modally; returns 1 OK, 2 Cancel, 6 Yes, 7 No, 99 closed.
+// Hands the message's record (its answer preset to 99) to the presenter, which
+// shows it modally; returns 1 OK, 2 Cancel, 6 Yes, 7 No, 99 closed.
 int16_t ShowMsg(const QString& key, const QString& param);
 Answer showMessage(Message message, const QString& param);
 
-// Whatever shows MsgData modally and fills in MsgData.Answer. The main window
-// installs its message box; tests install a function that answers.
+// Whatever shows a message's record modally and fills in its answer. The main
+// window installs its message box; tests install a function that answers.
 using MsgPresenter = std::function<void(MsgRec&)>;
 void SetMsgPresenter(MsgPresenter presenter);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/app_state.h"
 #include "core/host.h"
 
 namespace roz {
@@ -37,14 +36,20 @@ bool ParseInt(const QByteArray& token, int32_t* value) {
   return true;
 }
 
-std::array<Box*, 4> Positions() { return {&App.Form1Pos, &App.Form2Pos, &App.Form3Pos, &App.Form4Pos}; }
+// The windows in the file's order.
+std::array<Box*, 4> boxesInFileOrder(WindowPositions& p) {
+  return {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
+}
+std::array<const Box*, 4> boxesInFileOrder(const WindowPositions& p) {
+  return {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
+}
 
 }  // namespace
 
-QString Settings_Path() {
+QString settingsPath(const QString& appFolder) {
   // Without a program folder there is no settings file (rather than one at
   // the top of the file system).
-  return App.folders.app.isEmpty() ? QString() : App.folders.app + QStringLiteral("/SC4roz.cdt");
+  return appFolder.isEmpty() ? QString() : appFolder + QStringLiteral("/SC4roz.cdt");
 }
 
 bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {
@@ -74,9 +79,9 @@ QByteArray Format_Settings(const SettingsValues& values) {
   return out;
 }
 
-void Load_Settings() {
+WindowPositions loadSettings(const QString& path) {
   SettingsValues values{};
-  QFile file(Settings_Path());
+  QFile file(path);
   bool ok = file.open(QIODevice::ReadOnly);
   if (ok) {
     const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
@@ -87,28 +92,30 @@ void Load_Settings() {
     TheHost().Beep();
     values.fill(0);
   }
-  const auto positions = Positions();
-  for (size_t w = 0; w < positions.size(); ++w) {
-    positions[w]->y = std::max<int32_t>(values[2 * w], 0);
-    positions[w]->x = std::max<int32_t>(values[2 * w + 1], 0);
+  WindowPositions read;
+  const auto boxes = boxesInFileOrder(read);
+  for (size_t w = 0; w < boxes.size(); ++w) {
+    boxes[w]->y = std::max<int32_t>(values[2 * w], 0);
+    boxes[w]->x = std::max<int32_t>(values[2 * w + 1], 0);
   }
+  return read;
 }
 
-bool Save_Settings(QString* error) {
+bool saveSettings(const QString& path, const WindowPositions& positions, QString* error) {
   SettingsValues values{};
-  const auto positions = Positions();
-  for (size_t w = 0; w < positions.size(); ++w) {
-    values[2 * w] = positions[w]->y;
-    values[2 * w + 1] = positions[w]->x;
+  const auto boxes = boxesInFileOrder(positions);
+  for (size_t w = 0; w < boxes.size(); ++w) {
+    values[2 * w] = boxes[w]->y;
+    values[2 * w + 1] = boxes[w]->x;
   }
-  if (Settings_Path().isEmpty()) {
+  if (path.isEmpty()) {
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
     return false;
   }
-  QSaveFile file(Settings_Path());
+  QSaveFile file(path);
   const QByteArray bytes = Format_Settings(values);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Can't write %1: %2").arg(Settings_Path(), file.errorString());
+    if (error) *error = QStringLiteral("Can't write %1: %2").arg(path, file.errorString());
     return false;
   }
   return true;

@@ -1,17 +1,29 @@
 #pragma once
 // The settings file SC4roz.cdt beside the program: the saved top and left of
-// the four windows (Form1Pos to Form4Pos), eight integers, one per line.
+// the four windows, eight integers, one per line.
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
 
+#include "core/box.h"
+
 namespace roz {
 
 using SettingsValues = std::array<int32_t, 8>;
 
-// "SC4roz.cdt" in App.folders.app; "" while App.folders.app is not set.
-QString Settings_Path();
+// Where each window opens (twips; only y = top and x = left are used), in the
+// file's order.
+struct WindowPositions {
+  Box main;
+  Box bitmapLoader;
+  Box matrixSorter;
+  Box exemplarOptions;
+  bool operator==(const WindowPositions&) const = default;
+};
+
+// "SC4roz.cdt" in the program's folder; "" when that folder is not known.
+QString settingsPath(const QString& appFolder);
 
 // The eight values of a settings file's bytes, in file order. False when the
 // bytes are not a settings file: fewer than eight values, a value that is not
@@ -21,11 +33,11 @@ bool Parse_Settings(const QByteArray& bytes, SettingsValues* values);
 // before a value that is not negative.
 QByteArray Format_Settings(const SettingsValues& values);
 
-// Reads the file into Form1Pos..Form4Pos (Y and X). A negative value becomes 0.
-// A missing or bad file beeps once and sets all eight values to 0.
-void Load_Settings();
-// Writes Form1Pos..Form4Pos to the file (through a temporary file, so a failed
+// The positions in the file (y and x). A negative value becomes 0. A missing
+// or bad file beeps once and puts every window at 0.
+WindowPositions loadSettings(const QString& path);
+// Writes the positions to the file (through a temporary file, so a failed
 // write leaves the former file whole). False with a description on failure.
-bool Save_Settings(QString* error = nullptr);
+bool saveSettings(const QString& path, const WindowPositions& positions, QString* error = nullptr);
 
 }  // namespace roz

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/bat_scripts.h"
@@ -16,46 +17,45 @@ namespace roz {
 
 namespace {
 
-void DeriveBatSubFolders() {
-  App.folders.temp = App.folders.bat + QStringLiteral("/temp");
-  App.folders.scripts = App.folders.bat + QStringLiteral("/scripts");
-  App.folders.roz = App.folders.bat + QStringLiteral("/ROZ");
-  App.set.folder.clear();
+void deriveBatSubFolders(WorkFolders& folders) {
+  folders.temp = folders.bat + QStringLiteral("/temp");
+  folders.scripts = folders.bat + QStringLiteral("/scripts");
+  folders.roz = folders.bat + QStringLiteral("/ROZ");
 }
 
-void Call(const std::function<void()>& hook) {
+void call(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
 // The BAT and Plugins folders from GMAXLOC and the documents folder, checked;
-// the work folder is created when missing. False once a message was shown.
-bool SetUserFolders(const StartupHooks& hooks) {
-  const QString gmaxLoc = hooks.ReadGmaxLoc ? hooks.ReadGmaxLoc() : qEnvironmentVariable("GMAXLOC");
+// the work folder is created when missing. False once a message was asked.
+bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolders& folders) {
+  const QString gmaxLoc = hooks.readGmaxLoc ? hooks.readGmaxLoc() : qEnvironmentVariable("GMAXLOC");
   if (gmaxLoc.isEmpty()) {
-    ShowMsg(QStringLiteral("MissingGMX"), QString());
+    ask(Message::MissingGmax, QString());
     return false;
   }
   // GMAXLOC is expected to end with a separator; nothing is inserted, so a
   // value without one names a folder that has no temp folder.
-  App.folders.bat = gmaxLoc + QStringLiteral("gamepacks/BAT");
-  const QString documents = hooks.GetMyDocuments ? hooks.GetMyDocuments() : Get_MyDocuments();
+  folders.bat = gmaxLoc + QStringLiteral("gamepacks/BAT");
+  const QString documents = hooks.documentsFolder ? hooks.documentsFolder() : Get_MyDocuments();
   // Without a documents folder there is no Plugins folder (rather than one
   // at the top of the file system).
-  App.folders.plugins = documents.isEmpty() ? QString() : documents + QStringLiteral("/SimCity 4/Plugins");
-  Call(hooks.EnsureMainWindow);
+  folders.plugins = documents.isEmpty() ? QString() : documents + QStringLiteral("/SimCity 4/Plugins");
+  call(hooks.ensureMainWindow);
 
-  DeriveBatSubFolders();
-  if (!Folder_Exists(App.folders.temp)) {
-    ShowMsg(QStringLiteral("MissingBAT"), QString());
+  deriveBatSubFolders(folders);
+  if (!Folder_Exists(folders.temp)) {
+    ask(Message::MissingBat, QString());
     return false;
   }
   QString error;
-  if (!Make_Folder(App.folders.roz, &error)) {
-    ShowMsg(QStringLiteral("Error"), error);
+  if (!Make_Folder(folders.roz, &error)) {
+    ask(Message::Error, error);
     return false;
   }
-  if (!Folder_Exists(App.folders.plugins)) {
-    ShowMsg(QStringLiteral("MissingSC4"), QString());
+  if (!Folder_Exists(folders.plugins)) {
+    ask(Message::MissingPlugins, QString());
     return false;
   }
   return true;
@@ -63,72 +63,77 @@ bool SetUserFolders(const StartupHooks& hooks) {
 
 }  // namespace
 
-QString DevMode_BatFolder() { return App.folders.app + QStringLiteral("/devshare/BAT"); }
+bool isDevModeFolder(const QString& appFolder) {
+  return appFolder.contains(QLatin1String(kDevModeMarker), Qt::CaseSensitive);
+}
 
-QString DevMode_PluginsFolder() { return App.folders.app + QStringLiteral("/devshare/Plugins"); }
+QString devModeBatFolder(const QString& appFolder) { return appFolder + QStringLiteral("/devshare/BAT"); }
 
-bool Main_Start(const StartupHooks& hooks) {
-  App.DevMode = App.folders.app.contains(QLatin1String(kDevModeMarker), Qt::CaseSensitive);
+QString devModePluginsFolder(const QString& appFolder) { return appFolder + QStringLiteral("/devshare/Plugins"); }
+
+StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks) {
+  const bool devMode = isDevModeFolder(appFolder);
 
   QString lockError;
-  const InstanceLockResult lock = hooks.AcquireInstance ? hooks.AcquireInstance() : Acquire_ProgramInstance(&lockError);
-  bool started = false;
+  const InstanceLockResult lock = hooks.acquireInstance ? hooks.acquireInstance() : Acquire_ProgramInstance(&lockError);
   if (lock == InstanceLockResult::HeldElsewhere) {
     // Another instance runs: end silently and leave it undisturbed.
-  } else {
-    // A lock that cannot be taken at all (no usable runtime or temp folder)
-    // tells nothing about other instances; the start goes on.
-    if (lock == InstanceLockResult::Failed) qWarning("SC4ROZ: no single-instance lock: %s", qPrintable(lockError));
-    started = Check_Env(hooks);
+    StartupResult refused;
+    refused.devMode = devMode;
+    refused.folders.app = appFolder;
+    return refused;
   }
-  if (!started) {
-    // A refused start ends without the exit clean-up; should End_Work still
-    // be called, it must not restore scripts another instance installed.
-    App.EndWorkDone = true;
-    return false;
-  }
-  Call(hooks.ShowMainWindow);
-  return true;
+  // A lock that cannot be taken at all (no usable runtime or temp folder)
+  // tells nothing about other instances; the start goes on.
+  if (lock == InstanceLockResult::Failed) qWarning("SC4ROZ: no single-instance lock: %s", qPrintable(lockError));
+  const StartupResult result = checkEnvironment(appFolder, devMode, hooks);
+  if (result.started) call(hooks.showMainWindow);
+  return result;
 }
 
-bool Check_Env(const StartupHooks& hooks) {
-  Load_Settings();
+StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks) {
+  const AskFunction ask = hooks.ask ? hooks.ask : AskFunction(showMessage);
+  StartupResult result;
+  result.devMode = devMode;
+  result.folders.app = appFolder;
+  result.positions = loadSettings(settingsPath(appFolder));
+  if (hooks.positionsRead) hooks.positionsRead(result.positions);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-  if (App.DevMode) {
+  if (devMode) {
     // Fixed folders; nothing is checked or created.
-    App.folders.bat = DevMode_BatFolder();
-    App.folders.plugins = DevMode_PluginsFolder();
-    DeriveBatSubFolders();
-    Call(hooks.EnsureMainWindow);
-  } else if (!SetUserFolders(hooks)) {
-    return false;
+    result.folders.bat = devModeBatFolder(appFolder);
+    result.folders.plugins = devModePluginsFolder(appFolder);
+    deriveBatSubFolders(result.folders);
+    call(hooks.ensureMainWindow);
+  } else if (!setUserFolders(hooks, ask, result.folders)) {
+    return result;
   }
 
-  App.set.frameCount = 0;
-  App.set.picCount = 0;
-  App.TgaCount = 0;
   Build_BlendTables();
 
-  if (!Set_BATscripts(BatScripts_Install)) return false;
+  if (!exchangeBatScripts(BatScriptsMode::Install, result.folders, ask)) return result;
 
-  ShowMsg(QStringLiteral("CheckUp"), QString());
-  App.EndWorkDone = false;
-  return true;
+  ask(Message::CheckUp, QString());
+  result.started = true;
+  return result;
 }
 
-void End_Work() {
-  if (App.EndWorkDone) return;
+ExitCleanup::ExitCleanup(const StartupResult& start, AskFunction ask)
+    : folders_(start.folders), ask_(std::move(ask)), done_(!start.started) {}
+
+void ExitCleanup::endWork(const WindowPositions& positions) {
+  if (done_) return;
   // Marked first: a message box of the restore lets window events run, and a
   // second close arriving then must not start the clean-up again.
-  App.EndWorkDone = true;
+  done_ = true;
   QString error;
-  if (!Save_Settings(&error)) {
+  if (!saveSettings(settingsPath(folders_.app), positions, &error)) {
     // Only the window positions are lost; the BAT's scripts matter more.
     qWarning("SC4ROZ: %s", qPrintable(error));
   }
   // Without a BAT folder the start never got as far as the scripts.
-  if (!App.folders.scripts.isEmpty()) Set_BATscripts(BatScripts_Restore);
+  if (!folders_.scripts.isEmpty()) exchangeBatScripts(BatScriptsMode::Restore, folders_, ask_);
 }
 
 }  // namespace roz

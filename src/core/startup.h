@@ -1,43 +1,75 @@
 #pragma once
-// Start-up and the exit clean-up. The window and the environment are reached
-// through hooks, so that a start can be run against a folder of one's choosing.
+// Start-up and the exit clean-up. The window, the user and the environment are
+// reached through hooks, so that a start can be run against a folder of one's
+// choosing; what the start found comes back as a value.
 #include <QString>
 #include <functional>
 
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/work_folders.h"
 #include "platform/single_instance.h"
 
 namespace roz {
 
 struct StartupHooks {
+  // Asks the user a question of the message table. Default: showMessage.
+  AskFunction ask;
+  // The saved window positions, as soon as they are read: the main window,
+  // created by the first message box or by ensureMainWindow, opens there.
+  std::function<void(const WindowPositions&)> positionsRead;
   // Creates and loads the main window, still hidden (its load handler runs).
-  std::function<void()> EnsureMainWindow;
+  std::function<void()> ensureMainWindow;
   // Shows the main window (not modal) once the checks have passed.
-  std::function<void()> ShowMainWindow;
+  std::function<void()> showMainWindow;
   // The value of GMAXLOC; "" when unset. Default: the process environment.
-  std::function<QString()> ReadGmaxLoc;
+  std::function<QString()> readGmaxLoc;
   // The user's documents folder; "" when it cannot be found. Default: Get_MyDocuments.
-  std::function<QString()> GetMyDocuments;
+  std::function<QString()> documentsFolder;
   // Takes the one-instance lock. Default: Acquire_ProgramInstance.
-  std::function<InstanceLockResult()> AcquireInstance;
+  std::function<InstanceLockResult()> acquireInstance;
+};
+
+// What a start found. On a refused start the folders are as far as the
+// checks got.
+struct StartupResult {
+  bool started = false;  // false: the start was refused and the program ends
+  bool devMode = false;
+  WorkFolders folders;
+  WindowPositions positions;
 };
 
 // The marker in the program's folder path that switches developer mode on.
 inline constexpr char kDevModeMarker[] = "KT9_WELD";
+bool isDevModeFolder(const QString& appFolder);
 // Developer mode's fixed BAT and Plugins folders, inside the program's folder.
-QString DevMode_BatFolder();
-QString DevMode_PluginsFolder();
+QString devModeBatFolder(const QString& appFolder);
+QString devModePluginsFolder(const QString& appFolder);
 
-// Start-up with App.folders.app set: developer mode, the one-instance check, the
-// environment checks, then the main window is shown. Returns true when the
-// program goes on into the event loop; false when the start was refused (its
-// message, if any, has been shown) and the program is to end without End_Work.
-bool Main_Start(const StartupHooks& hooks = {});
+// Start-up from the program's own folder: developer mode, the one-instance
+// check, the environment checks, then the main window is shown. A refused
+// start (its message, if any, has been asked) ends the program without the
+// exit clean-up.
+StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks = {});
 
-// The start-up checks and preparations; true when the program may run.
-bool Check_Env(const StartupHooks& hooks = {});
+// The start-up checks and preparations; started when the program may run.
+StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks = {});
 
 // The exit clean-up, once per run: saves the settings, then puts the BAT's own
 // scripts back. A failed settings write does not keep the scripts from going back.
-void End_Work();
+class ExitCleanup {
+ public:
+  // A refused start leaves nothing to clean up: should the clean-up still be
+  // asked for, it must not restore scripts another instance installed.
+  ExitCleanup(const StartupResult& start, AskFunction ask);
+
+  void endWork(const WindowPositions& positions);
+  bool done() const { return done_; }
+
+ private:
+  WorkFolders folders_;
+  AskFunction ask_;
+  bool done_ = false;
+};
 
 }  // namespace roz

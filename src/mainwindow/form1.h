@@ -116,7 +116,7 @@ class Form1 : public QMainWindow {
   // action) runs, including while it yields to the event loop.
   bool JobRunning() const { return jobDepth_ > 0; }
 
-  // The exit clean-up (End_Work) and the end of the program; replaceable so
+  // The exit clean-up (ExitCleanup::endWork) and the end of the program; replaceable so
   // that a test can close the window without ending its process.
   std::function<void()> OnEndWork;
   std::function<void()> OnQuit;

@@ -10,68 +10,72 @@ using namespace startup_test;
 
 class BatScriptsTest : public BatWorld {
  public:
-  QMap<QString, QByteArray> BatState() const { return Snapshot(App.folders.scripts); }
+  QMap<QString, QByteArray> BatState() const { return Snapshot(folders.scripts); }
+  bool Exchange(BatScriptsMode mode) { return exchangeBatScripts(mode, folders, msgs.Ask()); }
+  BatScriptCheck Check(const QString& live, const QString& backup, QString* error = nullptr) {
+    return checkBatScript(live, backup, msgs.Ask(), error);
+  }
+  QString ProgramPath(const QString& name) const { return batScriptProgramPath(folders, name); }
+
+  MsgRecorder msgs;
 };
 
 TEST_F(BatScriptsTest, InstallThenRestoreReturnsTheFolderToItsExactFormerState) {
-  MsgRecorder msgs;
   const auto before = BatState();
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   ExpectInstalled();
   EXPECT_EQ(BatState().size(), 6);
 
   // A second install (a start after a run that did not end normally) keeps it all.
   const auto installed = BatState();
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   EXPECT_EQ(BatState(), installed);
 
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Restore));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(BatState(), before);
   // Restoring again finds the BAT's own scripts and leaves them.
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Restore));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(BatState(), before);
   EXPECT_TRUE(msgs.shown.isEmpty());
   // The program's copies are never changed.
-  for (const char* s : kScripts) EXPECT_EQ(ReadFile(BatScript_ProgramPath(s)), RozScript(s));
+  for (const char* s : kScripts) EXPECT_EQ(ReadFile(ProgramPath(s)), RozScript(s));
 }
 
 TEST_F(BatScriptsTest, LowerCaseMarkerCountsAsTheBatsOwnScript) {
-  MsgRecorder msgs;
   const QByteArray lower = "--sc4roz the user's own edit\r\nx\r\n";
   WriteFile(Live("TB2MainUI.ms"), lower);
-  EXPECT_EQ(Check_BATscript(Live("TB2MainUI.ms"), Backup("TB2MainUI.ms")), BatScriptCheck::BatsOwn);
+  EXPECT_EQ(Check(Live("TB2MainUI.ms"), Backup("TB2MainUI.ms")), BatScriptCheck::BatsOwn);
   const auto before = BatState();
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   EXPECT_EQ(ReadFile(Backup("TB2MainUI.ms")), lower);
   EXPECT_EQ(ReadFile(Live("TB2MainUI.ms")), RozScript("TB2MainUI.ms"));
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Restore));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(BatState(), before);
   EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
 TEST_F(BatScriptsTest, CheckTellsWhichScriptIsLive) {
-  MsgRecorder msgs;
   const QString live = Live("TB2Main.ms"), backup = Backup("TB2Main.ms");
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::BatsOwn);
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::BatsOwn);
   WriteFile(backup, "anything");
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::BatsOwn);  // a BAT script with a stray backup
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::BatsOwn);  // a BAT script with a stray backup
   WriteFile(live, "--SC4ROZ\n");
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::RozInstalled);
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::RozInstalled);
   WriteFile(live, "--SC4RO\n--SC4ROZ");  // the marker must open the first line
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::BatsOwn);
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::BatsOwn);
   EXPECT_TRUE(msgs.shown.isEmpty());
 
   WriteFile(live, "--SC4ROZ\n");
   QFile::remove(backup);
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::MissingBackup);
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::MissingBackup);
   QFile::remove(live);
-  EXPECT_EQ(Check_BATscript(live, backup), BatScriptCheck::MissingLive);
+  EXPECT_EQ(Check(live, backup), BatScriptCheck::MissingLive);
   EXPECT_EQ(msgs.shown, (QVector<ShownMsg>{{"MissingBAKscr", backup}, {"MissingBATscr", live}}));
 
   WriteFile(live, "x");
   Inject_FileFault(FileOp::Read, live);
   QString error;
-  EXPECT_EQ(Check_BATscript(live, backup, &error), BatScriptCheck::Unreadable);
+  EXPECT_EQ(Check(live, backup, &error), BatScriptCheck::Unreadable);
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(msgs.shown.size(), 2);
 }
@@ -89,14 +93,14 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
       {"backup name of the last script already taken",
        [](BatScriptsTest& t) { WriteFile(t.Backup("BuildingMill.ms"), "an older backup"); }, "Error", nullptr},
       {"program's copy missing",
-       [](BatScriptsTest&) { QFile::remove(BatScript_ProgramPath("TB2MainUI.ms")); }, "Error", nullptr},
+       [](BatScriptsTest& t) { QFile::remove(t.ProgramPath("TB2MainUI.ms")); }, "Error", nullptr},
       {"program's copy without the marker",
-       [](BatScriptsTest&) { WriteFile(BatScript_ProgramPath("BuildingMill.ms"), "-- some other script\r\n"); },
+       [](BatScriptsTest& t) { WriteFile(t.ProgramPath("BuildingMill.ms"), "-- some other script\r\n"); },
        "Error", nullptr},
       {"program's copy with a lower-case marker",
-       [](BatScriptsTest&) { WriteFile(BatScript_ProgramPath("TB2Main.ms"), "--sc4roz\r\n"); }, "Error", nullptr},
+       [](BatScriptsTest& t) { WriteFile(t.ProgramPath("TB2Main.ms"), "--sc4roz\r\n"); }, "Error", nullptr},
       {"program's copy unreadable",
-       [](BatScriptsTest&) { Inject_FileFault(FileOp::Read, BatScript_ProgramPath("TB2Main.ms")); }, "Error",
+       [](BatScriptsTest& t) { Inject_FileFault(FileOp::Read, t.ProgramPath("TB2Main.ms")); }, "Error",
        nullptr},
       {"live script unreadable",
        [](BatScriptsTest& t) { Inject_FileFault(FileOp::Read, t.Live("TB2MainUI.ms")); }, "Error", nullptr},
@@ -108,14 +112,14 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.folders.bat).removeRecursively();
-    MakeBat(App.folders.bat);
-    MakeProgramFolder(App.folders.app);
+    QDir(folders.bat).removeRecursively();
+    MakeBat(folders.bat);
+    MakeProgramFolder(folders.app);
     Clear_FileFaults();
     c.arrange(*this);
     const auto before = BatState();
-    MsgRecorder msgs;
-    EXPECT_FALSE(Set_BATscripts(BatScripts_Install));
+    msgs.shown.clear();
+    EXPECT_FALSE(Exchange(BatScriptsMode::Install));
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].key, c.key);
     if (c.param) {
@@ -128,11 +132,10 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
 }
 
 TEST_F(BatScriptsTest, MissingScriptsFolderGivesMissingBatScript) {
-  MsgRecorder msgs;
-  ASSERT_TRUE(QDir(App.folders.scripts).removeRecursively());
-  EXPECT_FALSE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(QDir(folders.scripts).removeRecursively());
+  EXPECT_FALSE(Exchange(BatScriptsMode::Install));
   EXPECT_EQ(msgs.shown, (QVector<ShownMsg>{{"MissingBATscr", Live("TB2Main.ms")}}));
-  EXPECT_FALSE(QFileInfo::exists(App.folders.scripts));
+  EXPECT_FALSE(QFileInfo::exists(folders.scripts));
 }
 
 // A step that fails half-way through the exchange: the scripts exchanged
@@ -151,13 +154,13 @@ TEST_F(BatScriptsTest, FailurePartWayPutsTheExchangedScriptsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.folders.bat).removeRecursively();
-    MakeBat(App.folders.bat);
+    QDir(folders.bat).removeRecursively();
+    MakeBat(folders.bat);
     Clear_FileFaults();
     const auto before = BatState();
     Inject_FileFault(c.op, Live(c.script));
-    MsgRecorder msgs;
-    EXPECT_FALSE(Set_BATscripts(BatScripts_Install));
+    msgs.shown.clear();
+    EXPECT_FALSE(Exchange(BatScriptsMode::Install));
     ASSERT_EQ(msgs.Keys(), QStringList{"Error"});
     EXPECT_TRUE(msgs.shown[0].param.contains(c.script)) << msgs.shown[0].param.toStdString();
     EXPECT_EQ(BatState(), before);
@@ -165,22 +168,20 @@ TEST_F(BatScriptsTest, FailurePartWayPutsTheExchangedScriptsBack) {
 }
 
 TEST_F(BatScriptsTest, InstallCompletesAHalfInstalledFolder) {
-  MsgRecorder msgs;
   const auto before = BatState();
   ASSERT_TRUE(QFile::rename(Live("TB2MainUI.ms"), Backup("TB2MainUI.ms")));
   WriteFile(Live("TB2MainUI.ms"), RozScript("TB2MainUI.ms"));
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   ExpectInstalled();
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Restore));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(BatState(), before);
   EXPECT_TRUE(msgs.shown.isEmpty());
 }
 
 TEST_F(BatScriptsTest, RestoreGoesOnPastAScriptItCannotRestoreAndKeepsBothItsFiles) {
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   Inject_FileFault(FileOp::Rename, Backup("TB2MainUI.ms"));
-  MsgRecorder msgs;
-  EXPECT_FALSE(Set_BATscripts(BatScripts_Restore));
+  EXPECT_FALSE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(msgs.Keys(), QStringList{"Error"});
   EXPECT_TRUE(msgs.shown[0].param.contains(Backup("TB2MainUI.ms")));
   // The one that failed keeps the program's copy live and the BAT's in its backup.
@@ -192,16 +193,15 @@ TEST_F(BatScriptsTest, RestoreGoesOnPastAScriptItCannotRestoreAndKeepsBothItsFil
     EXPECT_FALSE(QFileInfo::exists(Backup(s)));
   }
   // The next exit finishes the job.
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Restore));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(ReadFile(Live("TB2MainUI.ms")), BatsOwnScript("TB2MainUI.ms"));
 }
 
 TEST_F(BatScriptsTest, RestoreReportsMissingFilesAndRestoresTheRest) {
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(Exchange(BatScriptsMode::Install));
   ASSERT_TRUE(QFile::remove(Live("TB2Main.ms")));
   ASSERT_TRUE(QFile::remove(Backup("TB2MainUI.ms")));
-  MsgRecorder msgs;
-  EXPECT_FALSE(Set_BATscripts(BatScripts_Restore));
+  EXPECT_FALSE(Exchange(BatScriptsMode::Restore));
   EXPECT_EQ(msgs.shown, (QVector<ShownMsg>{{"MissingBATscr", Live("TB2Main.ms")},
                                            {"MissingBAKscr", Backup("TB2MainUI.ms")}}));
   // The BAT's script whose live name is empty waits in its backup; nothing is lost.
@@ -212,9 +212,8 @@ TEST_F(BatScriptsTest, RestoreReportsMissingFilesAndRestoresTheRest) {
 }
 
 TEST_F(BatScriptsTest, UnknownModeDoesNothing) {
-  MsgRecorder msgs;
   const auto before = BatState();
-  EXPECT_FALSE(Set_BATscripts(2));
+  EXPECT_FALSE(Exchange(static_cast<BatScriptsMode>(2)));
   EXPECT_EQ(BatState(), before);
   EXPECT_TRUE(msgs.shown.isEmpty());
 }

@@ -10,13 +10,10 @@ namespace {
 
 const QString CR = QStringLiteral("\r\n");
 
-// Restores "no presenter" and a fresh MsgData after each test.
+// Restores "no presenter" after each test.
 class MessagesTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    MsgData = MsgRec();
-  }
+  void TearDown() override { SetMsgPresenter(nullptr); }
 };
 
 struct BuildCase {
@@ -93,7 +90,7 @@ TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    EXPECT_EQ(Replace_MsgCodes(c.text, c.Param), c.Expected);
+    EXPECT_EQ(replaceMessageCodes(c.text, c.Param), c.Expected);
   }
   // The parameter of the table's texts is not scanned either.
   const MsgRec rec = Build_Msg(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
@@ -116,7 +113,7 @@ TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
       {"TooMuchPlanes", 16}, {"Make DAT", 33},     {"Build_END", 65600},  {"Build_ENDs", 65600},
       {"ANYCHG", 33},        {"ECC", 64},
   };
-  const QVector<MsgRow>& table = MsgTable();
+  const QVector<MessageRow>& table = messageTable();
   ASSERT_EQ(table.size(), 34);
   for (int i = 0; i < 34; ++i) {
     SCOPED_TRACE(expected[i].key);
@@ -161,8 +158,8 @@ TEST_F(MessagesTest, StoredTextsAreTheSystemsOwn) {
   };
   for (const RowText& r : rows) {
     SCOPED_TRACE(r.key);
-    const MsgRow* found = nullptr;
-    for (const MsgRow& row : MsgTable()) {
+    const MessageRow* found = nullptr;
+    for (const MessageRow& row : messageTable()) {
       if (qstrcmp(row.key, r.key) == 0) {
         found = &row;
         break;
@@ -176,37 +173,37 @@ TEST_F(MessagesTest, StoredTextsAreTheSystemsOwn) {
 
 TEST_F(MessagesTest, KeysAreUnique) {
   QSet<QString> keys;
-  for (const MsgRow& row : MsgTable()) keys.insert(QString::fromLatin1(row.key));
+  for (const MessageRow& row : messageTable()) keys.insert(QString::fromLatin1(row.key));
   EXPECT_EQ(keys.size(), 34);
 }
 
-TEST_F(MessagesTest, ShowMsgFillsMsgDataPresetsAnswerAndReturnsThePresentersAnswer) {
+TEST_F(MessagesTest, ShowMsgHandsTheRecordWithAnswerPresetAndReturnsThePresentersAnswer) {
   MsgRec seen;
   int calls = 0;
   SetMsgPresenter([&](MsgRec& rec) {
     ++calls;
     seen = rec;  // what the box lays itself out from
-    EXPECT_EQ(&rec, &MsgData);
     rec.answer = 6;
   });
-  MsgData.answer = 1;  // a stale answer from an earlier box
   EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(seen.title, QStringLiteral("[ROZ]:RUN BAT"));
   EXPECT_EQ(seen.text, QStringLiteral("Are you sure to run BAT and make NEW Animation ? "));
   EXPECT_EQ(seen.style, 68);
   EXPECT_EQ(seen.answer, 99);
-  EXPECT_EQ(MsgData.answer, 6);
+  // The next message starts at 99 again, whatever the last box answered.
+  SetMsgPresenter([&](MsgRec& rec) { seen = rec; });
+  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
+  EXPECT_EQ(seen.text, QStringLiteral("Repeat [ 7 ]."));
+  EXPECT_EQ(seen.answer, 99);
 }
 
 TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
   SetMsgPresenter([](MsgRec&) {});  // closed with the close box: nothing written
   EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
   SetMsgPresenter(nullptr);
-  MsgData.answer = 6;
   EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
-  EXPECT_EQ(MsgData.text, QStringLiteral("Repeat [ 7 ]."));
-  EXPECT_EQ(MsgData.answer, 99);
+  EXPECT_EQ(showMessage(Message::ConfirmRunBat, QString()), Answer::Closed);
 }
 
 }  // namespace
@@ -226,7 +223,7 @@ TEST(MessageKeys, EveryMessageNamesItsRowOfTheTable) {
       "Frm_BINS",   "Frm_DEL",     "Frm_CMP",      "Frm_STR",     "Frm_RST",       "DelFolder",
       "MergeF",     "MergeS",      "ConnectF",     "TRIMandSAVE", "TooMuchPlanes", "Make DAT",
       "Build_END",  "Build_ENDs",  "ANYCHG",       "ECC"};
-  ASSERT_EQ(MsgTable().size(), kMessageCount);
+  ASSERT_EQ(messageTable().size(), kMessageCount);
   for (int32_t i = 0; i < kMessageCount; ++i) {
     const Message m = static_cast<Message>(i);
     EXPECT_EQ(messageKey(m), QLatin1String(keys[i])) << i;

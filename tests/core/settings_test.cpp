@@ -10,17 +10,21 @@ using namespace startup_test;
 
 class SettingsTest : public BatWorld {
  public:
-  static void SetPositions(const SettingsValues& v) {
-    Box* boxes[] = {&App.Form1Pos, &App.Form2Pos, &App.Form3Pos, &App.Form4Pos};
+  // The positions from eight values in the file's order (y, x of each window).
+  static WindowPositions Positions(const SettingsValues& v) {
+    WindowPositions p;
+    Box* boxes[] = {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
     for (int w = 0; w < 4; ++w) {
       boxes[w]->y = v[2 * w];
       boxes[w]->x = v[2 * w + 1];
     }
+    return p;
   }
-  static SettingsValues Positions() {
-    return {App.Form1Pos.y, App.Form1Pos.x, App.Form2Pos.y, App.Form2Pos.x,
-            App.Form3Pos.y, App.Form3Pos.x, App.Form4Pos.y, App.Form4Pos.x};
+  static SettingsValues Values(const WindowPositions& p) {
+    return {p.main.y,         p.main.x,         p.bitmapLoader.y,    p.bitmapLoader.x,
+            p.matrixSorter.y, p.matrixSorter.x, p.exemplarOptions.y, p.exemplarOptions.x};
   }
+  QString Path() const { return settingsPath(folders.app); }
 };
 
 TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues) {
@@ -30,18 +34,15 @@ TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues
 
 TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
   BeepCounter host;
-  SetPositions({1200, 2400, 15, 30, -90, 60, 7, -1});
   QString error;
-  ASSERT_TRUE(Save_Settings(&error)) << error.toStdString();
-  EXPECT_EQ(ReadFile(App.folders.app + "/SC4roz.cdt"),
+  ASSERT_TRUE(saveSettings(Path(), Positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error)) << error.toStdString();
+  EXPECT_EQ(ReadFile(folders.app + "/SC4roz.cdt"),
             QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
 
-  SetPositions({5, 5, 5, 5, 5, 5, 5, 5});
-  Load_Settings();
-  EXPECT_EQ(Positions(), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
+  EXPECT_EQ(Values(loadSettings(Path())), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
   EXPECT_EQ(host.beeps, 0);
   // Only the settings file was added to the program's folder (no temporary file left).
-  EXPECT_EQ(QDir(App.folders.app).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
+  EXPECT_EQ(QDir(folders.app).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
 }
 
 TEST_F(SettingsTest, ReadableForms) {
@@ -60,9 +61,8 @@ TEST_F(SettingsTest, ReadableForms) {
   };
   for (const Case& c : cases) {
     BeepCounter host;
-    WriteFile(App.folders.app + "/SC4roz.cdt", c.bytes);
-    Load_Settings();
-    EXPECT_EQ(Positions(), c.expected) << c.what;
+    WriteFile(folders.app + "/SC4roz.cdt", c.bytes);
+    EXPECT_EQ(Values(loadSettings(Path())), c.expected) << c.what;
     EXPECT_EQ(host.beeps, 0) << c.what;
   }
 }
@@ -87,32 +87,29 @@ TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
       {"a folder of that name", "<folder>"},
   };
   for (const Case& c : cases) {
-    const QString path = App.folders.app + "/SC4roz.cdt";
+    const QString path = folders.app + "/SC4roz.cdt";
     QFile::remove(path);
     QDir(path).removeRecursively();
     if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
     else if (c.bytes != "<none>") WriteFile(path, c.bytes);
-    SetPositions({11, 12, 13, 14, 15, 16, 17, 18});
     BeepCounter host;
-    Load_Settings();
-    EXPECT_EQ(Positions(), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
+    EXPECT_EQ(Values(loadSettings(Path())), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
     EXPECT_EQ(host.beeps, 1) << c.what;
   }
 }
 
 TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   // The settings file's name is taken by a folder: nothing can be written there.
-  const QString path = App.folders.app + "/SC4roz.cdt";
+  const QString path = folders.app + "/SC4roz.cdt";
   ASSERT_TRUE(QDir().mkpath(path + "/inside"));
   QString error;
-  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(saveSettings(Path(), WindowPositions(), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 
   // A program folder that is not a folder at all.
   WriteFile(Root("plainfile"), "x");
-  App.folders.app = Root("plainfile");
-  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(saveSettings(settingsPath(Root("plainfile")), WindowPositions(), &error));
   EXPECT_EQ(ReadFile(Root("plainfile")), "x");
 }
 

@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "core/app_state.h"
 #include "core/bat_scripts.h"
 #include "core/settings.h"
 #include "startup_test_support.h"
@@ -14,31 +15,56 @@ class StartupTest : public BatWorld {
  public:
   void SetUp() override {
     BatWorld::SetUp();
-    // What Check_Env derives must come from the start, not from the fixture.
-    App.folders.bat.clear();
-    App.folders.scripts.clear();
+    // What the start derives must come from the start, not from the fixture.
+    folders = WorkFolders();
+    appFolder_ = Root("app");
     gmaxLoc_ = Root("gmax") + "/";
     documents_ = Root("docs");
+  }
+
+  void TearDown() override {
+    SetMsgPresenter(nullptr);
+    BatWorld::TearDown();
   }
 
   // Hooks that log what the start asked of the window and the environment.
   StartupHooks Hooks() {
     StartupHooks h;
-    h.EnsureMainWindow = [this] { log_ << "window created (" + QString::number(msgs_.shown.size()) + " msgs)"; };
-    h.ShowMainWindow = [this] { log_ << "window shown (" + QString::number(msgs_.shown.size()) + " msgs)"; };
-    h.ReadGmaxLoc = [this] {
+    h.ask = msgs_.Ask();
+    h.positionsRead = [this](const WindowPositions&) { log_ << "positions read"; };
+    h.ensureMainWindow = [this] { log_ << "window created (" + QString::number(msgs_.shown.size()) + " msgs)"; };
+    h.showMainWindow = [this] { log_ << "window shown (" + QString::number(msgs_.shown.size()) + " msgs)"; };
+    h.readGmaxLoc = [this] {
       log_ << "GMAXLOC read";
       return gmaxLoc_;
     };
-    h.GetMyDocuments = [this] { return documents_; };
-    h.AcquireInstance = [this] { return instance_; };
+    h.documentsFolder = [this] { return documents_; };
+    h.acquireInstance = [this] { return instance_; };
     return h;
+  }
+
+  // Starts from appFolder_; the folders the start found are the fixture's
+  // folders from then on.
+  StartupResult Start(const StartupHooks& hooks) {
+    result_ = startProgram(appFolder_, hooks);
+    folders = result_.folders;
+    return result_;
+  }
+  StartupResult Start() { return Start(Hooks()); }
+
+  // The exit clean-up of the last start, asking through the recorder.
+  void EndWork(const WindowPositions& positions = WindowPositions()) {
+    if (!cleanup_) cleanup_ = std::make_unique<ExitCleanup>(result_, msgs_.Ask());
+    cleanup_->endWork(positions);
   }
 
   QString BatFolder() const { return Root("gmax/gamepacks/BAT"); }
   QMap<QString, QByteArray> World() const { return Snapshot(Root()); }
 
   MsgRecorder msgs_;
+  QString appFolder_;
+  StartupResult result_;
+  std::unique_ptr<ExitCleanup> cleanup_;
   QStringList log_;
   QString gmaxLoc_;
   QString documents_;
@@ -46,25 +72,23 @@ class StartupTest : public BatWorld {
 };
 
 TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpLast) {
-  App.EndWorkDone = true;
-  App.set.frameCount = 7;
-  App.set.folder = "stale";
   ASSERT_FALSE(QFileInfo::exists(BatFolder() + "/ROZ"));
 
-  ASSERT_TRUE(Main_Start(Hooks()));
+  const StartupResult start = Start();
+  ASSERT_TRUE(start.started);
 
   EXPECT_EQ(msgs_.shown, (QVector<ShownMsg>{{"CheckUp", ""}}));
-  // The window exists (hidden) before any message and is shown after the reminder.
-  EXPECT_EQ(log_, (QStringList{"GMAXLOC read", "window created (0 msgs)", "window shown (1 msgs)"}));
-  EXPECT_FALSE(App.DevMode);
-  EXPECT_EQ(App.folders.bat, BatFolder());
-  EXPECT_EQ(App.folders.temp, BatFolder() + "/temp");
-  EXPECT_EQ(App.folders.scripts, BatFolder() + "/scripts");
-  EXPECT_EQ(App.folders.roz, BatFolder() + "/ROZ");
-  EXPECT_EQ(App.folders.plugins, Root("docs/SimCity 4/Plugins"));
-  EXPECT_EQ(App.set.folder, "");
-  EXPECT_EQ(App.set.frameCount, 0);
-  EXPECT_FALSE(App.EndWorkDone);
+  // The positions are known before anything can create the window; the window
+  // exists (hidden) before any message and is shown after the reminder.
+  EXPECT_EQ(log_, (QStringList{"positions read", "GMAXLOC read", "window created (0 msgs)", "window shown (1 msgs)"}));
+  EXPECT_FALSE(start.devMode);
+  EXPECT_EQ(start.folders.app, Root("app"));
+  EXPECT_EQ(start.folders.bat, BatFolder());
+  EXPECT_EQ(start.folders.temp, BatFolder() + "/temp");
+  EXPECT_EQ(start.folders.scripts, BatFolder() + "/scripts");
+  EXPECT_EQ(start.folders.roz, BatFolder() + "/ROZ");
+  EXPECT_EQ(start.folders.plugins, Root("docs/SimCity 4/Plugins"));
+  EXPECT_FALSE(ExitCleanup(start, msgs_.Ask()).done());
   EXPECT_TRUE(QFileInfo(BatFolder() + "/ROZ").isDir());  // the work folder is created
   ExpectInstalled();
 }
@@ -72,7 +96,7 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
 TEST_F(StartupTest, TheBlendTablesAreBuilt) {
   AlphaMulTab[128][255] = -1;
   InvAlphaMulTab[128][255] = -1;
-  ASSERT_TRUE(Main_Start(Hooks()));
+  ASSERT_TRUE(Start().started);
   for (int c = 0; c < 256; ++c) {
     EXPECT_EQ(AlphaMulTab[255][c], c);
     EXPECT_EQ(AlphaMulTab[0][c], 0);
@@ -132,8 +156,7 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reset_ProgramState();
-    App.folders.app = Root("app");
+    cleanup_.reset();
     QDir(Root("gmax")).removeRecursively();
     QDir(Root("docs")).removeRecursively();
     MakeBat(BatFolder());
@@ -146,7 +169,7 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
     msgs_.shown.clear();
     log_.clear();
 
-    EXPECT_FALSE(Main_Start(Hooks()));
+    EXPECT_FALSE(Start().started);
     ASSERT_EQ(msgs_.Keys(), QStringList{c.key});
     if (QString(c.key) == "Error") {
       EXPECT_FALSE(msgs_.shown[0].param.isEmpty());
@@ -160,8 +183,9 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
       EXPECT_EQ(after.take(roz), "<folder>");
     }
     EXPECT_EQ(after, before);
-    // The refused start never cleans up: not even a stray End_Work touches anything.
-    End_Work();
+    // The refused start never cleans up: not even a stray endWork touches anything.
+    EndWork();
+    EXPECT_TRUE(cleanup_->done());
     EXPECT_EQ(msgs_.shown.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
   }
@@ -169,24 +193,24 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
 
 TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorRunsIntoGamepacks) {
   gmaxLoc_ = Root("gmax");
-  EXPECT_FALSE(Main_Start(Hooks()));
-  EXPECT_EQ(App.folders.bat, Root("gmaxgamepacks/BAT"));
+  EXPECT_FALSE(Start().started);
+  EXPECT_EQ(result_.folders.bat, Root("gmaxgamepacks/BAT"));
   EXPECT_EQ(msgs_.Keys(), QStringList{"MissingBAT"});
 }
 
 TEST_F(StartupTest, SecondInstanceEndsSilently) {
   instance_ = InstanceLockResult::HeldElsewhere;
   const auto before = World();
-  EXPECT_FALSE(Main_Start(Hooks()));
+  EXPECT_FALSE(Start().started);
   EXPECT_TRUE(msgs_.shown.isEmpty());
   EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at
-  End_Work();                    // must not restore what the running instance installed
+  EndWork();                     // must not restore what the running instance installed
   EXPECT_EQ(World(), before);
 }
 
 TEST_F(StartupTest, LockThatCannotBeTakenDoesNotStopTheStart) {
   instance_ = InstanceLockResult::Failed;
-  EXPECT_TRUE(Main_Start(Hooks()));
+  EXPECT_TRUE(Start().started);
   EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
 }
 
@@ -194,108 +218,122 @@ TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
   const QString app = Root("builds/KT9_WELD/app");
   MakeProgramFolder(app);
   MakeBat(app + "/devshare/BAT");
-  App.folders.app = app;
+  appFolder_ = app;
 
-  ASSERT_TRUE(Main_Start(Hooks()));
-  EXPECT_TRUE(App.DevMode);
+  const StartupResult start = Start();
+  ASSERT_TRUE(start.started);
+  EXPECT_TRUE(start.devMode);
   EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
   EXPECT_FALSE(log_.contains("GMAXLOC read"));
-  EXPECT_EQ(App.folders.bat, app + "/devshare/BAT");
-  EXPECT_EQ(App.folders.plugins, app + "/devshare/Plugins");
-  EXPECT_EQ(App.folders.temp, app + "/devshare/BAT/temp");
-  EXPECT_EQ(App.folders.scripts, app + "/devshare/BAT/scripts");
-  EXPECT_EQ(App.folders.roz, app + "/devshare/BAT/ROZ");
-  EXPECT_FALSE(QFileInfo::exists(App.folders.roz));      // nothing is created
-  EXPECT_FALSE(QFileInfo::exists(App.folders.plugins));  // nor checked
+  EXPECT_EQ(start.folders.app, app);
+  EXPECT_EQ(start.folders.bat, app + "/devshare/BAT");
+  EXPECT_EQ(start.folders.plugins, app + "/devshare/Plugins");
+  EXPECT_EQ(start.folders.temp, app + "/devshare/BAT/temp");
+  EXPECT_EQ(start.folders.scripts, app + "/devshare/BAT/scripts");
+  EXPECT_EQ(start.folders.roz, app + "/devshare/BAT/ROZ");
+  EXPECT_FALSE(QFileInfo::exists(start.folders.roz));      // nothing is created
+  EXPECT_FALSE(QFileInfo::exists(start.folders.plugins));  // nor checked
   ExpectInstalled();
 }
 
 TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
   for (const char* folder : {"builds/kt9_weld/app", "builds/KT9_Weld/app", "builds/KT9WELD/app"}) {
     SCOPED_TRACE(folder);
-    Reset_ProgramState();
-    App.folders.app = Root(folder);
-    MakeProgramFolder(App.folders.app);
+    appFolder_ = Root(folder);
+    MakeProgramFolder(appFolder_);
     QDir(BatFolder()).removeRecursively();
     MakeBat(BatFolder());
     log_.clear();
     msgs_.shown.clear();
-    EXPECT_TRUE(Main_Start(Hooks()));
-    EXPECT_FALSE(App.DevMode);
+    const StartupResult start = Start();
+    EXPECT_TRUE(start.started);
+    EXPECT_FALSE(start.devMode);
     EXPECT_TRUE(log_.contains("GMAXLOC read"));
-    EXPECT_EQ(App.folders.bat, BatFolder());
+    EXPECT_EQ(start.folders.bat, BatFolder());
   }
 }
 
 TEST_F(StartupTest, StartReadsTheSettingsFile) {
   WriteFile(Root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
   BeepCounter host;
-  ASSERT_TRUE(Main_Start(Hooks()));
-  EXPECT_EQ(App.Form1Pos.y, 100);
-  EXPECT_EQ(App.Form1Pos.x, 200);
-  EXPECT_EQ(App.Form2Pos.y, 0);
-  EXPECT_EQ(App.Form4Pos.x, 8);
+  WindowPositions told;
+  StartupHooks hooks = Hooks();
+  hooks.positionsRead = [&told](const WindowPositions& read) { told = read; };
+  const StartupResult start = Start(hooks);
+  ASSERT_TRUE(start.started);
+  EXPECT_EQ(start.positions.main.y, 100);
+  EXPECT_EQ(start.positions.main.x, 200);
+  EXPECT_EQ(start.positions.bitmapLoader.y, 0);
+  EXPECT_EQ(start.positions.exemplarOptions.x, 8);
+  EXPECT_EQ(told, start.positions);
   EXPECT_EQ(host.beeps, 0);
 }
 
 TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
   BeepCounter host;
-  ASSERT_TRUE(Main_Start(Hooks()));
+  const StartupResult start = Start();
+  ASSERT_TRUE(start.started);
   EXPECT_EQ(host.beeps, 1);
-  EXPECT_EQ(App.Form3Pos.y, 0);
-  App.Form1Pos.y = 1500;
-  End_Work();
+  EXPECT_EQ(start.positions, WindowPositions());
+  WindowPositions positions = start.positions;
+  positions.main.y = 1500;
+  EndWork(positions);
   EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 }
 
 TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
   const auto batBefore = Snapshot(BatFolder() + "/scripts");
-  ASSERT_TRUE(Main_Start(Hooks()));
-  App.Form2Pos.x = 42;
-  End_Work();
-  EXPECT_TRUE(App.EndWorkDone);
+  ASSERT_TRUE(Start().started);
+  WindowPositions positions;
+  positions.bitmapLoader.x = 42;
+  EndWork(positions);
+  EXPECT_TRUE(cleanup_->done());
   EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
   EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 
   // A second call neither writes the settings nor touches the scripts.
   ASSERT_TRUE(QFile::remove(Root("app/SC4roz.cdt")));
-  ASSERT_TRUE(Set_BATscripts(BatScripts_Install));
+  ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs_.Ask()));
   const auto reinstalled = Snapshot(BatFolder() + "/scripts");
-  End_Work();
+  EndWork(positions);
   EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
   EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), reinstalled);
 }
 
 TEST_F(StartupTest, EndWorkRestoresTheScriptsEvenWhenTheSettingsCannotBeWritten) {
   const auto batBefore = Snapshot(BatFolder() + "/scripts");
-  ASSERT_TRUE(Main_Start(Hooks()));
+  ASSERT_TRUE(Start().started);
   ASSERT_TRUE(QDir().mkpath(Root("app/SC4roz.cdt/blocked")));
   msgs_.shown.clear();
-  End_Work();
+  EndWork();
   EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
   EXPECT_TRUE(msgs_.shown.isEmpty());
 }
 
 TEST_F(StartupTest, EndWorkThatIsReenteredFromItsOwnMessageBoxRunsOnce) {
-  ASSERT_TRUE(Main_Start(Hooks()));
+  ASSERT_TRUE(Start().started);
   Inject_FileFault(FileOp::Rename, BatFolder() + "/scripts/BAK_TB2Main.ms");
   int reentries = 0;
   msgs_.onShow = [&](const ShownMsg&) {
     ++reentries;
-    End_Work();  // a second close while the restore's message box is open
+    EndWork();  // a second close while the restore's message box is open
   };
-  End_Work();
+  EndWork();
   EXPECT_EQ(reentries, 1);
   EXPECT_EQ(msgs_.Keys(), (QStringList{"CheckUp", "Error"}));
 }
 
 TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
-  Reset_ProgramState();  // no program folder, no BAT folder
-  End_Work();
+  StartupResult none;  // no program folder, no BAT folder
+  none.started = true;
+  ExitCleanup cleanup(none, msgs_.Ask());
+  cleanup.endWork(WindowPositions());
+  EXPECT_TRUE(cleanup.done());
   EXPECT_TRUE(msgs_.shown.isEmpty());
   EXPECT_FALSE(QFileInfo::exists("/SC4roz.cdt"));
+  EXPECT_EQ(settingsPath(QString()), QString());
   QString error;
-  EXPECT_FALSE(Save_Settings(&error));
+  EXPECT_FALSE(saveSettings(settingsPath(QString()), WindowPositions(), &error));
   EXPECT_FALSE(error.isEmpty());
 }
 
@@ -304,22 +342,28 @@ TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
 TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   qputenv("GMAXLOC", QFile::encodeName(Root("gmax") + "/"));
   ASSERT_TRUE(QDir().mkpath(Root("home/Documents/SimCity 4/Plugins")));
+  // Without an ask hook the messages go to the program's message box.
+  QStringList titles;
+  SetMsgPresenter([&titles](MsgRec& rec) {
+    titles << rec.title;
+    rec.answer = 1;
+  });
   int created = 0;
   StartupHooks hooks;
-  hooks.EnsureMainWindow = [&] { ++created; };
-  ASSERT_TRUE(Main_Start(hooks));
+  hooks.ensureMainWindow = [&] { ++created; };
+  const StartupResult start = Start(hooks);
+  ASSERT_TRUE(start.started);
   EXPECT_EQ(created, 1);
-  EXPECT_EQ(App.folders.bat, BatFolder());
-  EXPECT_EQ(App.folders.plugins, Root("home/Documents/SimCity 4/Plugins"));
+  EXPECT_EQ(start.folders.bat, BatFolder());
+  EXPECT_EQ(start.folders.plugins, Root("home/Documents/SimCity 4/Plugins"));
   EXPECT_TRUE(QFileInfo::exists(Root("runtime/sc4roz.lock")));
-  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+  EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("CheckUp"), QString()).title});
 
   qunsetenv("GMAXLOC");
-  msgs_.shown.clear();
-  Reset_ProgramState();
-  App.folders.app = Root("app");
-  EXPECT_FALSE(Check_Env());
-  EXPECT_EQ(msgs_.Keys(), QStringList{"MissingGMX"});
+  titles.clear();
+  EXPECT_FALSE(checkEnvironment(Root("app"), false).started);
+  EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("MissingGMX"), QString()).title});
+  EXPECT_TRUE(msgs_.shown.isEmpty());
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QVector>
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "core/host.h"
 #include "core/messages.h"
+#include "core/work_folders.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -29,39 +29,16 @@ inline std::ostream& operator<<(std::ostream& os, const ShownMsg& m) {
   return os << m.key.toStdString() << "(" << m.param.toStdString() << ")";
 }
 
-// Tells which table row and parameter produced a shown message, from its title,
-// style and text.
-inline ShownMsg Identify(const MsgRec& shown) {
-  const QString mark = QStringLiteral("\x01");
-  for (const MsgRow& row : MsgTable()) {
-    const QString key = QString::fromLatin1(row.key);
-    const MsgRec probe = Build_Msg(key, mark);
-    if (probe.title != shown.title || probe.style != shown.style) continue;
-    const qsizetype at = probe.text.indexOf(mark);
-    if (at < 0) {
-      if (probe.text == shown.text) return {key, QString()};
-      continue;
-    }
-    const QString prefix = probe.text.left(at);
-    const QString suffix = probe.text.mid(at + 1);
-    if (shown.text.size() >= prefix.size() + suffix.size() && shown.text.startsWith(prefix) &&
-        shown.text.endsWith(suffix))
-      return {key, shown.text.mid(prefix.size(), shown.text.size() - prefix.size() - suffix.size())};
-  }
-  return {QStringLiteral("<unknown>"), shown.text};
-}
-
-// Records every message instead of showing it, and answers OK.
+// Records every message asked instead of showing it, and answers OK.
 class MsgRecorder {
  public:
-  MsgRecorder() {
-    SetMsgPresenter([this](MsgRec& rec) {
-      shown.push_back(Identify(rec));
+  AskFunction Ask() {
+    return [this](Message message, const QString& param) {
+      shown.push_back({messageKey(message), param});
       if (onShow) onShow(shown.back());
-      rec.answer = 1;
-    });
+      return Answer::Ok;
+    };
   }
-  ~MsgRecorder() { SetMsgPresenter(nullptr); }
   QStringList Keys() const {
     QStringList keys;
     for (const ShownMsg& m : shown) keys << m.key;
@@ -117,14 +94,13 @@ inline QByteArray RozScript(const QString& name) {
 
 // A temporary world: the program's folder (with its scripts), a gmax folder
 // whose BAT has temp and scripts folders holding the BAT's own scripts, and
-// a documents folder with the game's Plugins folder. App is reset to point
-// its program folder and BAT folders here; per-test HOME and runtime folder
+// a documents folder with the game's Plugins folder. folders points at the
+// program's folder and the BAT folders here; per-test HOME and runtime folder
 // keep parallel runs apart.
 class BatWorld : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    Reset_ProgramState();
     Clear_FileFaults();
     SaveEnv("HOME");
     SaveEnv("XDG_RUNTIME_DIR");
@@ -140,14 +116,13 @@ class BatWorld : public ::testing::Test {
     MakeProgramFolder(Root("app"));
     MakeBat(Root("gmax/gamepacks/BAT"));
     ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
-    App.folders.app = Root("app");
-    App.folders.bat = Root("gmax/gamepacks/BAT");
-    App.folders.scripts = App.folders.bat + "/scripts";
+    folders.app = Root("app");
+    folders.bat = Root("gmax/gamepacks/BAT");
+    folders.scripts = folders.bat + "/scripts";
   }
 
   void TearDown() override {
     Clear_FileFaults();
-    Reset_ProgramState();
     for (auto it = env_.cbegin(); it != env_.cend(); ++it) {
       if (it->first) qputenv(it.key().constData(), it->second);
       else qunsetenv(it.key().constData());
@@ -164,8 +139,8 @@ class BatWorld : public ::testing::Test {
     for (const char* s : kScripts) WriteFile(bat + "/scripts/" + s, BatsOwnScript(s));
   }
 
-  QString Live(const QString& name) const { return App.folders.scripts + "/" + name; }
-  QString Backup(const QString& name) const { return App.folders.scripts + "/BAK_" + name; }
+  QString Live(const QString& name) const { return folders.scripts + "/" + name; }
+  QString Backup(const QString& name) const { return folders.scripts + "/BAK_" + name; }
 
   // Installed: every live script is the program's copy, every backup the BAT's.
   void ExpectInstalled() const {
@@ -174,6 +149,8 @@ class BatWorld : public ::testing::Test {
       EXPECT_EQ(ReadFile(Backup(s)), BatsOwnScript(s)) << s;
     }
   }
+
+  WorkFolders folders;
 
  private:
   void SaveEnv(const char* name) { env_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)}; }
