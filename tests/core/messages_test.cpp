@@ -8,7 +8,7 @@ namespace roz {
 
 namespace {
 
-const QString CR = QStringLiteral("\r\n");
+const QString kCrLf = QStringLiteral("\r\n");
 
 // Restores "no presenter" after each test.
 class MessagesTest : public ::testing::Test {
@@ -18,7 +18,7 @@ class MessagesTest : public ::testing::Test {
 
 struct BuildCase {
   const char* key;
-  QString Param;
+  QString param;
   QString title;
   QString text;
   int32_t style;
@@ -29,41 +29,41 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
       {"Frm_INS", "P", "[ROZ]:Frame", "Repeat [ P ].", 33},
       {"Error", "File not found", "[ROZ]:Error", "Error : File not found", 16},
       // "~CR~CR" gives an empty line between the parts.
-      {"DelFolder", "Tower", "[ROZ]:Delete Folder", "Delete folder." + CR + CR + "[ Tower ]", 33},
+      {"DelFolder", "Tower", "[ROZ]:Delete Folder", "Delete folder." + kCrLf + kCrLf + "[ Tower ]", 33},
       // The parameter is inserted as it is, never scanned for codes.
-      {"MergeS", "a~NMb~CR", "[ROZ]:Merge Files", "Merge animation." + CR + CR + "[ a~NMb~CR ] as shadow.", 33},
+      {"MergeS", "a~NMb~CR", "[ROZ]:Merge Files", "Merge animation." + kCrLf + kCrLf + "[ a~NMb~CR ] as shadow.", 33},
       // Letter case counts: an unknown key gives the empty box.
       {"frm_ins", "P", "[ROZ]:", "", 0},
       {"ERROR", "x", "[ROZ]:", "", 0},
       {"", "", "[ROZ]:", "", 0},
       {"CheckUp", "",
        "[ROZ]:Starting SC4ROZ",
-       "Check below --- Not Run, Not Open" + CR + "      BAT(gmax)" + CR + "      LotEditor" + CR +
-           "      PluginManager" + CR + "      SimCity 4" + CR + "      ROZ's related files",
+       "Check below --- Not Run, Not Open" + kCrLf + "      BAT(gmax)" + kCrLf + "      LotEditor" + kCrLf +
+           "      PluginManager" + kCrLf + "      SimCity 4" + kCrLf + "      ROZ's related files",
        48},
       // "CheckUp" and "ECC" take the parameter right after their text, unscanned.
       {"CheckUp", "~CR!", "[ROZ]:Starting SC4ROZ",
-       "Check below --- Not Run, Not Open" + CR + "      BAT(gmax)" + CR + "      LotEditor" + CR +
-           "      PluginManager" + CR + "      SimCity 4" + CR + "      ROZ's related files~CR!",
+       "Check below --- Not Run, Not Open" + kCrLf + "      BAT(gmax)" + kCrLf + "      LotEditor" + kCrLf +
+           "      PluginManager" + kCrLf + "      SimCity 4" + kCrLf + "      ROZ's related files~CR!",
        48},
       {"ECC", "42", "[ROZ]:About ROZ", "Check Point:42", 64},
       {"TGAOverFlow", "ignored", "[ROZ]:Count Over Flow", "TGA files are over 999990", 16},
       {"BMPOverFlow", "", "[ROZ]:Count Over Flow", "BMP files are over 999990", 16},
       {"Make DAT", "Fountain-0x1234-0x5678.Dat", "[ROZ]:Make DAT",
-       "ROZ starts to make your Animated Props" + CR + CR + "[ Fountain-0x1234-0x5678.Dat ]", 33},
+       "ROZ starts to make your Animated Props" + kCrLf + kCrLf + "[ Fountain-0x1234-0x5678.Dat ]", 33},
       {"Build_END", "F.Dat", "[ROZ]:DAT are Built",
-       "The animated prop" + CR + "[ F.Dat ]" + CR + "is successfully built." + CR +
+       "The animated prop" + kCrLf + "[ F.Dat ]" + kCrLf + "is successfully built." + kCrLf +
            "Set it on your Lotand Plop the Lot on SC4-Map.",
        65600},
       {"TooMuchPlanes", "300", "[ROZ]:Plane Count Overflow",
-       "Planes count [ 300 ] are over 255." + CR + "Use smaller size of the animation" + CR +
+       "Planes count [ 300 ] are over 255." + kCrLf + "Use smaller size of the animation" + kCrLf +
            "or Cut the animation sequence.",
        16},
       {"StopWork", "", "[ROZ]:STOP", "ABORT this work ?", 36},
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.key);
-    const MsgRec rec = Build_Msg(QString::fromLatin1(c.key), c.Param);
+    const MsgRec rec = Build_Msg(QString::fromLatin1(c.key), c.param);
     EXPECT_EQ(rec.title, c.title);
     EXPECT_EQ(rec.text, c.text);
     EXPECT_EQ(rec.style, c.style);
@@ -74,14 +74,14 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
 TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
   struct CodeCase {
     QString text;
-    QString Param;
-    QString Expected;
+    QString param;
+    QString expected;
   };
   const CodeCase cases[] = {
       {"a~XYb", "P", "ab"},                  // unknown code dropped with its two characters
       {"~nm~cr", "P", ""},                   // codes are upper case only
       {"~NM~NM", "P", "PP"},
-      {"x~CR~CRy", "", "x" + CR + CR + "y"},
+      {"x~CR~CRy", "", "x" + kCrLf + kCrLf + "y"},
       {"[~NM]", "~NM~CR", "[~NM~CR]"},       // the parameter is not scanned
       {"end~N", "P", "end"},                 // a cut code at the end goes too
       {"end~", "P", "end"},
@@ -90,11 +90,11 @@ TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    EXPECT_EQ(replaceMessageCodes(c.text, c.Param), c.Expected);
+    EXPECT_EQ(replaceMessageCodes(c.text, c.param), c.expected);
   }
   // The parameter of the table's texts is not scanned either.
   const MsgRec rec = Build_Msg(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
-  EXPECT_EQ(rec.text, "Can't find original BAT-scripts." + CR + CR + "[ ~XY ]");
+  EXPECT_EQ(rec.text, "Can't find original BAT-scripts." + kCrLf + kCrLf + "[ ~XY ]");
 }
 
 TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {

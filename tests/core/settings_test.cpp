@@ -11,7 +11,7 @@ using namespace startup_test;
 class SettingsTest : public BatWorld {
  public:
   // The positions from eight values in the file's order (y, x of each window).
-  static WindowPositions Positions(const SettingsValues& v) {
+  static WindowPositions positions(const SettingsValues& v) {
     WindowPositions p;
     Box* boxes[] = {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
     for (int w = 0; w < 4; ++w) {
@@ -20,11 +20,11 @@ class SettingsTest : public BatWorld {
     }
     return p;
   }
-  static SettingsValues Values(const WindowPositions& p) {
+  static SettingsValues values(const WindowPositions& p) {
     return {p.main.y,         p.main.x,         p.bitmapLoader.y,    p.bitmapLoader.x,
             p.matrixSorter.y, p.matrixSorter.x, p.exemplarOptions.y, p.exemplarOptions.x};
   }
-  QString Path() const { return settingsPath(folders.app); }
+  QString settingsFile() const { return settingsPath(folders.app); }
 };
 
 TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues) {
@@ -35,11 +35,11 @@ TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues
 TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
   BeepCounter host;
   QString error;
-  ASSERT_TRUE(saveSettings(Path(), Positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error)) << error.toStdString();
-  EXPECT_EQ(ReadFile(folders.app + "/SC4roz.cdt"),
+  ASSERT_TRUE(saveSettings(settingsFile(), positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error)) << error.toStdString();
+  EXPECT_EQ(readFile(folders.app + "/SC4roz.cdt"),
             QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
 
-  EXPECT_EQ(Values(loadSettings(Path())), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
+  EXPECT_EQ(values(loadSettings(settingsFile())), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
   EXPECT_EQ(host.beeps, 0);
   // Only the settings file was added to the program's folder (no temporary file left).
   EXPECT_EQ(QDir(folders.app).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
@@ -61,8 +61,8 @@ TEST_F(SettingsTest, ReadableForms) {
   };
   for (const Case& c : cases) {
     BeepCounter host;
-    WriteFile(folders.app + "/SC4roz.cdt", c.bytes);
-    EXPECT_EQ(Values(loadSettings(Path())), c.expected) << c.what;
+    writeFile(folders.app + "/SC4roz.cdt", c.bytes);
+    EXPECT_EQ(values(loadSettings(settingsFile())), c.expected) << c.what;
     EXPECT_EQ(host.beeps, 0) << c.what;
   }
 }
@@ -91,9 +91,9 @@ TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
     QFile::remove(path);
     QDir(path).removeRecursively();
     if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
-    else if (c.bytes != "<none>") WriteFile(path, c.bytes);
+    else if (c.bytes != "<none>") writeFile(path, c.bytes);
     BeepCounter host;
-    EXPECT_EQ(Values(loadSettings(Path())), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
+    EXPECT_EQ(values(loadSettings(settingsFile())), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
     EXPECT_EQ(host.beeps, 1) << c.what;
   }
 }
@@ -103,14 +103,14 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   const QString path = folders.app + "/SC4roz.cdt";
   ASSERT_TRUE(QDir().mkpath(path + "/inside"));
   QString error;
-  EXPECT_FALSE(saveSettings(Path(), WindowPositions(), &error));
+  EXPECT_FALSE(saveSettings(settingsFile(), WindowPositions(), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 
   // A program folder that is not a folder at all.
-  WriteFile(Root("plainfile"), "x");
-  EXPECT_FALSE(saveSettings(settingsPath(Root("plainfile")), WindowPositions(), &error));
-  EXPECT_EQ(ReadFile(Root("plainfile")), "x");
+  writeFile(root("plainfile"), "x");
+  EXPECT_FALSE(saveSettings(settingsPath(root("plainfile")), WindowPositions(), &error));
+  EXPECT_EQ(readFile(root("plainfile")), "x");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ class StartupTest : public BatWorld {
     BatWorld::SetUp();
     // What the start derives must come from the start, not from the fixture.
     folders = WorkFolders();
-    appFolder_ = Root("app");
-    gmaxLoc_ = Root("gmax") + "/";
-    documents_ = Root("docs");
+    appFolder_ = root("app");
+    gmaxLoc_ = root("gmax") + "/";
+    documents_ = root("docs");
   }
 
   void TearDown() override {
@@ -28,9 +28,9 @@ class StartupTest : public BatWorld {
   }
 
   // Hooks that log what the start asked of the window and the environment.
-  StartupHooks Hooks() {
+  StartupHooks loggingHooks() {
     StartupHooks h;
-    h.ask = msgs_.Ask();
+    h.ask = msgs_.ask();
     h.positionsRead = [this](const WindowPositions&) { log_ << "positions read"; };
     h.ensureMainWindow = [this] { log_ << "window created (" + QString::number(msgs_.shown.size()) + " msgs)"; };
     h.showMainWindow = [this] { log_ << "window shown (" + QString::number(msgs_.shown.size()) + " msgs)"; };
@@ -45,21 +45,21 @@ class StartupTest : public BatWorld {
 
   // Starts from appFolder_; the folders the start found are the fixture's
   // folders from then on.
-  StartupResult Start(const StartupHooks& hooks) {
+  StartupResult runStart(const StartupHooks& hooks) {
     result_ = startProgram(appFolder_, hooks);
     folders = result_.folders;
     return result_;
   }
-  StartupResult Start() { return Start(Hooks()); }
+  StartupResult runStart() { return runStart(loggingHooks()); }
 
   // The exit clean-up of the last start, asking through the recorder.
-  void EndWork(const WindowPositions& positions = WindowPositions()) {
-    if (!cleanup_) cleanup_ = std::make_unique<ExitCleanup>(result_, msgs_.Ask());
+  void endWork(const WindowPositions& positions = WindowPositions()) {
+    if (!cleanup_) cleanup_ = std::make_unique<ExitCleanup>(result_, msgs_.ask());
     cleanup_->endWork(positions);
   }
 
-  QString BatFolder() const { return Root("gmax/gamepacks/BAT"); }
-  QMap<QString, QByteArray> World() const { return Snapshot(Root()); }
+  QString batFolder() const { return root("gmax/gamepacks/BAT"); }
+  QMap<QString, QByteArray> world() const { return snapshot(root()); }
 
   MsgRecorder msgs_;
   QString appFolder_;
@@ -72,9 +72,9 @@ class StartupTest : public BatWorld {
 };
 
 TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpLast) {
-  ASSERT_FALSE(QFileInfo::exists(BatFolder() + "/ROZ"));
+  ASSERT_FALSE(QFileInfo::exists(batFolder() + "/ROZ"));
 
-  const StartupResult start = Start();
+  const StartupResult start = runStart();
   ASSERT_TRUE(start.started);
 
   EXPECT_EQ(msgs_.shown, (QVector<ShownMsg>{{"CheckUp", ""}}));
@@ -82,21 +82,21 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   // exists (hidden) before any message and is shown after the reminder.
   EXPECT_EQ(log_, (QStringList{"positions read", "GMAXLOC read", "window created (0 msgs)", "window shown (1 msgs)"}));
   EXPECT_FALSE(start.devMode);
-  EXPECT_EQ(start.folders.app, Root("app"));
-  EXPECT_EQ(start.folders.bat, BatFolder());
-  EXPECT_EQ(start.folders.temp, BatFolder() + "/temp");
-  EXPECT_EQ(start.folders.scripts, BatFolder() + "/scripts");
-  EXPECT_EQ(start.folders.roz, BatFolder() + "/ROZ");
-  EXPECT_EQ(start.folders.plugins, Root("docs/SimCity 4/Plugins"));
-  EXPECT_FALSE(ExitCleanup(start, msgs_.Ask()).done());
-  EXPECT_TRUE(QFileInfo(BatFolder() + "/ROZ").isDir());  // the work folder is created
-  ExpectInstalled();
+  EXPECT_EQ(start.folders.app, root("app"));
+  EXPECT_EQ(start.folders.bat, batFolder());
+  EXPECT_EQ(start.folders.temp, batFolder() + "/temp");
+  EXPECT_EQ(start.folders.scripts, batFolder() + "/scripts");
+  EXPECT_EQ(start.folders.roz, batFolder() + "/ROZ");
+  EXPECT_EQ(start.folders.plugins, root("docs/SimCity 4/Plugins"));
+  EXPECT_FALSE(ExitCleanup(start, msgs_.ask()).done());
+  EXPECT_TRUE(QFileInfo(batFolder() + "/ROZ").isDir());  // the work folder is created
+  expectInstalled();
 }
 
 TEST_F(StartupTest, TheBlendTablesAreBuilt) {
   AlphaMulTab[128][255] = -1;
   InvAlphaMulTab[128][255] = -1;
-  ASSERT_TRUE(Start().started);
+  ASSERT_TRUE(runStart().started);
   for (int c = 0; c < 256; ++c) {
     EXPECT_EQ(AlphaMulTab[255][c], c);
     EXPECT_EQ(AlphaMulTab[0][c], 0);
@@ -120,110 +120,110 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
   };
   const Case cases[] = {
       {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", false},
-      {"GMAXLOC without trailing separator", [](StartupTest& t) { t.gmaxLoc_ = t.Root("gmax"); }, "MissingBAT",
+      {"GMAXLOC without trailing separator", [](StartupTest& t) { t.gmaxLoc_ = t.root("gmax"); }, "MissingBAT",
        false},
       {"GMAXLOC with a doubled separator still finds the BAT",
        [](StartupTest& t) {
-         t.gmaxLoc_ = t.Root("gmax") + "//";
-         QDir(t.Root("docs/SimCity 4/Plugins")).removeRecursively();
+         t.gmaxLoc_ = t.root("gmax") + "//";
+         QDir(t.root("docs/SimCity 4/Plugins")).removeRecursively();
        },
        "MissingSC4", true},
       {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
        false},
-      {"BAT temp folder missing", [](StartupTest& t) { QDir(t.BatFolder() + "/temp").removeRecursively(); },
+      {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); },
        "MissingBAT", false},
       {"BAT temp is a file",
        [](StartupTest& t) {
-         QDir(t.BatFolder() + "/temp").removeRecursively();
-         WriteFile(t.BatFolder() + "/temp", "x");
+         QDir(t.batFolder() + "/temp").removeRecursively();
+         writeFile(t.batFolder() + "/temp", "x");
        },
        "MissingBAT", false},
-      {"Plugins folder missing", [](StartupTest& t) { QDir(t.Root("docs/SimCity 4")).removeRecursively(); },
+      {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); },
        "MissingSC4", true},
       {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", true},
-      {"work folder name taken by a file", [](StartupTest& t) { WriteFile(t.BatFolder() + "/ROZ", "x"); }, "Error",
+      {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
        false},
       {"work folder cannot be created",
-       [](StartupTest& t) { Inject_FileFault(FileOp::MakeFolder, t.BatFolder() + "/ROZ"); }, "Error", false},
-      {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.BatFolder() + "/scripts/TB2MainUI.ms"); },
+       [](StartupTest& t) { Inject_FileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", false},
+      {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
        "MissingBATscr", true},
       {"scripts folder cannot be written",
-       [](StartupTest& t) { Inject_FileFault(FileOp::Rename, t.BatFolder() + "/scripts/TB2Main.ms"); }, "Error",
+       [](StartupTest& t) { Inject_FileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
        true},
       {"a copy fails part-way",
-       [](StartupTest& t) { Inject_FileFault(FileOp::Copy, t.BatFolder() + "/scripts/BuildingMill.ms"); }, "Error",
+       [](StartupTest& t) { Inject_FileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cleanup_.reset();
-    QDir(Root("gmax")).removeRecursively();
-    QDir(Root("docs")).removeRecursively();
-    MakeBat(BatFolder());
-    ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
-    gmaxLoc_ = Root("gmax") + "/";
-    documents_ = Root("docs");
+    QDir(root("gmax")).removeRecursively();
+    QDir(root("docs")).removeRecursively();
+    makeBat(batFolder());
+    ASSERT_TRUE(QDir().mkpath(root("docs/SimCity 4/Plugins")));
+    gmaxLoc_ = root("gmax") + "/";
+    documents_ = root("docs");
     Clear_FileFaults();
     c.arrange(*this);
-    const auto before = World();
+    const auto before = world();
     msgs_.shown.clear();
     log_.clear();
 
-    EXPECT_FALSE(Start().started);
-    ASSERT_EQ(msgs_.Keys(), QStringList{c.key});
+    EXPECT_FALSE(runStart().started);
+    ASSERT_EQ(msgs_.keys(), QStringList{c.key});
     if (QString(c.key) == "Error") {
       EXPECT_FALSE(msgs_.shown[0].param.isEmpty());
     } else if (QString(c.key) != "MissingBATscr") {
       EXPECT_EQ(msgs_.shown[0].param, "");
     }
     EXPECT_FALSE(log_.contains("window shown (1 msgs)"));
-    auto after = World();
+    auto after = world();
     if (c.rozCreated) {
-      const QString roz = QDir(Root()).relativeFilePath(BatFolder() + "/ROZ");
+      const QString roz = QDir(root()).relativeFilePath(batFolder() + "/ROZ");
       EXPECT_EQ(after.take(roz), "<folder>");
     }
     EXPECT_EQ(after, before);
     // The refused start never cleans up: not even a stray endWork touches anything.
-    EndWork();
+    endWork();
     EXPECT_TRUE(cleanup_->done());
     EXPECT_EQ(msgs_.shown.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
+    EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
   }
 }
 
 TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorRunsIntoGamepacks) {
-  gmaxLoc_ = Root("gmax");
-  EXPECT_FALSE(Start().started);
-  EXPECT_EQ(result_.folders.bat, Root("gmaxgamepacks/BAT"));
-  EXPECT_EQ(msgs_.Keys(), QStringList{"MissingBAT"});
+  gmaxLoc_ = root("gmax");
+  EXPECT_FALSE(runStart().started);
+  EXPECT_EQ(result_.folders.bat, root("gmaxgamepacks/BAT"));
+  EXPECT_EQ(msgs_.keys(), QStringList{"MissingBAT"});
 }
 
 TEST_F(StartupTest, SecondInstanceEndsSilently) {
   instance_ = InstanceLockResult::HeldElsewhere;
-  const auto before = World();
-  EXPECT_FALSE(Start().started);
+  const auto before = world();
+  EXPECT_FALSE(runStart().started);
   EXPECT_TRUE(msgs_.shown.isEmpty());
   EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at
-  EndWork();                     // must not restore what the running instance installed
-  EXPECT_EQ(World(), before);
+  endWork();                     // must not restore what the running instance installed
+  EXPECT_EQ(world(), before);
 }
 
 TEST_F(StartupTest, LockThatCannotBeTakenDoesNotStopTheStart) {
   instance_ = InstanceLockResult::Failed;
-  EXPECT_TRUE(Start().started);
-  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+  EXPECT_TRUE(runStart().started);
+  EXPECT_EQ(msgs_.keys(), QStringList{"CheckUp"});
 }
 
 TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
-  const QString app = Root("builds/KT9_WELD/app");
-  MakeProgramFolder(app);
-  MakeBat(app + "/devshare/BAT");
+  const QString app = root("builds/KT9_WELD/app");
+  makeProgramFolder(app);
+  makeBat(app + "/devshare/BAT");
   appFolder_ = app;
 
-  const StartupResult start = Start();
+  const StartupResult start = runStart();
   ASSERT_TRUE(start.started);
   EXPECT_TRUE(start.devMode);
-  EXPECT_EQ(msgs_.Keys(), QStringList{"CheckUp"});
+  EXPECT_EQ(msgs_.keys(), QStringList{"CheckUp"});
   EXPECT_FALSE(log_.contains("GMAXLOC read"));
   EXPECT_EQ(start.folders.app, app);
   EXPECT_EQ(start.folders.bat, app + "/devshare/BAT");
@@ -233,33 +233,33 @@ TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
   EXPECT_EQ(start.folders.roz, app + "/devshare/BAT/ROZ");
   EXPECT_FALSE(QFileInfo::exists(start.folders.roz));      // nothing is created
   EXPECT_FALSE(QFileInfo::exists(start.folders.plugins));  // nor checked
-  ExpectInstalled();
+  expectInstalled();
 }
 
 TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
   for (const char* folder : {"builds/kt9_weld/app", "builds/KT9_Weld/app", "builds/KT9WELD/app"}) {
     SCOPED_TRACE(folder);
-    appFolder_ = Root(folder);
-    MakeProgramFolder(appFolder_);
-    QDir(BatFolder()).removeRecursively();
-    MakeBat(BatFolder());
+    appFolder_ = root(folder);
+    makeProgramFolder(appFolder_);
+    QDir(batFolder()).removeRecursively();
+    makeBat(batFolder());
     log_.clear();
     msgs_.shown.clear();
-    const StartupResult start = Start();
+    const StartupResult start = runStart();
     EXPECT_TRUE(start.started);
     EXPECT_FALSE(start.devMode);
     EXPECT_TRUE(log_.contains("GMAXLOC read"));
-    EXPECT_EQ(start.folders.bat, BatFolder());
+    EXPECT_EQ(start.folders.bat, batFolder());
   }
 }
 
 TEST_F(StartupTest, StartReadsTheSettingsFile) {
-  WriteFile(Root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
+  writeFile(root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
   BeepCounter host;
   WindowPositions told;
-  StartupHooks hooks = Hooks();
+  StartupHooks hooks = loggingHooks();
   hooks.positionsRead = [&told](const WindowPositions& read) { told = read; };
-  const StartupResult start = Start(hooks);
+  const StartupResult start = runStart(hooks);
   ASSERT_TRUE(start.started);
   EXPECT_EQ(start.positions.main.y, 100);
   EXPECT_EQ(start.positions.main.x, 200);
@@ -271,62 +271,62 @@ TEST_F(StartupTest, StartReadsTheSettingsFile) {
 
 TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
   BeepCounter host;
-  const StartupResult start = Start();
+  const StartupResult start = runStart();
   ASSERT_TRUE(start.started);
   EXPECT_EQ(host.beeps, 1);
   EXPECT_EQ(start.positions, WindowPositions());
   WindowPositions positions = start.positions;
   positions.main.y = 1500;
-  EndWork(positions);
-  EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+  endWork(positions);
+  EXPECT_EQ(readFile(root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 }
 
 TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
-  const auto batBefore = Snapshot(BatFolder() + "/scripts");
-  ASSERT_TRUE(Start().started);
+  const auto batBefore = snapshot(batFolder() + "/scripts");
+  ASSERT_TRUE(runStart().started);
   WindowPositions positions;
   positions.bitmapLoader.x = 42;
-  EndWork(positions);
+  endWork(positions);
   EXPECT_TRUE(cleanup_->done());
-  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
-  EXPECT_EQ(ReadFile(Root("app/SC4roz.cdt")), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+  EXPECT_EQ(snapshot(batFolder() + "/scripts"), batBefore);
+  EXPECT_EQ(readFile(root("app/SC4roz.cdt")), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 
   // A second call neither writes the settings nor touches the scripts.
-  ASSERT_TRUE(QFile::remove(Root("app/SC4roz.cdt")));
-  ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs_.Ask()));
-  const auto reinstalled = Snapshot(BatFolder() + "/scripts");
-  EndWork(positions);
-  EXPECT_FALSE(QFileInfo::exists(Root("app/SC4roz.cdt")));
-  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), reinstalled);
+  ASSERT_TRUE(QFile::remove(root("app/SC4roz.cdt")));
+  ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs_.ask()));
+  const auto reinstalled = snapshot(batFolder() + "/scripts");
+  endWork(positions);
+  EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
+  EXPECT_EQ(snapshot(batFolder() + "/scripts"), reinstalled);
 }
 
 TEST_F(StartupTest, EndWorkRestoresTheScriptsEvenWhenTheSettingsCannotBeWritten) {
-  const auto batBefore = Snapshot(BatFolder() + "/scripts");
-  ASSERT_TRUE(Start().started);
-  ASSERT_TRUE(QDir().mkpath(Root("app/SC4roz.cdt/blocked")));
+  const auto batBefore = snapshot(batFolder() + "/scripts");
+  ASSERT_TRUE(runStart().started);
+  ASSERT_TRUE(QDir().mkpath(root("app/SC4roz.cdt/blocked")));
   msgs_.shown.clear();
-  EndWork();
-  EXPECT_EQ(Snapshot(BatFolder() + "/scripts"), batBefore);
+  endWork();
+  EXPECT_EQ(snapshot(batFolder() + "/scripts"), batBefore);
   EXPECT_TRUE(msgs_.shown.isEmpty());
 }
 
 TEST_F(StartupTest, EndWorkThatIsReenteredFromItsOwnMessageBoxRunsOnce) {
-  ASSERT_TRUE(Start().started);
-  Inject_FileFault(FileOp::Rename, BatFolder() + "/scripts/BAK_TB2Main.ms");
+  ASSERT_TRUE(runStart().started);
+  Inject_FileFault(FileOp::Rename, batFolder() + "/scripts/BAK_TB2Main.ms");
   int reentries = 0;
   msgs_.onShow = [&](const ShownMsg&) {
     ++reentries;
-    EndWork();  // a second close while the restore's message box is open
+    endWork();  // a second close while the restore's message box is open
   };
-  EndWork();
+  endWork();
   EXPECT_EQ(reentries, 1);
-  EXPECT_EQ(msgs_.Keys(), (QStringList{"CheckUp", "Error"}));
+  EXPECT_EQ(msgs_.keys(), (QStringList{"CheckUp", "Error"}));
 }
 
 TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
   StartupResult none;  // no program folder, no BAT folder
   none.started = true;
-  ExitCleanup cleanup(none, msgs_.Ask());
+  ExitCleanup cleanup(none, msgs_.ask());
   cleanup.endWork(WindowPositions());
   EXPECT_TRUE(cleanup.done());
   EXPECT_TRUE(msgs_.shown.isEmpty());
@@ -340,8 +340,8 @@ TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
 // With no hooks for the environment, the start reads GMAXLOC, the documents
 // folder under HOME and the real one-instance lock in the runtime folder.
 TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
-  qputenv("GMAXLOC", QFile::encodeName(Root("gmax") + "/"));
-  ASSERT_TRUE(QDir().mkpath(Root("home/Documents/SimCity 4/Plugins")));
+  qputenv("GMAXLOC", QFile::encodeName(root("gmax") + "/"));
+  ASSERT_TRUE(QDir().mkpath(root("home/Documents/SimCity 4/Plugins")));
   // Without an ask hook the messages go to the program's message box.
   QStringList titles;
   SetMsgPresenter([&titles](MsgRec& rec) {
@@ -351,17 +351,17 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   int created = 0;
   StartupHooks hooks;
   hooks.ensureMainWindow = [&] { ++created; };
-  const StartupResult start = Start(hooks);
+  const StartupResult start = runStart(hooks);
   ASSERT_TRUE(start.started);
   EXPECT_EQ(created, 1);
-  EXPECT_EQ(start.folders.bat, BatFolder());
-  EXPECT_EQ(start.folders.plugins, Root("home/Documents/SimCity 4/Plugins"));
-  EXPECT_TRUE(QFileInfo::exists(Root("runtime/sc4roz.lock")));
+  EXPECT_EQ(start.folders.bat, batFolder());
+  EXPECT_EQ(start.folders.plugins, root("home/Documents/SimCity 4/Plugins"));
+  EXPECT_TRUE(QFileInfo::exists(root("runtime/sc4roz.lock")));
   EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("CheckUp"), QString()).title});
 
   qunsetenv("GMAXLOC");
   titles.clear();
-  EXPECT_FALSE(checkEnvironment(Root("app"), false).started);
+  EXPECT_FALSE(checkEnvironment(root("app"), false).started);
   EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("MissingGMX"), QString()).title});
   EXPECT_TRUE(msgs_.shown.isEmpty());
 }

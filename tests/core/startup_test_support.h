@@ -32,14 +32,14 @@ inline std::ostream& operator<<(std::ostream& os, const ShownMsg& m) {
 // Records every message asked instead of showing it, and answers OK.
 class MsgRecorder {
  public:
-  AskFunction Ask() {
+  AskFunction ask() {
     return [this](Message message, const QString& param) {
       shown.push_back({messageKey(message), param});
       if (onShow) onShow(shown.back());
       return Answer::Ok;
     };
   }
-  QStringList Keys() const {
+  QStringList keys() const {
     QStringList keys;
     for (const ShownMsg& m : shown) keys << m.key;
     return keys;
@@ -56,14 +56,14 @@ class BeepCounter : public Host {
   int beeps = 0;
 };
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
+inline void writeFile(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-inline QByteArray ReadFile(const QString& path) {
+inline QByteArray readFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
   return f.readAll();
@@ -71,24 +71,24 @@ inline QByteArray ReadFile(const QString& path) {
 
 // Every file and folder under a folder with its bytes: two equal snapshots
 // mean the folder is exactly as it was.
-inline QMap<QString, QByteArray> Snapshot(const QString& folder) {
+inline QMap<QString, QByteArray> snapshot(const QString& folder) {
   QMap<QString, QByteArray> files;
   QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     const QString rel = QDir(folder).relativeFilePath(path);
-    files[rel] = it.fileInfo().isDir() ? QByteArray("<folder>") : ReadFile(path);
+    files[rel] = it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path);
   }
   return files;
 }
 
 inline const char* const kScripts[] = {"TB2Main.ms", "TB2MainUI.ms", "BuildingMill.ms"};
 
-inline QByteArray BatsOwnScript(const QString& name) {
+inline QByteArray batsOwnScript(const QString& name) {
   return "-- " + name.toLatin1() + " of the BAT\r\nfn export = ()\r\n";
 }
-inline QByteArray RozScript(const QString& name) {
+inline QByteArray rozScript(const QString& name) {
   return "--SC4ROZ " + name.toLatin1() + "\r\nfn export_for_roz = ()\r\n";
 }
 
@@ -102,22 +102,22 @@ class BatWorld : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     Clear_FileFaults();
-    SaveEnv("HOME");
-    SaveEnv("XDG_RUNTIME_DIR");
-    SaveEnv("XDG_CONFIG_HOME");
-    SaveEnv("GMAXLOC");
-    ASSERT_TRUE(QDir().mkpath(Root("home")));
-    ASSERT_TRUE(QDir().mkpath(Root("runtime")));
-    qputenv("HOME", QFile::encodeName(Root("home")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Root("runtime")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root("home/.config")));
+    saveEnv("HOME");
+    saveEnv("XDG_RUNTIME_DIR");
+    saveEnv("XDG_CONFIG_HOME");
+    saveEnv("GMAXLOC");
+    ASSERT_TRUE(QDir().mkpath(root("home")));
+    ASSERT_TRUE(QDir().mkpath(root("runtime")));
+    qputenv("HOME", QFile::encodeName(root("home")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root("runtime")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root("home/.config")));
     qunsetenv("GMAXLOC");
 
-    MakeProgramFolder(Root("app"));
-    MakeBat(Root("gmax/gamepacks/BAT"));
-    ASSERT_TRUE(QDir().mkpath(Root("docs/SimCity 4/Plugins")));
-    folders.app = Root("app");
-    folders.bat = Root("gmax/gamepacks/BAT");
+    makeProgramFolder(root("app"));
+    makeBat(root("gmax/gamepacks/BAT"));
+    ASSERT_TRUE(QDir().mkpath(root("docs/SimCity 4/Plugins")));
+    folders.app = root("app");
+    folders.bat = root("gmax/gamepacks/BAT");
     folders.scripts = folders.bat + "/scripts";
   }
 
@@ -129,31 +129,31 @@ class BatWorld : public ::testing::Test {
     }
   }
 
-  QString Root(const QString& rel = QString()) const { return rel.isEmpty() ? root_.path() : root_.filePath(rel); }
+  QString root(const QString& rel = QString()) const { return rel.isEmpty() ? root_.path() : root_.filePath(rel); }
 
-  static void MakeProgramFolder(const QString& folder) {
-    for (const char* s : kScripts) WriteFile(folder + "/scripts/" + s, RozScript(s));
+  static void makeProgramFolder(const QString& folder) {
+    for (const char* s : kScripts) writeFile(folder + "/scripts/" + s, rozScript(s));
   }
-  static void MakeBat(const QString& bat) {
+  static void makeBat(const QString& bat) {
     ASSERT_TRUE(QDir().mkpath(bat + "/temp"));
-    for (const char* s : kScripts) WriteFile(bat + "/scripts/" + s, BatsOwnScript(s));
+    for (const char* s : kScripts) writeFile(bat + "/scripts/" + s, batsOwnScript(s));
   }
 
-  QString Live(const QString& name) const { return folders.scripts + "/" + name; }
-  QString Backup(const QString& name) const { return folders.scripts + "/BAK_" + name; }
+  QString livePath(const QString& name) const { return folders.scripts + "/" + name; }
+  QString backupPath(const QString& name) const { return folders.scripts + "/BAK_" + name; }
 
   // Installed: every live script is the program's copy, every backup the BAT's.
-  void ExpectInstalled() const {
+  void expectInstalled() const {
     for (const char* s : kScripts) {
-      EXPECT_EQ(ReadFile(Live(s)), RozScript(s)) << s;
-      EXPECT_EQ(ReadFile(Backup(s)), BatsOwnScript(s)) << s;
+      EXPECT_EQ(readFile(livePath(s)), rozScript(s)) << s;
+      EXPECT_EQ(readFile(backupPath(s)), batsOwnScript(s)) << s;
     }
   }
 
   WorkFolders folders;
 
  private:
-  void SaveEnv(const char* name) { env_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)}; }
+  void saveEnv(const char* name) { env_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)}; }
 
   QTemporaryDir root_;
   QMap<QByteArray, std::pair<bool, QByteArray>> env_;
