@@ -4,7 +4,6 @@
 // beside them under a "BAK_" name until the exit puts them back.
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 #include "core/messages.h"
 #include "core/work_folders.h"

@@ -57,6 +57,8 @@ QString messageKey(Message message);
 // The message of a key text; false for a key the table does not hold.
 bool messageForKey(const QString& key, Message* message);
 
+// One message as the box shows it: the box lays itself out from it and
+// writes the button pressed into answer.
 struct MsgRec {
   QString title;
   QString text;
