@@ -1,13 +1,13 @@
 #include "core/settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/app_state.h"
 #include "core/host.h"
+#include "platform/atomic_file.h"
 
 namespace roz {
 
@@ -105,13 +105,7 @@ bool Save_Settings(QString* error) {
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
     return false;
   }
-  QSaveFile file(Settings_Path());
-  const QByteArray bytes = Format_Settings(values);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Can't write %1: %2").arg(Settings_Path(), file.errorString());
-    return false;
-  }
-  return true;
+  return writeFileAtomically(Settings_Path(), Format_Settings(values), error);
 }
 
 }  // namespace roz

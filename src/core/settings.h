@@ -24,7 +24,7 @@ QByteArray Format_Settings(const SettingsValues& values);
 // Reads the file into Form1Pos..Form4Pos (Y and X). A negative value becomes 0.
 // A missing or bad file beeps once and sets all eight values to 0.
 void Load_Settings();
-// Writes Form1Pos..Form4Pos to the file (through a temporary file, so a failed
+// Writes Form1Pos..Form4Pos to the file (writeFileAtomically, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool Save_Settings(QString* error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "platform/file_ops.h"
 #include "startup_test_support.h"
 
 namespace roz {
@@ -114,6 +115,22 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   App.folders.app = Root("plainfile");
   EXPECT_FALSE(Save_Settings(&error));
   EXPECT_EQ(ReadFile(Root("plainfile")), "x");
+}
+
+TEST_F(SettingsTest, AWriteRefusedBeforeTheRenameKeepsTheFormerFile) {
+  SetPositions({1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(Save_Settings());
+  const QString path = App.folders.app + "/SC4roz.cdt";
+  const QByteArray before = ReadFile(path);
+  SetPositions({9, 9, 9, 9, 9, 9, 9, 9});
+  for (FileOp op : {FileOp::Write, FileOp::Rename}) {
+    Inject_FileFault(op, path);
+    QString error;
+    EXPECT_FALSE(Save_Settings(&error));
+    EXPECT_TRUE(error.startsWith("Can't write " + path + ": ")) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), before);
+  }
+  Clear_FileFaults();
 }
 
 }  // namespace
