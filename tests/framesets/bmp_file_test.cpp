@@ -1,12 +1,16 @@
-// Reading BMP files: whatever way a file is read, the picture is the one the
-// byte decoder gives for the same bytes.
+// BMP files on disk. Reading: whatever way a file is read, the picture is the
+// one the byte decoder gives for the same bytes. Writing: a 24-bit file,
+// complete or not at all.
+#include "framesets/bmp_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/bmp.h"
+#include "formats/bmp.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -20,7 +24,7 @@ QByteArray Picture32(int w, int h, uint32_t offset = BmpHeader::kSize) {
   hdr.width = w;
   hdr.height = h;
   hdr.DataOffset = offset;
-  QByteArray b = hdr.Bytes();
+  QByteArray b = encodeBmpHeader(hdr);
   b.append(QByteArray(offset - BmpHeader::kSize, '\x7f'));
   const int n = w * std::abs(h) * 4;
   for (int i = 0; i < n; ++i) b.append(static_cast<char>((i * 37 + 11) & 0xFF));
@@ -49,7 +53,7 @@ TEST(BmpLoad, ReadsFilesAsTheDecoderReadsTheirBytes) {
       {"top-down", Picture32(3, -3)},
       {"pixels after a gap", Picture32(5, 2, 60)},
       {"trailing bytes", Picture32(4, 4) + QByteArray(10, 'x')},
-      {"24 bits, padded rows", Bmp_Encode24(Picture24(123, 7))},
+      {"24 bits, padded rows", encodeBmp24(Picture24(123, 7))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -59,8 +63,8 @@ TEST(BmpLoad, ReadsFilesAsTheDecoderReadsTheirBytes) {
     f.write(c.Bytes);
     f.close();
     QImage want, got;
-    ASSERT_TRUE(Bmp_Decode(c.Bytes, &want));
-    ASSERT_TRUE(Bmp_Load(path, &got));
+    ASSERT_TRUE(decodeBmp(c.Bytes, &want));
+    ASSERT_TRUE(loadBmp(path, &got));
     EXPECT_EQ(got, want);
     EXPECT_EQ(got.format(), QImage::Format_RGB32);
   }
@@ -92,11 +96,62 @@ TEST(BmpLoad, FailsOnFilesItCannotRead) {
     }
     QImage out;
     QString err;
-    EXPECT_FALSE(Bmp_Load(path, &out, &err));
+    EXPECT_FALSE(loadBmp(path, &out, &err));
     EXPECT_FALSE(err.isEmpty());
   }
   QImage out;
-  EXPECT_FALSE(Bmp_Load(dir.filePath(QStringLiteral("folder.bmp")), &out));
+  EXPECT_FALSE(loadBmp(dir.filePath(QStringLiteral("folder.bmp")), &out));
+}
+
+TEST(BmpSave, WritesA24BitBmpWithPaddedRows) {
+  QTemporaryDir dir;
+  QImage image(123, 2, QImage::Format_RGB32);  // 123 x 3 bytes = 369, padded to 372
+  image.fill(qRgb(0, 0, 0));
+  image.setPixel(0, 0, qRgb(1, 2, 3));
+  image.setPixel(122, 1, qRgb(4, 5, 6));
+  const QString path = dir.filePath("x.bmp");
+  ASSERT_TRUE(saveBmp24(image, path));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  ASSERT_EQ(b.size(), 54 + 372 * 2);
+  BmpHeader h;
+  ASSERT_TRUE(decodeBmpHeader(b, &h));
+  EXPECT_EQ(h.BitCount, 24);
+  EXPECT_EQ(h.ImageSize, 372u * 2);
+  EXPECT_EQ(h.FileSize, static_cast<uint32_t>(b.size()));
+  EXPECT_EQ(h.height, 2);
+  // Bottom-up: the first stored row is the bottom one; pixels are B, G, R.
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 122 * 3]), 6);
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372]), 3);
+  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372 + 2]), 1);
+  QImage back;
+  ASSERT_TRUE(loadBmp(path, &back));
+  EXPECT_EQ(back.pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_EQ(back.pixel(122, 1), qRgb(4, 5, 6));
+}
+
+TEST(BmpSave, AFailedSaveKeepsTheFormerFileWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("x.bmp");
+  QImage before(3, 2, QImage::Format_RGB32);
+  before.fill(qRgb(7, 8, 9));
+  ASSERT_TRUE(saveBmp24(before, path));
+  QImage after(5, 5, QImage::Format_RGB32);
+  after.fill(qRgb(1, 1, 1));
+  for (FileOp op : {FileOp::Write, FileOp::Rename}) {
+    Clear_FileFaults();
+    Inject_FileFault(op, path);
+    QString error;
+    EXPECT_FALSE(saveBmp24(after, path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QImage back;
+    ASSERT_TRUE(loadBmp(path, &back));
+    EXPECT_EQ(back, before.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.bmp"});
+  }
+  Clear_FileFaults();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
 
 #include <gtest/gtest.h>
 
-#include "model_test_print.h"
+#include "framesets/model_test_print.h"
 
 namespace roz {
 
@@ -28,33 +28,33 @@ TEST(DefaultOrderString, TableForTwoToTenTargets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    const QString s = Default_OrderString(c.n);
+    const QString s = defaultOrderString(c.n);
     EXPECT_EQ(s, QString::fromLatin1(c.text));
     OrderLayout layout;
-    ASSERT_TRUE(Parse_OrderString(s, &layout));
-    EXPECT_EQ(layout.Rows, c.rows);
-    EXPECT_EQ(layout.Columns, c.cols);
+    ASSERT_TRUE(parseOrderString(s, &layout));
+    EXPECT_EQ(layout.rows, c.rows);
+    EXPECT_EQ(layout.columns, c.cols);
     // Every target 0..n-1 is named exactly once, row by row.
-    ASSERT_EQ(layout.Cells.size(), c.n);
+    ASSERT_EQ(layout.cells.size(), c.n);
     for (int t = 0; t < c.n; ++t) {
-      EXPECT_EQ(layout.Cells[t].Target, t);
-      EXPECT_EQ(layout.Cells[t].Row, t / c.cols);
-      EXPECT_EQ(layout.Cells[t].Column, t % c.cols);
+      EXPECT_EQ(layout.cells[t].target, t);
+      EXPECT_EQ(layout.cells[t].row, t / c.cols);
+      EXPECT_EQ(layout.cells[t].column, t % c.cols);
     }
   }
 }
 
 TEST(DefaultOrderString, OnlyTwoToOneHundredTargetsHaveOne) {
-  EXPECT_EQ(Default_OrderString(0), QString());
-  EXPECT_EQ(Default_OrderString(1), QString());
-  EXPECT_EQ(Default_OrderString(-3), QString());
-  EXPECT_EQ(Default_OrderString(101), QString());  // target 100 needs three digits
-  const QString s = Default_OrderString(100);
+  EXPECT_EQ(defaultOrderString(0), QString());
+  EXPECT_EQ(defaultOrderString(1), QString());
+  EXPECT_EQ(defaultOrderString(-3), QString());
+  EXPECT_EQ(defaultOrderString(101), QString());  // target 100 needs three digits
+  const QString s = defaultOrderString(100);
   OrderLayout layout;
-  ASSERT_TRUE(Parse_OrderString(s, &layout));
-  EXPECT_EQ(layout.Rows, 10);
-  EXPECT_EQ(layout.Columns, 10);
-  EXPECT_EQ(layout.MaxTarget(), 99);
+  ASSERT_TRUE(parseOrderString(s, &layout));
+  EXPECT_EQ(layout.rows, 10);
+  EXPECT_EQ(layout.columns, 10);
+  EXPECT_EQ(layout.maxTarget(), 99);
   EXPECT_TRUE(s.startsWith(QLatin1String("1010000000010203040506070809::")));
   EXPECT_TRUE(s.endsWith(QLatin1String("::090090919293949596979899::..")));
 }
@@ -62,24 +62,24 @@ TEST(DefaultOrderString, OnlyTwoToOneHundredTargetsHaveOne) {
 TEST(ParseOrderString, CellsLieAtFirstColumnPlusKTimes256) {
   // A row that starts at column 1 and holds an empty cell in the middle.
   OrderLayout layout;
-  ASSERT_TRUE(Parse_OrderString(QStringLiteral("0304000000::020105-107::.."), &layout));
-  EXPECT_EQ(layout.Rows, 3);
-  EXPECT_EQ(layout.Columns, 4);
+  ASSERT_TRUE(parseOrderString(QStringLiteral("0304000000::020105-107::.."), &layout));
+  EXPECT_EQ(layout.rows, 3);
+  EXPECT_EQ(layout.columns, 4);
   const QVector<OrderCell> expected = {
       {0, 0, 0, 0, 0},
       {2, 1, 5, 256, 512},
       {2, 2, -1, 512, 512},
       {2, 3, 7, 768, 512},
   };
-  EXPECT_EQ(layout.Cells, expected);
-  EXPECT_EQ(layout.MaxTarget(), 7);
+  EXPECT_EQ(layout.cells, expected);
+  EXPECT_EQ(layout.maxTarget(), 7);
 }
 
 TEST(ParseOrderString, SpecExampleAndTextAfterEndIsNotRead) {
   OrderLayout layout;
-  ASSERT_TRUE(Parse_OrderString(QStringLiteral("020200000001::010002::..xyz"), &layout));
-  ASSERT_EQ(layout.Cells.size(), 3);
-  EXPECT_EQ(layout.Cells[2], (OrderCell{1, 0, 2, 0, 256}));
+  ASSERT_TRUE(parseOrderString(QStringLiteral("020200000001::010002::..xyz"), &layout));
+  ASSERT_EQ(layout.cells.size(), 3);
+  EXPECT_EQ(layout.cells[2], (OrderCell{1, 0, 2, 0, 256}));
 }
 
 TEST(ParseOrderString, RefusesMalformedText) {
@@ -102,10 +102,10 @@ TEST(ParseOrderString, RefusesMalformedText) {
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     OrderLayout layout;
-    layout.Rows = 7;
-    EXPECT_FALSE(Parse_OrderString(QString::fromLatin1(text), &layout));
-    EXPECT_EQ(layout.Rows, 0);
-    EXPECT_TRUE(layout.Cells.isEmpty());
+    layout.rows = 7;
+    EXPECT_FALSE(parseOrderString(QString::fromLatin1(text), &layout));
+    EXPECT_EQ(layout.rows, 0);
+    EXPECT_TRUE(layout.cells.isEmpty());
   }
 }
 
@@ -138,19 +138,19 @@ TEST(WriteOrderString, FromGrid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Write_OrderString(c.rows, c.cols, c.cells, c.cells.size()),
+    EXPECT_EQ(formatOrderString(c.rows, c.cols, c.cells, c.cells.size()),
               QString::fromLatin1(c.text));
   }
 }
 
 TEST(WriteOrderString, DefaultLayoutsRoundTripThroughTheGrid) {
   for (int n = 2; n <= 100; ++n) {
-    const QString s = Default_OrderString(n);
+    const QString s = defaultOrderString(n);
     OrderLayout layout;
-    ASSERT_TRUE(Parse_OrderString(s, &layout));
+    ASSERT_TRUE(parseOrderString(s, &layout));
     QVector<Box> table;
-    for (const OrderCell& c : layout.Cells) table.append(Cell(c.Row, c.Column, c.Target));
-    EXPECT_EQ(Write_OrderString(layout.Rows, layout.Columns, table, table.size()), s) << n;
+    for (const OrderCell& c : layout.cells) table.append(Cell(c.row, c.column, c.target));
+    EXPECT_EQ(formatOrderString(layout.rows, layout.columns, table, table.size()), s) << n;
   }
 }
 
@@ -158,19 +158,19 @@ TEST(WriteOrderString, OnlyTheCountedEntriesAreCells) {
   // The sorter's table has one spare entry after the used ones; it must not
   // become a target at (0, 0).
   const QVector<Box> table = {Cell(0, 1, 0), Cell(1, 0, 1), Box()};
-  EXPECT_EQ(Write_OrderString(2, 2, table, 2), QStringLiteral("0202000100::010001::.."));
+  EXPECT_EQ(formatOrderString(2, 2, table, 2), QStringLiteral("0202000100::010001::.."));
 }
 
 TEST(WriteOrderString, RefusesWhatTwoDigitFieldsCannotHold) {
   const QVector<Box> one = {Cell(0, 0, 0)};
-  EXPECT_EQ(Write_OrderString(0, 1, one, 1), QString());
-  EXPECT_EQ(Write_OrderString(100, 1, one, 1), QString());
-  EXPECT_EQ(Write_OrderString(1, 100, one, 1), QString());
-  EXPECT_EQ(Write_OrderString(1, 1, {Cell(0, 0, 100)}, 1), QString());
-  EXPECT_EQ(Write_OrderString(1, 1, {Cell(0, 0, -1)}, 1), QString());
-  EXPECT_EQ(Write_OrderString(1, 1, {Cell(1, 0, 0)}, 1), QString());  // outside the grid
-  EXPECT_EQ(Write_OrderString(1, 1, one, 2), QString());              // too few entries
-  EXPECT_EQ(Write_OrderString(99, 99, {Cell(98, 98, 99)}, 1), QStringLiteral("9999989899::.."));
+  EXPECT_EQ(formatOrderString(0, 1, one, 1), QString());
+  EXPECT_EQ(formatOrderString(100, 1, one, 1), QString());
+  EXPECT_EQ(formatOrderString(1, 100, one, 1), QString());
+  EXPECT_EQ(formatOrderString(1, 1, {Cell(0, 0, 100)}, 1), QString());
+  EXPECT_EQ(formatOrderString(1, 1, {Cell(0, 0, -1)}, 1), QString());
+  EXPECT_EQ(formatOrderString(1, 1, {Cell(1, 0, 0)}, 1), QString());  // outside the grid
+  EXPECT_EQ(formatOrderString(1, 1, one, 2), QString());              // too few entries
+  EXPECT_EQ(formatOrderString(99, 99, {Cell(98, 98, 99)}, 1), QStringLiteral("9999989899::.."));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <QtEndian>
 
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
 
 namespace roz {
 
@@ -32,7 +32,7 @@ QByteArray SmallPackage() {
   QByteArray data("abcd");
   QVector<DirEntry> dir = {{0x11, 0x22, 0x33, 100}};
   QVector<IndexEntry> index = {{0x11, 0x22, 0x33, 96, 4}, {kTypeDir, kGroupDir, kInstanceDir, 100, 16}};
-  return Serialize_DbpfHeader(WriterHeader(2, 116)) + data + Serialize_Dir(dir) + Serialize_Index(index);
+  return serializeDbpfHeader(WriterHeader(2, 116)) + data + serializeDbpfDir(dir) + serializeDbpfIndex(index);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ TEST(DbpfCodec, HeaderBytesLieAtTheirOffsets) {
   h.DateModified = 0xB2;
   h.Reserved1[2] = 0xC3;
   h.Reserved2[7] = 0xC8;
-  const QByteArray b = Serialize_DbpfHeader(h);
+  const QByteArray b = serializeDbpfHeader(h);
   ASSERT_EQ(b.size(), 96);
   EXPECT_EQ(b.left(4), QByteArray("DBPF"));
   const struct {
@@ -59,37 +59,37 @@ TEST(DbpfCodec, HeaderBytesLieAtTheirOffsets) {
   for (const auto& f : fields) EXPECT_EQ(U32At(b, f.offset), f.value) << "offset " << f.offset;
 
   DbpfHeader back;
-  ASSERT_TRUE(Parse_DbpfHeader(b, back));
-  EXPECT_EQ(Serialize_DbpfHeader(back), b);
+  ASSERT_TRUE(parseDbpfHeader(b, back));
+  EXPECT_EQ(serializeDbpfHeader(back), b);
 }
 
 TEST(DbpfCodec, IndexAndDirectoryRecordsAreLittleEndian) {
-  const QByteArray index = Serialize_Index({{0x6534284A, 0x01020304, 0x80000000, 96, 15}});
+  const QByteArray index = serializeDbpfIndex({{0x6534284A, 0x01020304, 0x80000000, 96, 15}});
   EXPECT_EQ(index, QByteArray::fromHex("4a283465" "04030201" "00000080" "60000000" "0f000000"));
-  const QByteArray dir = Serialize_Dir({{0x7AB50E44, 0xAABBCCDD, 0x00001000, 1000}});
+  const QByteArray dir = serializeDbpfDir({{0x7AB50E44, 0xAABBCCDD, 0x00001000, 1000}});
   EXPECT_EQ(dir, QByteArray::fromHex("440eb57a" "ddccbbaa" "00100000" "e8030000"));
-  EXPECT_TRUE(Serialize_Index({}).isEmpty());
+  EXPECT_TRUE(serializeDbpfIndex({}).isEmpty());
 }
 
 TEST(DbpfCodec, ParsesHeaderIndexAndDirectory) {
   const QByteArray pkgBytes = SmallPackage();
   DbpfPackage pkg;
   QString error;
-  ASSERT_TRUE(Parse_DbpfPackage(pkgBytes, pkg, &error)) << error.toStdString();
-  EXPECT_EQ(pkg.Header.IndexCount, 2u);
+  ASSERT_TRUE(parseDbpf(pkgBytes, pkg, &error)) << error.toStdString();
+  EXPECT_EQ(pkg.header.IndexCount, 2u);
   ASSERT_EQ(pkg.index.size(), 2);
   EXPECT_EQ(pkg.index[0], (IndexEntry{0x11, 0x22, 0x33, 96, 4}));
-  ASSERT_EQ(pkg.Dir.size(), 1);
-  EXPECT_EQ(pkg.DirCount, 1);
-  EXPECT_EQ(pkg.Dir[0], (DirEntry{0x11, 0x22, 0x33, 100}));
+  ASSERT_EQ(pkg.dir.size(), 1);
+  EXPECT_EQ(pkg.dirCount, 1);
+  EXPECT_EQ(pkg.dir[0], (DirEntry{0x11, 0x22, 0x33, 100}));
 
   QByteArray entry;
-  ASSERT_TRUE(Entry_Data(pkgBytes, pkg.index[0], entry));
+  ASSERT_TRUE(dbpfEntryBytes(pkgBytes, pkg.index[0], entry));
   EXPECT_EQ(entry, QByteArray("abcd"));
-  const DirEntry* d = Find_DirEntry(pkg.Dir, pkg.index[0]);
+  const DirEntry* d = findDirEntry(pkg.dir, pkg.index[0]);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->UncompressedSize, 100u);
-  EXPECT_EQ(Find_DirEntry(pkg.Dir, IndexEntry{0x11, 0x22, 0x34, 0, 0}), nullptr);
+  EXPECT_EQ(findDirEntry(pkg.dir, IndexEntry{0x11, 0x22, 0x34, 0, 0}), nullptr);
 }
 
 TEST(DbpfCodec, TheLastDirectoryEntryGivesTheDirectory) {
@@ -97,16 +97,16 @@ TEST(DbpfCodec, TheLastDirectoryEntryGivesTheDirectory) {
   // replaces the first (two records).
   QVector<DirEntry> first = {{1, 1, 1, 10}, {2, 2, 2, 20}};
   QVector<DirEntry> second = {{3, 3, 3, 30}};
-  QByteArray body = Serialize_Dir(first) + Serialize_Dir(second) + QByteArray(4, 'x');
+  QByteArray body = serializeDbpfDir(first) + serializeDbpfDir(second) + QByteArray(4, 'x');
   QVector<IndexEntry> index = {{kTypeDir, kGroupDir, kInstanceDir, 96, 32},
                                {kTypeDir, kGroupDir, kInstanceDir, 128, 20}};
   const QByteArray bytes =
-      Serialize_DbpfHeader(WriterHeader(2, 96 + body.size())) + body + Serialize_Index(index);
+      serializeDbpfHeader(WriterHeader(2, 96 + body.size())) + body + serializeDbpfIndex(index);
   DbpfPackage pkg;
-  ASSERT_TRUE(Parse_DbpfPackage(bytes, pkg));
-  ASSERT_EQ(pkg.Dir.size(), 1);
-  EXPECT_EQ(pkg.Dir[0], (DirEntry{3, 3, 3, 30}));
-  EXPECT_EQ(pkg.DirCount, 1);
+  ASSERT_TRUE(parseDbpf(bytes, pkg));
+  ASSERT_EQ(pkg.dir.size(), 1);
+  EXPECT_EQ(pkg.dir[0], (DirEntry{3, 3, 3, 30}));
+  EXPECT_EQ(pkg.dirCount, 1);
 }
 
 TEST(DbpfCodec, BrokenPackagesFailWithoutTouchingTheResult) {
@@ -141,11 +141,11 @@ TEST(DbpfCodec, BrokenPackagesFailWithoutTouchingTheResult) {
   }
   for (const Case& c : cases) {
     DbpfPackage pkg;
-    pkg.DirCount = 42;
+    pkg.dirCount = 42;
     QString error;
-    EXPECT_FALSE(Parse_DbpfPackage(c.bytes, pkg, &error)) << c.what;
+    EXPECT_FALSE(parseDbpf(c.bytes, pkg, &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_EQ(pkg.DirCount, 42) << c.what;
+    EXPECT_EQ(pkg.dirCount, 42) << c.what;
     EXPECT_TRUE(pkg.index.isEmpty()) << c.what;
   }
 }
@@ -161,7 +161,7 @@ TEST(DbpfCodec, EntryDataChecksItsRange) {
   };
   for (const auto& c : cases) {
     QByteArray out("unchanged");
-    const bool ok = Entry_Data(data, IndexEntry{1, 2, 3, c.offset, c.size}, out);
+    const bool ok = dbpfEntryBytes(data, IndexEntry{1, 2, 3, c.offset, c.size}, out);
     EXPECT_EQ(ok, c.ok) << c.offset << "+" << c.size;
     if (ok) EXPECT_EQ(out.size(), static_cast<qsizetype>(c.size));
     else EXPECT_EQ(out, QByteArray("unchanged"));

@@ -77,42 +77,42 @@ struct DirEntry {
   bool operator==(const DirEntry&) const = default;
 };
 
-// A package in memory. While the writer collects entries, FileName holds each
+// A package in memory. While the writer collects entries, fileName holds each
 // entry's temporary file name (name and extension, no folder), parallel to
-// Index, and Header.IndexCount equals Index.size(). Holes is never filled.
+// index, and header.IndexCount equals index.size(). holes is never filled.
 struct DbpfPackage {
-  DbpfHeader Header;
+  DbpfHeader header;
   QVector<IndexEntry> index;
-  QStringList FileName;
-  QVector<DirEntry> Dir;
-  int32_t DirCount = 0;
-  QVector<IndexEntry> Holes;
+  QStringList fileName;
+  QVector<DirEntry> dir;
+  int32_t dirCount = 0;
+  QVector<IndexEntry> holes;
 };
 
 // The 96 bytes of a header, exactly as its fields say.
-QByteArray Serialize_DbpfHeader(const DbpfHeader& header);
+QByteArray serializeDbpfHeader(const DbpfHeader& header);
 // 20 bytes per index entry, in order.
-QByteArray Serialize_Index(const QVector<IndexEntry>& index);
+QByteArray serializeDbpfIndex(const QVector<IndexEntry>& index);
 // 16 bytes per directory record, in order.
-QByteArray Serialize_Dir(const QVector<DirEntry>& dir);
+QByteArray serializeDbpfDir(const QVector<DirEntry>& dir);
 
 // Reads a header from the first 96 bytes. False when there are fewer.
-bool Parse_DbpfHeader(QByteArrayView data, DbpfHeader& header);
+bool parseDbpfHeader(QByteArrayView data, DbpfHeader& header);
 
 // Reads the header, the index and the directory of compressed entries of a
 // whole package held in data. The index must lie inside the data; every index
 // entry of the directory's type must lie inside it too, and the last one met
 // gives the directory (Size / 16 records). The magic and the versions are not
 // examined: the BAT's packages are read as they come. Entries' own offsets
-// and sizes are checked when they are read (Entry_Data). On failure the
+// and sizes are checked when they are read (dbpfEntryBytes). On failure the
 // result is false, pkg is left as it was and error (when given) says why.
-bool Parse_DbpfPackage(QByteArrayView data, DbpfPackage& pkg, QString* error = nullptr);
+bool parseDbpf(QByteArrayView data, DbpfPackage& pkg, QString* error = nullptr);
 
 // The stored bytes of one entry; false when they do not lie inside data.
-bool Entry_Data(QByteArrayView data, const IndexEntry& entry, QByteArray& out);
+bool dbpfEntryBytes(QByteArrayView data, const IndexEntry& entry, QByteArray& out);
 
 // The first directory record with the entry's type, group and instance, or
 // nullptr when the entry is stored uncompressed.
-const DirEntry* Find_DirEntry(const QVector<DirEntry>& dir, const IndexEntry& entry);
+const DirEntry* findDirEntry(const QVector<DirEntry>& dir, const IndexEntry& entry);
 
 }  // namespace roz

@@ -1,8 +1,8 @@
-#include "framesets/tga.h"
+#include "formats/tga.h"
 
 #include <gtest/gtest.h>
 
-#include "tga_fixture.h"
+#include "framesets/tga_fixture.h"
 
 namespace roz {
 
@@ -20,15 +20,15 @@ QByteArray Bytes(std::initializer_list<int> values) {
 TEST(TgaDecode, TwoByTwoRenderGivesItsRowsInFileOrder) {
   TgaPicture pic;
   QString error;
-  ASSERT_TRUE(Tga_Decode(tgafix::TwoByTwo(0), &pic, &error)) << error.toStdString();
+  ASSERT_TRUE(decodeTga(tgafix::TwoByTwo(0), &pic, &error)) << error.toStdString();
   EXPECT_EQ(pic.width, 2);
   EXPECT_EQ(pic.height, 2);
-  EXPECT_FALSE(pic.PreMultiplied);
+  EXPECT_FALSE(pic.preMultiplied);
   // The run of two ends the first row and begins the second.
-  EXPECT_EQ(pic.Pixels, Bytes({200, 100, 50, 255, 10, 20, 30, 128,  //
+  EXPECT_EQ(pic.pixels, Bytes({200, 100, 50, 255, 10, 20, 30, 128,  //
                                10, 20, 30, 128, 5, 0, 0, 0}));
-  EXPECT_EQ(pic.Row(1)[0], 10);
-  EXPECT_EQ(pic.Row(1)[4], 5);
+  EXPECT_EQ(pic.row(1)[0], 10);
+  EXPECT_EQ(pic.row(1)[4], 5);
 }
 
 TEST(TgaDecode, AttributesTypeFourMeansPreMultiplied) {
@@ -38,8 +38,8 @@ TEST(TgaDecode, AttributesTypeFourMeansPreMultiplied) {
   } cases[] = {{0, false}, {3, false}, {4, true}, {5, false}, {255, false}};
   for (const auto& c : cases) {
     TgaPicture pic;
-    ASSERT_TRUE(Tga_Decode(tgafix::TwoByTwo(c.attributes), &pic)) << int(c.attributes);
-    EXPECT_EQ(pic.PreMultiplied, c.preMultiplied) << int(c.attributes);
+    ASSERT_TRUE(decodeTga(tgafix::TwoByTwo(c.attributes), &pic)) << int(c.attributes);
+    EXPECT_EQ(pic.preMultiplied, c.preMultiplied) << int(c.attributes);
   }
 }
 
@@ -52,11 +52,11 @@ TEST(TgaDecode, PacketsRunOnAcrossRowsAndHoldUpTo128Pixels) {
   const QByteArray file =
       tgafix::Render(16, 16, {{true, 128, {{1, 2, 3, 4}}}, {false, 128, raw}}, 4);
   TgaPicture pic;
-  ASSERT_TRUE(Tga_Decode(file, &pic));
-  ASSERT_EQ(pic.Pixels.size(), 16 * 16 * 4);
-  for (int i = 0; i < 128; ++i) EXPECT_EQ(pic.Pixels.mid(i * 4, 4), Bytes({1, 2, 3, 4}));
+  ASSERT_TRUE(decodeTga(file, &pic));
+  ASSERT_EQ(pic.pixels.size(), 16 * 16 * 4);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(pic.pixels.mid(i * 4, 4), Bytes({1, 2, 3, 4}));
   for (int i = 0; i < 128; ++i) {
-    const auto* p = reinterpret_cast<const uint8_t*>(pic.Pixels.constData()) + (128 + i) * 4;
+    const auto* p = reinterpret_cast<const uint8_t*>(pic.pixels.constData()) + (128 + i) * 4;
     EXPECT_EQ(Pixel({p[0], p[1], p[2], p[3]}), raw[i]) << i;
   }
 }
@@ -68,8 +68,8 @@ TEST(TgaDecode, ImageIdBeforeThePixelsIsSkipped) {
   body += tgafix::Packets({{true, 4, {{9, 8, 7, 6}}}});
   const QByteArray file = body + tgafix::Tail(body.size(), 0);
   TgaPicture pic;
-  ASSERT_TRUE(Tga_Decode(file, &pic));
-  EXPECT_EQ(pic.Pixels, Bytes({9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6}));
+  ASSERT_TRUE(decodeTga(file, &pic));
+  EXPECT_EQ(pic.pixels, Bytes({9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6}));
 }
 
 // Broken renders fail with a reason and leave the output untouched.
@@ -124,10 +124,10 @@ TEST(TgaDecode, BrokenRendersFailCleanly) {
     TgaPicture pic;
     pic.width = 77;
     QString error;
-    EXPECT_FALSE(Tga_Decode(c.data, &pic, &error)) << c.what;
+    EXPECT_FALSE(decodeTga(c.data, &pic, &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
     EXPECT_EQ(pic.width, 77) << c.what;
-    EXPECT_TRUE(pic.Pixels.isEmpty()) << c.what;
+    EXPECT_TRUE(pic.pixels.isEmpty()) << c.what;
   }
 }
 
@@ -135,7 +135,7 @@ TEST(TgaDecode, EveryTruncationOfAGoodRenderFailsWithoutCrashing) {
   const QByteArray good = tgafix::TwoByTwo(4);
   for (int n = 0; n < good.size(); ++n) {
     TgaPicture pic;
-    EXPECT_FALSE(Tga_Decode(good.left(n), &pic)) << n;
+    EXPECT_FALSE(decodeTga(good.left(n), &pic)) << n;
   }
 }
 

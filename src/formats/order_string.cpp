@@ -1,4 +1,4 @@
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -8,11 +8,11 @@ namespace roz {
 
 namespace {
 
-QString Field2(int32_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+QString field2(int32_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
 
 // The decimal value of one two-character field: "00" to "99", or a minus
 // sign and one digit ("-1"). False for anything else.
-bool ReadField(const QString& text, qsizetype pos, int32_t* value) {
+bool readField(const QString& text, qsizetype pos, int32_t* value) {
   if (pos + 2 > text.size()) return false;
   const QChar a = text.at(pos);
   const QChar b = text.at(pos + 1);
@@ -26,65 +26,65 @@ bool ReadField(const QString& text, qsizetype pos, int32_t* value) {
   return true;
 }
 
-bool IsMarker(const QString& text, qsizetype pos, const char* marker) {
+bool isMarker(const QString& text, qsizetype pos, const char* marker) {
   return pos + 2 <= text.size() && text.at(pos) == QLatin1Char(marker[0]) &&
          text.at(pos + 1) == QLatin1Char(marker[1]);
 }
 
 }  // namespace
 
-int32_t OrderLayout::MaxTarget() const {
+int32_t OrderLayout::maxTarget() const {
   int32_t max = -1;
-  for (const OrderCell& c : Cells) max = std::max(max, c.Target);
+  for (const OrderCell& c : cells) max = std::max(max, c.target);
   return max;
 }
 
-QString Default_OrderString(int32_t n) {
+QString defaultOrderString(int32_t n) {
   if (n < 2 || n > kMaxOrderTargets) return QString();
   // Columns: the square root rounded half to even; rows: enough to hold n.
   const int32_t columns = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(n))));
   const int32_t rows = static_cast<int32_t>(std::floor(static_cast<double>(n) / columns + 0.99));
-  QString s = Field2(rows) + Field2(columns);
+  QString s = field2(rows) + field2(columns);
   int32_t target = 0;
   for (int32_t row = 0; target < n; ++row) {
-    s += Field2(row) + QStringLiteral("00");
-    for (int32_t c = 0; c < columns && target < n; ++c) s += Field2(target++);
+    s += field2(row) + QStringLiteral("00");
+    for (int32_t c = 0; c < columns && target < n; ++c) s += field2(target++);
     s += QStringLiteral("::");
   }
   return s + QStringLiteral("..");
 }
 
-bool Parse_OrderString(const QString& order, OrderLayout* layout) {
+bool parseOrderString(const QString& order, OrderLayout* layout) {
   OrderLayout out;
   *layout = OrderLayout();
-  if (!ReadField(order, 0, &out.Rows) || !ReadField(order, 2, &out.Columns)) return false;
-  if (out.Rows < 1 || out.Columns < 1) return false;
+  if (!readField(order, 0, &out.rows) || !readField(order, 2, &out.columns)) return false;
+  if (out.rows < 1 || out.columns < 1) return false;
   qsizetype pos = 4;
   for (;;) {
     // Row header: row index and the column of the row's first cell.
     int32_t row = 0;
     int32_t firstColumn = 0;
-    if (!ReadField(order, pos, &row) || !ReadField(order, pos + 2, &firstColumn)) return false;
+    if (!readField(order, pos, &row) || !readField(order, pos + 2, &firstColumn)) return false;
     if (row < 0 || firstColumn < 0) return false;
     pos += 4;
     // At least one cell, then cells until "::".
     int32_t column = firstColumn;
     do {
       int32_t target = 0;
-      if (IsMarker(order, pos, "::") || !ReadField(order, pos, &target)) return false;
-      out.Cells.append(
+      if (isMarker(order, pos, "::") || !readField(order, pos, &target)) return false;
+      out.cells.append(
           OrderCell{row, column, target, column * kTargetTile, row * kTargetTile});
       ++column;
       pos += 2;
-    } while (!IsMarker(order, pos, "::"));
+    } while (!isMarker(order, pos, "::"));
     pos += 2;
-    if (IsMarker(order, pos, "..")) break;
+    if (isMarker(order, pos, "..")) break;
   }
   *layout = out;
   return true;
 }
 
-QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>& cellTable,
+QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>& cellTable,
                           int32_t cellCount) {
   if (gridRows < 1 || gridRows > kMaxOrderGrid || gridCols < 1 || gridCols > kMaxOrderGrid)
     return QString();
@@ -102,7 +102,7 @@ QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>
     }
     return -1;
   };
-  QString s = Field2(gridRows) + Field2(gridCols);
+  QString s = field2(gridRows) + field2(gridCols);
   for (int32_t row = 0; row < gridRows; ++row) {
     bool started = false;
     int32_t gap = 0;
@@ -113,12 +113,12 @@ QString Write_OrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>
         continue;
       }
       if (!started) {
-        s += Field2(row) + Field2(column);
+        s += field2(row) + field2(column);
         started = true;
       } else {
         for (int32_t k = 0; k < gap; ++k) s += QStringLiteral("-1");
       }
-      s += Field2(target);
+      s += field2(target);
       gap = 0;
     }
     if (started) s += QStringLiteral("::");

@@ -1,13 +1,15 @@
 #pragma once
 // Uncompressed BMP files: the 54-byte header and 24- or 32-bit pixels.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <cstdint>
 
 namespace roz {
 
-// The 54-byte file and information header, fields in file order.
+// The 54-byte file and information header, fields in file order and named
+// as the format names them.
 struct BmpHeader {
   char Type[2] = {'B', 'M'};
   uint32_t FileSize = 0;
@@ -26,25 +28,27 @@ struct BmpHeader {
   uint32_t ClrImportant = 0;
 
   static constexpr int kSize = 54;
-  QByteArray Bytes() const;
-  // False when fewer than 54 bytes are given.
-  static bool Parse(const QByteArray& data, BmpHeader* out);
 };
 
+// The 54 bytes of a header, exactly as its fields say.
+QByteArray encodeBmpHeader(const BmpHeader& header);
+// Reads a header from the first 54 bytes; false when there are fewer.
+bool decodeBmpHeader(QByteArrayView data, BmpHeader* out);
+
 // Bytes of one stored row: rows are padded to a multiple of 4 bytes.
-inline int64_t Bmp_RowStride(int32_t width, int bitCount) {
+inline int64_t bmpRowStride(int32_t width, int bitCount) {
   return ((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4;
 }
 
+// The width and height of an uncompressed 32-bit picture whose pixels lie
+// whole inside a file of fileSize bytes; false for anything decodeBmp has to
+// look at. A reader may then take the pixels as they stand.
+bool plainBmp32Size(const BmpHeader& header, int64_t fileSize, int64_t* width, int64_t* height);
+
 // A 24-bit picture, rows bottom-up and padded, image-size field filled in.
-QByteArray Bmp_Encode24(const QImage& image);
+QByteArray encodeBmp24(const QImage& image);
 // Reads an uncompressed 24- or 32-bit BMP (bottom-up or top-down). Every size
 // and offset is checked against the bytes given; false on anything else.
-bool Bmp_Decode(const QByteArray& data, QImage* out, QString* error = nullptr);
-// The same from a file; a 32-bit picture is read straight into the picture's
-// memory, without a copy of the file in between.
-bool Bmp_Load(const QString& path, QImage* out, QString* error = nullptr);
-// Writes through a temporary file beside the target, renamed when complete.
-bool Bmp_Save24(const QImage& image, const QString& path, QString* error = nullptr);
+bool decodeBmp(const QByteArray& data, QImage* out, QString* error = nullptr);
 
 }  // namespace roz

@@ -8,19 +8,19 @@
 
 namespace roz {
 
-// A decoded render: Height rows of Width pixels, 4 bytes each (blue, green,
+// A decoded render: height rows of width pixels, 4 bytes each (blue, green,
 // red, alpha as stored), rows in the order of the file (for the BAT's
 // bottom-left origin the first row is the bottom row of the picture).
 struct TgaPicture {
   int32_t width = 0;
   int32_t height = 0;
   // The extension area's attributes type is 4: colour is multiplied by alpha.
-  bool PreMultiplied = false;
-  QByteArray Pixels;  // Width * Height * 4 bytes, rows without padding
+  bool preMultiplied = false;
+  QByteArray pixels;  // width * height * 4 bytes, rows without padding
 
-  int64_t RowBytes() const { return static_cast<int64_t>(width) * 4; }
-  const unsigned char* Row(int32_t y) const {
-    return reinterpret_cast<const unsigned char*>(Pixels.constData()) + RowBytes() * y;
+  int64_t rowBytes() const { return static_cast<int64_t>(width) * 4; }
+  const unsigned char* row(int32_t y) const {
+    return reinterpret_cast<const unsigned char*>(pixels.constData()) + rowBytes() * y;
   }
 };
 
@@ -36,9 +36,9 @@ inline constexpr int kTgaPreMultiplied = 4;
 // pixel with a positive width and height and no colour map; the footer's
 // extension-area offset must put the whole 495-byte area after the pixel data
 // start and before the footer; the packets must neither run past the pixel
-// data (which ends where the extension area begins) nor past Width * Height
+// data (which ends where the extension area begins) nor past width * height
 // pixels. On any fault the result is false with a reason in *error, and *out
 // is left unchanged.
-bool Tga_Decode(const QByteArray& data, TgaPicture* out, QString* error = nullptr);
+bool decodeTga(const QByteArray& data, TgaPicture* out, QString* error = nullptr);
 
 }  // namespace roz

@@ -1,4 +1,4 @@
-#include "package/codec/qfs.h"
+#include "formats/qfs.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -22,13 +22,13 @@ constexpr int32_t kShortChainBudget = 1024;   // once the previous match is good
 constexpr int32_t kGoodLength = 32;
 constexpr int32_t kMaxLiteralRun = 112;
 
-inline uint16_t Load16(const uint8_t* p) {
+inline uint16_t load16(const uint8_t* p) {
   uint16_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline uint64_t Load64(const uint8_t* p) {
+inline uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -36,10 +36,10 @@ inline uint64_t Load64(const uint8_t* p) {
 
 // Number of equal leading bytes of a and b, at most max; both ranges must be
 // readable for max bytes.
-inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
+inline int32_t commonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
   int32_t n = 0;
   while (n + 8 <= max) {
-    const uint64_t x = Load64(a + n) ^ Load64(b + n);
+    const uint64_t x = load64(a + n) ^ load64(b + n);
     if (x != 0) {
       if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
         return n + (__builtin_ctzll(x) >> 3);
@@ -56,23 +56,23 @@ inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
 // copy code is at least one byte shorter than the bytes it copies, which pays
 // for the first literal run code before it; the other run codes (one per 112
 // literals) and the end code add to the input length.
-inline int64_t LongestStream(int32_t inLen) { return int64_t(inLen) + inLen / kMaxLiteralRun + 2; }
+inline int64_t longestStream(int32_t inLen) { return int64_t(inLen) + inLen / kMaxLiteralRun + 2; }
 
 }  // namespace
 
-QByteArray QfsHeader::Bytes() const {
-  QByteArray b(kSize, '\0');
-  qToLittleEndian<uint32_t>(TotalSize, b.data());
-  qToLittleEndian<uint16_t>(Magic, b.data() + 4);
-  b[6] = char(SizeHigh);
-  b[7] = char(SizeMid);
-  b[8] = char(SizeLow);
+QByteArray encodeQfsHeader(const QfsHeader& h) {
+  QByteArray b(QfsHeader::kSize, '\0');
+  qToLittleEndian<uint32_t>(h.TotalSize, b.data());
+  qToLittleEndian<uint16_t>(h.Magic, b.data() + 4);
+  b[6] = char(h.SizeHigh);
+  b[7] = char(h.SizeMid);
+  b[8] = char(h.SizeLow);
   return b;
 }
 
-QfsHeader QfsHeader::For(int32_t codeLength, int32_t uncompressedSize) {
+QfsHeader qfsHeaderFor(int32_t codeLength, int32_t uncompressedSize) {
   QfsHeader h;
-  h.TotalSize = uint32_t(codeLength) + kSize;
+  h.TotalSize = uint32_t(codeLength) + QfsHeader::kSize;
   const uint32_t size = uint32_t(uncompressedSize);
   h.SizeHigh = uint8_t(size >> 16);
   h.SizeMid = uint8_t(size >> 8);
@@ -80,62 +80,62 @@ QfsHeader QfsHeader::For(int32_t codeLength, int32_t uncompressedSize) {
   return h;
 }
 
-bool QFS_Emit(const uint8_t* InBuf, uint8_t* OutBuf, QfsState& State, int32_t Src, int32_t Dst,
-              int32_t MatchLen) {
+bool emitQfsCode(const uint8_t* inBuf, uint8_t* outBuf, QfsState& state, int32_t src, int32_t dst,
+                 int32_t matchLen) {
   // The encoder never breaks these; a caller that does gets a failure rather
   // than a stream that reads or writes outside its buffers.
-  if (State.OutPos < 0 || State.LitStart < 0 || Dst < State.LitStart || MatchLen < 0 ||
-      int64_t(Dst) + MatchLen > State.InLen)
+  if (state.outPos < 0 || state.litStart < 0 || dst < state.litStart || matchLen < 0 ||
+      int64_t(dst) + matchLen > state.inLen)
     return false;
-  const int64_t offset = int64_t(Dst) - Src - 1;
-  if (MatchLen != 0 && (offset < 0 || offset > 0xFFFF)) return false;
-  const int32_t o = MatchLen != 0 ? int32_t(offset) : 0;
-  if (MatchLen != 0) {
-    if (MatchLen < 3 || MatchLen > kMaxCopy) return false;
-    if (MatchLen == 3 && o >= 1024) return false;
-    if (MatchLen == 4 && o >= 16384) return false;
+  const int64_t offset = int64_t(dst) - src - 1;
+  if (matchLen != 0 && (offset < 0 || offset > 0xFFFF)) return false;
+  const int32_t o = matchLen != 0 ? int32_t(offset) : 0;
+  if (matchLen != 0) {
+    if (matchLen < 3 || matchLen > kMaxCopy) return false;
+    if (matchLen == 3 && o >= 1024) return false;
+    if (matchLen == 4 && o >= 16384) return false;
   }
 
-  int32_t lits = Dst - State.LitStart;
+  int32_t lits = dst - state.litStart;
   while (lits >= 4) {
     const int32_t n = std::min(lits / 4, kMaxLiteralRun / 4);
-    if (int64_t(State.OutPos) + 4 * n >= State.Capacity) return false;
-    uint8_t* out = OutBuf + State.OutPos;
+    if (int64_t(state.outPos) + 4 * n >= state.capacity) return false;
+    uint8_t* out = outBuf + state.outPos;
     out[0] = uint8_t(0xE0 + n - 1);
-    std::memcpy(out + 1, InBuf + State.LitStart, size_t(4 * n));
-    State.OutPos += 4 * n + 1;
-    State.LitStart += 4 * n;
+    std::memcpy(out + 1, inBuf + state.litStart, size_t(4 * n));
+    state.outPos += 4 * n + 1;
+    state.litStart += 4 * n;
     lits -= 4 * n;
   }
 
-  uint8_t* out = OutBuf + State.OutPos;
+  uint8_t* out = outBuf + state.outPos;
   int32_t codeLen;
-  if (MatchLen == 0) {
+  if (matchLen == 0) {
     codeLen = 1;
-    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
+    if (int64_t(state.outPos) + codeLen + lits >= state.capacity) return false;
     out[0] = uint8_t(0xFC + lits);
-  } else if (MatchLen <= 10 && o < 1024) {
+  } else if (matchLen <= 10 && o < 1024) {
     codeLen = 2;
-    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
-    out[0] = uint8_t((o >> 8) * 32 + (MatchLen - 3) * 4 + lits);
+    if (int64_t(state.outPos) + codeLen + lits >= state.capacity) return false;
+    out[0] = uint8_t((o >> 8) * 32 + (matchLen - 3) * 4 + lits);
     out[1] = uint8_t(o);
-  } else if (MatchLen <= 67 && o < 16384) {
+  } else if (matchLen <= 67 && o < 16384) {
     codeLen = 3;
-    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
-    out[0] = uint8_t(0x80 + MatchLen - 4);
+    if (int64_t(state.outPos) + codeLen + lits >= state.capacity) return false;
+    out[0] = uint8_t(0x80 + matchLen - 4);
     out[1] = uint8_t(lits * 64 + (o >> 8));
     out[2] = uint8_t(o);
   } else {
     codeLen = 4;
-    if (int64_t(State.OutPos) + codeLen + lits >= State.Capacity) return false;
-    out[0] = uint8_t(0xC0 + ((MatchLen - 5) >> 8) * 4 + lits);
+    if (int64_t(state.outPos) + codeLen + lits >= state.capacity) return false;
+    out[0] = uint8_t(0xC0 + ((matchLen - 5) >> 8) * 4 + lits);
     out[1] = uint8_t(o >> 8);
     out[2] = uint8_t(o);
-    out[3] = uint8_t(MatchLen - 5);
+    out[3] = uint8_t(matchLen - 5);
   }
-  for (int32_t k = 0; k < lits; ++k) out[codeLen + k] = InBuf[State.LitStart + k];
-  State.OutPos += codeLen + lits;
-  State.LitStart += lits + MatchLen;
+  for (int32_t k = 0; k < lits; ++k) out[codeLen + k] = inBuf[state.litStart + k];
+  state.outPos += codeLen + lits;
+  state.litStart += lits + matchLen;
   return true;
 }
 
@@ -146,7 +146,7 @@ namespace {
 // chain then reads consecutive memory, and the bytes of its candidates can be
 // fetched side by side instead of one link after the other. The candidates
 // and their order are exactly those of the head/prev tables (every position
-// up to InLen - 3 is entered, in order), so the matches found are the same.
+// up to inLen - 3 is entered, in order), so the matches found are the same.
 //
 // The arrays cover the positions of one 65,536-byte segment and the segment
 // before it, which holds every candidate a position of the segment may use.
@@ -155,28 +155,28 @@ class HashChains {
   HashChains(const uint8_t* in, int32_t inLen)
       : in_(in),
         last_(inLen - 3),
-        sorted_(new int32_t[Span(inLen)]),
-        rank_(new int32_t[Span(inLen)]),
-        hash_(new uint16_t[Span(inLen)]),
+        sorted_(new int32_t[span(inLen)]),
+        rank_(new int32_t[span(inLen)]),
+        hash_(new uint16_t[span(inLen)]),
         bucketEnd_(new int32_t[65536]) {}
 
-  // The candidates of position p (p <= InLen - 3), nearest first, are
-  // Sorted()[k] for k from Rank(p) - 1 down to BucketStart(p).
-  void Seek(int32_t p) {
-    if (p >= segEnd_) Build(p & ~(kSegment - 1));
+  // The candidates of position p (p <= inLen - 3), nearest first, are
+  // sorted()[k] for k from rank(p) - 1 down to bucketStart(p).
+  void seek(int32_t p) {
+    if (p >= segEnd_) build(p & ~(kSegment - 1));
   }
-  const int32_t* Sorted() const { return sorted_.get(); }
-  int32_t Rank(int32_t p) const { return rank_[p - lo_]; }
-  int32_t BucketStart(int32_t p) const {
+  const int32_t* sorted() const { return sorted_.get(); }
+  int32_t rank(int32_t p) const { return rank_[p - lo_]; }
+  int32_t bucketStart(int32_t p) const {
     const uint16_t h = hash_[p - lo_];
     return h == 0 ? 0 : bucketEnd_[h - 1];
   }
 
  private:
   static constexpr int32_t kSegment = 65536;
-  static size_t Span(int32_t inLen) { return size_t(std::min(inLen, 2 * kSegment)); }
+  static size_t span(int32_t inLen) { return size_t(std::min(inLen, 2 * kSegment)); }
 
-  void Build(int32_t segStart) {
+  void build(int32_t segStart) {
     lo_ = std::max(0, segStart - kSegment);
     const int32_t hi = std::min(segStart + kSegment - 1, last_);  // inclusive
     segEnd_ = segStart + kSegment;
@@ -219,31 +219,31 @@ class HashChains {
 
 }  // namespace
 
-bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
-  if (InLen < kMinInput || InLen > kMaxInput || InLen > Data.size()) return false;
+bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen) {
+  if (inLen < kMinInput || inLen > kMaxInput || inLen > data.size()) return false;
   // Every code must end below the capacity, so a capacity below 2 leaves room
   // for not even the lone end code.
-  if (OutLen < 2) return false;
+  if (outLen < 2) return false;
 
   // The output buffer is as large as the capacity allows but never larger than
   // the longest stream this input can give: beyond that no check can fail, so
   // bounding the capacity by the buffer changes no result, and no code is
   // ever written past the buffer whatever capacity the caller passes.
-  const int32_t bufSize = int32_t(std::min<int64_t>(OutLen, LongestStream(InLen) + 1));
+  const int32_t bufSize = int32_t(std::min<int64_t>(outLen, longestStream(inLen) + 1));
   std::unique_ptr<uint8_t[]> outBuf(new uint8_t[size_t(bufSize)]);
 
   QfsState state;
-  state.Capacity = bufSize;
-  state.InLen = InLen;
-  state.OutPos = 0;
-  state.LitStart = 0;
+  state.capacity = bufSize;
+  state.inLen = inLen;
+  state.outPos = 0;
+  state.litStart = 0;
 
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(Data.constData());
-  HashChains chains(in, InLen);
-  const int32_t* const sorted = chains.Sorted();
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data.constData());
+  HashChains chains(in, inLen);
+  const int32_t* const sorted = chains.sorted();
 
   int32_t p = 0;
-  int32_t lookahead = InLen;
+  int32_t lookahead = inLen;
   int32_t matchLen = 2;
   int32_t matchStart = 0;
   while (lookahead >= 1) {
@@ -254,9 +254,9 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
     int32_t rank = 0;
     int32_t bucketStart = 0;
     if (lookahead >= 3) {
-      chains.Seek(p);
-      rank = chains.Rank(p);
-      bucketStart = chains.BucketStart(p);
+      chains.seek(p);
+      rank = chains.rank(p);
+      bucketStart = chains.bucketStart(p);
       if (rank > bucketStart) cand = sorted[rank - 1];
     }
 
@@ -273,20 +273,20 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
         // one 65,536 back has just been taken by p itself.
         const int32_t limit = p > kMaxFirstDistance ? p - (kMaxFirstDistance - 1) : 0;
         const uint8_t* scan = in + p;
-        const uint16_t scanStart = Load16(scan);
-        uint16_t scanEnd = Load16(scan + best - 1);
+        const uint16_t scanStart = load16(scan);
+        uint16_t scanEnd = load16(scan + best - 1);
         // A candidate of the chain: the third byte is equal when the first two
         // are (it is the rest of the hash); bytes best-1 and best decide first
         // whether it can win. True when the search is over.
         const auto consider = [&](int32_t c) {
           const uint8_t* m = in + c;
-          if (Load16(m + best - 1) != scanEnd || Load16(m) != scanStart) return false;
-          const int32_t len = 3 + CommonLength(m + 3, scan + 3, longest - 3);
+          if (load16(m + best - 1) != scanEnd || load16(m) != scanStart) return false;
+          const int32_t len = 3 + commonLength(m + 3, scan + 3, longest - 3);
           if (len < best) return false;
           matchStart = c;
           best = len;
-          if (p + len >= InLen || len >= nice) return true;
-          scanEnd = Load16(scan + best - 1);
+          if (p + len >= inLen || len >= nice) return true;
+          scanEnd = load16(scan + best - 1);
           return false;
         };
         if (p != kMaxFirstDistance) {
@@ -321,7 +321,7 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
     }
 
     if (prevLen >= 3 && matchLen <= prevLen) {
-      if (!QFS_Emit(in, outBuf.get(), state, prevMatch, p - 1, prevLen)) return false;
+      if (!emitQfsCode(in, outBuf.get(), state, prevMatch, p - 1, prevLen)) return false;
       // The positions inside the copy stay in the chains but are not searched.
       lookahead -= prevLen - 1;
       p += prevLen - 1;
@@ -332,28 +332,28 @@ bool QFS_Encode(QByteArray& Data, int32_t& OutLen, int32_t InLen) {
     }
   }
 
-  if (!QFS_Emit(in, outBuf.get(), state, 0, InLen, 0)) return false;
-  OutLen = state.OutPos;
-  Data = QByteArray(reinterpret_cast<const char*>(outBuf.get()), state.OutPos);
+  if (!emitQfsCode(in, outBuf.get(), state, 0, inLen, 0)) return false;
+  outLen = state.outPos;
+  data = QByteArray(reinterpret_cast<const char*>(outBuf.get()), state.outPos);
   return true;
 }
 
-bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen) {
-  if (InLen < 0 || OutLen < 0 || InLen > Data.size()) return false;
+bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
+  if (inLen < 0 || outLen < 0 || inLen > data.size()) return false;
   // The stream starts after the 9-byte header and holds at least one code.
-  if (InLen <= QfsHeader::kSize) return false;
+  if (inLen <= QfsHeader::kSize) return false;
   // No code gives more than 257 output bytes per stream byte (a four-byte
   // copy of 1,028 bytes); a larger size cannot be filled, so it is refused
   // before anything is allocated for it.
-  if (int64_t(OutLen) > int64_t(InLen - QfsHeader::kSize) * 257) return false;
+  if (int64_t(outLen) > int64_t(inLen - QfsHeader::kSize) * 257) return false;
 
-  QByteArray result(OutLen, Qt::Uninitialized);
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(Data.constData());
+  QByteArray result(outLen, Qt::Uninitialized);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data.constData());
   uint8_t* out = reinterpret_cast<uint8_t*>(result.data());
   int64_t i = QfsHeader::kSize;
   int64_t o = 0;
-  const int64_t inEnd = InLen;
-  const int64_t outEnd = OutLen;
+  const int64_t inEnd = inLen;
+  const int64_t outEnd = outLen;
 
   do {
     const uint32_t b0 = in[i++];
@@ -419,7 +419,7 @@ bool QFS_Decode(QByteArray& Data, int32_t InLen, int32_t OutLen) {
   } while (i < inEnd);
 
   if (o != outEnd) return false;
-  Data = std::move(result);
+  data = std::move(result);
   return true;
 }
 
