@@ -388,7 +388,7 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
       return Failed(error, QStringLiteral("Slot %1 has no texture planes for its %2 texture.")
                                .arg(slot.Letter, Scene));
     }
-    if (!layOutFsh(k, n, error)) return StageResult::Failed;
+    if (!Init_FSH(k, n, error)) return StageResult::Failed;
 
     // Planes the plane stage did not queue (or queued with other pictures)
     // are queued now.

@@ -76,7 +76,7 @@ bool Init_AnimRecs(int32_t Slot, QString* error) {
                        App.set.frameCount, error);
 }
 
-bool layOutFsh(int32_t Slot, int32_t Count, QString* error) {
+bool Init_FSH(int32_t Slot, int32_t Count, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
   return layOutFsh(&PropSlots[Slot].Fsh, Count, error);
 }

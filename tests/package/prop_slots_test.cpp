@@ -140,12 +140,12 @@ TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCountAndRefuseSlotsOutsideAToD) {
     QString error;
     EXPECT_FALSE(Init_AnimRecs(bad, &error)) << bad;
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(layOutFsh(bad, 1, &error)) << bad;
+    EXPECT_FALSE(Init_FSH(bad, 1, &error)) << bad;
   }
 }
 
 TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
-  ASSERT_TRUE(layOutFsh(2, 3));
+  ASSERT_TRUE(Init_FSH(2, 3));
   const FshFile& f = PropSlots[2].Fsh;
   EXPECT_EQ(f.header.FileSize, 196752u);
   EXPECT_EQ(f.header.Count, 3u);
@@ -154,7 +154,7 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
   EXPECT_EQ(f.dir[2].Offset, 131184u);
   EXPECT_EQ(f.pad, QByteArray("By Tamsk"));
   QString error;
-  EXPECT_FALSE(layOutFsh(0, 257, &error));
+  EXPECT_FALSE(Init_FSH(0, 257, &error));
   EXPECT_FALSE(error.isEmpty());
 }
 
