@@ -8,11 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/dbpf.h"
+
 namespace roz {
 
-constexpr uint32_t kAtcType = 0x29A5D1EC;
-constexpr uint32_t kAvpType = 0x09ADCD75;
-constexpr uint32_t kFshType = 0x7AB50E44;
+// The entry types the records name, as the package lists them.
+constexpr uint32_t kAtcType = kTypeAtc;
+constexpr uint32_t kAvpType = kTypeAvp;
+constexpr uint32_t kFshType = kTypeFsh;
 constexpr int kAtcBytes = 48;
 constexpr int kAvpViewBytes = 8;
 constexpr int kAvpHeadBytes = 36;
