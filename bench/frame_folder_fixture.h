@@ -8,7 +8,8 @@
 #include <functional>
 
 #include "core/model_types.h"
-#include "framesets/frame_files.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
 
 namespace roz {
 
@@ -40,7 +41,7 @@ inline QVector<PictureRecord> Write_FrameSet(const QStringList& folders, const Q
         p.targetBoxes = {b};
         const int nameFrame = f == frames ? -1 : f;
         for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-          const QString name = FrameFileName(model, nameFrame, z, v, k, QStringLiteral("00"));
+          const QString name = frameFileName(model, nameFrame, z, v, k, QStringLiteral("00"));
           (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
           QByteArray px(side * side * 4, '\0');
           for (int y = b.top; y <= b.bottom; ++y)
@@ -51,7 +52,7 @@ inline QVector<PictureRecord> Write_FrameSet(const QStringList& folders, const Q
               q[2] = static_cast<char>(x ^ y);
               q[3] = static_cast<char>(255);
             }
-          const QByteArray bytes = FramePic_Encode(side, side, px);
+          const QByteArray bytes = encodeFramePicture(side, side, px);
           for (const QString& folder : folders) {
             QFile file(QDir(folder).filePath(name));
             file.open(QIODevice::WriteOnly);

@@ -57,7 +57,7 @@ void BM_TextureStage(benchmark::State& state) {
   const QVector<FshPlane>& planes = Planes();
   for (auto _ : state) {
     QByteArray fsh;
-    if (!Make_FshBytes(planes, kExmDxtFlags, &fsh)) state.SkipWithError("Make_FshBytes failed");
+    if (!makeFshBytes(planes, kExmDxtFlags, &fsh)) state.SkipWithError("makeFshBytes failed");
     benchmark::DoNotOptimize(fsh.constData());
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);

@@ -14,8 +14,8 @@
 
 #include "core/messages.h"
 #include "make_dat_fixture.h"
-#include "package/codec/qfs.h"
-#include "package/exemplar_encode.h"
+#include "formats/qfs.h"
+#include "formats/exemplar.h"
 #include "package/make_dat.h"
 
 namespace roz {
@@ -45,13 +45,13 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
       QVector<FshPlane> slotPlanes;
       Slot_FshPlanes(k, scene == 0, &slotPlanes);
       QByteArray fsh;
-      Make_FshBytes(slotPlanes, kExmDxtFlags, &fsh);
+      makeFshBytes(slotPlanes, kExmDxtFlags, &fsh);
       entries << fsh;
       const ExmLineList& list = scene == 0 ? SlotExmLines[size_t(k)].DayLines : SlotExmLines[size_t(k)].NightLines;
       QStringList lines;
       QByteArray exm;
-      Exm_ListLines(QStringList(list.begin(), list.end()), &lines);
-      Encode_Exemplar(lines, &exm);
+      exmListLines(QStringList(list.begin(), list.end()), &lines);
+      encodeExemplar(lines, &exm);
       entries << exm;
     }
   }
@@ -71,7 +71,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
       for (const QByteArray& e : entries) {
         QByteArray data = e;
         int32_t len = static_cast<int32_t>(data.size());
-        benchmark::DoNotOptimize(QFS_Encode(data, len, len));
+        benchmark::DoNotOptimize(encodeQfs(data, len, len));
       }
     });
     qfsCores += benchfix::Millis([&] {
@@ -80,7 +80,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
         for (qsizetype i = next++; i < entries.size(); i = next++) {
           QByteArray data = entries[i];
           int32_t len = static_cast<int32_t>(data.size());
-          benchmark::DoNotOptimize(QFS_Encode(data, len, len));
+          benchmark::DoNotOptimize(encodeQfs(data, len, len));
         }
       };
       std::vector<std::thread> pool;

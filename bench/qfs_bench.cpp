@@ -2,7 +2,7 @@
 // a texture file of 255 DXT3 planes (the largest entry the encoder takes) and
 // exemplar-like text. zlib's compress2 at level 9, the same kind of matcher,
 // runs on the same bytes as the yardstick.
-#include "package/codec/qfs.h"
+#include "formats/qfs.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -149,7 +149,7 @@ const char* InputName(int which) { return which == 0 ? "dxt3_fsh_16MB" : "exempl
 QByteArray QfsEncoded(const QByteArray& in) {
   QByteArray data = in;
   int32_t outLen = int32_t(in.size());
-  if (!QFS_Encode(data, outLen, int32_t(in.size()))) return {};
+  if (!encodeQfs(data, outLen, int32_t(in.size()))) return {};
   return data;
 }
 
@@ -168,7 +168,7 @@ void BM_QfsEncode(benchmark::State& state) {
   for (auto _ : state) {
     QByteArray data = in;
     int32_t len = int32_t(in.size());
-    const bool ok = QFS_Encode(data, len, int32_t(in.size()));
+    const bool ok = encodeQfs(data, len, int32_t(in.size()));
     benchmark::DoNotOptimize(ok);
     outLen = ok ? len : -1;
   }
@@ -201,7 +201,7 @@ void BM_QfsOverZlib(benchmark::State& state) {
     auto t0 = Clock::now();
     QByteArray data = in;
     int32_t len = int32_t(in.size());
-    benchmark::DoNotOptimize(QFS_Encode(data, len, int32_t(in.size())));
+    benchmark::DoNotOptimize(encodeQfs(data, len, int32_t(in.size())));
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(ZlibCompress(in, out));
     auto t2 = Clock::now();
@@ -222,10 +222,10 @@ void BM_QfsDecode(benchmark::State& state) {
     state.SkipWithError("input does not compress");
     return;
   }
-  const QByteArray stored = QfsHeader::For(int32_t(stream.size()), int32_t(in.size())).Bytes() + stream;
+  const QByteArray stored = encodeQfsHeader(qfsHeaderFor(int32_t(stream.size()), int32_t(in.size()))) + stream;
   for (auto _ : state) {
     QByteArray data = stored;
-    if (!QFS_Decode(data, int32_t(stored.size()), int32_t(in.size()))) {
+    if (!decodeQfs(data, int32_t(stored.size()), int32_t(in.size()))) {
       state.SkipWithError("decoding failed");
       return;
     }

@@ -10,8 +10,9 @@
 
 #include "core/app_state.h"
 #include "framesets/box_geometry.h"
-#include "framesets/frame_files.h"
-#include "framesets/tga.h"
+#include "formats/frame_picture.h"
+#include "framesets/picture_record_growth.h"
+#include "formats/tga.h"
 #include "framesets/tga_convert.h"
 
 namespace roz {
@@ -82,10 +83,9 @@ void BM_TgaToFramePictures(benchmark::State& state) {
   const QByteArray& tga = Render();
   for (auto _ : state) {
     TgaPicture pic;
-    if (!Tga_Decode(tga, &pic)) state.SkipWithError("decode failed");
+    if (!decodeTga(tga, &pic)) state.SkipWithError("decode failed");
     const RenderPictures out = Make_RenderPictures(std::move(pic), false);
-    BmpHeader hdr;
-    Make_BMPheader(hdr, out.Colour.size(), out.width, out.height);
+    const BmpHeader hdr = frameBmpHeader(out.Colour.size(), out.width, out.height);
     Box box;
     PicBox_Scan(out.Mask, out.height, out.width, box);
     benchmark::DoNotOptimize(out.Colour.constData());
@@ -114,7 +114,7 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   f.close();
   App.set.pics.resize(1);
   App.TgaPics.resize(1);
-  PicRec_Grow(App.set.pics[0], 0);
+  growPictureRecord(App.set.pics[0], 0);
   App.TgaPics[0].targetCount = 1;
   PictureRecord key;
   key.targetCount = 1;

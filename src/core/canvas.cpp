@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/bmp.h"
 
 namespace roz {
 
@@ -88,10 +87,6 @@ void Canvas::Paint(const QImage& srcIn, int dx, int dy, int sx, int sy, int w, i
 
 void Canvas::Refresh() {
   if (refresh_) refresh_();
-}
-
-bool Canvas::SaveBmp(const QString& path, QString* error) const {
-  return Bmp_Save24(image_, path, error);
 }
 
 }  // namespace roz

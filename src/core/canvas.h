@@ -44,8 +44,6 @@ class Canvas {
   QImage& MutableImage() { return image_; }
   // Shows the current image on screen (no-op without a window).
   void Refresh();
-  // Saves as an uncompressed 24-bit BMP (written whole, then renamed).
-  bool SaveBmp(const QString& path, QString* error = nullptr) const;
 
   void SetRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
 

@@ -1,12 +1,12 @@
 #include "core/settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/host.h"
+#include "platform/atomic_file.h"
 
 namespace roz {
 
@@ -112,13 +112,7 @@ bool saveSettings(const QString& path, const WindowPositions& positions, QString
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
     return false;
   }
-  QSaveFile file(path);
-  const QByteArray bytes = Format_Settings(values);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Can't write %1: %2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  return writeFileAtomically(path, Format_Settings(values), error);
 }
 
 }  // namespace roz

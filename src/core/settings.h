@@ -36,7 +36,7 @@ QByteArray Format_Settings(const SettingsValues& values);
 // The positions in the file (y and x). A negative value becomes 0. A missing
 // or bad file beeps once and puts every window at 0.
 WindowPositions loadSettings(const QString& path);
-// Writes the positions to the file (through a temporary file, so a failed
+// Writes the positions to the file (writeFileAtomically, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool saveSettings(const QString& path, const WindowPositions& positions, QString* error = nullptr);
 

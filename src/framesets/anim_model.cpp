@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
 
 namespace roz {
 
@@ -63,7 +63,7 @@ void Restore_ZoomHeader() {
 
 QString Ensure_ViewOrder(View& view, int32_t targetCount) {
   if (targetCount == 1) return QString();
-  if (view.order.isEmpty()) view.order = Default_OrderString(targetCount);
+  if (view.order.isEmpty()) view.order = defaultOrderString(targetCount);
   return view.order;
 }
 
@@ -74,10 +74,10 @@ bool Can_Compose(const PictureRecord& rec, const QString& viewOrder, bool nightP
     return false;
   if (nightPresent && rec.nightNames.size() < n) return false;
   if (n == 1) return true;
-  const QString order = viewOrder.isEmpty() ? Default_OrderString(n) : viewOrder;
+  const QString order = viewOrder.isEmpty() ? defaultOrderString(n) : viewOrder;
   OrderLayout layout;
-  if (!Parse_OrderString(order, &layout)) return false;
-  return layout.MaxTarget() < n;
+  if (!parseOrderString(order, &layout)) return false;
+  return layout.maxTarget() < n;
 }
 
 }  // namespace roz

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/app_state.h"
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
 
 namespace roz {
 
@@ -200,15 +200,15 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
     return true;
   }
   OrderLayout layout;
-  if (!Parse_OrderString(order, &layout) || layout.MaxTarget() >= known) {
+  if (!parseOrderString(order, &layout) || layout.maxTarget() >= known) {
     SetNoContent(frameBox);
     return false;
   }
   int64_t left = kTrimBoxSentinel, top = kTrimBoxSentinel;
   int64_t right = -kTrimBoxSentinel, bottom = -kTrimBoxSentinel;
-  for (const OrderCell& cell : layout.Cells) {
-    if (cell.Target < 0) continue;
-    const Box& t = targetBoxes.at(cell.Target);
+  for (const OrderCell& cell : layout.cells) {
+    if (cell.target < 0) continue;
+    const Box& t = targetBoxes.at(cell.target);
     if (t.isEmpty()) continue;
     left = std::min<int64_t>(left, int64_t{t.left} + cell.x);
     right = std::max<int64_t>(right, int64_t{t.right} + cell.x);

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "core/app_state.h"
-#include "core/bmp.h"
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/status.h"
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
+#include "framesets/bmp_file.h"
 
 namespace roz {
 
@@ -30,7 +30,7 @@ bool Fail(QString* failText, const QString& why) {
 bool LoadPicture(const QString& name, QImage* out, QString* failText) {
   const QString why = QStringLiteral("Cannot read ") + name;
   if (!Is_PlainFileName(name)) return Fail(failText, why);
-  if (!Bmp_Load(QDir(App.set.folder).filePath(name), out)) {
+  if (!loadBmp(QDir(App.set.folder).filePath(name), out)) {
     *out = QImage();
     return Fail(failText, why);
   }
@@ -108,17 +108,17 @@ void ClearToNoPicture(Canvas* canvas) {
 
 QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
   OrderLayout layout;
-  if (!Parse_OrderString(order, &layout) || layout.MaxTarget() >= pictures.size()) return QImage();
+  if (!parseOrderString(order, &layout) || layout.maxTarget() >= pictures.size()) return QImage();
   Canvas own;
   Canvas& canvas = App.WorkPic0 ? *App.WorkPic0 : own;
-  const int width = layout.Columns * kTargetTile;
-  const int height = layout.Rows * kTargetTile;
+  const int width = layout.columns * kTargetTile;
+  const int height = layout.rows * kTargetTile;
   canvas.SetSize(width, height);
   if (canvas.width() != width || canvas.height() != height) return QImage();
   // Black first: a cell the order leaves empty must not show an earlier frame.
   canvas.Clear();
-  for (const OrderCell& cell : layout.Cells)
-    if (cell.Target >= 0) canvas.Paint(pictures.at(cell.Target), cell.x, cell.y, RasterOp::SrcCopy);
+  for (const OrderCell& cell : layout.cells)
+    if (cell.target >= 0) canvas.Paint(pictures.at(cell.target), cell.x, cell.y, RasterOp::SrcCopy);
   // The image shares its pixels with the canvas until either is painted on,
   // so later painting on the canvas leaves this picture as it is.
   return canvas.Image();

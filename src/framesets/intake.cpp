@@ -14,10 +14,11 @@
 #include "core/status.h"
 #include "framesets/anim_inf.h"
 #include "framesets/folder_swap.h"
-#include "framesets/frame_files.h"
 #include "framesets/model_package.h"
+#include "framesets/picture_record_growth.h"
 #include "framesets/tga_convert.h"
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
+#include "formats/model_package.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -103,7 +104,7 @@ bool Has_ModelEntry(const QString& ModelFile) {
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPackageSize) return false;
   const QByteArray data = file.readAll();
   DbpfPackage pkg;
-  if (!Parse_DbpfPackage(data, pkg)) return false;
+  if (!parseDbpf(data, pkg)) return false;
   return std::any_of(pkg.index.cbegin(), pkg.index.cend(),
                      [](const IndexEntry& e) { return e.Type == kTypeModel; });
 }
@@ -160,8 +161,8 @@ int32_t Take_Render(const QString& name) {
     const qsizetype listed = std::min<qsizetype>(count, names.size());
     if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
       return kIntakeOk;
-    PicRec_Grow(rec, count);
-    PicRec_Grow(App.set.pics[k], count);
+    growPictureRecord(rec, count);
+    growPictureRecord(App.set.pics[k], count);
     QVector<QString>& list = key.Night ? rec.nightNames : rec.dayNames;
     if (list.size() <= count) list.resize(count + 1);
     list[count] = name;
@@ -173,7 +174,7 @@ int32_t Take_Render(const QString& name) {
     rec.frame = key.frame;
     rec.zoom = key.zoom;
     rec.view = key.view;
-    PicRec_Grow(rec, 0);
+    growPictureRecord(rec, 0);
     App.set.pics[k] = rec;
     (key.Night ? rec.nightNames : rec.dayNames)[0] = name;
     (key.Night ? rec.nightTargetCount : rec.targetCount) = 1;
@@ -231,10 +232,10 @@ bool Parse_RenderName(const QString& TgaName, RenderKey& key) {
 
 bool Set_PropFolder(const QString& ModelFile) {
   QString modelName;
-  if (!Model_NameFromFile(ModelFile, modelName)) return false;
+  if (!modelNameFromFile(ModelFile, modelName)) return false;
   App.set.modelName = modelName;
   QString folderName;
-  if (!Model_FolderName(modelName, folderName) || !IsPlainName(folderName)) return false;
+  if (!modelFolderName(modelName, folderName) || !IsPlainName(folderName)) return false;
   if (App.folders.roz.isEmpty() || App.folders.temp.isEmpty()) return false;
 
   const QString finalFolder = QDir(App.folders.roz).filePath(folderName);
@@ -272,7 +273,7 @@ int32_t Import_TGA() {
   if (packages.isEmpty()) return kIntakeFail;
   const QString modelFile = packages.first();
 
-  if (!Model_GroupIdFromFile(modelFile, App.set.groupIdText)) return kIntakeFail;
+  if (!modelGroupIdFromFile(modelFile, App.set.groupIdText)) return kIntakeFail;
   App.set.instanceIdText = New_InstanceId();
 
   if (!Set_PropFolder(modelFile)) return kIntakeFail;

@@ -12,7 +12,8 @@
 
 #include "core/app_state.h"
 #include "framesets/box_geometry.h"
-#include "framesets/frame_files.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
 
 namespace roz {
 
@@ -116,13 +117,13 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
   RenderPictures out;
   out.width = render.width;
   out.height = render.height;
-  out.Colour = std::move(render.Pixels);
+  out.Colour = std::move(render.pixels);
   out.Mask = QByteArray(count * 4, Qt::Uninitialized);
   char* colour = out.Colour.data();
   char* mask = out.Mask.data();
   // A night render always gives its alpha as grey; a day render only when
   // its colour is pre-multiplied, else white wherever there is colour.
-  const bool greyFromAlpha = night || render.PreMultiplied;
+  const bool greyFromAlpha = night || render.preMultiplied;
   // Pixels are handled as little-endian words: blue in the low byte, alpha
   // in the high one.
   for (int64_t i = 0; i < count; ++i) {
@@ -148,7 +149,7 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   const auto* d = reinterpret_cast<const unsigned char*>(dayPixels.constData());
   const auto* a = reinterpret_cast<const unsigned char*>(nightAlphaPixels.constData());
   const int64_t count = nightPixels.size() / 4;
-  // Blend_Alpha, with the clamps it needs for arbitrary numbers left out:
+  // blendAlpha, with the clamps it needs for arbitrary numbers left out:
   // every input here is a byte.
   const auto blend = [](const int32_t* mul, const int32_t* inv, unsigned char c1, unsigned char c2) {
     return static_cast<unsigned char>(std::min(mul[c1] + inv[c2], 255));
@@ -187,7 +188,7 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
   for (int i = 0; i < 3; ++i) {
     const QString path = folder.filePath(names[i]);
     if (!ReadWholeFile(path, &files[i], &error)) return Failure(error);
-    if (!FramePic_Decode(files[i], &pics[i], &error))
+    if (!decodeFramePicture(files[i], &pics[i], &error))
       return Failure(QStringLiteral("%1: %2").arg(path, error));
   }
   FramePicture& night = pics[0];
@@ -196,10 +197,10 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
       return Failure(QStringLiteral("the day and night pictures of %1 differ in size")
                          .arg(names[0]));
   }
-  Compose_NightPixels(night.Pixels, pics[1].Pixels, pics[2].Pixels);
+  Compose_NightPixels(night.pixels, pics[1].pixels, pics[2].pixels);
   // The night file keeps everything it held but the pixels.
   QByteArray out = files[0];
-  out.replace(night.PixelsAt, night.Pixels.size(), night.Pixels);
+  out.replace(night.pixelsAt, night.pixels.size(), night.pixels);
   if (!WriteWholeFile(folder.filePath(names[0]), out, &error)) return Failure(error);
   return TgaConvertResult{true, QString()};
 }
@@ -216,12 +217,12 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   if (TgaName.isEmpty() || HasPathSeparator(TgaName))
     return Failure(QStringLiteral("bad render name %1").arg(TgaName));
 
-  const QString target = RenderTargetDigits(TgaName);
+  const QString target = renderTargetDigits(TgaName);
   const QString colourName =
-      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
     return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
@@ -231,14 +232,13 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   const QString tgaPath = QDir(App.folders.temp).filePath(TgaName);
   if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
   TgaPicture render;
-  if (!Tga_Decode(bytes, &render, &error))
+  if (!decodeTga(bytes, &render, &error))
     return Failure(QStringLiteral("%1: %2").arg(tgaPath, error));
   bytes = QByteArray();
 
   RenderPictures pictures = Make_RenderPictures(std::move(render), night);
-  BmpHeader hdr;
-  Make_BMPheader(hdr, pictures.Colour.size(), pictures.width, pictures.height);
-  const QByteArray header = hdr.Bytes();
+  const QByteArray header =
+      encodeBmpHeader(frameBmpHeader(pictures.Colour.size(), pictures.width, pictures.height));
   const QDir folder(App.set.folder);
 
   // A night render that completes its target's pair (as it does when the
@@ -264,7 +264,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     } else {
       QByteArray dayFile;
       if (ReadWholeFile(dayPath, &dayFile, &composeError) &&
-          !FramePic_Decode(dayFile, &dayPic, &composeError))
+          !decodeFramePicture(dayFile, &dayPic, &composeError))
         composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
     }
     if (!composeError.isEmpty()) {
@@ -273,7 +273,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
       composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
     } else {
       if (AlphaMulTab[255][255] != 255) Build_BlendTables();
-      Compose_NightPixels(pictures.Colour, dayPic.Pixels, pictures.Mask);
+      Compose_NightPixels(pictures.Colour, dayPic.pixels, pictures.Mask);
     }
   }
 
@@ -285,7 +285,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     FramePicture written;
     written.width = pictures.width;
     written.height = pictures.height;
-    written.Pixels = pictures.Colour;
+    written.pixels = pictures.Colour;
     DayPictures().Put(folder.filePath(colourName), written);
   }
 

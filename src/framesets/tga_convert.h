@@ -10,7 +10,7 @@
 
 #include "core/box.h"
 #include "core/model_types.h"
-#include "framesets/tga.h"
+#include "formats/tga.h"
 
 namespace roz {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/app_state.h"
-#include "core/bmp.h"
+#include "formats/bmp.h"
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/messages.h"
@@ -20,7 +20,7 @@
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
-#include "framesets/frame_files.h"
+#include "formats/frame_file_name.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -130,7 +130,7 @@ NameUse Use(const QString& name, const QImage& picture) {
 // new frame number, with the next target number while that name is taken.
 QString DerivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) {
   for (int t = 0; t < kMaxDerivedTargets; ++t) {
-    const QString name = FrameFileName(App.set.modelName, f, z, v, kind,
+    const QString name = frameFileName(App.set.modelName, f, z, v, kind,
                                        QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
     if (name.isEmpty()) return QString();
     if (Use(name, picture) != NameUse::Taken) return name;
@@ -199,7 +199,7 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete, so each file is written straight (no
   // temporary name of its own).
-  const QByteArray bytes = Bmp_Encode24(work1.Image());
+  const QByteArray bytes = encodeBmp24(work1.Image());
   QFile file(QDir(folder).filePath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));

@@ -24,7 +24,7 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/status.h"
-#include "package/codec/qfs.h"
+#include "formats/qfs.h"
 #include "package/yielding_work.h"
 
 namespace roz {
@@ -85,7 +85,7 @@ struct EntryResult {
 
 // Reads and QFS-compresses the entries of a package on a bounded pool of
 // threads, handing them out in index order, while the window thread walks
-// the entries in order and takes each result as it comes to it. QFS_Encode
+// the entries in order and takes each result as it comes to it. encodeQfs
 // depends on nothing but its input, so the bytes are those of a run on one
 // thread.
 class EntryPool {
@@ -175,7 +175,7 @@ class EntryPool {
     r.Length = r.Data.size();
     if (!compress || r.Length > std::numeric_limits<int32_t>::max()) return r;
     int32_t codeLen = static_cast<int32_t>(r.Length);
-    r.Compressed = QFS_Encode(r.Data, codeLen, static_cast<int32_t>(r.Length));
+    r.Compressed = encodeQfs(r.Data, codeLen, static_cast<int32_t>(r.Length));
     r.CodeLength = r.Compressed ? codeLen : 0;
     return r;
   }
@@ -198,15 +198,15 @@ unsigned compressionThreads = 0;  // 0: one per core
 
 void Clear_PackList() {
   Package.index.clear();
-  Package.FileName.clear();
-  Package.Dir.clear();
-  Package.DirCount = 0;
-  Package.Holes.clear();
-  Package.Header.IndexCount = 0;
+  Package.fileName.clear();
+  Package.dir.clear();
+  Package.dirCount = 0;
+  Package.holes.clear();
+  Package.header.IndexCount = 0;
 }
 
 void Init_DBPF() {
-  DbpfHeader& h = Package.Header;
+  DbpfHeader& h = Package.header;
   h.Magic[0] = 'D';
   h.Magic[1] = 'B';
   h.Magic[2] = 'P';
@@ -221,8 +221,8 @@ QString Add_PackEntry(const QString& Name, const QString& Ext) {
   e.Group = NextTgi.Group;
   e.Instance = NextTgi.Instance;
   Package.index.append(e);
-  Package.FileName.append(Name + Ext);
-  Package.Header.IndexCount = static_cast<uint32_t>(Package.index.size());
+  Package.fileName.append(Name + Ext);
+  Package.header.IndexCount = static_cast<uint32_t>(Package.index.size());
   return TempPath(Name + Ext);
 }
 
@@ -265,25 +265,25 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     return Failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(DatName));
   if (!QFileInfo(App.folders.plugins).isDir())
     return Failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(App.folders.plugins));
-  if (pkg.FileName.size() != pkg.index.size())
+  if (pkg.fileName.size() != pkg.index.size())
     return Failure(QStringLiteral("The package list is inconsistent."));
 
   Init_DBPF();
-  Regroup_PackList(pkg.index, pkg.FileName);
+  Regroup_PackList(pkg.index, pkg.fileName);
 
   // Compression pass: fills in every entry's offset and size.
   constexpr uint64_t kMaxPosition = std::numeric_limits<uint32_t>::max();
   const qsizetype n = pkg.index.size();
   uint64_t next = DbpfHeader::kSize;
-  pkg.Dir.clear();
-  pkg.DirCount = 0;
+  pkg.dir.clear();
+  pkg.dirCount = 0;
   // Every entry's file is read and compressed on the pool from the start;
   // the status texts, stop checks and results still come entry by entry.
   QStringList paths;
   QVector<bool> compress;
   for (qsizetype i = 0; i < n; ++i) {
-    const QString ext = Extension(pkg.FileName[i]);
-    paths << TempPath(pkg.FileName[i]);
+    const QString ext = Extension(pkg.fileName[i]);
+    paths << TempPath(pkg.fileName[i]);
     compress << (ext != QLatin1String("AVP") && ext != QLatin1String("ATC"));
   }
   const unsigned threads =
@@ -305,7 +305,7 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     const bool compress = result.Compressed;
     uint32_t stored = 0;
     if (compress) {
-      const QByteArray head = QfsHeader::For(codeLen, static_cast<int32_t>(L)).Bytes();
+      const QByteArray head = encodeQfsHeader(qfsHeaderFor(codeLen, static_cast<int32_t>(L)));
       const qint64 want = static_cast<qint64>(codeLen) + QfsHeader::kSize;
       QFile out(path);
       bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -317,8 +317,8 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
                                       "whole (expected %2 bytes).")
                            .arg(path)
                            .arg(want));
-      pkg.Dir.append({e.Type, e.Group, e.Instance, static_cast<uint32_t>(L)});
-      ++pkg.DirCount;
+      pkg.dir.append({e.Type, e.Group, e.Instance, static_cast<uint32_t>(L)});
+      ++pkg.dirCount;
       stored = static_cast<uint32_t>(want);
     } else {
       if (static_cast<uint64_t>(L) > kMaxPosition)
@@ -337,14 +337,14 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   TheHost().ProcessEvents();
 
   const qsizetype dataEntries = n;
-  DbpfHeader& h = pkg.Header;
-  if (pkg.DirCount >= 1) {
-    const uint64_t dirSize = static_cast<uint64_t>(pkg.DirCount) * DirEntry::kSize;
+  DbpfHeader& h = pkg.header;
+  if (pkg.dirCount >= 1) {
+    const uint64_t dirSize = static_cast<uint64_t>(pkg.dirCount) * DirEntry::kSize;
     if (next + dirSize > kMaxPosition)
       return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
     pkg.index.append({kTypeDir, kGroupDir, kInstanceDir, static_cast<uint32_t>(next),
                       static_cast<uint32_t>(dirSize)});
-    pkg.FileName.append(QString());
+    pkg.fileName.append(QString());
     next += dirSize;
   }
   h.IndexOffset = static_cast<uint32_t>(next);
@@ -369,12 +369,12 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   };
 
   // The magic goes in last: until then the file is no package to the game.
-  QByteArray head = Serialize_DbpfHeader(h);
+  QByteArray head = serializeDbpfHeader(h);
   head[0] = head[1] = head[2] = head[3] = 0;
   if (out.write(head) != head.size())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   for (qsizetype i = 0; i < dataEntries; ++i) {
-    const QString path = TempPath(pkg.FileName[i]);
+    const QString path = TempPath(pkg.fileName[i]);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
       return abandon(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
@@ -386,7 +386,7 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
     if (out.write(data) != data.size())
       return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   }
-  const QByteArray tail = Serialize_Dir(pkg.Dir) + Serialize_Index(pkg.index);
+  const QByteArray tail = serializeDbpfDir(pkg.dir) + serializeDbpfIndex(pkg.index);
   if (out.write(tail) != tail.size() || !out.flush())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
 
 namespace roz {
 

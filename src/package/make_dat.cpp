@@ -22,6 +22,7 @@
 #include "package/dbpf_writer.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"
+#include "formats/exemplar.h"
 #include "package/exemplar_encode.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -90,15 +91,15 @@ bool Check_Frames(QString* error) {
 }
 
 // Writes a texture file while its planes are still being compressed: on a
-// thread of its own it lays the file out (Fsh_Encode of the record with every
+// thread of its own it lays the file out (encodeFsh of the record with every
 // entry's data still blank) and writes it front to back under a temporary
 // name, each entry as soon as its plane's bytes are put in. Finish gives the
 // file its name; a writer not finished removes what it wrote. The file's
-// bytes are those Fsh_Encode gives for the finished record.
+// bytes are those encodeFsh gives for the finished record.
 class FshStreamWriter {
  public:
   FshStreamWriter(const FshFile& layout, const QString& partPath)
-      : part_(partPath), planes_(static_cast<size_t>(layout.Entries.size())) {
+      : part_(partPath), planes_(static_cast<size_t>(layout.entries.size())) {
     thread_ = std::thread([this, layout] { Write(layout); });
   }
   ~FshStreamWriter() {
@@ -146,10 +147,10 @@ class FshStreamWriter {
  private:
   void Write(FshFile layout) {
     const QByteArray blank(kDxt3PlaneBytes, '\0');
-    for (FshEntry& e : layout.Entries) e.Data = blank;
+    for (FshEntry& e : layout.entries) e.Data = blank;
     QByteArray bytes;
     QString why;
-    if (!Fsh_Encode(layout, &bytes, &why)) return Failed(why, false);
+    if (!encodeFsh(layout, &bytes, &why)) return Failed(why, false);
     QFile out(part_);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Failed(out.errorString(), true);
     qint64 written = 0;
@@ -159,7 +160,7 @@ class FshStreamWriter {
       written = end;
       return true;
     };
-    for (qsizetype i = 0; i < layout.Entries.size(); ++i) {
+    for (qsizetype i = 0; i < layout.entries.size(); ++i) {
       QByteArray plane;
       {
         std::unique_lock<std::mutex> lock(m_);
@@ -167,7 +168,7 @@ class FshStreamWriter {
         if (planes_[static_cast<size_t>(i)].isNull()) return;  // abandoned
         plane = std::exchange(planes_[static_cast<size_t>(i)], QByteArray());
       }
-      const qint64 at = layout.Dir[i].Offset + kFshEntryHeadBytes;
+      const qint64 at = layout.dir[i].Offset + kFshEntryHeadBytes;
       if (plane.size() != kDxt3PlaneBytes) {
         return Failed(QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(plane.size()), false);
       }
@@ -410,12 +411,12 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
       TheHost().ProcessEvents();
       if (App.AbortFlag) return StageResult::Stopped;
       QString why;
-      if (!pipeline->Take(key, i, &slot.Fsh.Entries[i].Data, &why)) {
+      if (!pipeline->Take(key, i, &slot.Fsh.entries[i].Data, &why)) {
         // A stop while the plane was compressed ends the file unfinished.
         if (why.isEmpty()) return StageResult::Stopped;
         return Failed(error, why);
       }
-      file.Put(i, slot.Fsh.Entries[i].Data);
+      file.Put(i, slot.Fsh.entries[i].Data);
     }
 
     Set_StatusText(QStringLiteral("Making FSH --- Saving FSH"));
@@ -426,7 +427,7 @@ StageResult Make_FSH(const QString& Name, bool Day, const QString& Scene, uint32
     bool written = false;
     QString why;
     Run_Yielding([&] { written = file.Finish(path, &why); });
-    slot.Fsh.Entries.clear();  // the file holds them now
+    slot.Fsh.entries.clear();  // the file holds them now
     if (!written) return Failed(error, why);
   }
   return StageResult::Done;
@@ -471,7 +472,7 @@ bool Write_ExmAvpAtc(int32_t Slot, bool Day, QString* error) {
   // The exemplar first.
   QStringList lines;
   QString why;
-  if (!Exm_ListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
+  if (!exmListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
       !Write_Exemplar(lines, Exm_Tgi(slot.groupId, slot.instanceId, Day), Exm_FileName(letter, Day), &why)) {
     return Fail(error, QStringLiteral("The %1 exemplar of slot %2: %3")
                            .arg(Day ? QStringLiteral("day") : QStringLiteral("night"), slot.Letter, why));

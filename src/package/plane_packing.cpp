@@ -250,7 +250,7 @@ bool View_Piece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* e
   // and the plane number below 256 hold by construction.
   AvpView probe;
   QString why;
-  if (!Make_AvpView(0, 0, 0, p.PW, p.PH, p.OffsetX, p.OffsetY, &probe, &why)) {
+  if (!makeAvpView(0, 0, 0, p.PW, p.PH, p.OffsetX, p.OffsetY, &probe, &why)) {
     return Fail(error, QStringLiteral("Zoom %1, view %2, slot %3: %4")
                            .arg(zoom + 1)
                            .arg(view)
@@ -378,7 +378,7 @@ PlaneResult Pack_ZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wante
 
       if (f == 0 && kind != kKindAlpha) {
         AvpView& out = s.Anim[kind == kKindDay ? 0 : 1].Avp[zoom].views[v];
-        if (!Make_AvpView(PlaneCount, c.x, c.y, p.PW, p.PH, p.OffsetX, p.OffsetY, &out, error)) {
+        if (!makeAvpView(PlaneCount, c.x, c.y, p.PW, p.PH, p.OffsetX, p.OffsetY, &out, error)) {
           return PlaneResult::Failed;
         }
       }

@@ -78,7 +78,7 @@ bool Init_AnimRecs(int32_t Slot, QString* error) {
 
 bool Init_FSH(int32_t Slot, int32_t Count, QString* error) {
   if (!Check_Slot(Slot, error)) return false;
-  return Init_FSH(&PropSlots[Slot].Fsh, Count, error);
+  return layOutFsh(&PropSlots[Slot].Fsh, Count, error);
 }
 
 }  // namespace roz

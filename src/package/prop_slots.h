@@ -78,7 +78,7 @@ int32_t Enabled_SlotCount();
 // and nothing changed, for a slot outside 0-3 or values the records refuse.
 bool Init_AnimRecs(int32_t Slot, QString* error = nullptr);
 
-// Lays out the slot's texture file for Count planes (see Init_FSH in fsh.h).
+// Lays out the slot's texture file for Count planes (see layOutFsh in formats/fsh.h).
 // False, with a reason, for a slot outside 0-3 or a count outside 0-256.
 bool Init_FSH(int32_t Slot, int32_t Count, QString* error = nullptr);
 

@@ -192,6 +192,8 @@ bool Make_Folder(const QString& path, QString* error) {
 
 void Inject_FileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
 
+bool takeFileFault(FileOp op, const QString& path) { return TakeFault(op, path); }
+
 void Clear_FileFaults() {
   g_faults.clear();
   g_forceLinkFallback = false;

@@ -34,8 +34,11 @@ bool Make_Folder(const QString& path, QString* error);
 // Fault injection for tests: the next operation of this kind that involves
 // the path (as source or target) fails as if the system had refused it. Tests
 // run as root, where file modes don't make an operation fail.
-enum class FileOp { Read, Copy, Rename, Delete, MakeFolder };
+enum class FileOp { Read, Copy, Rename, Delete, MakeFolder, Write };
 void Inject_FileFault(FileOp op, const QString& path);
+// For the other file operations of this layer (writeFileAtomically): true,
+// and the fault used up, when a fault waits for this operation on the path.
+bool takeFileFault(FileOp op, const QString& path);
 // Also switches the link fallback below off again.
 void Clear_FileFaults();
 // Makes no-replace renames take the path used where the file system has no

@@ -1,9 +1,7 @@
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "core/bmp.h"
 #include "core/canvas.h"
 
 namespace roz {
@@ -100,81 +98,6 @@ TEST(Canvas, PartsAtExtremeOffsetsPaintNothing) {
   EXPECT_EQ(c.Image().pixel(2, 2), qRgb(9, 9, 9));
   EXPECT_EQ(c.Image().pixel(3, 3), qRgb(9, 9, 9));
   EXPECT_EQ(c.Image().pixel(1, 3), qRgb(0, 0, 0));
-}
-
-TEST(Canvas, SavesA24BitBmpWithPaddedRows) {
-  QTemporaryDir dir;
-  Canvas c(123, 2);  // 123 x 3 bytes = 369, padded to 372
-  c.MutableImage().setPixel(0, 0, qRgb(1, 2, 3));
-  c.MutableImage().setPixel(122, 1, qRgb(4, 5, 6));
-  const QString path = dir.filePath("x.bmp");
-  ASSERT_TRUE(c.SaveBmp(path));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray b = f.readAll();
-  ASSERT_EQ(b.size(), 54 + 372 * 2);
-  BmpHeader h;
-  ASSERT_TRUE(BmpHeader::Parse(b, &h));
-  EXPECT_EQ(h.BitCount, 24);
-  EXPECT_EQ(h.ImageSize, 372u * 2);
-  EXPECT_EQ(h.FileSize, static_cast<uint32_t>(b.size()));
-  EXPECT_EQ(h.height, 2);
-  // Bottom-up: the first stored row is the bottom one; pixels are B, G, R.
-  EXPECT_EQ(static_cast<uint8_t>(b[54 + 122 * 3]), 6);
-  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372]), 3);
-  EXPECT_EQ(static_cast<uint8_t>(b[54 + 372 + 2]), 1);
-  QImage back;
-  ASSERT_TRUE(Bmp_Load(path, &back));
-  EXPECT_EQ(back.pixel(0, 0), qRgb(1, 2, 3));
-  EXPECT_EQ(back.pixel(122, 1), qRgb(4, 5, 6));
-}
-
-TEST(Bmp, RejectsBrokenFiles) {
-  const QByteArray good = Bmp_Encode24(Solid(5, 3, qRgb(1, 2, 3)));
-  struct Case {
-    const char* name;
-    QByteArray bytes;
-  };
-  auto patched = [&](int pos, QByteArray with) {
-    QByteArray b = good;
-    b.replace(pos, with.size(), with);
-    return b;
-  };
-  const Case cases[] = {
-      {"empty", QByteArray()},
-      {"short header", good.left(20)},
-      {"truncated pixels", good.left(good.size() - 1)},
-      {"not BM", patched(0, "XX")},
-      {"8 bit", patched(28, QByteArray("\x08\x00", 2))},
-      {"compressed", patched(30, QByteArray("\x01\x00\x00\x00", 4))},
-      {"zero width", patched(18, QByteArray("\x00\x00\x00\x00", 4))},
-      {"huge width", patched(18, QByteArray("\xff\xff\xff\x7f", 4))},
-      {"offset past end", patched(10, QByteArray("\xff\xff\x00\x00", 4))},
-  };
-  for (const auto& k : cases) {
-    QImage out;
-    QString err;
-    EXPECT_FALSE(Bmp_Decode(k.bytes, &out, &err)) << k.name;
-    EXPECT_FALSE(err.isEmpty()) << k.name;
-  }
-  QImage out;
-  EXPECT_TRUE(Bmp_Decode(good, &out));
-  EXPECT_EQ(out.size(), QSize(5, 3));
-}
-
-TEST(Bmp, ReadsTopDownAnd32BitPictures) {
-  // A 2x1 top-down 32-bit picture written by hand.
-  BmpHeader h;
-  h.BitCount = 32;
-  h.width = 2;
-  h.height = -2;
-  QByteArray b = h.Bytes();
-  const char px[] = {1, 2, 3, (char)255, 4, 5, 6, (char)255, 7, 8, 9, (char)255, 10, 11, 12, (char)255};
-  b.append(px, sizeof px);
-  QImage out;
-  ASSERT_TRUE(Bmp_Decode(b, &out));
-  EXPECT_EQ(out.pixel(0, 0), qRgb(3, 2, 1));
-  EXPECT_EQ(out.pixel(1, 1), qRgb(12, 11, 10));
 }
 
 }  // namespace

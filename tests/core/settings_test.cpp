@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "platform/file_ops.h"
 #include "startup_test_support.h"
 
 namespace roz {
@@ -111,6 +112,20 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   writeFile(root("plainfile"), "x");
   EXPECT_FALSE(saveSettings(settingsPath(root("plainfile")), WindowPositions(), &error));
   EXPECT_EQ(readFile(root("plainfile")), "x");
+}
+
+TEST_F(SettingsTest, AWriteRefusedBeforeTheRenameKeepsTheFormerFile) {
+  ASSERT_TRUE(saveSettings(settingsFile(), positions({1, 2, 3, 4, 5, 6, 7, 8})));
+  const QString path = settingsFile();
+  const QByteArray before = readFile(path);
+  for (FileOp op : {FileOp::Write, FileOp::Rename}) {
+    Inject_FileFault(op, path);
+    QString error;
+    EXPECT_FALSE(saveSettings(path, positions({9, 9, 9, 9, 9, 9, 9, 9}), &error));
+    EXPECT_TRUE(error.startsWith("Can't write " + path + ": ")) << error.toStdString();
+    EXPECT_EQ(readFile(path), before);
+  }
+  Clear_FileFaults();
 }
 
 }  // namespace

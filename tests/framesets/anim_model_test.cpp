@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "core/app_state.h"
-#include "framesets/order_string.h"
+#include "formats/order_string.h"
 #include "model_test_print.h"
 
 namespace roz {
@@ -52,7 +52,7 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
 
   ZoomLevel z;
   z.modelName = QStringLiteral("Fountain");
-  z.views[2].order = Default_OrderString(3);
+  z.views[2].order = defaultOrderString(3);
   ReCreate_Frames(z.views[2], 1);
   z.views[2].frames[0].dayPicture = Filled(4, 4, qRgb(1, 2, 3));
   ZoomLevel copy;
@@ -174,7 +174,7 @@ TEST_F(AnimModelTest, ViewOrderComesFromTheFirstFrameOfSeveralTargets) {
 }
 
 TEST_F(AnimModelTest, WhichRecordsCanBeComposed) {
-  const QString three = Default_OrderString(3);
+  const QString three = defaultOrderString(3);
   PictureRecord noNight = Record(0, 0, 0, 3);
   noNight.nightNames.clear();
   PictureRecord shortNames = Record(0, 0, 0, 3);

@@ -21,11 +21,11 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "framesets/anim_inf.h"
-#include "framesets/frame_files.h"
+#include "formats/frame_file_name.h"
 #include "framesets/intake.h"
-#include "framesets/model_package.h"
-#include "framesets/tga.h"
-#include "package/codec/dbpf.h"
+#include "formats/model_package.h"
+#include "formats/tga.h"
+#include "formats/dbpf.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -116,11 +116,11 @@ TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
 
     TgaPicture pic;
     QString error;
-    ASSERT_TRUE(Tga_Decode(tga, &pic, &error)) << c.what << ": " << error.toStdString();
+    ASSERT_TRUE(decodeTga(tga, &pic, &error)) << c.what << ": " << error.toStdString();
     EXPECT_EQ(pic.width, c.width);
     EXPECT_EQ(pic.height, c.height);
-    EXPECT_TRUE(pic.PreMultiplied);
-    EXPECT_EQ(pic.Pixels, pixels) << c.what;
+    EXPECT_TRUE(pic.preMultiplied);
+    EXPECT_EQ(pic.pixels, pixels) << c.what;
   }
 }
 
@@ -151,7 +151,7 @@ TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheInt
     EXPECT_EQ(name, QLatin1String(c.name));
     RenderKey key;
     ASSERT_TRUE(Parse_RenderName(name, key)) << c.name;
-    EXPECT_EQ(RenderTargetDigits(name), QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(renderTargetDigits(name), QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(key.frame, c.frame);
     EXPECT_EQ(key.Night, c.night);
     EXPECT_EQ(key.zoom, c.zoom);
@@ -174,25 +174,25 @@ TEST(FakeExportNamesTest, TheModelPackageGivesNameGroupAndSizeToTheProgramsReade
     const QString file = FakeModel_FileName(QLatin1String(c.model), c.group);
     EXPECT_TRUE(file.endsWith(QLatin1String(".SC4Model"))) << c.model;
     QString name, group;
-    ASSERT_TRUE(Model_NameFromFile(file, name)) << file.toStdString();
+    ASSERT_TRUE(modelNameFromFile(file, name)) << file.toStdString();
     EXPECT_EQ(name, QLatin1String(c.model));
-    ASSERT_TRUE(Model_GroupIdFromFile(file, group)) << file.toStdString();
+    ASSERT_TRUE(modelGroupIdFromFile(file, group)) << file.toStdString();
     EXPECT_EQ(group, QStringLiteral("%1").arg(c.group, 8, 16, QLatin1Char('0')).toUpper());
 
     const QByteArray package = FakeModel_Package(QLatin1String(c.model), c.group, c.dims);
     DbpfPackage pkg;
     QString error;
-    ASSERT_TRUE(Parse_DbpfPackage(package, pkg, &error)) << error.toStdString();
-    EXPECT_EQ(QByteArray(pkg.Header.Magic, 4), QByteArray("DBPF"));
-    EXPECT_EQ(pkg.Header.MajorVersion, 1u);
-    EXPECT_EQ(pkg.Header.IndexMajorVersion, 7u);
+    ASSERT_TRUE(parseDbpf(package, pkg, &error)) << error.toStdString();
+    EXPECT_EQ(QByteArray(pkg.header.Magic, 4), QByteArray("DBPF"));
+    EXPECT_EQ(pkg.header.MajorVersion, 1u);
+    EXPECT_EQ(pkg.header.IndexMajorVersion, 7u);
     ASSERT_EQ(pkg.index.size(), 1);
     EXPECT_EQ(pkg.index[0].Type, kTypeModel);
     EXPECT_EQ(pkg.index[0].Group, c.group);
     EXPECT_EQ(pkg.index[0].Instance, kFakeModelInstance);
-    EXPECT_TRUE(pkg.Dir.isEmpty());
+    EXPECT_TRUE(pkg.dir.isEmpty());
     ModelSize dims{-1, -1, -1};
-    ASSERT_TRUE(Parse_ModelSize(package, dims, &error)) << error.toStdString();
+    ASSERT_TRUE(parseModelSize(package, dims, &error)) << error.toStdString();
     EXPECT_EQ(dims, c.dims) << c.model;
   }
 }
@@ -229,9 +229,9 @@ void ReadExport(const QString& folder, ReadSet* set) {
     ASSERT_TRUE(Parse_RenderName(name, key)) << name.toStdString();
     TgaPicture pic;
     QString error;
-    ASSERT_TRUE(Tga_Decode(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
-    EXPECT_TRUE(pic.PreMultiplied) << name.toStdString();
-    TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][RenderTargetDigits(name)];
+    ASSERT_TRUE(decodeTga(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
+    EXPECT_TRUE(pic.preMultiplied) << name.toStdString();
+    TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][renderTargetDigits(name)];
     if (key.Night) {
       EXPECT_FALSE(t.hasNight) << name.toStdString();
       t.night = pic;
@@ -246,8 +246,8 @@ void ReadExport(const QString& folder, ReadSet* set) {
 
 int64_t ColourSum(const TgaPicture& pic) {
   int64_t sum = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(pic.Pixels.constData());
-  for (qsizetype i = 0; i + 3 < pic.Pixels.size(); i += 4) sum += p[i] + p[i + 1] + p[i + 2];
+  const auto* p = reinterpret_cast<const unsigned char*>(pic.pixels.constData());
+  for (qsizetype i = 0; i + 3 < pic.pixels.size(); i += 4) sum += p[i] + p[i + 1] + p[i + 2];
   return sum;
 }
 
@@ -259,7 +259,7 @@ Extent ColourExtent(const TgaPicture& pic) {
   Extent e;
   for (int32_t y = 0; y < pic.height; ++y)
     for (int32_t x = 0; x < pic.width; ++x) {
-      const unsigned char* p = pic.Row(y) + 4 * x;
+      const unsigned char* p = pic.row(y) + 4 * x;
       if (p[0] + p[1] + p[2] == 0) continue;
       e.left = std::min(e.left, x);
       e.right = std::max(e.right, x);
@@ -310,12 +310,12 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
     const QStringList packages = QDir(temp).entryList({QStringLiteral("*.SC4Model")}, QDir::Files);
     ASSERT_EQ(packages.size(), 1);
     QString name, group;
-    ASSERT_TRUE(Model_NameFromFile(packages[0], name));
+    ASSERT_TRUE(modelNameFromFile(packages[0], name));
     EXPECT_EQ(name, spec.modelName);
-    ASSERT_TRUE(Model_GroupIdFromFile(packages[0], group));
+    ASSERT_TRUE(modelGroupIdFromFile(packages[0], group));
     EXPECT_EQ(group.toUInt(nullptr, 16), spec.groupId);
     ModelSize dims;
-    ASSERT_TRUE(Parse_ModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
+    ASSERT_TRUE(parseModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
     EXPECT_EQ(dims, FakeExport_ModelSize(spec));
     EXPECT_GT(dims.width, 0);
 
@@ -346,7 +346,7 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
               EXPECT_EQ(p.night.width, p.day.width);
               EXPECT_EQ(p.night.height, p.day.height);
               if (frame >= 0) {
-                EXPECT_NE(p.night.Pixels, p.day.Pixels);
+                EXPECT_NE(p.night.pixels, p.day.pixels);
                 EXPECT_LT(ColourSum(p.night), ColourSum(p.day));
               }
             }
@@ -369,7 +369,7 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
 
     // Views look different; frames move.
     const auto day = [&](int32_t frame, int32_t zoom, int32_t view) {
-      return set.byKey.value(KeyText(frame, zoom, view)).value("00").day.Pixels;
+      return set.byKey.value(KeyText(frame, zoom, view)).value("00").day.pixels;
     };
     for (int32_t view = 1; view < 4; ++view) EXPECT_NE(day(0, 3, 0), day(0, 3, view)) << view;
     if (lastFrame >= 1) {

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "core/app_state.h"
-#include "core/bmp.h"
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/status.h"
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
-#include "framesets/frame_files.h"
+#include "framesets/bmp_file.h"
+#include "formats/frame_file_name.h"
 #include "frame_set_fixture.h"
 #include "model_test_print.h"
 
@@ -142,7 +142,7 @@ class FrameLoaderTest : public testing::Test {
       const QString tt = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
         if (k == FrameKind::NT && !App.set.nightPresent) continue;
-        const QString name = FrameFileName(model, nameFrame, zoom, view, k, tt);
+        const QString name = frameFileName(model, nameFrame, zoom, view, k, tt);
         (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
         WriteFile(name, Frame32(Expected(w, h, boxes[t], ColourOf(index, t, k))));
       }
@@ -582,8 +582,8 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) src.setPixel(x, y, qRgb(x, y * 5, (x * 7 + y * 3) & 255));
   for (const PictureRecord& p : App.set.pics) {
-    ASSERT_TRUE(Bmp_Save24(src, Path(p.dayNames[0])));
-    ASSERT_TRUE(Bmp_Save24(src.mirrored(true, false), Path(p.alphaNames[0])));
+    ASSERT_TRUE(saveBmp24(src, Path(p.dayNames[0])));
+    ASSERT_TRUE(saveBmp24(src.mirrored(true, false), Path(p.alphaNames[0])));
   }
   ASSERT_TRUE(LoadBMP_SetAll());
   const View& view = App.set.zooms[4].views[0];

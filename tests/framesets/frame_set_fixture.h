@@ -15,13 +15,13 @@
 #include <functional>
 
 #include "core/app_state.h"
-#include "core/bmp.h"
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/status.h"
 #include "framesets/anim_inf.h"
-#include "framesets/frame_files.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
 #include "model_test_print.h"
 
 namespace roz {
@@ -61,7 +61,7 @@ inline QByteArray Frame32(const QImage& img) {
       p[2] = static_cast<char>(qRed(c));
       p[3] = static_cast<char>(255);
     }
-  return FramePic_Encode(img.width(), img.height(), px);
+  return encodeFramePicture(img.width(), img.height(), px);
 }
 
 // The part (b.Left, b.Top, b.Width x b.Height) of a picture; what lies
@@ -249,7 +249,7 @@ class FrameSetTest : public testing::Test {
           const int nameFrame = f == frameCount ? -1 : f;
           for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
             if (k == FrameKind::NT && !night) continue;
-            const QString name = FrameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
+            const QString name = frameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
             (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
             WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0],
                                             index * 3 + static_cast<int>(k))));

@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstring>
 
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
 #include "tga_fixture.h"
 
 namespace roz {
@@ -59,7 +59,7 @@ inline QByteArray Package(uint32_t type, const QByteArray& stored, int64_t liste
   h.IndexCount = index.size();
   h.IndexOffset = pos;
   h.IndexSize = index.size() * 20;
-  return Serialize_DbpfHeader(h) + stored + Serialize_Dir(dir) + Serialize_Index(index);
+  return serializeDbpfHeader(h) + stored + serializeDbpfDir(dir) + serializeDbpfIndex(index);
 }
 
 inline QByteArray ModelPackage() { return Package(kTypeModel, ModelText()); }

@@ -13,8 +13,9 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "framesets/anim_inf.h"
-#include "framesets/frame_files.h"
-#include "framesets/tga.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
+#include "formats/tga.h"
 #include "framesets/tga_convert.h"
 #include "intake_fixture.h"
 #include "platform/file_ops.h"
@@ -273,14 +274,14 @@ TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
   WriteExport({0, 0, 3, true, true});
   ASSERT_EQ(Import_TGA(), kIntakeOk);
   TgaPicture night;
-  ASSERT_TRUE(Tga_Decode(NightRender(), &night));
+  ASSERT_TRUE(decodeTga(NightRender(), &night));
   const QByteArray raw = Make_RenderPictures(night, true).Colour;
   for (const char* target : {"01", "02", "03"}) {
-    QFile f(QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 2, 1, FrameKind::NT, target)));
+    QFile f(QDir(App.set.folder).filePath(frameFileName("Fountain", 0, 2, 1, FrameKind::NT, target)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << target;
     FramePicture pic;
-    ASSERT_TRUE(FramePic_Decode(f.readAll(), &pic));
-    EXPECT_NE(pic.Pixels, raw) << "target " << target << " was not composed";
+    ASSERT_TRUE(decodeFramePicture(f.readAll(), &pic));
+    EXPECT_NE(pic.pixels, raw) << "target " << target << " was not composed";
   }
 }
 
@@ -423,9 +424,9 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
   EXPECT_TRUE(App.AbortFlag);
   EXPECT_EQ(App.TgaCount, 4);
   EXPECT_FALSE(QFileInfo::exists(
-      QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
+      QDir(App.set.folder).filePath(frameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
   EXPECT_TRUE(QFileInfo::exists(
-      QDir(App.set.folder).filePath(FrameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
+      QDir(App.set.folder).filePath(frameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
 }
 
 TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {

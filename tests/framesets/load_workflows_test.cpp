@@ -136,7 +136,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
        "BMP-files are not complete", kNotReadyColour},
       {"a picture it cannot read",
        [](LoadWorkflowTest& t) {
-         t.WriteFile(FrameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")),
+         t.WriteFile(frameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")),
                      "not a picture");
        },
        "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP", kErrorColour},

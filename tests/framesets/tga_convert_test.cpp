@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "framesets/box_geometry.h"
-#include "framesets/frame_files.h"
+#include "framesets/picture_record_growth.h"
 #include "tga_fixture.h"
 
 namespace roz {
@@ -54,8 +54,8 @@ class TgaToBmpTest : public ::testing::Test {
     App.set.pics.resize(2);
     App.TgaPics.resize(2);
     for (int i = 0; i < 2; ++i) {
-      PicRec_Grow(App.set.pics[i], 0);
-      PicRec_Grow(App.TgaPics[i], 0);
+      growPictureRecord(App.set.pics[i], 0);
+      growPictureRecord(App.TgaPics[i], 0);
     }
   }
   void TearDown() override { Reset_ProgramState(); }
@@ -75,13 +75,13 @@ class TgaToBmpTest : public ::testing::Test {
     PictureRecord& counted = App.TgaPics[picIdx];
     if (night) {
       key.nightTargetCount = 1;
-      PicRec_Grow(counted, counted.nightTargetCount);
-      PicRec_Grow(App.set.pics[picIdx], counted.nightTargetCount);
+      growPictureRecord(counted, counted.nightTargetCount);
+      growPictureRecord(App.set.pics[picIdx], counted.nightTargetCount);
       counted.nightNames[counted.nightTargetCount++] = name;
     } else {
       key.targetCount = 1;
-      PicRec_Grow(counted, counted.targetCount);
-      PicRec_Grow(App.set.pics[picIdx], counted.targetCount);
+      growPictureRecord(counted, counted.targetCount);
+      growPictureRecord(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
     return TGA_to_BMP(picIdx, name, key);

@@ -7,9 +7,10 @@
 #include <QSet>
 
 #include "core/app_state.h"
-#include "core/bmp.h"
+#include "formats/bmp.h"
 #include "framesets/anim_inf.h"
 #include "framesets/anim_model.h"
+#include "framesets/bmp_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/load_workflows.h"
 #include "frame_set_fixture.h"
@@ -70,16 +71,16 @@ class TrimTest : public FrameSetTest {
         SCOPED_TRACE(NameOf(r, kind).toStdString());
         const QByteArray bytes = ReadAll(Path(NameOf(r, kind)));
         BmpHeader h;
-        ASSERT_TRUE(BmpHeader::Parse(bytes, &h));
+        ASSERT_TRUE(decodeBmpHeader(bytes, &h));
         EXPECT_EQ(h.BitCount, 24);
         EXPECT_EQ(h.Compression, 0u);
         EXPECT_EQ(h.width, view.boundingBox.width);
         EXPECT_EQ(h.height, view.boundingBox.height);
-        const int64_t stride = Bmp_RowStride(view.boundingBox.width, 24);
+        const int64_t stride = bmpRowStride(view.boundingBox.width, 24);
         EXPECT_EQ(h.ImageSize, stride * view.boundingBox.height);
         EXPECT_EQ(bytes.size(), 54 + stride * view.boundingBox.height);
         QImage got;
-        ASSERT_TRUE(Bmp_Decode(bytes, &got));
+        ASSERT_TRUE(decodeBmp(bytes, &got));
         EXPECT_TRUE(SamePixels(got, Cut(PictureOf(fr, kind), view.boundingBox)));
       }
     }
@@ -150,7 +151,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     const Box b = before[0].views[0].boundingBox;
     for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
       QImage got;
-      ASSERT_TRUE(Bmp_Load(Path(NameOf(App.set.pics[0], kind)), &got));
+      ASSERT_TRUE(loadBmp(Path(NameOf(App.set.pics[0], kind)), &got));
       for (int x = width(0) - b.left; x < b.width; ++x)
         for (int y = 0; y < b.height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
       EXPECT_NE(got.pixel(width(0) - 1 - b.left, 1 - b.top) & 0xFFFFFFu, 0u);
@@ -253,7 +254,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
   const Case cases[] = {
       {"a folder where a picture goes", "cannot write Tower_000001_Z3W_DA00.BMP",
        [](TrimTest& t, const QString& staging) {
-         const QString name = FrameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA,
+         const QString name = frameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA,
                                             QStringLiteral("00"));
          t.host_.onYield = [staging, name](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
@@ -360,15 +361,15 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   const int first = (z * 4 + v) * 6;
   auto rec = [&](int f) { return App.set.pics.at(first + f); };
   for (FrameKind kind : kKinds) {
-    SCOPED_TRACE(FrameKindText(kind).toStdString());
+    SCOPED_TRACE(frameKindText(kind).toStdString());
     EXPECT_EQ(NameOf(rec(4), kind), NameOf(rec(1), kind));
     QSet<QString> names;
     for (int f : {0, 1, 2, 3, 5}) names.insert(NameOf(rec(f), kind).toUpper());
     EXPECT_EQ(names.size(), 5);
     EXPECT_EQ(NameOf(rec(2), kind),
-              FrameFileName(QStringLiteral("Tower"), 2, z, v, kind, QStringLiteral("00")));
+              frameFileName(QStringLiteral("Tower"), 2, z, v, kind, QStringLiteral("00")));
     EXPECT_EQ(NameOf(rec(3), kind),
-              FrameFileName(QStringLiteral("Tower"), 3, z, v, kind, QStringLiteral("00")));
+              frameFileName(QStringLiteral("Tower"), 3, z, v, kind, QStringLiteral("00")));
   }
   // 20 views x 6 frames x 3 kinds, less the repeated frame's three.
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 6 * 3 - 3 + 1);

@@ -461,10 +461,10 @@ TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
 
 TEST_F(Form4Test, OpeningEmptiesThePackageList) {
   Package.index.append(IndexEntry{});
-  Package.FileName.append(QStringLiteral("left.EXM"));
+  Package.fileName.append(QStringLiteral("left.EXM"));
   auto f = Open();
   EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_TRUE(Package.FileName.isEmpty());
+  EXPECT_TRUE(Package.fileName.isEmpty());
 }
 
 TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {

@@ -12,59 +12,22 @@ const std::array<int32_t, 5> kZooms345{0, 0, 1, 1, 1};
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
-TEST(AnimRecords, AvpViewBytes) {
-  AvpView v;
-  ASSERT_TRUE(Make_AvpView(3, 0, 80, 100, 80, -3, 5, &v));
-  // Plane, tag 8, X, Y (X and Y together the 16-bit Y x 256 + X), size, offsets.
-  EXPECT_EQ(v.Bytes(), Hex("0308005064" "50fd05"));
-  ASSERT_TRUE(Make_AvpView(255, 255, 255, 255, 255, -128, 127, &v));
-  EXPECT_EQ(v.Bytes(), Hex("ff08ffffffff807f"));
-}
-
-TEST(AnimRecords, AvpViewRefusesValuesOutsideTheirByte) {
-  struct Case {
-    int32_t plane, x, y, w, h, ox, oy;
-  } cases[] = {
-      {256, 0, 0, 4, 4, 0, 0}, {-1, 0, 0, 4, 4, 0, 0},   {0, 256, 0, 4, 4, 0, 0},
-      {0, -1, 0, 4, 4, 0, 0},  {0, 0, 256, 4, 4, 0, 0},  {0, 0, 0, 0, 4, 0, 0},
-      {0, 0, 0, 256, 4, 0, 0}, {0, 0, 0, 4, 0, 0, 0},    {0, 0, 0, 4, 256, 0, 0},
-      {0, 0, 0, 4, 4, 128, 0}, {0, 0, 0, 4, 4, -129, 0}, {0, 0, 0, 4, 4, 0, 200},
-  };
-  for (const auto& c : cases) {
-    AvpView v;
-    v.Plane = 42;
-    QString error;
-    EXPECT_FALSE(Make_AvpView(c.plane, c.x, c.y, c.w, c.h, c.ox, c.oy, &v, &error))
-        << c.plane << " " << c.x << " " << c.y << " " << c.w << " " << c.h << " " << c.ox << " " << c.oy;
-    EXPECT_EQ(v, (AvpView{42, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(error.isEmpty());
+// The records as the slot's ATC bytes need them (tests/formats/atc_avp_test).
+TEST(AnimRecords, InitFillsTheAtcOfADayAndNightPropShownAtZoom345) {
+  std::array<AnimRec, 2> anim;
+  ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, 20));
+  for (int s = 0; s < 2; ++s) {
+    const uint32_t S = s == 0 ? kBase : kBase + 0x1000;
+    const AtcRec& atc = anim[s].Atc;
+    EXPECT_EQ(atc.AtcType, kAtcType) << s;
+    EXPECT_EQ(atc.FshType, kFshType) << s;
+    EXPECT_EQ(atc.FshGroup, kGroup) << s;
+    EXPECT_EQ(atc.FshInstance, S) << s;
+    EXPECT_EQ(atc.AvpType, kAvpType) << s;
+    EXPECT_EQ(atc.AvpGroup, kGroup) << s;
+    EXPECT_EQ(atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, S, S + 1, S + 2})) << s;
+    EXPECT_EQ(atc.frameCount, 20u) << s;
   }
-}
-
-TEST(AnimRecords, AtcBytesOfADayAndNightPropShownAtZoom345) {
-  std::array<AnimRec, 2> anim;
-  ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, 20));
-  EXPECT_EQ(anim[0].Atc.Bytes(), Hex("ecd1a529" "440eb57a" "2c1b3f6a" "00002e5d"
-                                     "75cdad09" "2c1b3f6a"
-                                     "00000000" "00000000" "00002e5d" "01002e5d" "02002e5d"
-                                     "14000000"));
-  EXPECT_EQ(anim[1].Atc.Bytes(), Hex("ecd1a529" "440eb57a" "2c1b3f6a" "00102e5d"
-                                     "75cdad09" "2c1b3f6a"
-                                     "00000000" "00000000" "00102e5d" "01102e5d" "02102e5d"
-                                     "14000000"));
-}
-
-TEST(AnimRecords, AvpBytesHeadThenFourViews) {
-  std::array<AnimRec, 2> anim;
-  ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, 20));
-  AvpRec& avp = anim[0].Avp[2];
-  for (int v = 0; v < 4; ++v) ASSERT_TRUE(Make_AvpView(v, 4 * v, 80, 100, 80, 50 - v, -v, &avp.views[v]));
-  const QByteArray b = avp.Bytes();
-  ASSERT_EQ(b.size(), 68);
-  EXPECT_EQ(b, Hex("75cdad09" "04000000" "01000000" "01000000"
-                   "00000000000000000000000000000000" "04000000"
-                   "0008005064503200" "010804506450" "31ff" "020808506450" "30fe"
-                   "03080c506450" "2ffd"));
 }
 
 TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
@@ -74,7 +37,7 @@ TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
   anim[0].Avp[0].Head8 = 7;
   ASSERT_TRUE(Init_AnimRecs(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
   EXPECT_EQ(anim[1].Avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
-  EXPECT_EQ(anim[0].Avp[0].Bytes().left(36), Hex("75cdad09" "04000000" "01000000" "01000000"
+  EXPECT_EQ(encodeAvp(anim[0].Avp[0]).left(36), Hex("75cdad09" "04000000" "01000000" "01000000"
                                                  "00000000000000000000000000000000" "04000000"));
   EXPECT_EQ(anim[0].Atc.FshInstance, 0x80000000u);
   EXPECT_EQ(anim[1].Atc.FshInstance, 0x80001000u);
@@ -131,7 +94,7 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
     ASSERT_TRUE(Init_AnimRecs(&anim, c.slotInstance, kGroup, kZooms345, 20));
     AnimRec& rec = anim[c.scene];
     for (int z = 2; z < 5; ++z)
-      for (AvpView& v : rec.Avp[z].views) ASSERT_TRUE(Make_AvpView(z, 0, 0, 10, 10, 5, 5, &v));
+      for (AvpView& v : rec.Avp[z].views) ASSERT_TRUE(makeAvpView(z, 0, 0, 10, 10, 5, 5, &v));
     const uint32_t S = Scene_Instance(c.slotInstance, c.scene);
     const QVector<AnimEntry> entries = Anim_Entries(rec, c.letter, c.scene == 0, S, kGroup);
     ASSERT_EQ(entries.size(), 4);
@@ -142,7 +105,7 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
       EXPECT_EQ(entries[i].Instance, c.instances[i]);
       EXPECT_EQ(entries[i].Name, c.names[i]);
       EXPECT_EQ(entries[i].Ext, atc ? QStringLiteral(".ATC") : QStringLiteral(".AVP"));
-      EXPECT_EQ(entries[i].Bytes, atc ? rec.Atc.Bytes() : rec.Avp[i + 2].Bytes());
+      EXPECT_EQ(entries[i].Bytes, atc ? encodeAtc(rec.Atc) : encodeAvp(rec.Avp[i + 2]));
     }
     // The ATC lists the AVP entries under the instances they were given.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.Atc.AvpInstance[i + 2], entries[i].Instance);
@@ -152,7 +115,7 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
 TEST(AnimRecords, OnlyPackedZoomLevelsGiveEntries) {
   std::array<AnimRec, 2> anim;
   ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, {0, 0, 0, 0, 1}, 3));
-  ASSERT_TRUE(Make_AvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].Avp[4].views[0]));
+  ASSERT_TRUE(makeAvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].Avp[4].views[0]));
   const QVector<AnimEntry> entries = Anim_Entries(anim[0], QLatin1Char('C'), true, kBase, kGroup);
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0].Name + entries[0].Ext, QStringLiteral("DayC4C.AVP"));

@@ -10,7 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/host.h"
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
 #include "package/dbpf_writer.h"
 
 namespace roz {
@@ -116,8 +116,8 @@ TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
   const QByteArray one = PackageBytes("One.Dat");
   const QStringList oneCaptions = host_.captions;
   DbpfPackage pkg;
-  ASSERT_TRUE(Parse_DbpfPackage(one, pkg));
-  EXPECT_EQ(pkg.DirCount, 5u);  // three textures and two exemplars compress
+  ASSERT_TRUE(parseDbpf(one, pkg));
+  EXPECT_EQ(pkg.dirCount, 5u);  // three textures and two exemplars compress
 
   for (unsigned threads : {0u, 2u, 3u, 8u, 64u}) {
     SCOPED_TRACE(threads);

@@ -11,8 +11,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "framesets/model_package.h"
-#include "package/codec/dbpf.h"
-#include "package/codec/qfs.h"
+#include "formats/dbpf.h"
+#include "formats/qfs.h"
 #include "package/dbpf_writer.h"
 
 namespace roz {
@@ -153,13 +153,13 @@ TEST_F(DbpfWriterTest, AddPackEntryRegistersUnderNextTgi) {
   EXPECT_EQ(path, App.folders.temp + "/DayAA.ATC");
   Init_DBPF();  // the DAT stage's start keeps what the texture stage registered
   ASSERT_EQ(Package.index.size(), 2);
-  EXPECT_EQ(Package.Header.IndexCount, 2u);
-  EXPECT_EQ(Package.FileName, (QStringList{"DayA.EXM", "DayAA.ATC"}));
+  EXPECT_EQ(Package.header.IndexCount, 2u);
+  EXPECT_EQ(Package.fileName, (QStringList{"DayA.EXM", "DayAA.ATC"}));
   EXPECT_EQ(Package.index[1], (IndexEntry{kTypeAtc, 7, 8, 0, 0}));
   Clear_PackList();
   EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_TRUE(Package.FileName.isEmpty());
-  EXPECT_EQ(Package.Header.IndexCount, 0u);
+  EXPECT_TRUE(Package.fileName.isEmpty());
+  EXPECT_EQ(Package.header.IndexCount, 0u);
 }
 
 TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
@@ -241,7 +241,7 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   EXPECT_EQ(ReadAll(App.folders.temp + "/ModelDayA.FSH"), fsh);  // left as it was
   EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
   EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_EQ(Package.Header.IndexCount, 0u);
+  EXPECT_EQ(Package.header.IndexCount, 0u);
 }
 
 TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
@@ -283,20 +283,20 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   const QByteArray file = ReadAll(Plugin("One.Dat"));
   DbpfPackage pkg;
   QString error;
-  ASSERT_TRUE(Parse_DbpfPackage(file, pkg, &error)) << error.toStdString();
-  EXPECT_EQ(QByteArray(pkg.Header.Magic, 4), QByteArray("DBPF"));
-  EXPECT_EQ(pkg.Header.IndexCount, 7u);
-  EXPECT_EQ(pkg.Header.IndexSize, 140u);
+  ASSERT_TRUE(parseDbpf(file, pkg, &error)) << error.toStdString();
+  EXPECT_EQ(QByteArray(pkg.header.Magic, 4), QByteArray("DBPF"));
+  EXPECT_EQ(pkg.header.IndexCount, 7u);
+  EXPECT_EQ(pkg.header.IndexSize, 140u);
   ASSERT_EQ(pkg.index.size(), 7);
   const uint32_t types[] = {kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(pkg.index[i].Type, types[i]) << i;
   EXPECT_EQ(pkg.index[2].Instance, kInst);
   EXPECT_EQ(pkg.index[4].Instance, kInst | 2);
-  EXPECT_EQ(pkg.index[6], (IndexEntry{kTypeDir, kGroupDir, kInstanceDir, pkg.Header.IndexOffset - 32, 32}));
-  ASSERT_EQ(pkg.Dir.size(), 2);
-  EXPECT_EQ(pkg.Dir[0], (DirEntry{kTypeExemplar, kGroup, kInst, static_cast<uint32_t>(exm.size())}));
-  EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeFsh, kGroup, kInst, static_cast<uint32_t>(fsh.size())}));
-  EXPECT_EQ(file.size(), pkg.Header.IndexOffset + 140);
+  EXPECT_EQ(pkg.index[6], (IndexEntry{kTypeDir, kGroupDir, kInstanceDir, pkg.header.IndexOffset - 32, 32}));
+  ASSERT_EQ(pkg.dir.size(), 2);
+  EXPECT_EQ(pkg.dir[0], (DirEntry{kTypeExemplar, kGroup, kInst, static_cast<uint32_t>(exm.size())}));
+  EXPECT_EQ(pkg.dir[1], (DirEntry{kTypeFsh, kGroup, kInst, static_cast<uint32_t>(fsh.size())}));
+  EXPECT_EQ(file.size(), pkg.header.IndexOffset + 140);
 
   // Entries lie back to back from 96; the compressed ones decode to the
   // original bytes and their Size is the code stream plus 9.
@@ -307,10 +307,10 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   }
   for (int i : {0, 5}) {
     QByteArray bytes;
-    ASSERT_TRUE(Entry_Data(file, pkg.index[i], bytes));
+    ASSERT_TRUE(dbpfEntryBytes(file, pkg.index[i], bytes));
     EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData()), pkg.index[i].Size);
     const QByteArray original = i == 0 ? exm : fsh;
-    ASSERT_TRUE(QFS_Decode(bytes, bytes.size(), original.size())) << i;
+    ASSERT_TRUE(decodeQfs(bytes, bytes.size(), original.size())) << i;
     EXPECT_EQ(bytes, original) << i;
   }
 }
@@ -343,7 +343,7 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
   Register("Next", ".ATC", kTypeAtc, 1, "next");
   ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
   DbpfPackage pkg;
-  ASSERT_TRUE(Parse_DbpfPackage(ReadAll(Plugin("S.Dat")), pkg));
+  ASSERT_TRUE(parseDbpf(ReadAll(Plugin("S.Dat")), pkg));
   EXPECT_EQ(pkg.index.size(), 1);
 }
 
@@ -424,9 +424,9 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   ASSERT_TRUE(Write_DBPF("Model.SC4Model").Ok());
 
   DbpfPackage pkg;
-  ASSERT_TRUE(Parse_DbpfPackage(ReadAll(Plugin("Model.SC4Model")), pkg));
-  ASSERT_EQ(pkg.Dir.size(), 2);  // the model entry went in compressed
-  EXPECT_EQ(pkg.Dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
+  ASSERT_TRUE(parseDbpf(ReadAll(Plugin("Model.SC4Model")), pkg));
+  ASSERT_EQ(pkg.dir.size(), 2);  // the model entry went in compressed
+  EXPECT_EQ(pkg.dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 
   App.folders.temp = App.folders.plugins;
   App.set.modelSize = {};

@@ -1,17 +1,15 @@
-#include <QtEndian>
+// The texture file of a slot: its planes compressed to DXT3 and laid out as
+// an FSH file (the layout's own bytes are pinned in tests/formats/fsh_test).
+#include "package/fsh.h"
+
 #include <gtest/gtest.h>
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
-#include "package/fsh.h"
 
 namespace roz {
 
 namespace {
-
-uint32_t U32(const QByteArray& b, qsizetype at) {
-  return qFromLittleEndian<uint32_t>(reinterpret_cast<const uchar*>(b.constData()) + at);
-}
 
 QImage Solid(QRgb c) {
   QImage img(256, 256, QImage::Format_RGB32);
@@ -24,115 +22,43 @@ FshPlane Plane(int i) {
   return {Solid(qRgb(40 * i, 255 - 40 * i, 90)), Solid(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
 }
 
-TEST(Fsh, HeaderDirectoryPadAndEntriesForOneTwoThreePlanes) {
-  struct Case {
+TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
+  const struct {
     int n;
-    uint32_t fileSize;
-    std::vector<uint32_t> offsets;
-    bool pad;
-  } cases[] = {
-      {1, 65600, {32}, true},
-      {2, 131168, {32, 65600}, false},
-      {3, 196752, {48, 65616, 131184}, true},
-  };
+    qsizetype fileSize;
+  } cases[] = {{1, 65600}, {2, 131168}, {3, 196752}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     QVector<FshPlane> planes;
     for (int i = 0; i < c.n; ++i) planes.push_back(Plane(i));
     QByteArray f;
     QString error;
-    ASSERT_TRUE(Make_FshBytes(planes, kExmDxtFlags, &f, &error)) << error.toStdString();
-    ASSERT_EQ(f.size(), static_cast<qsizetype>(c.fileSize));
-    EXPECT_EQ(f.left(4), QByteArray("SHPI"));
-    EXPECT_EQ(U32(f, 4), c.fileSize);
-    EXPECT_EQ(U32(f, 8), static_cast<uint32_t>(c.n));
-    EXPECT_EQ(f.mid(12, 4), QByteArray("G264"));
+    ASSERT_TRUE(makeFshBytes(planes, kExmDxtFlags, &f, &error)) << error.toStdString();
+    ASSERT_EQ(f.size(), c.fileSize);
+    FshFile want;
+    ASSERT_TRUE(layOutFsh(&want, c.n));
     for (int i = 0; i < c.n; ++i) {
-      EXPECT_EQ(f.mid(16 + 8 * i, 4), QByteArray(i == 0 ? "TB2 " : "TB3 "));
-      EXPECT_EQ(U32(f, 20 + 8 * i), c.offsets[i]);
+      ASSERT_TRUE(DXT3_Compress(planes[i].Colour, planes[i].Alpha, kExmDxtFlags, &want.entries[i].Data));
+      EXPECT_EQ(f.mid(want.dir[i].Offset + 16, 65536), want.entries[i].Data);
     }
-    const qsizetype afterDir = 16 + 8 * c.n;
-    if (c.pad) {
-      EXPECT_EQ(f.mid(afterDir, 8), QByteArray("By Tamsk"));
-    }
-    // The first entry follows the directory (and its pad) directly.
-    EXPECT_EQ(static_cast<qsizetype>(c.offsets[0]), afterDir + (c.pad ? 8 : 0));
-    for (int i = 0; i < c.n; ++i) {
-      const qsizetype at = c.offsets[i];
-      const char head[16] = {0x61, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-      EXPECT_EQ(f.mid(at, 16), QByteArray(head, 16));
-      QByteArray dxt;
-      ASSERT_TRUE(DXT3_Compress(planes[i].Colour, planes[i].Alpha, kExmDxtFlags, &dxt));
-      EXPECT_EQ(f.mid(at + 16, 65536), dxt);
-      EXPECT_EQ(f.mid(at + 65552, 16), QByteArray(16, '\0'));
-    }
+    QByteArray wantBytes;
+    ASSERT_TRUE(encodeFsh(want, &wantBytes));
+    EXPECT_EQ(f, wantBytes);
   }
 }
 
-TEST(Fsh, LayoutOfTheLargestFile) {
-  FshFile fsh;
-  ASSERT_TRUE(Init_FSH(&fsh, 256));
-  // Too large for the package writer's compressed entries (above 16,777,215).
-  EXPECT_EQ(fsh.Header.FileSize, 16u + 8u * 256u + 256u * 65568u);
-  EXPECT_EQ(Fsh_FileSize(0), 16u);
-  EXPECT_GT(fsh.Header.FileSize, 16777215u);
-  EXPECT_TRUE(fsh.Pad.isEmpty());
-  EXPECT_EQ(fsh.Dir[255].Offset, 16u + 8u * 256u + 255u * 65568u);
-  for (FshEntry& e : fsh.Entries) e.Data = QByteArray(65536, '\x5A');
-  QByteArray f;
-  ASSERT_TRUE(Fsh_Encode(fsh, &f));
-  EXPECT_EQ(f.size(), static_cast<qsizetype>(fsh.Header.FileSize));
-  EXPECT_EQ(f.mid(fsh.Dir[255].Offset + 16, 4), QByteArray("ZZZZ"));
-}
-
-TEST(Fsh, RefusesPlaneCountsOutsideTheFile) {
-  for (int n : {-1, 257, 1 << 20}) {
-    EXPECT_EQ(Fsh_FileSize(n), 0u) << n;
-    FshFile fsh;
-    QString error;
-    EXPECT_FALSE(Init_FSH(&fsh, n, &error)) << n;
-    EXPECT_FALSE(error.isEmpty());
-  }
+TEST(Fsh, RefusesMorePlanesThanTheFileHolds) {
   QVector<FshPlane> planes(257, Plane(0));
   QByteArray out("kept");
-  EXPECT_FALSE(Make_FshBytes(planes, kExmDxtFlags, &out));
+  EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out));
   EXPECT_EQ(out, QByteArray("kept"));
-}
-
-TEST(Fsh, RefusesRecordsThatAreNotAConsistentFile) {
-  struct Case {
-    const char* what;
-    void (*spoil)(FshFile*);
-  } cases[] = {
-      {"short data", [](FshFile* f) { f->Entries[1].Data.chop(1); }},
-      {"missing data", [](FshFile* f) { f->Entries[2].Data.clear(); }},
-      {"count", [](FshFile* f) { f->Header.Count = 2; }},
-      {"size", [](FshFile* f) { f->Header.FileSize += 1; }},
-      {"directory", [](FshFile* f) { f->Dir.removeLast(); }},
-      {"offset", [](FshFile* f) { f->Dir[1].Offset += 16; }},
-      {"pad", [](FshFile* f) { f->Pad.clear(); }},
-      {"block size", [](FshFile* f) { f->Entries[0].BlockSize = 0x1000000; }},
-  };
-  for (const auto& c : cases) {
-    FshFile fsh;
-    ASSERT_TRUE(Init_FSH(&fsh, 3));
-    for (FshEntry& e : fsh.Entries) e.Data = QByteArray(65536, '\0');
-    QByteArray out;
-    ASSERT_TRUE(Fsh_Encode(fsh, &out));
-    c.spoil(&fsh);
-    out = "kept";
-    QString error;
-    EXPECT_FALSE(Fsh_Encode(fsh, &out, &error)) << c.what;
-    EXPECT_EQ(out, QByteArray("kept")) << c.what;
-    EXPECT_FALSE(error.isEmpty()) << c.what;
-  }
 }
 
 TEST(Fsh, NamesTheBadPlane) {
   QVector<FshPlane> planes{Plane(0), {QImage(128, 256, QImage::Format_RGB32), Solid(0)}};
   QByteArray out;
   QString error;
-  EXPECT_FALSE(Make_FshBytes(planes, kExmDxtFlags, &out, &error));
+  EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out, &error));
   EXPECT_TRUE(error.startsWith(QStringLiteral("Plane 1:"))) << error.toStdString();
 }
 

@@ -12,7 +12,7 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/messages.h"
-#include "package/codec/qfs.h"
+#include "formats/qfs.h"
 #include "package/dbpf_writer.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -468,7 +468,7 @@ TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
   QString error;
   EXPECT_FALSE(Write_ExmAvpAtc(0, true, &error));
   EXPECT_TRUE(error.contains("Zoom level 5 of slot A holds no frames")) << error.toStdString();
-  for (const QString& name : Package.FileName) EXPECT_FALSE(name.endsWith(".ATC")) << name.toStdString();
+  for (const QString& name : Package.fileName) EXPECT_FALSE(name.endsWith(".ATC")) << name.toStdString();
 }
 
 TEST_F(MakeDatTest, ATextureFileFailsOnPlanesItCannotCompress) {
@@ -534,8 +534,8 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
 
   QByteArray direct = big;
   int32_t codeLen = static_cast<int32_t>(big.size());
-  ASSERT_TRUE(QFS_Encode(direct, codeLen, static_cast<int32_t>(big.size())));
-  const QByteArray want = QfsHeader::For(codeLen, static_cast<int32_t>(big.size())).Bytes() + direct.left(codeLen);
+  ASSERT_TRUE(encodeQfs(direct, codeLen, static_cast<int32_t>(big.size())));
+  const QByteArray want = encodeQfsHeader(qfsHeaderFor(codeLen, static_cast<int32_t>(big.size()))) + direct.left(codeLen);
 
   ASSERT_TRUE(Write_DBPF(QStringLiteral("Big.Dat")).Ok());
   const QByteArray file = pkgcheck::ReadFile(App.folders.plugins + "/Big.Dat");
@@ -543,7 +543,7 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
   ASSERT_EQ(read.Pkg.index.size(), 2);
   QByteArray stored;
-  ASSERT_TRUE(Entry_Data(file, read.Pkg.index[0], stored));
+  ASSERT_TRUE(dbpfEntryBytes(file, read.Pkg.index[0], stored));
   EXPECT_EQ(stored, want);
   EXPECT_EQ(read.Entries.value(pkgcheck::TgiText(kTypeFsh, kGroup, kBase)), big);
 }

@@ -13,9 +13,10 @@
 #include <cstdint>
 
 #include "package/anim_records.h"
-#include "package/codec/dbpf.h"
-#include "package/codec/qfs.h"
-#include "package/exemplar_decode.h"
+#include "formats/dbpf.h"
+#include "formats/qfs.h"
+#include "formats/exemplar_decode.h"
+#include "formats/exemplar.h"
 #include "package/exemplar_encode.h"
 #include "package/exm_lines.h"
 #include "package/fsh.h"
@@ -45,8 +46,8 @@ struct ReadPackage {
 // entry decodes to its directory size; else the first problem.
 inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
   QString error;
-  if (!Parse_DbpfPackage(file, out->Pkg, &error)) return QStringLiteral("parse: ") + error;
-  const DbpfHeader& h = out->Pkg.Header;
+  if (!parseDbpf(file, out->Pkg, &error)) return QStringLiteral("parse: ") + error;
+  const DbpfHeader& h = out->Pkg.header;
   if (QByteArray(h.Magic, 4) != "DBPF" || h.MajorVersion != 1 || h.IndexMajorVersion != 7)
     return QStringLiteral("header is not DBPF 1.0 / index 7");
   if (h.IndexCount != static_cast<uint32_t>(out->Pkg.index.size())) return QStringLiteral("index count");
@@ -58,14 +59,14 @@ inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
       return QStringLiteral("entry %1 lies outside the data").arg(key);
     if (e.Type == kTypeDir) continue;
     QByteArray stored;
-    if (!Entry_Data(file, e, stored)) return QStringLiteral("entry %1 unreadable").arg(key);
-    const DirEntry* d = Find_DirEntry(out->Pkg.Dir, e);
+    if (!dbpfEntryBytes(file, e, stored)) return QStringLiteral("entry %1 unreadable").arg(key);
+    const DirEntry* d = findDirEntry(out->Pkg.dir, e);
     if (d) {
       if (stored.size() < 9 || U32(stored, 0) != e.Size || uchar(stored[4]) != 0x10 || uchar(stored[5]) != 0xFB)
         return QStringLiteral("entry %1: bad QFS header").arg(key);
       const uint32_t size = (uint32_t(uchar(stored[6])) << 16) | (uint32_t(uchar(stored[7])) << 8) | uchar(stored[8]);
       if (size != d->UncompressedSize) return QStringLiteral("entry %1: QFS size differs from directory").arg(key);
-      if (!QFS_Decode(stored, static_cast<int32_t>(stored.size()), static_cast<int32_t>(d->UncompressedSize)))
+      if (!decodeQfs(stored, static_cast<int32_t>(stored.size()), static_cast<int32_t>(d->UncompressedSize)))
         return QStringLiteral("entry %1 does not decode").arg(key);
       if (stored.size() != static_cast<qsizetype>(d->UncompressedSize))
         return QStringLiteral("entry %1 decodes to the wrong size").arg(key);
@@ -74,7 +75,7 @@ inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
     if (out->Entries.contains(key)) return QStringLiteral("entry %1 twice").arg(key);
     out->Entries.insert(key, stored);
   }
-  if (out->Compressed != out->Pkg.DirCount) return QStringLiteral("directory lists entries the index lacks");
+  if (out->Compressed != out->Pkg.dirCount) return QStringLiteral("directory lists entries the index lacks");
   return QString();
 }
 
@@ -87,7 +88,7 @@ struct PropWant {
 inline QStringList Lines_Of(int32_t slot, bool day) {
   const ExmLineList& list = day ? SlotExmLines[size_t(slot)].DayLines : SlotExmLines[size_t(slot)].NightLines;
   QStringList lines;
-  Exm_ListLines(QStringList(list.begin(), list.end()), &lines);
+  exmListLines(QStringList(list.begin(), list.end()), &lines);
   return lines;
 }
 
@@ -118,7 +119,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
     // Texture file.
     const QByteArray fsh = read.Entries.value(TgiText(kTypeFsh, group, s));
     const int32_t n = slot.PlaneCount;
-    if (n < 1 || fsh.size() != static_cast<qsizetype>(Fsh_FileSize(n)))
+    if (n < 1 || fsh.size() != static_cast<qsizetype>(fshFileSize(n)))
       return what + QStringLiteral("FSH of %1 bytes for %2 planes").arg(fsh.size()).arg(n);
     if (!fsh.startsWith("SHPI") || U32(fsh, 4) != uint32_t(fsh.size()) || U32(fsh, 8) != uint32_t(n) ||
         fsh.mid(12, 4) != "G264")

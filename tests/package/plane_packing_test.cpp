@@ -429,7 +429,7 @@ TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].views[0];
   EXPECT_EQ(v0.width, 4);
   EXPECT_EQ(v0.OffsetX, -3);
-  EXPECT_EQ(static_cast<uint8_t>(v0.Bytes()[6]), 0xFD);
+  EXPECT_EQ(static_cast<uint8_t>(encodeAvpView(v0)[6]), 0xFD);
   const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].views[1];
   EXPECT_EQ(v1.width, 76);  // columns 121-196
   EXPECT_EQ(v1.OffsetX, 29);

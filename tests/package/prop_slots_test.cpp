@@ -147,12 +147,12 @@ TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCountAndRefuseSlotsOutsideAToD) {
 TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
   ASSERT_TRUE(Init_FSH(2, 3));
   const FshFile& f = PropSlots[2].Fsh;
-  EXPECT_EQ(f.Header.FileSize, 196752u);
-  EXPECT_EQ(f.Header.Count, 3u);
-  ASSERT_EQ(f.Dir.size(), 3);
-  EXPECT_EQ(f.Dir[0].Offset, 48u);
-  EXPECT_EQ(f.Dir[2].Offset, 131184u);
-  EXPECT_EQ(f.Pad, QByteArray("By Tamsk"));
+  EXPECT_EQ(f.header.FileSize, 196752u);
+  EXPECT_EQ(f.header.Count, 3u);
+  ASSERT_EQ(f.dir.size(), 3);
+  EXPECT_EQ(f.dir[0].Offset, 48u);
+  EXPECT_EQ(f.dir[2].Offset, 131184u);
+  EXPECT_EQ(f.pad, QByteArray("By Tamsk"));
   QString error;
   EXPECT_FALSE(Init_FSH(0, 257, &error));
   EXPECT_FALSE(error.isEmpty());

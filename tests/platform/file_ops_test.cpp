@@ -5,36 +5,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "file_folder_fixture.h"
+
 namespace roz {
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using filefix::Listing;
+using filefix::ReadFile;
+using filefix::WriteFile;
 
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return f.readAll();
-}
-
-QStringList Listing(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-class FileOpsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    Clear_FileFaults();
-  }
-  void TearDown() override { Clear_FileFaults(); }
-  QString P(const QString& name) const { return dir_.filePath(name); }
-  QTemporaryDir dir_;
-};
+class FileOpsTest : public filefix::FileFolderTest {};
 
 TEST_F(FileOpsTest, RenameNeverReplacesUnlessAsked) {
   WriteFile(P("a"), "AAA");

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "package/codec/dbpf.h"
+#include "formats/dbpf.h"
 
 namespace roz {
 
@@ -35,7 +35,7 @@ QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const M
   header.IndexOffset = DbpfHeader::kSize + entry.Size;
   header.IndexSize = IndexEntry::kSize;
 
-  return Serialize_DbpfHeader(header) + model + Serialize_Index({entry});
+  return serializeDbpfHeader(header) + model + serializeDbpfIndex({entry});
 }
 
 }  // namespace roz

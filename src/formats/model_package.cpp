@@ -1,0 +1,100 @@
+#include "formats/model_package.h"
+
+#include <cmath>
+
+#include "core/utils.h"
+#include "formats/dbpf.h"
+#include "formats/qfs.h"
+
+namespace roz {
+
+namespace {
+
+bool hasSeparator(const QString& text) {
+  return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
+}
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+// The largest uncompressed size a compressed entry can announce (three bytes).
+constexpr uint32_t kMaxDecodedSize = 0xFFFFFF;
+
+// The number after key + '"' in the entry; Get_NumAfterKey gives 0 when the
+// key does not occur.
+double valueAfter(const QByteArray& entry, const char* key) {
+  const int32_t count = static_cast<int32_t>(qMin<qsizetype>(entry.size(), INT32_MAX));
+  return Get_NumAfterKey(entry, count, QString::fromLatin1(key) + QLatin1Char('"'));
+}
+
+}  // namespace
+
+bool modelNameFromFile(const QString& modelFile, QString& modelName) {
+  // Positions below are 0-based: the 6th character is index 5.
+  if (modelFile.indexOf(QLatin1Char('-'), 5) < 0) {
+    modelName = QStringLiteral("NoName");
+    return true;
+  }
+  const qsizetype end = modelFile.indexOf(QLatin1Char('-'), 8);
+  if (end < 0) return false;
+  const QString name = modelFile.mid(7, end - 7);
+  if (name.isEmpty() || hasSeparator(name)) return false;
+  modelName = name;
+  return true;
+}
+
+bool modelGroupIdFromFile(const QString& modelFile, QString& groupIdText) {
+  const qsizetype start = modelFile.size() - 25;
+  if (start < 0) return false;
+  const QString id = modelFile.mid(start, 8).toUpper();
+  if (hasSeparator(id)) return false;
+  groupIdText = id;
+  return true;
+}
+
+bool modelFolderName(const QString& modelName, QString& folderName) {
+  const qsizetype dot = modelName.indexOf(QLatin1Char('.'));
+  const QString name = dot < 0 ? modelName : modelName.left(dot);
+  if (name.isEmpty() || hasSeparator(name)) return false;
+  folderName = name;
+  return true;
+}
+
+double roundSixDecimals(double value) { return std::floor(value * 1000000.0 + 0.5) / 1000000.0; }
+
+bool parseModelSize(QByteArrayView package, ModelSize& dims, QString* error) {
+  DbpfPackage pkg;
+  if (!parseDbpf(package, pkg, error)) return false;
+
+  bool found = false;
+  ModelSize read;
+  for (const IndexEntry& e : pkg.index) {
+    if (e.Type != kTypeModel) continue;
+    QByteArray bytes;
+    if (!dbpfEntryBytes(package, e, bytes)) {
+      setError(error, QStringLiteral("A model entry (%1 bytes at position %2) lies outside the "
+                                     "package's %3 bytes.")
+                          .arg(e.Size)
+                          .arg(e.Offset)
+                          .arg(package.size()));
+      return false;
+    }
+    if (const DirEntry* d = findDirEntry(pkg.dir, e)) {
+      if (d->UncompressedSize > kMaxDecodedSize ||
+          !decodeQfs(bytes, static_cast<int32_t>(bytes.size()), static_cast<int32_t>(d->UncompressedSize))) {
+        setError(error, QStringLiteral("A compressed model entry does not decode to its %1 bytes.")
+                            .arg(d->UncompressedSize));
+        return false;
+      }
+    }
+    read.width = roundSixDecimals(valueAfter(bytes, "Width="));
+    read.height = roundSixDecimals(valueAfter(bytes, "Height="));
+    read.depth = roundSixDecimals(valueAfter(bytes, "Depth="));
+    found = true;
+  }
+  if (found) dims = read;
+  return true;
+}
+
+}  // namespace roz

@@ -1,0 +1,69 @@
+#include "framesets/bmp_file.h"
+
+#include <QFile>
+#include <QVarLengthArray>
+#include <QtEndian>
+#include <cstring>
+
+#include "formats/bmp.h"
+#include "platform/atomic_file.h"
+
+namespace roz {
+
+bool loadBmp(const QString& path, QImage* out, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (error) *error = QStringLiteral("cannot open %1").arg(path);
+    return false;
+  }
+  // A 32-bit picture (the frame pictures of the intake) is read from the file
+  // straight into the picture's memory, then turned top side up in place:
+  // no copy of the whole file in between.
+  BmpHeader h;
+  int64_t w = 0, hh = 0;
+  const QByteArray head = f.read(BmpHeader::kSize);
+  if (decodeBmpHeader(head, &h) && plainBmp32Size(h, f.size(), &w, &hh)) {
+    QImage img(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
+    const int64_t count = w * hh;
+    if (img.isNull() || img.bytesPerLine() != w * 4) {
+      if (error) *error = QStringLiteral("no memory for the BMP picture");
+      return false;
+    }
+    if ((h.DataOffset != BmpHeader::kSize && !f.seek(h.DataOffset)) ||
+        f.read(reinterpret_cast<char*>(img.bits()), count * 4) != count * 4) {
+      if (error) *error = QStringLiteral("BMP pixel data is truncated");
+      return false;
+    }
+    auto* px = reinterpret_cast<uint32_t*>(img.bits());
+    if (h.height > 0) {
+      QVarLengthArray<uint32_t, 1024> row(w);
+      for (int64_t y = 0; y < hh / 2; ++y) {
+        uint32_t* a = px + y * w;
+        uint32_t* b = px + (hh - 1 - y) * w;
+        std::memcpy(row.data(), a, w * 4);
+        std::memcpy(a, b, w * 4);
+        std::memcpy(b, row.data(), w * 4);
+      }
+    }
+    // Blue, green, red, alpha in file order is an RGB32 pixel in memory on a
+    // little-endian machine, but for the alpha byte, which RGB32 holds at
+    // 255. Blocks of a fixed length let the compiler use vector operations.
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8)
+      for (int k = 0; k < 8; ++k) px[i + k] = qFromLittleEndian(px[i + k]) | 0xFF000000u;
+    for (; i < count; ++i) px[i] = qFromLittleEndian(px[i]) | 0xFF000000u;
+    *out = img;
+    return true;
+  }
+  if (!f.seek(0)) {
+    if (error) *error = QStringLiteral("cannot read %1").arg(path);
+    return false;
+  }
+  return decodeBmp(f.readAll(), out, error);
+}
+
+bool saveBmp24(const QImage& image, const QString& path, QString* error) {
+  return writeFileAtomically(path, encodeBmp24(image), error);
+}
+
+}  // namespace roz
