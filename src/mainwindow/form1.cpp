@@ -27,7 +27,7 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
-#include "mainwindow/city_background.h"
+#include "framesets/city_background.h"
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/playback.h"
@@ -136,7 +136,7 @@ QScrollBar* MakeScroll(QWidget* parent, Qt::Orientation o, int min, int max, int
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), host_(*this) {
   setWindowTitle(Caption_For(QString()));
-  Image2 = City_Background();
+  Image2 = cityBackground();
   BuildControls();
   BuildMenus();
   ConnectPreview();
@@ -609,16 +609,16 @@ void Form1::Option2_Click(int index) {
 
 void Form1::Option3_Click(int /*index*/) {
   const bool night = Option3[1]->isChecked();
-  DisplayFlags = night ? (DisplayFlags | Disp_Night) : (DisplayFlags & ~Disp_Night);
+  DisplayFlags = night ? (DisplayFlags | kDisplayNight) : (DisplayFlags & ~kDisplayNight);
   M_Show[0]->setChecked(!night);
   M_Show[1]->setChecked(night);
   if (App.UiReady) Set_Zoom(*this);
 }
 
 void Form1::Option4_Click(int index) {
-  DisplayFlags &= ~(Disp_Alpha | Disp_Blended);
-  if (index == 1) DisplayFlags |= Disp_Alpha;
-  if (index == 2) DisplayFlags |= Disp_Blended;
+  DisplayFlags &= ~(kDisplayAlpha | kDisplayBlended);
+  if (index == 1) DisplayFlags |= kDisplayAlpha;
+  if (index == 2) DisplayFlags |= kDisplayBlended;
   for (int i = 0; i < 3; ++i) M_Show[i + 2]->setChecked(i == index);
   if (App.UiReady) Set_Zoom(*this);
 }
@@ -671,12 +671,12 @@ void Form1::VScroll2_Change(int index) {
   const uint32_t back = v == 0 ? kSliderZeroBack : kSliderOtherBack;
   if (index == 1) {
     SetBackColor(Label5[3], back);
-    Label5[3]->setText(Magnification_Caption(v));
+    Label5[3]->setText(magnificationCaption(v));
     ShowAnim(*this, Anim_Redraw);
   } else {
     // The play loop reads the speed at every frame; nothing to redraw.
     SetBackColor(Label5[2], back);
-    Label5[2]->setText(Speed_Caption(v));
+    Label5[2]->setText(speedCaption(v));
   }
 }
 

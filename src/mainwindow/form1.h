@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "mainwindow/preview.h"
+#include "framesets/preview_renderer.h"
 #include "mainwindow/window_host.h"
 
 class QAction;

@@ -64,7 +64,7 @@ void PlayLoop(Form1& f) {
     // The extra entry (index FrameCount) is never played.
     App.CurFrame = App.set.frameCount > 0 ? (App.CurFrame + 1) % App.set.frameCount : 0;
     const double speed = std::pow(10.0, f.VScroll2[0]->value() / 10.0);
-    Wait_Time(speed * f.Preview.FrameDelay());
+    Wait_Time(speed * f.Preview.frameDelay());
   }
 }
 
@@ -120,32 +120,32 @@ void ShowAnim_Pic(Form1& f, int32_t mode) {
   if (!view) return;
   PreviewInput in;
   in.view = view;
-  in.Pics = &App.set.pics;
+  in.pics = &App.set.pics;
   in.frame = App.CurFrame;
   in.zoom = App.CurZoom;
-  in.ViewName = ViewName(f, App.CurView);
-  in.Magnification = f.VScroll2[1]->value();
-  in.HPan = f.HScroll1->value();
-  in.VPan = f.VScroll1->value();
-  in.DisplayFlags = f.DisplayFlags;
-  in.Background = &f.Image2;
+  in.viewName = ViewName(f, App.CurView);
+  in.magnification = f.VScroll2[1]->value();
+  in.hPan = f.HScroll1->value();
+  in.vPan = f.VScroll1->value();
+  in.displayFlags = f.DisplayFlags;
+  in.background = &f.Image2;
 
   PreviewCanvases canvases;
-  canvases.Viewport = &f.Picture1->canvas();
-  canvases.Work0 = &f.Picture2[0]->canvas();
-  canvases.Work1 = &f.Picture2[1]->canvas();
-  canvases.Work2 = &f.Picture2[2]->canvas();
-  f.Preview.ShowAnim_Pic(mode, in, canvases);
+  canvases.viewport = &f.Picture1->canvas();
+  canvases.work0 = &f.Picture2[0]->canvas();
+  canvases.work1 = &f.Picture2[1]->canvas();
+  canvases.work2 = &f.Picture2[2]->canvas();
+  f.Preview.draw(mode == 1 ? DrawMode::Full : DrawMode::PictureOnly, in, canvases);
 
   if (mode == 1) {
-    const PreviewGeometry& g = f.Preview.Geometry();
-    const PreviewOverlay& o = f.Preview.Overlay();
-    f.PictureOrigin = QPoint(g.X0, g.Y0);
-    f.Picture1->Shape1.Rect = o.Box.translated(f.PictureOrigin);
-    f.Picture1->Line1[0].Line = o.Vertical.translated(f.PictureOrigin);
-    f.Picture1->Line1[1].Line = o.Horizontal.translated(f.PictureOrigin);
+    const PreviewGeometry& g = f.Preview.geometry();
+    const PreviewOverlay& o = f.Preview.overlay();
+    f.PictureOrigin = QPoint(g.x0, g.y0);
+    f.Picture1->Shape1.Rect = o.box.translated(f.PictureOrigin);
+    f.Picture1->Line1[0].Line = o.vertical.translated(f.PictureOrigin);
+    f.Picture1->Line1[1].Line = o.horizontal.translated(f.PictureOrigin);
     f.List1->clear();
-    f.List1->addItems(f.Preview.InfoList());
+    f.List1->addItems(f.Preview.infoList());
     f.Picture1->move(0, 0);
   }
   f.Picture1->canvas().Refresh();

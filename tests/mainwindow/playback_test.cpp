@@ -28,7 +28,7 @@
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/status_label.h"
-#include "preview_fixture.h"
+#include "framesets/preview_fixture.h"
 
 namespace roz {
 
@@ -164,13 +164,13 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
       // The View Point entries go by position: the fourth ("West") is option 3.
       {"View Point entry 4", [&] { f.M_View[3]->trigger(); }, 4, 3, 0},
       {"View Point entry 1", [&] { f.M_View[0]->trigger(); }, 4, 0, 0},
-      {"night option", [&] { f.Option3[1]->setChecked(true); }, 4, 0, Disp_Night},
-      {"Blended option", [&] { f.Option4[2]->setChecked(true); }, 4, 0, Disp_Night | Disp_Blended},
-      {"Alpha entry", [&] { f.M_Show[3]->trigger(); }, 4, 0, Disp_Night | Disp_Alpha},
-      {"Color Only entry", [&] { f.M_Show[2]->trigger(); }, 4, 0, Disp_Night},
+      {"night option", [&] { f.Option3[1]->setChecked(true); }, 4, 0, kDisplayNight},
+      {"Blended option", [&] { f.Option4[2]->setChecked(true); }, 4, 0, kDisplayNight | kDisplayBlended},
+      {"Alpha entry", [&] { f.M_Show[3]->trigger(); }, 4, 0, kDisplayNight | kDisplayAlpha},
+      {"Color Only entry", [&] { f.M_Show[2]->trigger(); }, 4, 0, kDisplayNight},
       {"Day entry", [&] { f.M_Show[0]->trigger(); }, 4, 0, 0},
       {"Day entry again", [&] { f.M_Show[0]->trigger(); }, 4, 0, 0},
-      {"Blended entry", [&] { f.M_Show[4]->trigger(); }, 4, 0, Disp_Blended},
+      {"Blended entry", [&] { f.M_Show[4]->trigger(); }, 4, 0, kDisplayBlended},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
@@ -186,11 +186,11 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
       EXPECT_EQ(f.Option2[i]->isChecked(), i == s.view) << i;
       EXPECT_EQ(f.M_View[i]->isChecked(), i == s.view) << i;
     }
-    const bool night = s.Flags & Disp_Night;
+    const bool night = s.Flags & kDisplayNight;
     EXPECT_EQ(f.Option3[1]->isChecked(), night);
     EXPECT_EQ(f.M_Show[0]->isChecked(), !night);
     EXPECT_EQ(f.M_Show[1]->isChecked(), night);
-    const int display = (s.Flags & Disp_Alpha) ? 1 : (s.Flags & Disp_Blended) ? 2 : 0;
+    const int display = (s.Flags & kDisplayAlpha) ? 1 : (s.Flags & kDisplayBlended) ? 2 : 0;
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(f.Option4[i]->isChecked(), i == display) << i;
       EXPECT_EQ(f.M_Show[2 + i]->isChecked(), i == display) << i;
@@ -200,7 +200,7 @@ TEST_F(PlaybackTest, OptionsAndMenuEntriesCheckEachOther) {
                           : night      ? NightColour(s.zoom, s.view, 0)
                                        : DayColour(s.zoom, s.view, 0);
     EXPECT_EQ(Shown(), expected);
-    EXPECT_DOUBLE_EQ(f.Preview.FrameDelay(), display == 2 ? 0.8 : 1.0);
+    EXPECT_DOUBLE_EQ(f.Preview.frameDelay(), display == 2 ? 0.8 : 1.0);
   }
 }
 
@@ -442,7 +442,7 @@ TEST_F(PlaybackTest, SlidersLabelAndRedraw) {
     f.VScroll2[1]->setValue(c.Value);
     EXPECT_EQ(f.Label5[3]->text(), c.Caption);
     EXPECT_EQ(f.Label5[3]->palette().color(QPalette::Window), ColorFromVb(c.Back));
-    EXPECT_DOUBLE_EQ(f.Preview.Geometry().m, std::ldexp(1.0, c.Value));
+    EXPECT_DOUBLE_EQ(f.Preview.geometry().m, std::ldexp(1.0, c.Value));
   }
   for (const Case c : {Case{-10, "10.00", 0xE0E0E0}, Case{10, "0.10", 0xE0E0E0}, Case{0, "1.00", 0x80FFFF}}) {
     SCOPED_TRACE(c.Caption);
@@ -452,9 +452,9 @@ TEST_F(PlaybackTest, SlidersLabelAndRedraw) {
   }
   // The pan bars redraw: one scaled width to the left, 1/16 of a height down.
   f.HScroll1->setValue(256);
-  EXPECT_EQ(f.Preview.Geometry().X0, 8 - 248);
+  EXPECT_EQ(f.Preview.geometry().x0, 8 - 248);
   f.VScroll1->setValue(-16);
-  EXPECT_EQ(f.Preview.Geometry().Y0, 63);
+  EXPECT_EQ(f.Preview.geometry().y0, 63);
   EXPECT_EQ(f.Picture1->canvas().Image().pixel(7, 128), DayColour(0, 0, 0));
   EXPECT_EQ(f.Picture1->canvas().Image().pixel(8, 128), qRgb(0, 0, 0));
 }
@@ -477,7 +477,7 @@ TEST_F(PlaybackTest, HostOperationsReachTheWindow) {
 
   // A finished load: the day display, the overlay on, the first frame.
   f.Option3[1]->setChecked(true);
-  ASSERT_TRUE(f.DisplayFlags & Disp_Night);
+  ASSERT_TRUE(f.DisplayFlags & kDisplayNight);
   host.CurSw(QStringLiteral("TOF"));
   f.Label3->setText(QStringLiteral("OFF"));
   App.CurFrame = 2;
@@ -486,11 +486,11 @@ TEST_F(PlaybackTest, HostOperationsReachTheWindow) {
   host.CurSw(QStringLiteral("RET"));
   host.SelectDayOption();
   EXPECT_TRUE(f.Option3[0]->isChecked());
-  EXPECT_TRUE(f.DisplayFlags & Disp_Night);  // the handler did not run
+  EXPECT_TRUE(f.DisplayFlags & kDisplayNight);  // the handler did not run
   App.UiReady = false;
   host.Option3_Click(0);
   App.UiReady = true;
-  EXPECT_FALSE(f.DisplayFlags & Disp_Night);
+  EXPECT_FALSE(f.DisplayFlags & kDisplayNight);
   EXPECT_TRUE(f.M_Show[0]->isChecked());
   host.Set_Zoom();
   host.Command3_Click(3);
