@@ -5,9 +5,8 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "core/startup.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/jobs.h"
-#include "mainwindow/msg_dialog.h"
+#include "mainwindow/main_window.h"
 
 using namespace roz;
 
@@ -16,24 +15,24 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("SC4ROZ");
   App.folders.app = QCoreApplication::applicationDirPath();
 
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> window;
   // The main window comes into being, hidden, the first time anything needs
   // it: the environment checks or the first message box, which centres itself
   // over it.
-  auto ensureForm = [&form]() -> QWidget* {
-    if (!form) {
-      form = std::make_unique<Form1>();
-      form->OnEndWork = [] { End_Work(); };
-      Register_Jobs(*form);
+  auto ensureWindow = [&window]() -> MainWindow& {
+    if (!window) {
+      window = std::make_unique<MainWindow>();
+      window->onEndWork = [] { End_Work(); };
+      Register_Jobs(*window);
     }
-    return form.get();
+    return *window;
   };
-  SetMsgDialogParent(ensureForm);
-  SetMsgPresenter(MsgDialog_Present);
+  // The core's messages go through the window's modal seam like its own.
+  SetMsgPresenter([&](MsgRec& rec) { ensureWindow().presentMessage(rec); });
 
   StartupHooks hooks;
-  hooks.EnsureMainWindow = [&] { ensureForm(); };
-  hooks.ShowMainWindow = [&] { ensureForm()->show(); };
+  hooks.EnsureMainWindow = [&] { ensureWindow(); };
+  hooks.ShowMainWindow = [&] { ensureWindow().show(); };
   if (!Main_Start(hooks)) return 0;
   return app.exec();
 }
