@@ -11,7 +11,7 @@
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
-#include "mainwindow/form4.h"
+#include "mainwindow/exemplar_options_dialog.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
@@ -195,7 +195,7 @@ int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
 
 void MainWindow::openExemplarOptions() {
-  Form4 dialog(this);
+  ExemplarOptionsDialog dialog(this);
   execModal(dialog);
 }
 

@@ -21,7 +21,7 @@
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/form4.h"
+#include "mainwindow/exemplar_options_dialog.h"
 #include "package/dbpf_writer.h"
 #include "window_controls.h"
 #include "package/exm_lines.h"
@@ -44,9 +44,9 @@ struct OptionsAnswer {
   void Arm() {
     QTimer::singleShot(0, [this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<Form4*>(w); f && f->isVisible()) {
+        if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) {
           ++opened;
-          f->Command1[ok ? 0 : 1]->click();
+          f->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
           return;
         }
       }
@@ -168,7 +168,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   OptionsAnswer options;
   ShowOptionsWindow = [&options] {
     options.Arm();
-    Show_Form4(nullptr);
+    ExemplarOptionsDialog dialog;
+    dialog.exec();
   };
   EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
   EXPECT_EQ(options.opened, 1);
