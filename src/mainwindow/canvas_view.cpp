@@ -13,10 +13,10 @@ CanvasView::CanvasView(QWidget* parent, int width, int height)
   canvas_.Clear();
   resize(canvas_.width(), canvas_.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_.SetRefreshCallback([this] { ShowCanvas(); });
+  canvas_.SetRefreshCallback([this] { showCanvas(); });
 }
 
-void CanvasView::ShowCanvas() {
+void CanvasView::showCanvas() {
   const QSize size(canvas_.width(), canvas_.height());
   if (this->size() != size) resize(size);
   if (isVisible())
@@ -34,14 +34,14 @@ void CanvasView::paintEvent(QPaintEvent*) {
   if (height() > h) p.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
 
   if (overlayBox.visible && overlayBox.borderStyle != Qt::NoPen) {
-    p.setPen(QPen(ColorFromVb(overlayBox.borderColour), 1, overlayBox.borderStyle));
+    p.setPen(QPen(colourFromVb(overlayBox.borderColour), 1, overlayBox.borderStyle));
     p.setBrush(Qt::NoBrush);
     // The rectangle's border lies inside its width and height.
     p.drawRect(overlayBox.rect.adjusted(0, 0, -1, -1));
   }
   for (const OverlayLine& line : overlayLines) {
     if (!line.visible || line.borderStyle == Qt::NoPen) continue;
-    p.setPen(QPen(ColorFromVb(line.borderColour), 1, line.borderStyle));
+    p.setPen(QPen(colourFromVb(line.borderColour), 1, line.borderStyle));
     p.drawLine(line.line);
   }
 }

@@ -46,7 +46,7 @@ class CanvasView : public QWidget {
 
   // Follows the canvas's size and paints it now; the canvas's Refresh()
   // lands here.
-  void ShowCanvas();
+  void showCanvas();
 
  signals:
   void doubleClicked();

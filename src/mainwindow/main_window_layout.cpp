@@ -359,7 +359,7 @@ QImage makeSplashPicture() {
 
 void setBackColour(QWidget* widget, uint32_t vbColour) {
   QPalette pal = widget->palette();
-  pal.setColor(QPalette::Window, ColorFromVb(vbColour));
+  pal.setColor(QPalette::Window, colourFromVb(vbColour));
   widget->setPalette(pal);
   widget->setAutoFillBackground(true);
 }

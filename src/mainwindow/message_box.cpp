@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "mainwindow/modal_runner.h"
+#include "mainwindow/status_label.h"
 
 namespace roz {
 
@@ -42,9 +43,6 @@ constexpr int kShadowDy = 2;
 constexpr int kBannerStep = 8;
 constexpr int kBannerTickMs = 200;
 constexpr uint32_t kBannerColours[4] = {0x0000FFFFu, 0x000080FFu, 0x00FFFF00u, 0x0080FF80u};
-
-// The toolkit's colour value: red in bits 0-7, green 8-15, blue 16-23.
-QColor vbColour(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 void setTextColour(QLabel* label, const QColor& colour) {
   QPalette pal = label->palette();
@@ -141,7 +139,7 @@ MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
     coloured->setGeometry(k * kBannerSpacing, kBannerLabelTop, kBannerLabelWidth, kBannerLabelHeight);
     shade->setGeometry(coloured->x() + kShadowDx, kBannerLabelTop + kShadowDy, kBannerLabelWidth,
                        kBannerLabelHeight);
-    setTextColour(coloured, vbColour(kBannerColours[k]));
+    setTextColour(coloured, colourFromVb(kBannerColours[k]));
     setTextColour(shade, shadow);
   }
   banner_->hide();
@@ -199,9 +197,9 @@ void MessageBox::layOut() {
     if (k.kind == kind) look = &k;
   }
   kindLetter_->setText(look ? QString::fromLatin1(look->letter) : QString());
-  setTextColour(kindLetter_, vbColour(look ? look->letterColour : 0));
+  setTextColour(kindLetter_, colourFromVb(look ? look->letterColour : 0));
   kindCaption_->setText(look ? QString::fromLatin1(look->caption) : QString());
-  setTextColour(kindCaption_, vbColour(look ? look->captionColour : 0));
+  setTextColour(kindCaption_, colourFromVb(look ? look->captionColour : 0));
 
   setWindowTitle(rec_.title);
   // The record keeps the line breaks as CR LF; the label breaks on LF alone.

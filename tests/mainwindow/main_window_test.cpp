@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
   const QImage off = ui.preview->grab().toImage();
-  EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), ColorFromVb(0x00336699).rgb());
+  EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("O N"));
   TheHost().CurSw(QStringLiteral("RET"));
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
     EXPECT_EQ(l.borderColour, 0x00336699u);
   }
   const QImage on = ui.preview->grab().toImage();
-  EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), ColorFromVb(0x00336699).rgb());
+  EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
   TheHost().CurSw(QStringLiteral("RET"));
@@ -547,6 +547,28 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
     EXPECT_EQ(Asked()[0], stopWork);
     EXPECT_EQ(App.AbortFlag, stops) << int(ans);
   }
+}
+
+// The Exemplar Options window opens through the window's modal runner: the
+// test answers it there, as it answers the message box.
+TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
+  MainWindow& f = Make();
+  f.cancelPendingCommand();
+  App.set.modelName = QStringLiteral("Fountain");
+  App.set.groupIdText = QStringLiteral("6A3F1B2C");
+  App.set.instanceIdText = QStringLiteral("5D2E0000");
+  App.set.zooms.resize(5);
+  App.AnimState.AnimLoaded = true;
+  std::vector<QString> opened;
+  modal->onDialog = [&opened](QDialog& dialog) {
+    opened.push_back(dialog.windowTitle());
+    test::child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+  };
+  ui.optionsButton->click();
+  EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
+  EXPECT_TRUE(Asked().empty());
 }
 
 TEST_F(MainWindowTest, DestroyedWindowLeavesNoDanglingReferences) {

@@ -437,14 +437,14 @@ TEST_F(PreviewPanelTest, SlidersLabelAndRedraw) {
     SCOPED_TRACE(c.Caption);
     ui.magnificationSlider->setValue(c.Value);
     EXPECT_EQ(ui.magnificationLabel->text(), c.Caption);
-    EXPECT_EQ(ui.magnificationLabel->palette().color(QPalette::Window), ColorFromVb(c.Back));
+    EXPECT_EQ(ui.magnificationLabel->palette().color(QPalette::Window), colourFromVb(c.Back));
     EXPECT_DOUBLE_EQ(f.preview().renderer().geometry().m, std::ldexp(1.0, c.Value));
   }
   for (const Case c : {Case{-10, "10.00", 0xE0E0E0}, Case{10, "0.10", 0xE0E0E0}, Case{0, "1.00", 0x80FFFF}}) {
     SCOPED_TRACE(c.Caption);
     ui.speedSlider->setValue(c.Value);
     EXPECT_EQ(ui.speedLabel->text(), c.Caption);
-    EXPECT_EQ(ui.speedLabel->palette().color(QPalette::Window), ColorFromVb(c.Back));
+    EXPECT_EQ(ui.speedLabel->palette().color(QPalette::Window), colourFromVb(c.Back));
   }
   // The pan bars redraw: one scaled width to the left, 1/16 of a height down.
   ui.horizontalPan->setValue(256);
@@ -512,8 +512,8 @@ TEST_F(PreviewPanelTest, HostOperationsReachTheWindow) {
   host.SetZoomButtonColor(2, kColorLoading);
   host.SetViewButtonColor(3, kColorTrimming);
   EXPECT_TRUE(ui.zoomOptions[2]->autoFillBackground());
-  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), ColorFromVb(kColorLoading));
-  EXPECT_EQ(ui.viewOptions[3]->palette().color(QPalette::Window), ColorFromVb(kColorTrimming));
+  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), colourFromVb(kColorLoading));
+  EXPECT_EQ(ui.viewOptions[3]->palette().color(QPalette::Window), colourFromVb(kColorTrimming));
   host.SetZoomButtonColor(2, kColorButtonFace);
   host.SetViewButtonColor(3, kColorButtonFace);
   EXPECT_FALSE(ui.zoomOptions[2]->autoFillBackground());
