@@ -60,6 +60,10 @@ MainWindow::~MainWindow() {
     release(App.WorkPic2, &v->canvas());
   }
   if (App.StatusLabel == static_cast<StatusLabelSink*>(c_.statusLine)) App.StatusLabel = nullptr;
+  // The panel filters events of the controls; it goes before they do, while
+  // the record of them is still there.
+  delete preview_;
+  preview_ = nullptr;
 }
 
 void MainWindow::connectCommands() {
