@@ -5,9 +5,8 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "core/startup.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/jobs.h"
-#include "mainwindow/msg_dialog.h"
+#include "mainwindow/main_window.h"
 
 using namespace roz;
 
@@ -18,25 +17,25 @@ int main(int argc, char** argv) {
   // Declared before the window, so that they outlive it.
   WindowPositions positions;
   std::unique_ptr<ExitCleanup> exitCleanup;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> window;
   // The main window comes into being, hidden, the first time anything needs
   // it: the environment checks or the first message box, which centres itself
   // over it.
-  auto ensureForm = [&form, &positions, &exitCleanup]() -> QWidget* {
-    if (!form) {
-      form = std::make_unique<Form1>();
-      form->OnEndWork = [&positions, &exitCleanup] {
+  auto ensureWindow = [&]() -> MainWindow& {
+    if (!window) {
+      window = std::make_unique<MainWindow>();
+      window->onEndWork = [&positions, &exitCleanup] {
         if (!exitCleanup) return;
         positions.main = App.Form1Pos;
         positions.exemplarOptions = App.Form4Pos;
         exitCleanup->endWork(positions);
       };
-      Register_Jobs(*form);
+      Register_Jobs(*window);
     }
-    return form.get();
+    return *window;
   };
-  SetMsgDialogParent(ensureForm);
-  SetMsgPresenter(MsgDialog_Present);
+  // The core's messages go through the window's modal seam like its own.
+  SetMsgPresenter([&](MsgRec& rec) { ensureWindow().presentMessage(rec); });
 
   StartupHooks hooks;
   hooks.ask = showMessage;
@@ -45,8 +44,8 @@ int main(int argc, char** argv) {
     App.Form1Pos = read.main;
     App.Form4Pos = read.exemplarOptions;
   };
-  hooks.ensureMainWindow = [&] { ensureForm(); };
-  hooks.showMainWindow = [&] { ensureForm()->show(); };
+  hooks.ensureMainWindow = [&] { ensureWindow(); };
+  hooks.showMainWindow = [&] { ensureWindow().show(); };
   const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
   if (!start.started) return 0;
   App.folders = start.folders;

@@ -6,8 +6,8 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "mainwindow/city_background.h"
-#include "mainwindow/preview.h"
+#include "framesets/city_background.h"
+#include "framesets/preview_renderer.h"
 
 namespace roz {
 
@@ -22,7 +22,7 @@ struct Scene {
 
   Scene() {
     Build_BlendTables();
-    background = City_Background();
+    background = cityBackground();
     PictureRecord rec;
     rec.pictureBox.width = 248;
     rec.pictureBox.height = 248;
@@ -52,16 +52,16 @@ struct Scene {
     view.frames = {ref, ref};
   }
 
-  void Draw(int mode, int mag, int flags, int pan) {
+  void Draw(DrawMode mode, int mag, int flags, int pan) {
     PreviewInput in;
     in.view = &view;
-    in.Pics = &pics;
-    in.Magnification = mag;
-    in.HPan = pan;
-    in.VPan = -pan;
-    in.DisplayFlags = flags;
-    in.Background = &background;
-    renderer.ShowAnim_Pic(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
+    in.pics = &pics;
+    in.magnification = mag;
+    in.hPan = pan;
+    in.vPan = -pan;
+    in.displayFlags = flags;
+    in.background = &background;
+    renderer.draw(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
   }
 };
 
@@ -75,7 +75,7 @@ void BM_PreviewFullDraw(benchmark::State& state) {
   Scene& s = TheScene();
   const int mag = int(state.range(0)), flags = int(state.range(1));
   for (auto _ : state) {
-    s.Draw(1, mag, flags, 24);
+    s.Draw(DrawMode::Full, mag, flags, 24);
     benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
   }
 }
@@ -87,9 +87,9 @@ BENCHMARK(BM_PreviewFullDraw)
 void BM_PreviewPartialDrawBlended(benchmark::State& state) {
   Scene& s = TheScene();
   const int mag = int(state.range(0));
-  s.Draw(1, mag, 4, 0);
+  s.Draw(DrawMode::Full, mag, 4, 0);
   for (auto _ : state) {
-    s.Draw(0, mag, 4, 0);
+    s.Draw(DrawMode::PictureOnly, mag, 4, 0);
     benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
   }
 }
@@ -101,7 +101,7 @@ void BM_BlendPics248(benchmark::State& state) {
   const QImage back = s.background.copy(132, 132, 248, 248);
   QImage colour = s.view.frames[0].dayPicture.copy();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Blend_Pics(colour, alpha, back));
+    benchmark::DoNotOptimize(blendPictures(colour, alpha, back));
   }
 }
 BENCHMARK(BM_BlendPics248)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,8 @@
 #include "framesets/anim_inf.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
-#include "mainwindow/cmd_state.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/main_window.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -146,7 +146,7 @@ void Show_NewSet() {
   host.CurSw(QStringLiteral("RET"));
   host.Set_Zoom();
   host.Command3_Click(3);
-  host.CmdStt(Stt_Ready);
+  host.CmdStt(int32_t(CommandState::Idle));
   Set_Caption(App.set.modelName);
   // The load's progress texts have passed over the count; the run ends
   // showing it.
@@ -163,7 +163,7 @@ void Run_BAT() {
   App.set.picCount = 0;
   App.AbortFlag = false;
   host.Pic1Reset(0);
-  host.CmdStt(Stt_Busy);
+  host.CmdStt(int32_t(CommandState::Busy));
 
   RunEnd end = App.DevMode ? RunEnd::GmaxClosed : Launch_AndWait();
   if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : Take_Export();
@@ -189,7 +189,7 @@ void Run_BAT() {
     App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
     host.Pic1Reset(1);
-    host.CmdStt(Stt_Empty);
+    host.CmdStt(int32_t(CommandState::NothingLoaded));
   } else {
     App.UiReady = true;
     if (LoadBMP_SetAll()) {
@@ -197,14 +197,14 @@ void Run_BAT() {
     } else {
       Set_Status(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;
-      host.CmdStt(Stt_Empty);
+      host.CmdStt(int32_t(CommandState::NothingLoaded));
     }
   }
   host.SetMousePointer(MousePointer::Default);
 }
 
-void Register_BatRunJob(Form1& form) {
-  form.SetJob(Cmd_RunBAT, [] { Run_BAT(); });
+void Register_BatRunJob(MainWindow& window) {
+  window.setJob(Command::RunBat, [] { Run_BAT(); });
 }
 
 void Set_GmaxProbe(std::function<bool()> probe) { g_gmaxProbe = std::move(probe); }

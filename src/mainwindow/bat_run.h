@@ -11,7 +11,7 @@
 
 namespace roz {
 
-class Form1;
+class MainWindow;
 
 // Status texts of the run.
 inline constexpr char kBatStartingText[] = "Starting B.A.T.";
@@ -35,11 +35,11 @@ inline constexpr char kBatLauncherName[] = "SC4BatLauncher.exe";
 // run in between.
 inline constexpr int kGmaxPollMs = 250;
 
-// The job: run by the command timer for Cmd_RunBAT.
+// The job: run by the command timer for Command::RunBat.
 void Run_BAT();
 
-// Makes Run_BAT the job of Cmd_RunBAT.
-void Register_BatRunJob(Form1& form);
+// Makes Run_BAT the job of Command::RunBat.
+void Register_BatRunJob(MainWindow& window);
 
 // Seam for tests: what tells whether gmax is open. Gmax_WindowPresent() by
 // default; an empty function restores it.

@@ -13,10 +13,10 @@ CanvasView::CanvasView(QWidget* parent, int width, int height)
   canvas_.Clear();
   resize(canvas_.width(), canvas_.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_.SetRefreshCallback([this] { ShowCanvas(); });
+  canvas_.SetRefreshCallback([this] { showCanvas(); });
 }
 
-void CanvasView::ShowCanvas() {
+void CanvasView::showCanvas() {
   const QSize size(canvas_.width(), canvas_.height());
   if (this->size() != size) resize(size);
   if (isVisible())
@@ -33,16 +33,16 @@ void CanvasView::paintEvent(QPaintEvent*) {
   if (width() > w) p.fillRect(w, 0, width() - w, height(), Qt::black);
   if (height() > h) p.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
 
-  if (Shape1.Visible && Shape1.BorderStyle != Qt::NoPen) {
-    p.setPen(QPen(ColorFromVb(Shape1.BorderColor), 1, Shape1.BorderStyle));
+  if (overlayBox.visible && overlayBox.borderStyle != Qt::NoPen) {
+    p.setPen(QPen(colourFromVb(overlayBox.borderColour), 1, overlayBox.borderStyle));
     p.setBrush(Qt::NoBrush);
     // The rectangle's border lies inside its width and height.
-    p.drawRect(Shape1.Rect.adjusted(0, 0, -1, -1));
+    p.drawRect(overlayBox.rect.adjusted(0, 0, -1, -1));
   }
-  for (const OverlayLine& line : Line1) {
-    if (!line.Visible || line.BorderStyle == Qt::NoPen) continue;
-    p.setPen(QPen(ColorFromVb(line.BorderColor), 1, line.BorderStyle));
-    p.drawLine(line.Line);
+  for (const OverlayLine& line : overlayLines) {
+    if (!line.visible || line.borderStyle == Qt::NoPen) continue;
+    p.setPen(QPen(colourFromVb(line.borderColour), 1, line.borderStyle));
+    p.drawLine(line.line);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A picture box on screen: a widget that shows a Canvas. The main window has
-// one visible (the preview, Picture1) and three hidden ones (the work boxes,
-// Picture2(0..2)); their canvases are what the frame-set and package code
+// one visible (the preview) and three hidden ones (the work boxes of the
+// Blended display); their canvases are what the frame-set and package code
 // draw into. The preview also carries the overlay: the bounding-box
 // rectangle and the two centre lines drawn over the picture.
 #include <QLine>
@@ -17,17 +17,17 @@ namespace roz {
 // One overlay shape. A border style of Qt::NoPen is the "transparent" border:
 // the shape is there but draws nothing.
 struct OverlayBox {
-  QRect Rect;
-  uint32_t BorderColor = 0;  // &H00BBGGRR
-  Qt::PenStyle BorderStyle = Qt::SolidLine;
-  bool Visible = false;
+  QRect rect;
+  uint32_t borderColour = 0;  // &H00BBGGRR
+  Qt::PenStyle borderStyle = Qt::SolidLine;
+  bool visible = false;
 };
 
 struct OverlayLine {
-  QLine Line;
-  uint32_t BorderColor = 0;  // &H00BBGGRR
-  Qt::PenStyle BorderStyle = Qt::DotLine;
-  bool Visible = false;
+  QLine line;
+  uint32_t borderColour = 0;  // &H00BBGGRR
+  Qt::PenStyle borderStyle = Qt::DotLine;
+  bool visible = false;
 };
 
 class CanvasView : public QWidget {
@@ -39,14 +39,14 @@ class CanvasView : public QWidget {
   Canvas& canvas() { return canvas_; }
   const Canvas& canvas() const { return canvas_; }
 
-  // The overlay (used on the preview only): Shape1(0), Line1(0) vertical,
-  // Line1(1) horizontal, in the picture's coordinates.
-  OverlayBox Shape1;
-  std::array<OverlayLine, 2> Line1;
+  // The overlay (used on the preview only): the bounding box, the vertical
+  // and the horizontal centre line, in the viewport's coordinates.
+  OverlayBox overlayBox;
+  std::array<OverlayLine, 2> overlayLines;
 
   // Follows the canvas's size and paints it now; the canvas's Refresh()
   // lands here.
-  void ShowCanvas();
+  void showCanvas();
 
  signals:
   void doubleClicked();

@@ -1,16 +1,16 @@
 #include "mainwindow/jobs.h"
 
 #include "mainwindow/bat_run.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/trim_jobs.h"
 
 namespace roz {
 
-void Register_Jobs(Form1& form) {
-  Register_BatRunJob(form);
-  Register_TrimAndLoadJobs(form);
-  Register_MakeDatJob(form);
+void Register_Jobs(MainWindow& window) {
+  Register_BatRunJob(window);
+  Register_TrimAndLoadJobs(window);
+  Register_MakeDatJob(window);
 }
 
 }  // namespace roz

@@ -4,8 +4,8 @@ namespace roz {
 
 // Connects the jobs of the frame-set and package subsystems to the command
 // codes of the main window's timer.
-class Form1;
+class MainWindow;
 
-void Register_Jobs(Form1& form);
+void Register_Jobs(MainWindow& window);
 
 }  // namespace roz

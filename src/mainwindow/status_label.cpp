@@ -5,7 +5,7 @@
 
 namespace roz {
 
-QColor ColorFromVb(uint32_t vbColor) {
+QColor colourFromVb(uint32_t vbColor) {
   return QColor(int(vbColor & 0xFF), int((vbColor >> 8) & 0xFF), int((vbColor >> 16) & 0xFF));
 }
 
@@ -23,7 +23,7 @@ QString StatusLabel::Caption() const { return text(); }
 void StatusLabel::SetBackColor(uint32_t vbColor) {
   backColor_ = vbColor & 0x00FFFFFFu;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ColorFromVb(backColor_));
+  pal.setColor(QPalette::Window, colourFromVb(backColor_));
   setPalette(pal);
 }
 

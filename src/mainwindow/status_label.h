@@ -27,6 +27,6 @@ class StatusLabel : public QLabel, public StatusLabelSink {
 };
 
 // &H00BBGGRR -> QColor (the top byte is ignored).
-QColor ColorFromVb(uint32_t vbColor);
+QColor colourFromVb(uint32_t vbColor);
 
 }  // namespace roz

@@ -2,14 +2,14 @@
 
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 namespace roz {
 
-void Register_TrimAndLoadJobs(Form1& form) {
-  form.SetJob(Cmd_TrimPic, [] { TrimPic(); });
-  form.SetJob(Cmd_LoadBMP, [] { LoadBMP(); });
-  form.SetJob(Cmd_ReloadBMP, [] { LoadBMP_R(); });
+void Register_TrimAndLoadJobs(MainWindow& window) {
+  window.setJob(Command::Trim, [] { TrimPic(); });
+  window.setJob(Command::LoadPictures, [] { LoadBMP(); });
+  window.setJob(Command::Reload, [] { LoadBMP_R(); });
 }
 
 }  // namespace roz

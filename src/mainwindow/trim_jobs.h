@@ -4,10 +4,10 @@ namespace roz {
 
 // Connects trimming, the load workflows and the reload to the command codes
 // of the main window's timer.
-class Form1;
+class MainWindow;
 
-// Cmd_TrimPic runs TrimPic, Cmd_LoadBMP runs LoadBMP, Cmd_ReloadBMP runs
+// Command::Trim runs TrimPic, Command::LoadPictures runs LoadBMP, Command::Reload runs
 // LoadBMP_R.
-void Register_TrimAndLoadJobs(Form1& form);
+void Register_TrimAndLoadJobs(MainWindow& window);
 
 }  // namespace roz

@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "mainwindow/form1.h"
-#include "mainwindow/playback.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/preview_panel.h"
 
 namespace roz {
 
@@ -34,32 +34,49 @@ void WindowHost::SetMousePointer(MousePointer pointer) {
   }
 }
 
-void WindowHost::SetCaptionText(const QString& text) { form_.setWindowTitle(text); }
+void WindowHost::SetCaptionText(const QString& text) { window_.setWindowTitle(text); }
 
-void WindowHost::CmdStt(int32_t mode) { form_.CmdStt(mode); }
+void WindowHost::CmdStt(int32_t mode) { window_.setCommandState(commandStateFromMode(mode)); }
 
-void WindowHost::ScheduleCmd(int32_t code) { form_.ScheduleCmd(code); }
+void WindowHost::ScheduleCmd(int32_t code) { window_.schedule(commandFromCode(code)); }
 
-void WindowHost::Set_Zoom() { roz::Set_Zoom(form_); }
+void WindowHost::Set_Zoom() { window_.preview().showZoomAndView(); }
 
-void WindowHost::Pic1Reset(int32_t mode) { roz::Pic1Reset(form_, mode); }
+void WindowHost::Pic1Reset(int32_t mode) {
+  window_.preview().resetPicture(mode == 1 ? PreviewReset::Splash : PreviewReset::Empty);
+}
 
-void WindowHost::CurSw(const QString& code) { form_.CurSw(code); }
+void WindowHost::CurSw(const QString& code) {
+  // "TOF" and "OFF" hide the overlay, "RET" follows the switch's caption,
+  // anything else shows it.
+  OverlayMode mode = OverlayMode::Show;
+  if (code == QLatin1String("TOF") || code == QLatin1String("OFF")) mode = OverlayMode::Hide;
+  if (code == QLatin1String("RET")) mode = OverlayMode::FollowSwitch;
+  window_.preview().setOverlay(mode);
+}
 
-void WindowHost::Command3_Click(int32_t index) { roz::Command3_Click(form_, index); }
+void WindowHost::Command3_Click(int32_t index) {
+  // The playback buttons: 0 PLAY/Pause, 1 "<", 2 ">", 3 "<<", 4 ">>".
+  static constexpr FrameStep kSteps[5] = {FrameStep::Redraw, FrameStep::Previous, FrameStep::Next,
+                                          FrameStep::First, FrameStep::Last};
+  if (index == 0)
+    window_.preview().togglePlay();
+  else if (index >= 1 && index <= 4)
+    window_.preview().pressStep(kSteps[index]);
+}
 
-void WindowHost::Option3_Click(int32_t index) { form_.Option3_Click(index); }
+void WindowHost::Option3_Click(int32_t) { window_.preview().applyDayNight(); }
 
-void WindowHost::SelectDayOption() { form_.SelectDayOption(); }
+void WindowHost::SelectDayOption() { window_.preview().selectDayOption(); }
 
-void WindowHost::SetOverlayBorders(bool setCaption) { form_.SetOverlayBorders(setCaption); }
+void WindowHost::SetOverlayBorders(bool setCaption) { window_.preview().setOverlayBorders(setCaption); }
 
 void WindowHost::SetZoomButtonColor(int32_t zoom, uint32_t vbColor) {
-  form_.SetZoomButtonColor(zoom, vbColor);
+  window_.preview().markButton(MarkedButton::Zoom, zoom, vbColor);
 }
 
 void WindowHost::SetViewButtonColor(int32_t view, uint32_t vbColor) {
-  form_.SetViewButtonColor(view, vbColor);
+  window_.preview().markButton(MarkedButton::View, view, vbColor);
 }
 
 }  // namespace roz

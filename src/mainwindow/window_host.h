@@ -6,11 +6,11 @@
 
 namespace roz {
 
-class Form1;
+class MainWindow;
 
 class WindowHost : public Host {
  public:
-  explicit WindowHost(Form1& form) : form_(form) {}
+  explicit WindowHost(MainWindow& window) : window_(window) {}
   ~WindowHost() override;
 
   void ProcessEvents() override;
@@ -32,7 +32,7 @@ class WindowHost : public Host {
   void SetViewButtonColor(int32_t view, uint32_t vbColor) override;
 
  private:
-  Form1& form_;
+  MainWindow& window_;
   bool cursorOverridden_ = false;
 };
 

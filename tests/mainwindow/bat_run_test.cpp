@@ -30,9 +30,11 @@
 #include "core/status.h"
 #include "fakebat/fake_export.h"
 #include "fakebat/fake_launcher.h"
-#include "mainwindow/cmd_state.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
+#include "mainwindow/window_host.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -135,20 +137,20 @@ class StatusRecorder : public StatusLabelSink {
 // own code) recorded in order instead.
 class RecordingHost : public Host {
  public:
-  explicit RecordingHost(Form1& form) : form_(form) {}
+  explicit RecordingHost(MainWindow& form) : form_(form), window_(form) {}
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   void Beep() override { ++beeps; }
   void SetCaptionText(const QString& text) override { form_.setWindowTitle(text); }
   void CmdStt(int32_t mode) override {
     modes.push_back(mode);
-    form_.CmdStt(mode);
+    window_.CmdStt(mode);
   }
-  void ScheduleCmd(int32_t code) override { form_.ScheduleCmd(code); }
+  void ScheduleCmd(int32_t code) override { window_.ScheduleCmd(code); }
   void Set_Zoom() override { Note(QStringLiteral("Set_Zoom")); }
   void Pic1Reset(int32_t mode) override { Note(QStringLiteral("Pic1Reset %1").arg(mode)); }
   void CurSw(const QString& code) override {
     Note(QStringLiteral("CurSw ") + code);
-    form_.CurSw(code);
+    window_.CurSw(code);
   }
   void Command3_Click(int32_t index) override { Note(QStringLiteral("Command3_Click %1").arg(index)); }
   void Option3_Click(int32_t index) override { Note(QStringLiteral("Option3_Click %1").arg(index)); }
@@ -164,7 +166,8 @@ class RecordingHost : public Host {
 
  private:
   void Note(const QString& what) { calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -")); }
-  Form1& form_;
+  MainWindow& form_;
+  WindowHost window_;  // what the window itself does for the calls passed on
 };
 
 class BatRunTest : public ::testing::Test {
@@ -188,28 +191,29 @@ class BatRunTest : public ::testing::Test {
     });
     Set_GmaxProbe([this] { return OurGmaxOpen(rootBytes); });
 
-    form = std::make_unique<Form1>();
-    form->OnEndWork = [] {};
-    form->OnQuit = [] {};
+    form = std::make_unique<MainWindow>();
+    form->onEndWork = [] {};
+    form->onQuit = [] {};
     form->show();
+    ui = test::findControls(*form);
     ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
     Register_BatRunJob(*form);
-    const std::function<void()> job = form->Jobs[Cmd_RunBAT];
+    const std::function<void()> job = form->job(Command::RunBat);
     ASSERT_TRUE(job);
-    form->SetJob(Cmd_RunBAT, [this, job] {
+    form->setJob(Command::RunBat, [this, job] {
       job();
       ++finished;
     });
     host = std::make_unique<RecordingHost>(*form);
     SetHost(host.get());
-    status = std::make_unique<StatusRecorder>(form->Label4);
+    status = std::make_unique<StatusRecorder>(ui.statusLine);
     App.StatusLabel = status.get();
   }
 
   void TearDown() override {
     // No stand-in of ours may outlive the test.
     EXPECT_TRUE(WaitUntil([this] { return !OurGmaxOpen(rootBytes); }, 30000));
-    App.StatusLabel = form ? form->Label4 : nullptr;
+    App.StatusLabel = form ? ui.statusLine : nullptr;
     SetHost(nullptr);
     form.reset();
     Set_GmaxProbe(nullptr);
@@ -225,7 +229,7 @@ class BatRunTest : public ::testing::Test {
     status->captions.clear();
     status->colors.clear();
     const int before = finished;
-    form->ScheduleCmd(Cmd_RunBAT);
+    form->schedule(Command::RunBat);
     // A safety net only: a run that never ends is stopped after a minute.
     QTimer safety;
     safety.setSingleShot(true);
@@ -275,11 +279,11 @@ class BatRunTest : public ::testing::Test {
     EXPECT_EQ(App.set.picCount, 0);
     EXPECT_EQ(App.TgaCount, 0);
     ASSERT_FALSE(host->modes.empty());
-    EXPECT_EQ(host->modes.back(), Stt_Empty);
+    EXPECT_EQ(host->modes.back(), int32_t(CommandState::NothingLoaded));
     EXPECT_TRUE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
     EXPECT_FALSE(host->calls.contains(QStringLiteral("Set_Zoom +")));
-    EXPECT_TRUE(form->Command1[2]->isHidden());
-    EXPECT_TRUE(form->Command2[0]->isEnabled());
+    EXPECT_TRUE(ui.abortButton->isHidden());
+    EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(Snapshot(FrameFolder()) == earlier) << "the earlier set was changed";
     ExpectCleanedUp();
   }
@@ -287,7 +291,8 @@ class BatRunTest : public ::testing::Test {
   QTemporaryDir root;
   QByteArray rootBytes;
   EnvGuard gmaxTime{kFakeGmaxMsVariable};
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
+  MainWindowControls ui;
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<StatusRecorder> status;
   QStringList asked;
@@ -311,11 +316,11 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   bool commandsOffWhileWaiting = true;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (form->Label4->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    if (ui.statusLine->Caption() != QLatin1String("Waiting for gmax closed")) return;
     ++ticksWhileGmaxOpen;
-    commandsOffWhileWaiting = commandsOffWhileWaiting && !form->Command2[0]->isEnabled() &&
-                              !form->Command2[1]->isEnabled() && !form->M_File[0]->isEnabled() &&
-                              form->Command1[2]->isEnabled() && !form->Command1[2]->isHidden();
+    commandsOffWhileWaiting = commandsOffWhileWaiting && !ui.runBatButton->isEnabled() &&
+                              !ui.loadButton->isEnabled() && !ui.runBatAction->isEnabled() &&
+                              ui.abortButton->isEnabled() && !ui.abortButton->isHidden();
   });
   watch.start(20);
   RunThroughTimer();
@@ -343,8 +348,8 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   for (const char* text : {"Starting B.A.T.", "Waiting for gmax closed", "Checking and Sorting BMP",
                            "Confirming BMP-Files"})
     EXPECT_TRUE(status->Shown(QLatin1String(text))) << text;
-  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("80 BMP-Files are available"));
-  EXPECT_EQ(form->Label4->BackColor(), kColorReady);
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("80 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->BackColor(), kColorReady);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
 
   // The display is reset as a load leaves it, in this order.
@@ -357,10 +362,10 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_EQ(host->calls.mid(host->calls.size() - expectedEnd.size()), expectedEnd) << host->calls.join(", ").toStdString();
   EXPECT_FALSE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
   ASSERT_FALSE(host->modes.empty());
-  EXPECT_EQ(host->modes.front(), Stt_Busy);
-  EXPECT_EQ(host->modes.back(), Stt_Ready);
-  EXPECT_TRUE(form->Command2[3]->isEnabled());
-  EXPECT_TRUE(form->Command1[2]->isHidden());
+  EXPECT_EQ(host->modes.front(), int32_t(CommandState::Busy));
+  EXPECT_EQ(host->modes.back(), int32_t(CommandState::Idle));
+  EXPECT_TRUE(ui.trimButton->isEnabled());
+  EXPECT_TRUE(ui.abortButton->isHidden());
   EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
 }
 
@@ -380,7 +385,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
 
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_EQ(App.set.frameCount, 1);
-  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("40 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("40 BMP-Files are available"));
   EXPECT_EQ(App.set.instanceIdText, instance);
   EXPECT_TRUE(Snapshot(FrameFolder()) != earlier);
   // Frame 1 of the first export is gone with its set.
@@ -404,7 +409,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   EXPECT_FALSE(status->Shown(QStringLiteral("Waiting for gmax closed")));
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_FALSE(App.set.nightPresent);
-  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("60 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
   ExpectCleanedUp();
 }
@@ -452,8 +457,8 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     App.DevMode = true;
     RunThroughTimer();
 
-    EXPECT_EQ(form->Label4->Caption(), QLatin1String(c.status));
-    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.status));
+    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
     EXPECT_EQ(asked.contains(QStringLiteral("[ROZ]:Files Not Enough")), c.setError) << asked.join(", ").toStdString();
     ExpectNothingLoadedAndEarlierSetKept();
   }
@@ -490,10 +495,10 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     status->onCaption = nullptr;
 
     EXPECT_TRUE(status->Shown(QStringLiteral("Confirming BMP-Files")));
-    EXPECT_EQ(form->Label4->Caption(), QStringLiteral("BMP-Files are not complete"));
-    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("BMP-Files are not complete"));
+    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_EQ(host->modes.back(), Stt_Empty);
+    EXPECT_EQ(host->modes.back(), int32_t(CommandState::NothingLoaded));
     EXPECT_TRUE(Snapshot(c.kept) == earlier) << "the earlier set was changed";
     ExpectCleanedUp();
   }
@@ -512,8 +517,8 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   RunThroughTimer();
 
   EXPECT_TRUE(status->Shown(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("BAT-Files are not complete"));
-  EXPECT_EQ(form->Label4->BackColor(), kColorError);
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("BAT-Files are not complete"));
+  EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
   ExpectNothingLoadedAndEarlierSetKept();
 }
 
@@ -528,8 +533,8 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
 
   // ABORT, answered Yes, once the run waits.
   QTimer::singleShot(800, form.get(), [this] {
-    EXPECT_EQ(form->Label4->Caption(), QStringLiteral("Starting B.A.T."));
-    form->Command1[2]->click();
+    EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("Starting B.A.T."));
+    ui.abortButton->click();
   });
   RunThroughTimer();
 
@@ -538,7 +543,7 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
                                              QStringLiteral("ABORTED : BAT Exporting is canceled")};
   ASSERT_GE(status->captions.size(), 2u);
   EXPECT_EQ(std::vector<QString>(status->captions.end() - 2, status->captions.end()), expectedTail);
-  EXPECT_EQ(form->Label4->BackColor(), kColorNotReady);
+  EXPECT_EQ(ui.statusLine->BackColor(), kColorNotReady);
   EXPECT_FALSE(status->Shown(QStringLiteral("Waiting for gmax closed")));
   ExpectNothingLoadedAndEarlierSetKept();
 }
@@ -557,10 +562,10 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   bool clicked = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (clicked || form->Label4->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    if (clicked || ui.statusLine->Caption() != QLatin1String("Waiting for gmax closed")) return;
     if (!QFile::exists(App.folders.temp + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
     clicked = true;
-    form->Command1[2]->click();
+    ui.abortButton->click();
   });
   watch.start(20);
   RunThroughTimer();
@@ -570,8 +575,8 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   EXPECT_EQ(asked, QStringList{QStringLiteral("[ROZ]:STOP")});
   // The run did not wait for gmax to close.
   EXPECT_TRUE(OurGmaxOpen(rootBytes));
-  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("ABORTED : BAT Exporting is canceled"));
-  EXPECT_EQ(form->Label4->BackColor(), kColorNotReady);
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("ABORTED : BAT Exporting is canceled"));
+  EXPECT_EQ(ui.statusLine->BackColor(), kColorNotReady);
   EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : Waiting for gmax closed")));
   EXPECT_FALSE(status->Shown(QStringLiteral("Checking and Sorting BMP")));
   ExpectNothingLoadedAndEarlierSetKept();
@@ -603,10 +608,10 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     const int beeps = host->beeps;
     RunThroughTimer();
 
-    const QString caption = form->Label4->Caption();
+    const QString caption = ui.statusLine->Caption();
     EXPECT_TRUE(caption.startsWith(QStringLiteral("B.A.T. cannot be started --- "))) << caption.toStdString();
     EXPECT_TRUE(caption.contains(QLatin1String(c.reason))) << caption.toStdString();
-    EXPECT_EQ(form->Label4->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
     EXPECT_GT(host->beeps, beeps);
     EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : BAT Exporting is canceled")));
     ExpectNothingLoadedAndEarlierSetKept();

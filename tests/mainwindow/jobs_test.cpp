@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/jobs.h"
 
 namespace roz {
@@ -12,17 +12,17 @@ namespace {
 
 TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
   Reset_ProgramState();
-  Form1 form;
+  MainWindow form;
   Register_Jobs(form);
   const struct {
-    int32_t code;
+    Command command;
     bool connected;
   } cases[] = {
-      {Cmd_Init, true},       {Cmd_RunBAT, true},  {Cmd_LoadBMP, true},
-      {Cmd_NewOrder, false},  {Cmd_TrimPic, true}, {Cmd_Play, true},
-      {Cmd_MakeAprop, true},  {Cmd_ReloadBMP, true},
+      {Command::Init, true},       {Command::RunBat, true},  {Command::LoadPictures, true},
+      {Command::ChangeOrder, false},  {Command::Trim, true}, {Command::Play, true},
+      {Command::MakeDat, true},  {Command::Reload, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(bool(form.Jobs[size_t(c.code)]), c.connected) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(bool(form.job(c.command)), c.connected) << int(c.command);
 }
 
 }  // namespace

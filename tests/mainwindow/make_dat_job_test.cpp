@@ -20,9 +20,10 @@
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/form4.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/exemplar_options_dialog.h"
 #include "package/dbpf_writer.h"
+#include "window_controls.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/make_dat.h"
@@ -43,9 +44,9 @@ struct OptionsAnswer {
   void Arm() {
     QTimer::singleShot(0, [this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<Form4*>(w); f && f->isVisible()) {
+        if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) {
           ++opened;
-          f->Command1[ok ? 0 : 1]->click();
+          f->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
           return;
         }
       }
@@ -85,12 +86,12 @@ class MakeDatJobTest : public ::testing::Test {
     Reset_ProgramState();
   }
 
-  Form1& Make() {
-    form_ = std::make_unique<Form1>();
-    form_->OnEndWork = [] {};
-    form_->OnQuit = [] {};
-    form_->Timer1->stop();
-    form_->PendingCmd = Cmd_None;
+  MainWindow& Make() {
+    form_ = std::make_unique<MainWindow>();
+    form_->onEndWork = [] {};
+    form_->onQuit = [] {};
+    form_->cancelPendingCommand();
+    ui = test::findControls(*form_);
     return *form_;
   }
 
@@ -139,7 +140,8 @@ class MakeDatJobTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
+  MainWindowControls ui;
   QStringList asked_;
   QList<int> answers_;
 };
@@ -166,7 +168,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   OptionsAnswer options;
   ShowOptionsWindow = [&options] {
     options.Arm();
-    Show_Form4(nullptr);
+    ExemplarOptionsDialog dialog;
+    dialog.exec();
   };
   EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
   EXPECT_EQ(options.opened, 1);
@@ -191,77 +194,77 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 
 TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
   Small_Model();
-  Form1& f = Make();
+  MainWindow& f = Make();
   Register_MakeDatJob(f);
-  ASSERT_TRUE(static_cast<bool>(f.Jobs[Cmd_MakeAprop]));
+  ASSERT_TRUE(static_cast<bool>(f.job(Command::MakeDat)));
   ASSERT_TRUE(static_cast<bool>(ShowOptionsWindow));
 
   // Not confirmed: the window opens; its OK schedules the build, unasked.
   OptionsAnswer options;
   options.Arm();
-  f.Command1[0]->click();
+  ui.makeDatButton->click();
   EXPECT_EQ(options.opened, 1);
   EXPECT_TRUE(asked_.isEmpty());
-  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
-  f.PendingCmd = Cmd_None;
+  EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
+  f.cancelPendingCommand();
 
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
-  f.Command1[0]->click();
+  ui.makeDatButton->click();
   EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
-  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
-  f.PendingCmd = Cmd_None;
+  EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
+  f.cancelPendingCommand();
 
   // Cancel: nothing scheduled, and the next Make DAT opens the window again.
   asked_.clear();
   answers_ = {2};
-  f.M_Export[1]->trigger();
+  ui.makeDatAction->trigger();
   EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
-  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();
-  f.M_Export[1]->trigger();
+  ui.makeDatAction->trigger();
   EXPECT_EQ(options.opened, 2);
-  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
-  f.PendingCmd = Cmd_None;
+  EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
+  f.cancelPendingCommand();
 
   // Cancel in the window: nothing scheduled.
   App.AnimState.OptionsConfirmed = false;
   options.ok = false;
   options.Arm();
-  f.Command1[0]->click();
+  ui.makeDatButton->click();
   EXPECT_EQ(options.opened, 3);
-  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
 }
 
 TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   Small_Model();
-  Form1& f = Make();
+  MainWindow& f = Make();
   OptionsAnswer options;
   options.Arm();
-  f.Command1[1]->click();  // Options: confirmed, nothing scheduled
+  ui.optionsButton->click();  // Options: confirmed, nothing scheduled
   ASSERT_EQ(options.opened, 1);
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
-  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
   const QString oldName = ExmOpt.DatName;
 
   App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
-  f.Command1[0]->click();
+  ui.makeDatButton->click();
   EXPECT_EQ(options.opened, 2);
   EXPECT_TRUE(asked_.isEmpty());
-  EXPECT_EQ(f.PendingCmd, Cmd_MakeAprop);
+  EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(ExmOpt.DatName, oldName);
   EXPECT_EQ(App.instanceId, 0x77770000u);
   EXPECT_TRUE(Options_ReadyForBuild());
 
   // The Export menu's Options entry opens the window too.
-  f.PendingCmd = Cmd_None;
+  f.cancelPendingCommand();
   options.Arm();
-  f.M_Export[0]->trigger();
+  ui.optionsAction->trigger();
   EXPECT_EQ(options.opened, 3);
-  EXPECT_EQ(f.PendingCmd, Cmd_None);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
 }
 
 }  // namespace

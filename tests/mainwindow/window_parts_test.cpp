@@ -13,10 +13,11 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "mainwindow/canvas_view.h"
-#include "mainwindow/cmd_state.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
 #include "mainwindow/window_host.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -69,16 +70,16 @@ TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
 TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
   QWidget parent;
   CanvasView view(&parent, 64, 64);
-  view.Shape1 = OverlayBox{QRect(10, 10, 20, 20), 0x0000FF00, Qt::SolidLine, true};
-  view.Line1[0] = OverlayLine{QLine(40, 0, 40, 63), 0x00FF0000, Qt::SolidLine, true};
-  view.Line1[1] = OverlayLine{QLine(0, 50, 63, 50), 0x00FF0000, Qt::NoPen, true};
+  view.overlayBox = OverlayBox{QRect(10, 10, 20, 20), 0x0000FF00, Qt::SolidLine, true};
+  view.overlayLines[0] = OverlayLine{QLine(40, 0, 40, 63), 0x00FF0000, Qt::SolidLine, true};
+  view.overlayLines[1] = OverlayLine{QLine(0, 50, 63, 50), 0x00FF0000, Qt::NoPen, true};
   QImage img = view.grab().toImage();
   EXPECT_EQ(img.pixel(10, 15), qRgb(0, 255, 0));   // box border
   EXPECT_EQ(img.pixel(29, 15), qRgb(0, 255, 0));   // right edge inside its width
   EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 0));     // not filled
   EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));    // &H00FF0000 is blue
   EXPECT_EQ(img.pixel(20, 50), qRgb(0, 0, 0));     // transparent line
-  view.Shape1.Visible = false;
+  view.overlayBox.visible = false;
   img = view.grab().toImage();
   EXPECT_EQ(img.pixel(10, 15), qRgb(0, 0, 0));
 }
@@ -93,7 +94,7 @@ class WindowHostTest : public ::testing::Test {
 };
 
 TEST_F(WindowHostTest, MousePointerIsOneOverrideChangedInPlace) {
-  Form1 form;
+  MainWindow form;
   WindowHost host(form);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   host.SetMousePointer(MousePointer::ArrowHourglass);
@@ -109,19 +110,19 @@ TEST_F(WindowHostTest, MousePointerIsOneOverrideChangedInPlace) {
 }
 
 TEST_F(WindowHostTest, ForwardsToTheWindow) {
-  Form1 form;
+  MainWindow form;
   Host& host = TheHost();  // the window installed itself
-  form.Timer1->stop();
-  form.PendingCmd = Cmd_None;
+  form.cancelPendingCommand();
+  const MainWindowControls ui = test::findControls(form);
 
-  host.ScheduleCmd(Cmd_MakeAprop);
-  EXPECT_EQ(form.PendingCmd, Cmd_MakeAprop);
-  EXPECT_TRUE(form.Timer1->isActive());
+  host.ScheduleCmd(int32_t(Command::MakeDat));
+  EXPECT_EQ(form.pendingCommand(), Command::MakeDat);
+  EXPECT_TRUE(form.commandTimerActive());
 
-  host.CmdStt(Stt_Busy);
-  EXPECT_FALSE(form.Command1[2]->isHidden());
-  host.CmdStt(Stt_Empty);
-  EXPECT_TRUE(form.Command1[2]->isHidden());
+  host.CmdStt(int32_t(CommandState::Busy));
+  EXPECT_FALSE(ui.abortButton->isHidden());
+  host.CmdStt(int32_t(CommandState::NothingLoaded));
+  EXPECT_TRUE(ui.abortButton->isHidden());
 
   host.SetCaptionText(QStringLiteral("SC4ROZ - Velmora"));
   EXPECT_EQ(form.windowTitle(), "SC4ROZ - Velmora");

@@ -1,4 +1,4 @@
-#include "mainwindow/form4.h"
+#include "mainwindow/exemplar_options_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,14 @@
 #include "package/dbpf_writer.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
+#include "mainwindow/modal_runner.h"
+#include "window_controls.h"
 
 namespace roz {
 
 namespace {
 
-class Form4Test : public ::testing::Test {
+class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_ProgramState();
@@ -45,8 +47,21 @@ class Form4Test : public ::testing::Test {
   }
   void TearDown() override { Reset_ProgramState(); }
 
-  std::unique_ptr<Form4> Open() { return std::make_unique<Form4>(); }
+  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(); }
 };
+
+QCheckBox* zoomCheck(QObject& w, int z) { return test::child<QCheckBox>(w, QStringLiteral("zoomCheck%1").arg(z)); }
+QCheckBox* sceneCheck(QObject& w, int s) {
+  const char* names[4] = {"dayCheck", "nightCheck", "selfIlluminatedCheck", "nightTimeOnlyCheck"};
+  return test::child<QCheckBox>(w, QLatin1String(names[s]));
+}
+QCheckBox* propertyCheck(QObject& w, int i) {
+  return test::child<QCheckBox>(w, QStringLiteral("propertyCheck%1").arg(i));
+}
+// Box 0 is the exemplar name, 1-8 the value boxes.
+QLineEdit* textBox(QObject& w, int i) {
+  return test::child<QLineEdit>(w, i == 0 ? QStringLiteral("exemplarNameBox") : QStringLiteral("valueBox%1").arg(i));
+}
 
 QString Dec(const char* text) {
   QString s = QLatin1String(text);
@@ -87,105 +102,104 @@ void Finish(QLineEdit* box, End end) {
   if (end == End::Leave) Leave(box);
 }
 
-TEST_F(Form4Test, DefaultsWithoutNightPictures) {
+TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("SC4ROZ - Exemplar Options"));
-  EXPECT_EQ(f->Label4[0]->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(f->Label4[1]->text(), Dec("w16 x h8.5 x d12.25"));
-  EXPECT_EQ(f->Text1[0]->text(), QStringLiteral("ANP_Fountain_5D2E"));
-  EXPECT_EQ(Form4::DefaultExmName, QStringLiteral("ANP_Fountain_5D2E"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("sizeLabel"))->text(), Dec("w16 x h8.5 x d12.25"));
+  EXPECT_EQ(textBox(*f, 0)->text(), QStringLiteral("ANP_Fountain_5D2E"));
   const bool zoomChecked[5] = {false, false, true, true, true};
   const bool zoomEnabled[5] = {false, false, true, true, true};
   for (int z = 0; z < 5; ++z) {
-    EXPECT_EQ(f->Check1[z]->text(), QString::number(z + 1));
-    EXPECT_EQ(f->Check1[z]->isChecked(), zoomChecked[z]) << z;
-    EXPECT_EQ(f->Check1[z]->isEnabled(), zoomEnabled[z]) << z;
+    EXPECT_EQ(zoomCheck(*f, z)->text(), QString::number(z + 1));
+    EXPECT_EQ(zoomCheck(*f, z)->isChecked(), zoomChecked[z]) << z;
+    EXPECT_EQ(zoomCheck(*f, z)->isEnabled(), zoomEnabled[z]) << z;
   }
-  EXPECT_TRUE(f->Check2[0]->isChecked());
-  EXPECT_FALSE(f->Check2[1]->isChecked());
-  EXPECT_FALSE(f->Check2[1]->isEnabled());
-  EXPECT_TRUE(f->Check2[2]->isEnabled());
-  EXPECT_TRUE(f->Check2[3]->isEnabled());
-  EXPECT_EQ(f->Check2[3]->text(), QStringLiteral("Night-time only "));
-  EXPECT_TRUE(f->Panel[4]->isHidden());
-  EXPECT_TRUE(f->Label2[3]->isHidden());
-  EXPECT_TRUE(f->TimeSettingsShown());
-  EXPECT_EQ(f->Panel[5]->height(), kSettingsPanelFull);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(f->Check3[i]->isChecked(), i == 0) << i;
-  EXPECT_EQ(f->Check3[1]->text(),
+  EXPECT_TRUE(sceneCheck(*f, 0)->isChecked());
+  EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
+  EXPECT_FALSE(sceneCheck(*f, 1)->isEnabled());
+  EXPECT_TRUE(sceneCheck(*f, 2)->isEnabled());
+  EXPECT_TRUE(sceneCheck(*f, 3)->isEnabled());
+  EXPECT_EQ(sceneCheck(*f, 3)->text(), QStringLiteral("Night-time only "));
+  EXPECT_TRUE(test::child<QFrame>(*f, QStringLiteral("nightPartPanel"))->isHidden());
+  EXPECT_TRUE(test::child<QLabel>(*f, QStringLiteral("nightPropLabel"))->isHidden());
+  EXPECT_TRUE(f->timeSettingsShown());
+  EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelFull);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(propertyCheck(*f, i)->isChecked(), i == 0) << i;
+  EXPECT_EQ(propertyCheck(*f, 1)->text(),
             QStringLiteral("Prop Time of Day  - - - - - - -            to            o'clock"));
   const char* texts[9] = {"ANP_Fountain_5D2E", "0", "24", "1", "1", "0", "365", "100", "1"};
   const char* tips[9] = {"", "Hour(0-24)", "Hour(0-24)", "Month(1-12)", "Day(1-31)", "Days(0-365)",
                          "Days(0-365)", "%(0-100)", "1:Looped,  2:PingPong,  3:OneShot "};
   for (int i = 0; i < 9; ++i) {
-    EXPECT_EQ(f->Text1[i]->text(), QLatin1String(texts[i])) << i;
-    EXPECT_EQ(f->Text1[i]->toolTip(), QLatin1String(tips[i])) << i;
+    EXPECT_EQ(textBox(*f, i)->text(), QLatin1String(texts[i])) << i;
+    EXPECT_EQ(textBox(*f, i)->toolTip(), QLatin1String(tips[i])) << i;
   }
-  EXPECT_EQ(f->Command1[0]->text(), QStringLiteral("OK"));
-  EXPECT_EQ(f->Command1[1]->text(), QStringLiteral("Cancel"));
-  EXPECT_TRUE(f->Command1[0]->isEnabled());
-  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("1"));
-  EXPECT_EQ(f->Label3[8]->text(), QStringLiteral("10"));
-  EXPECT_FALSE(f->FramesMarked());
+  EXPECT_EQ(test::child<QPushButton>(*f, QStringLiteral("okButton"))->text(), QStringLiteral("OK"));
+  EXPECT_EQ(test::child<QPushButton>(*f, QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
+  EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("1"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->text(), QStringLiteral("10"));
+  EXPECT_FALSE(f->framesMarked());
   // The numeric IDs are taken at the opening.
   EXPECT_EQ(App.groupId, 0x6A3F1B2Cu);
   EXPECT_EQ(App.instanceId, 0x5D2E0000u);
 }
 
-TEST_F(Form4Test, FirstOpeningWithNightPictures) {
+TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
   App.set.nightPresent = true;
   App.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
   auto f = Open();
-  EXPECT_TRUE(f->Check2[0]->isChecked());
-  EXPECT_TRUE(f->Check2[1]->isChecked());
-  EXPECT_TRUE(f->Check2[1]->isEnabled());
-  EXPECT_FALSE(f->Panel[4]->isHidden());
-  EXPECT_FALSE(f->Label2[3]->isHidden());
-  EXPECT_FALSE(f->Check2[2]->isEnabled());
-  EXPECT_FALSE(f->Check2[3]->isEnabled());
-  EXPECT_FALSE(f->TimeSettingsShown());
-  EXPECT_EQ(f->Panel[5]->height(), kSettingsPanelShort);
-  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("2"));
+  EXPECT_TRUE(sceneCheck(*f, 0)->isChecked());
+  EXPECT_TRUE(sceneCheck(*f, 1)->isChecked());
+  EXPECT_TRUE(sceneCheck(*f, 1)->isEnabled());
+  EXPECT_FALSE(test::child<QFrame>(*f, QStringLiteral("nightPartPanel"))->isHidden());
+  EXPECT_FALSE(test::child<QLabel>(*f, QStringLiteral("nightPropLabel"))->isHidden());
+  EXPECT_FALSE(sceneCheck(*f, 2)->isEnabled());
+  EXPECT_FALSE(sceneCheck(*f, 3)->isEnabled());
+  EXPECT_FALSE(f->timeSettingsShown());
+  EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelShort);
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("2"));
   EXPECT_EQ(App.groupId, 0x8A3F1B2Cu);
 
   // Unchecking Night shows the time settings and the day options again.
-  f->Check2[1]->setChecked(false);
-  EXPECT_TRUE(f->TimeSettingsShown());
-  EXPECT_TRUE(f->Panel[4]->isHidden());
-  EXPECT_TRUE(f->Check2[3]->isEnabled());
-  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("1"));
+  sceneCheck(*f, 1)->setChecked(false);
+  EXPECT_TRUE(f->timeSettingsShown());
+  EXPECT_TRUE(test::child<QFrame>(*f, QStringLiteral("nightPartPanel"))->isHidden());
+  EXPECT_TRUE(sceneCheck(*f, 3)->isEnabled());
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("1"));
 }
 
-TEST_F(Form4Test, NightTimeOnlyHidesTheTimeSettings) {
+TEST_F(ExemplarOptionsDialogTest, NightTimeOnlyHidesTheTimeSettings) {
   auto f = Open();
-  f->Check2[3]->setChecked(true);
-  EXPECT_FALSE(f->TimeSettingsShown());
-  f->Check2[3]->setChecked(false);
-  EXPECT_TRUE(f->TimeSettingsShown());
+  sceneCheck(*f, 3)->setChecked(true);
+  EXPECT_FALSE(f->timeSettingsShown());
+  sceneCheck(*f, 3)->setChecked(false);
+  EXPECT_TRUE(f->timeSettingsShown());
 }
 
-TEST_F(Form4Test, OkNeedsAZoomLevelAndAScene) {
+TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
   App.set.nightPresent = true;
   auto f = Open();
-  for (int z = 2; z < 5; ++z) f->Check1[z]->setChecked(false);
-  EXPECT_FALSE(f->Command1[0]->isEnabled());
-  f->Check2[0]->setChecked(false);
-  f->Check2[0]->setChecked(true);
-  EXPECT_FALSE(f->Command1[0]->isEnabled());
-  f->Check1[3]->setChecked(true);
-  EXPECT_TRUE(f->Command1[0]->isEnabled());
-  f->Check2[0]->setChecked(false);
-  EXPECT_TRUE(f->Command1[0]->isEnabled());  // Night still checked
-  f->Check2[1]->setChecked(false);
-  EXPECT_FALSE(f->Command1[0]->isEnabled());
-  EXPECT_EQ(f->Label3[6]->text(), QStringLiteral("0"));
+  for (int z = 2; z < 5; ++z) zoomCheck(*f, z)->setChecked(false);
+  EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  sceneCheck(*f, 0)->setChecked(false);
+  sceneCheck(*f, 0)->setChecked(true);
+  EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  zoomCheck(*f, 3)->setChecked(true);
+  EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  sceneCheck(*f, 0)->setChecked(false);
+  EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());  // Night still checked
+  sceneCheck(*f, 1)->setChecked(false);
+  EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("0"));
   // A disabled OK stores nothing.
-  f->Command1_Click(0);
+  f->confirm();
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   EXPECT_TRUE(ExmOpt.DatName.isEmpty());
 }
 
-TEST_F(Form4Test, EditProtocolPerBox) {
+TEST_F(ExemplarOptionsDialogTest, EditProtocolPerBox) {
   struct Case {
     int box;
     const char* typed;
@@ -215,17 +229,17 @@ TEST_F(Form4Test, EditProtocolPerBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
     auto f = Open();
-    QLineEdit* box = f->Text1[c.box];
+    QLineEdit* box = textBox(*f, c.box);
     Type(box, QString::fromUtf8(c.typed));
-    EXPECT_TRUE(f->EditActive);
+    EXPECT_TRUE(f->editOpen());
     Finish(box, c.end);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
-    EXPECT_FALSE(f->EditActive);
-    EXPECT_TRUE(f->EditSavedText.isEmpty());
+    EXPECT_FALSE(f->editOpen());
+    EXPECT_TRUE(f->savedEditText().isEmpty());
   }
 }
 
-TEST_F(Form4Test, NameLengthLimit) {
+TEST_F(ExemplarOptionsDialogTest, NameLengthLimit) {
   struct Case {
     int length;
     bool kept;
@@ -233,67 +247,67 @@ TEST_F(Form4Test, NameLengthLimit) {
   for (const Case& c : cases) {
     auto f = Open();
     const QString name(c.length, QLatin1Char('n'));
-    Type(f->Text1[0], name);
-    key(f->Text1[0], Qt::Key_Return);
-    EXPECT_EQ(f->Text1[0]->text(), c.kept ? name : QStringLiteral("ANP_Fountain_5D2E")) << c.length;
+    Type(textBox(*f, 0), name);
+    key(textBox(*f, 0), Qt::Key_Return);
+    EXPECT_EQ(textBox(*f, 0)->text(), c.kept ? name : QStringLiteral("ANP_Fountain_5D2E")) << c.length;
   }
 }
 
-TEST_F(Form4Test, KeysOfTheProtocolAreSwallowed) {
+TEST_F(ExemplarOptionsDialogTest, KeysOfTheProtocolAreSwallowed) {
   auto f = Open();
   bool accepted = false, rejected = false;
   QObject::connect(f.get(), &QDialog::accepted, [&] { accepted = true; });
   QObject::connect(f.get(), &QDialog::rejected, [&] { rejected = true; });
-  Type(f->Text1[1], QStringLiteral("5"));
-  key(f->Text1[1], Qt::Key_Return);
-  Type(f->Text1[1], QStringLiteral("6"));
-  key(f->Text1[1], Qt::Key_Escape);
+  Type(textBox(*f, 1), QStringLiteral("5"));
+  key(textBox(*f, 1), Qt::Key_Return);
+  Type(textBox(*f, 1), QStringLiteral("6"));
+  key(textBox(*f, 1), Qt::Key_Escape);
   EXPECT_FALSE(accepted);
   EXPECT_FALSE(rejected);
-  EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("5"));
+  EXPECT_EQ(textBox(*f, 1)->text(), QStringLiteral("5"));
 }
 
-TEST_F(Form4Test, LeavingABoxWithoutTypingChangesNothing) {
+TEST_F(ExemplarOptionsDialogTest, LeavingABoxWithoutTypingChangesNothing) {
   auto f = Open();
-  Leave(f->Text1[3]);
-  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
-  EXPECT_FALSE(f->EditActive);
+  Leave(textBox(*f, 3));
+  EXPECT_EQ(textBox(*f, 3)->text(), QStringLiteral("1"));
+  EXPECT_FALSE(f->editOpen());
   // Another window taking the focus leaves the edit open.
-  Type(f->Text1[3], QStringLiteral("44"));
+  Type(textBox(*f, 3), QStringLiteral("44"));
   QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-  QApplication::sendEvent(f->Text1[3], &away);
-  EXPECT_TRUE(f->EditActive);
-  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("44"));
-  Leave(f->Text1[3]);
-  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
+  QApplication::sendEvent(textBox(*f, 3), &away);
+  EXPECT_TRUE(f->editOpen());
+  EXPECT_EQ(textBox(*f, 3)->text(), QStringLiteral("44"));
+  Leave(textBox(*f, 3));
+  EXPECT_EQ(textBox(*f, 3)->text(), QStringLiteral("1"));
 }
 
 // A change without a key (the mouse's paste) is validated as a typed one.
-TEST_F(Form4Test, PastedTextIsValidatedToo) {
+TEST_F(ExemplarOptionsDialogTest, PastedTextIsValidatedToo) {
   auto f = Open();
-  f->Text1[3]->selectAll();
-  f->Text1[3]->insert(QStringLiteral("99"));
-  EXPECT_TRUE(f->EditActive);
-  Leave(f->Text1[3]);
-  EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("1"));
+  textBox(*f, 3)->selectAll();
+  textBox(*f, 3)->insert(QStringLiteral("99"));
+  EXPECT_TRUE(f->editOpen());
+  Leave(textBox(*f, 3));
+  EXPECT_EQ(textBox(*f, 3)->text(), QStringLiteral("1"));
 
-  f->Text1[0]->selectAll();
-  f->Text1[0]->insert(QStringLiteral("a,b"));
-  Leave(f->Text1[0]);
-  EXPECT_EQ(f->Text1[0]->text(), QStringLiteral("ANP_Fountain_5D2E"));
+  textBox(*f, 0)->selectAll();
+  textBox(*f, 0)->insert(QStringLiteral("a,b"));
+  Leave(textBox(*f, 0));
+  EXPECT_EQ(textBox(*f, 0)->text(), QStringLiteral("ANP_Fountain_5D2E"));
 }
 
-TEST_F(Form4Test, OkStoresTheRecordAndTheLines) {
+TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   auto f = Open();
-  f->Check1[4]->setChecked(false);
-  f->Check3[7]->setChecked(true);
-  f->Check3[1]->setChecked(true);
-  Type(f->Text1[1], QStringLiteral("6"));
-  key(f->Text1[1], Qt::Key_Return);
-  Type(f->Text1[0], QStringLiteral("MyProp"));
-  key(f->Text1[0], Qt::Key_Return);
-  Type(f->Text1[2], QStringLiteral("30"));  // an edit still open at OK
-  f->Command1[0]->click();
+  zoomCheck(*f, 4)->setChecked(false);
+  propertyCheck(*f, 7)->setChecked(true);
+  propertyCheck(*f, 1)->setChecked(true);
+  Type(textBox(*f, 1), QStringLiteral("6"));
+  key(textBox(*f, 1), Qt::Key_Return);
+  Type(textBox(*f, 0), QStringLiteral("MyProp"));
+  key(textBox(*f, 0), Qt::Key_Return);
+  Type(textBox(*f, 2), QStringLiteral("30"));  // an edit still open at OK
+  test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
 
   EXPECT_EQ(f->result(), QDialog::Accepted);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
@@ -327,7 +341,7 @@ TEST_F(Form4Test, OkStoresTheRecordAndTheLines) {
   EXPECT_TRUE(SlotExmLines[3].NightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
 }
 
-TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
+TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way == 0 ? "Cancel" : "close box");
     Reset_ExmOpt();
@@ -337,11 +351,11 @@ TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
     App.AnimState.OptionsConfirmed = false;
 
     auto f = Open();
-    f->Check1[2]->setChecked(false);
-    Type(f->Text1[0], QStringLiteral("New"));
-    key(f->Text1[0], Qt::Key_Return);
+    zoomCheck(*f, 2)->setChecked(false);
+    Type(textBox(*f, 0), QStringLiteral("New"));
+    key(textBox(*f, 0), Qt::Key_Return);
     if (way == 0) {
-      f->Command1[1]->click();
+      test::child<QPushButton>(*f, QStringLiteral("cancelButton"))->click();
     } else {
       f->show();
       f->close();
@@ -355,41 +369,41 @@ TEST_F(Form4Test, CancelAndCloseBoxLeaveEverythingAsItWas) {
   }
 }
 
-TEST_F(Form4Test, ReopeningRestoresTheControls) {
+TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
   App.set.nightPresent = true;
   {
     auto f = Open();
-    f->Check2[1]->setChecked(false);
-    f->Check2[2]->setChecked(true);
-    f->Check1[2]->setChecked(false);
-    f->Check3[0]->setChecked(false);
-    f->Check3[5]->setChecked(true);
-    f->Check3[9]->setChecked(true);
-    Type(f->Text1[7], QStringLiteral("40"));
-    key(f->Text1[7], Qt::Key_Return);
-    Type(f->Text1[0], QStringLiteral("Typed_Name"));
-    Leave(f->Text1[0]);
-    f->Command1_Click(0);
+    sceneCheck(*f, 1)->setChecked(false);
+    sceneCheck(*f, 2)->setChecked(true);
+    zoomCheck(*f, 2)->setChecked(false);
+    propertyCheck(*f, 0)->setChecked(false);
+    propertyCheck(*f, 5)->setChecked(true);
+    propertyCheck(*f, 9)->setChecked(true);
+    Type(textBox(*f, 7), QStringLiteral("40"));
+    key(textBox(*f, 7), Qt::Key_Return);
+    Type(textBox(*f, 0), QStringLiteral("Typed_Name"));
+    Leave(textBox(*f, 0));
+    f->confirm();
   }
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
   auto g = Open();
-  EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(g->Label4[1]->text(), ExmOpt.SizeText);
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), ExmOpt.SizeText);
   const bool zoom[5] = {false, false, false, true, true};
-  for (int z = 0; z < 5; ++z) EXPECT_EQ(g->Check1[z]->isChecked(), zoom[z]) << z;
+  for (int z = 0; z < 5; ++z) EXPECT_EQ(zoomCheck(*g, z)->isChecked(), zoom[z]) << z;
   const bool scene[4] = {true, false, true, false};
-  for (int s = 0; s < 4; ++s) EXPECT_EQ(g->Check2[s]->isChecked(), scene[s]) << s;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(g->Check3[i]->isChecked(), i == 5 || i == 9) << i;
-  EXPECT_EQ(g->Text1[0]->text(), QStringLiteral("Typed_Name"));
-  EXPECT_EQ(g->Text1[7]->text(), QStringLiteral("40"));
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(sceneCheck(*g, s)->isChecked(), scene[s]) << s;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(propertyCheck(*g, i)->isChecked(), i == 5 || i == 9) << i;
+  EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("Typed_Name"));
+  EXPECT_EQ(textBox(*g, 7)->text(), QStringLiteral("40"));
   // The handlers ran for the restored boxes.
-  EXPECT_TRUE(g->TimeSettingsShown());
-  EXPECT_TRUE(g->Panel[4]->isHidden());
-  EXPECT_TRUE(g->Check2[2]->isEnabled());
-  EXPECT_EQ(g->Label3[6]->text(), QStringLiteral("1"));
+  EXPECT_TRUE(g->timeSettingsShown());
+  EXPECT_TRUE(test::child<QFrame>(*g, QStringLiteral("nightPartPanel"))->isHidden());
+  EXPECT_TRUE(sceneCheck(*g, 2)->isEnabled());
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("propCountLabel"))->text(), QStringLiteral("1"));
 }
 
-TEST_F(Form4Test, WithoutNightPicturesTheStoredNightBoxIsCleared) {
+TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared) {
   ExmOpt.Scene = {1, 1, 0, 0};
   ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
   ExmOpt.PropText = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
@@ -401,21 +415,21 @@ TEST_F(Form4Test, WithoutNightPicturesTheStoredNightBoxIsCleared) {
   ExmOpt.InstanceIdText = App.set.instanceIdText;
   App.AnimState.OptionsConfirmed = true;
   auto f = Open();
-  EXPECT_FALSE(f->Check2[1]->isChecked());
-  EXPECT_FALSE(f->Check2[1]->isEnabled());
-  EXPECT_TRUE(f->TimeSettingsShown());
-  EXPECT_TRUE(f->Panel[4]->isHidden());
+  EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
+  EXPECT_FALSE(sceneCheck(*f, 1)->isEnabled());
+  EXPECT_TRUE(f->timeSettingsShown());
+  EXPECT_TRUE(test::child<QFrame>(*f, QStringLiteral("nightPartPanel"))->isHidden());
 }
 
 // The lines were made with one name and IDs; a change of any of them brings
 // new file and exemplar names at the next opening and keeps the rest.
-TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
+TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   {
     auto f = Open();
-    f->Check3[8]->setChecked(true);
-    Type(f->Text1[0], QStringLiteral("Typed"));
-    key(f->Text1[0], Qt::Key_Return);
-    f->Command1_Click(0);
+    propertyCheck(*f, 8)->setChecked(true);
+    Type(textBox(*f, 0), QStringLiteral("Typed"));
+    key(textBox(*f, 0), Qt::Key_Return);
+    f->confirm();
   }
   EXPECT_TRUE(ExmOpt_MatchesModel());
   struct Change {
@@ -436,10 +450,10 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   App.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
   EXPECT_EQ(App.instanceId, 0x77770000u);
-  EXPECT_EQ(g->Label4[0]->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_EQ(g->Text1[0]->text(), QStringLiteral("ANP_Fountain2_7777"));
-  EXPECT_TRUE(g->Check3[8]->isChecked());  // the other options are kept
-  g->Command1_Click(0);
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
+  EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
+  g->confirm();
   EXPECT_TRUE(ExmOpt_MatchesModel());
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(ExmOpt.PropCheck[8], 1);
@@ -450,16 +464,16 @@ TEST_F(Form4Test, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
 }
 
 // A default name the exemplar cannot hold must be replaced before OK.
-TEST_F(Form4Test, UnwritableDefaultNameHoldsOkUntilReplaced) {
+TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
   App.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
   auto f = Open();
-  EXPECT_FALSE(f->Command1[0]->isEnabled());
-  Type(f->Text1[0], QStringLiteral("Fontaine_X"));
-  key(f->Text1[0], Qt::Key_Return);
-  EXPECT_TRUE(f->Command1[0]->isEnabled());
+  EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
+  Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
+  key(textBox(*f, 0), Qt::Key_Return);
+  EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
 }
 
-TEST_F(Form4Test, OpeningEmptiesThePackageList) {
+TEST_F(ExemplarOptionsDialogTest, OpeningEmptiesThePackageList) {
   Package.index.append(IndexEntry{});
   Package.fileName.append(QStringLiteral("left.EXM"));
   auto f = Open();
@@ -467,47 +481,48 @@ TEST_F(Form4Test, OpeningEmptiesThePackageList) {
   EXPECT_TRUE(Package.fileName.isEmpty());
 }
 
-TEST_F(Form4Test, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
+TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
   for (ZoomLevel& z : App.set.zooms) {
     for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
   }
   App.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
-  EXPECT_EQ(f->Label3[9]->text(), QStringLiteral("85"));
-  EXPECT_TRUE(f->FramesMarked());
-  EXPECT_EQ(f->Label3[8]->palette().color(QPalette::Window), QColor(255, 0, 0));
-  f->Check1[3]->setChecked(false);
-  f->Check1[4]->setChecked(false);
-  EXPECT_EQ(f->Label3[9]->text(), QStringLiteral("255"));
-  EXPECT_FALSE(f->FramesMarked());
-  EXPECT_NE(f->Label3[8]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
+  EXPECT_TRUE(f->framesMarked());
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  zoomCheck(*f, 3)->setChecked(false);
+  zoomCheck(*f, 4)->setChecked(false);
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("255"));
+  EXPECT_FALSE(f->framesMarked());
+  EXPECT_NE(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
 
   App.set.frameCount = 999991;
   auto g = Open();
-  for (int z = 2; z < 5; ++z) g->Check1[z]->setChecked(false);
-  EXPECT_EQ(g->Label3[9]->text(), QStringLiteral("1000000"));
-  EXPECT_TRUE(g->FramesMarked());
+  for (int z = 2; z < 5; ++z) zoomCheck(*g, z)->setChecked(false);
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("1000000"));
+  EXPECT_TRUE(g->framesMarked());
 }
 
-TEST_F(Form4Test, WindowPositionIsRestoredAndStored) {
+TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
   App.Form4Pos.y = 1500;
   App.Form4Pos.x = 3000;
   auto f = Open();
   EXPECT_EQ(f->pos(), QPoint(200, 100));
   f->move(40, 60);
-  f->Command1_Click(1);
+  f->reject();
   EXPECT_EQ(App.Form4Pos.y, 900);
   EXPECT_EQ(App.Form4Pos.x, 600);
 }
 
 // The window as the main window shows it: modal, ended by its OK.
-TEST_F(Form4Test, ModalShowEndsWithOk) {
+TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = qobject_cast<Form4*>(w); f && f->isVisible()) f->Command1[0]->click();
+      if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
     }
   });
-  Show_Form4(nullptr);
+  ExemplarOptionsDialog dialog;
+  ModalRunner().exec(dialog);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_EQ(ExmOpt.DxtFlags, 0xB0u);
 }

@@ -1,6 +1,6 @@
 // The preview renderer on its own: geometry, overlay, information list, the
 // drawn viewport in every display mode, magnification and pan, and the blend.
-#include "mainwindow/preview.h"
+#include "framesets/preview_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "mainwindow/city_background.h"
+#include "framesets/city_background.h"
 #include "preview_fixture.h"
 
 namespace roz {
@@ -58,20 +58,20 @@ class PreviewRig : public ::testing::Test {
   PreviewInput Input(int mag, int h = 0, int v = 0, int flags = 0, int frame = 0) {
     PreviewInput in;
     in.view = &view;
-    in.Pics = &pics;
+    in.pics = &pics;
     in.frame = frame;
     in.zoom = 2;
-    in.ViewName = QStringLiteral("West");
-    in.Magnification = mag;
-    in.HPan = h;
-    in.VPan = v;
-    in.DisplayFlags = flags;
-    in.Background = &background;
+    in.viewName = QStringLiteral("West");
+    in.magnification = mag;
+    in.hPan = h;
+    in.vPan = v;
+    in.displayFlags = flags;
+    in.background = &background;
     return in;
   }
 
-  void Draw(int mode, const PreviewInput& in) {
-    renderer.ShowAnim_Pic(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
+  void Draw(DrawMode mode, const PreviewInput& in) {
+    renderer.draw(mode, in, PreviewCanvases{&viewport, &work0, &work1, &work2});
   }
 
   QRgb At(int x, int y) const { return viewport.Image().pixel(x, y); }
@@ -87,7 +87,7 @@ TEST_F(PreviewRig, GeometryFollowsMagnificationAndPan) {
   struct Case {
     int Mag, H, V;
     double M, Sw;
-    int X0, Y0;
+    int x0, y0;
   };
   const Case cases[] = {
       {0, 0, 0, 1.0, 248, 8, 48},  // the box centre (120, 80) at (128, 128)
@@ -103,7 +103,7 @@ TEST_F(PreviewRig, GeometryFollowsMagnificationAndPan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V);
-    const PreviewGeometry g = Preview_Geometry(Input(c.Mag, c.H, c.V));
+    const PreviewGeometry g = previewGeometry(Input(c.Mag, c.H, c.V));
     EXPECT_DOUBLE_EQ(g.m, c.M);
     EXPECT_DOUBLE_EQ(g.w, 248);
     EXPECT_DOUBLE_EQ(g.h, 248);
@@ -111,35 +111,35 @@ TEST_F(PreviewRig, GeometryFollowsMagnificationAndPan) {
     EXPECT_DOUBLE_EQ(g.sh, c.Sw);
     EXPECT_DOUBLE_EQ(g.cx, 120);
     EXPECT_DOUBLE_EQ(g.cy, 80);
-    EXPECT_EQ(g.X0, c.X0);
-    EXPECT_EQ(g.Y0, c.Y0);
+    EXPECT_EQ(g.x0, c.x0);
+    EXPECT_EQ(g.y0, c.y0);
   }
 }
 
 TEST_F(PreviewRig, TileGridViewTakesItsSizeFromTheOrderString) {
   view.order = QStringLiteral("02030000000102::0100030405::..");
-  const PreviewGeometry g = Preview_Geometry(Input(0));
+  const PreviewGeometry g = previewGeometry(Input(0));
   EXPECT_DOUBLE_EQ(g.w, 768);
   EXPECT_DOUBLE_EQ(g.h, 512);
-  const QStringList list = Preview_InfoList(2, QStringLiteral("West"), view, g);
+  const QStringList list = previewInfoList(2, QStringLiteral("West"), view, g);
   ASSERT_EQ(list.size(), 9);
   EXPECT_EQ(list[4], " W/H=768/512");
   // A frame whose record is missing falls back on its own picture's size.
   view.order.clear();
   view.frames[0].pictureIndex = 7;
   view.frames[0].dayPicture = Filled(40, 24, qRgb(1, 2, 3));
-  const PreviewGeometry g2 = Preview_Geometry(Input(0));
+  const PreviewGeometry g2 = previewGeometry(Input(0));
   EXPECT_DOUBLE_EQ(g2.w, 40);
   EXPECT_DOUBLE_EQ(g2.h, 24);
 }
 
 TEST_F(PreviewRig, InformationListNamesZoomViewSizesAndCentre) {
-  const QStringList list = Preview_InfoList(2, QStringLiteral("West"), view, Preview_Geometry(Input(1)));
+  const QStringList list = previewInfoList(2, QStringLiteral("West"), view, previewGeometry(Input(1)));
   const QStringList expected = {"Zoom:3", "  VP:West", "-------------", "Pic.Size:", " W/H=248/248",
                                 "B.Box:", " W/H=201/101", "Center:", " X/Y=118/90"};
   EXPECT_EQ(list, expected);
-  Draw(1, Input(0));
-  EXPECT_EQ(renderer.InfoList(), expected);
+  Draw(DrawMode::Full, Input(0));
+  EXPECT_EQ(renderer.infoList(), expected);
 }
 
 TEST_F(PreviewRig, OverlayBoxAndCentreLinesScaleWithThePicture) {
@@ -158,10 +158,10 @@ TEST_F(PreviewRig, OverlayBoxAndCentreLinesScaleWithThePicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Mag);
-    const PreviewOverlay o = Preview_Overlay(view, Preview_Geometry(Input(c.Mag, 100, -50)));
-    EXPECT_EQ(o.Box, c.Box);
-    EXPECT_EQ(o.Vertical, c.Vertical);
-    EXPECT_EQ(o.Horizontal, c.Horizontal);
+    const PreviewOverlay o = previewOverlay(view, previewGeometry(Input(c.Mag, 100, -50)));
+    EXPECT_EQ(o.box, c.Box);
+    EXPECT_EQ(o.vertical, c.Vertical);
+    EXPECT_EQ(o.horizontal, c.Horizontal);
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(PreviewRig, ColourDisplayShowsTheScaledPannedPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V << " at " << c.Vx << ","
                                     << c.Vy);
-    Draw(1, Input(c.Mag, c.H, c.V));
+    Draw(DrawMode::Full, Input(c.Mag, c.H, c.V));
     const QRgb expected = c.Px < 0 ? kBlack : qRgb(c.Px, c.Py, 10);
     EXPECT_EQ(At(c.Vx, c.Vy), expected);
   }
@@ -218,17 +218,17 @@ TEST_F(PreviewRig, DisplayFlagsChooseThePicture) {
   };
   const Case cases[] = {
       {0, qRgb(120, 80, 10)},
-      {Disp_Night, qRgb(120, 80, 200)},
-      {Disp_Alpha, qRgb(255, 255, 255)},
-      {Disp_Alpha | Disp_Night, qRgb(255, 255, 255)},  // alpha goes before night
-      {Disp_Blended, qRgb(120, 80, 10)},               // opaque: the colour as it is
-      {Disp_Blended | Disp_Night, qRgb(120, 80, 200)},
+      {kDisplayNight, qRgb(120, 80, 200)},
+      {kDisplayAlpha, qRgb(255, 255, 255)},
+      {kDisplayAlpha | kDisplayNight, qRgb(255, 255, 255)},  // alpha goes before night
+      {kDisplayBlended, qRgb(120, 80, 10)},               // opaque: the colour as it is
+      {kDisplayBlended | kDisplayNight, qRgb(120, 80, 200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Flags);
-    Draw(1, Input(0, 0, 0, c.Flags));
+    Draw(DrawMode::Full, Input(0, 0, 0, c.Flags));
     EXPECT_EQ(At(128, 128), c.Expected);
-    EXPECT_DOUBLE_EQ(renderer.FrameDelay(), (c.Flags & Disp_Blended) ? 0.8 : 1.0);
+    EXPECT_DOUBLE_EQ(renderer.frameDelay(), (c.Flags & kDisplayBlended) ? 0.8 : 1.0);
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(PreviewRig, BlendedDisplayPlacesTheCityUnderTheBoxCentre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Mag);
-    Draw(1, Input(c.Mag, 0, 0, Disp_Blended));
+    Draw(DrawMode::Full, Input(c.Mag, 0, 0, kDisplayBlended));
     int wrong = 0;
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) {
@@ -258,7 +258,7 @@ TEST_F(PreviewRig, BlendedDisplayPlacesTheCityUnderTheBoxCentre) {
       }
     EXPECT_EQ(wrong, 0);
   }
-  Draw(1, Input(0, 0, 0, Disp_Blended));
+  Draw(DrawMode::Full, Input(0, 0, 0, kDisplayBlended));
   EXPECT_EQ(At(128, 128), background.pixel(256, 256));
 }
 
@@ -268,7 +268,7 @@ TEST_F(PreviewRig, BlendedDisplayAddsTheWeightedCityToTheColour) {
   alpha.setPixel(121, 80, qRgb(127, 127, 127));
   view.frames[0].alphaPicture = alpha;
   view.frames[0].dayPicture = Filled(248, 248, qRgb(10, 20, 30));
-  Draw(1, Input(0, 0, 0, Disp_Blended));
+  Draw(DrawMode::Full, Input(0, 0, 0, kDisplayBlended));
   const QRgb bg = background.pixel(256, 256);
   auto weighted = [](int c) { return int(std::nearbyint(127.0 / 255.0 * c)); };
   EXPECT_EQ(At(128, 128), qRgb(10 + weighted(qRed(bg)), 20 + weighted(qGreen(bg)),
@@ -279,36 +279,36 @@ TEST_F(PreviewRig, BlendedDisplayAddsTheWeightedCityToTheColour) {
 }
 
 TEST_F(PreviewRig, PartialDrawPaintsOnlyThePictureWithTheLastGeometry) {
-  Draw(1, Input(0));
-  const PreviewGeometry before = renderer.Geometry();
-  const QStringList list = renderer.InfoList();
-  const PreviewOverlay overlay = renderer.Overlay();
-  Draw(0, Input(2, 100, 100, 0, 1));  // the next frame; other sliders ignored
-  EXPECT_EQ(renderer.Geometry().X0, before.X0);
-  EXPECT_EQ(renderer.Geometry().Y0, before.Y0);
-  EXPECT_DOUBLE_EQ(renderer.Geometry().m, before.m);
-  EXPECT_EQ(renderer.InfoList(), list);
-  EXPECT_EQ(renderer.Overlay().Box, overlay.Box);
+  Draw(DrawMode::Full, Input(0));
+  const PreviewGeometry before = renderer.geometry();
+  const QStringList list = renderer.infoList();
+  const PreviewOverlay overlay = renderer.overlay();
+  Draw(DrawMode::PictureOnly, Input(2, 100, 100, 0, 1));  // the next frame; other sliders ignored
+  EXPECT_EQ(renderer.geometry().x0, before.x0);
+  EXPECT_EQ(renderer.geometry().y0, before.y0);
+  EXPECT_DOUBLE_EQ(renderer.geometry().m, before.m);
+  EXPECT_EQ(renderer.infoList(), list);
+  EXPECT_EQ(renderer.overlay().box, overlay.box);
   EXPECT_EQ(At(128, 128), qRgb(120, 80, 77));
   EXPECT_EQ(At(0, 0), kBlack);
 
   // Blended: the city drawn by the full draw stays around the frame; inside
   // it each draw blends with the city anew.
   for (FrameEntry& f : view.frames) f.alphaPicture = Filled(248, 248, qRgb(0, 0, 0));
-  Draw(1, Input(-1, 0, 0, Disp_Blended));
+  Draw(DrawMode::Full, Input(-1, 0, 0, kDisplayBlended));
   QImage red = Filled(512, 513, qRgb(255, 0, 0));
-  PreviewInput in = Input(-1, 0, 0, Disp_Blended, 1);
-  in.Background = &red;
-  Draw(0, in);
+  PreviewInput in = Input(-1, 0, 0, kDisplayBlended, 1);
+  in.background = &red;
+  Draw(DrawMode::PictureOnly, in);
   EXPECT_EQ(At(0, 0), background.pixel(0, 0));
   EXPECT_EQ(At(128, 128), qRgb(255, 0, 0));
 }
 
 TEST_F(PreviewRig, FullDrawClearsTheViewportOutsideThePicture) {
   for (FrameEntry& f : view.frames) f.alphaPicture = Filled(248, 248, qRgb(0, 0, 0));
-  Draw(1, Input(0, 0, 0, Disp_Blended));
+  Draw(DrawMode::Full, Input(0, 0, 0, kDisplayBlended));
   ASSERT_NE(At(0, 0), kBlack);
-  Draw(1, Input(0));
+  Draw(DrawMode::Full, Input(0));
   EXPECT_EQ(At(0, 0), kBlack);
   EXPECT_EQ(viewport.width(), 256);
   EXPECT_EQ(viewport.height(), 256);
@@ -318,25 +318,25 @@ TEST_F(PreviewRig, FullDrawClearsTheViewportOutsideThePicture) {
 }
 
 TEST_F(PreviewRig, MissingPicturesLeaveThePreviewAsItWas) {
-  Draw(1, Input(0));
+  Draw(DrawMode::Full, Input(0));
   const QImage shown = viewport.Image();
   // A night display without night pictures, an alpha display without alpha.
   view.frames[0].nightPicture = QImage();
   view.frames[0].alphaPicture = QImage();
-  Draw(0, Input(0, 0, 0, Disp_Night));
+  Draw(DrawMode::PictureOnly, Input(0, 0, 0, kDisplayNight));
   EXPECT_EQ(viewport.Image(), shown);
-  Draw(0, Input(0, 0, 0, Disp_Alpha));
+  Draw(DrawMode::PictureOnly, Input(0, 0, 0, kDisplayAlpha));
   EXPECT_EQ(viewport.Image(), shown);
   // Blended without alpha: the colour frame without its background.
-  Draw(1, Input(0, 0, 0, Disp_Blended));
+  Draw(DrawMode::Full, Input(0, 0, 0, kDisplayBlended));
   EXPECT_EQ(At(128, 128), qRgb(120, 80, 10));
   // A frame beyond the list: nothing painted, no failure.
-  Draw(1, Input(0, 0, 0, 0, 40));
+  Draw(DrawMode::Full, Input(0, 0, 0, 0, 40));
   EXPECT_EQ(At(128, 128), kBlack);
   PreviewInput none = Input(0);
   none.view = nullptr;
-  Draw(1, none);
-  renderer.ShowAnim_Pic(1, Input(0), PreviewCanvases{});
+  Draw(DrawMode::Full, none);
+  renderer.draw(DrawMode::Full, Input(0), PreviewCanvases{});
 }
 
 TEST(BlendPicsTest, PixelRules) {
@@ -364,7 +364,7 @@ TEST(BlendPicsTest, PixelRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     QImage colour = Filled(3, 2, c.Colour);
-    ASSERT_EQ(Blend_Pics(colour, Filled(3, 2, c.Alpha), Filled(3, 2, c.Back)), 0);
+    ASSERT_EQ(blendPictures(colour, Filled(3, 2, c.Alpha), Filled(3, 2, c.Back)), 0);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x) EXPECT_EQ(colour.pixel(x, y), c.Expected);
   }
@@ -381,43 +381,43 @@ TEST(BlendPicsTest, FourthByteAndFailures) {
   alpha.setPixel(1, 0, 0xFFFFFFFFu);
   QImage back(2, 1, QImage::Format_ARGB32);
   back.fill(0x80C8C8C8u);
-  ASSERT_EQ(Blend_Pics(colour, alpha, back), 0);
+  ASSERT_EQ(blendPictures(colour, alpha, back), 0);
   EXPECT_EQ(colour.pixel(0, 0), 0x80C8C8C8u);
   EXPECT_EQ(colour.pixel(1, 0), 0x40102030u);
 
   // A missing or differently sized picture: -1 and the colour untouched.
   const QImage original = Filled(4, 4, qRgb(1, 2, 3));
   QImage c1 = original;
-  EXPECT_EQ(Blend_Pics(c1, Filled(4, 3, 0), Filled(4, 4, 0)), -1);
-  EXPECT_EQ(Blend_Pics(c1, Filled(4, 4, 0), Filled(5, 4, 0)), -1);
-  EXPECT_EQ(Blend_Pics(c1, QImage(), Filled(4, 4, 0)), -1);
+  EXPECT_EQ(blendPictures(c1, Filled(4, 3, 0), Filled(4, 4, 0)), -1);
+  EXPECT_EQ(blendPictures(c1, Filled(4, 4, 0), Filled(5, 4, 0)), -1);
+  EXPECT_EQ(blendPictures(c1, QImage(), Filled(4, 4, 0)), -1);
   EXPECT_EQ(c1, original);
   QImage empty;
-  EXPECT_EQ(Blend_Pics(empty, Filled(4, 4, 0), Filled(4, 4, 0)), -1);
+  EXPECT_EQ(blendPictures(empty, Filled(4, 4, 0), Filled(4, 4, 0)), -1);
 
   // The canvases of the window: the blended picture replaces the first.
   Canvas p1(2, 2), p2(2, 2), p3(2, 2);
   p1.MutableImage().fill(qRgb(10, 20, 30));
   p2.MutableImage().fill(qRgb(128, 128, 128));
   p3.MutableImage().fill(qRgb(200, 100, 50));
-  EXPECT_EQ(Blend_Pics(p1, p2, p3), 0);
+  EXPECT_EQ(blendPictures(p1, p2, p3), 0);
   EXPECT_EQ(p1.Image().pixel(1, 1), qRgb(110, 70, 55));
   Canvas small(1, 1);
-  EXPECT_EQ(Blend_Pics(p1, small, p3), -1);
+  EXPECT_EQ(blendPictures(p1, small, p3), -1);
 }
 
 TEST(PaintStretchedTest, NearestPixelAndUntouchedOutsideTheSource) {
   QImage dst = Filled(4, 4, qRgb(255, 0, 0));
   const QImage src = CodedPicture(2, 2, 5);
   // The source rectangle starts one pixel left of and above the picture.
-  Paint_Stretched(dst, QRect(0, 0, 4, 4), src, QRect(-1, -1, 2, 2));
+  paintStretched(dst, QRect(0, 0, 4, 4), src, QRect(-1, -1, 2, 2));
   EXPECT_EQ(dst.pixel(0, 0), qRgb(255, 0, 0));
   EXPECT_EQ(dst.pixel(1, 3), qRgb(255, 0, 0));
   EXPECT_EQ(dst.pixel(2, 2), qRgb(0, 0, 5));
   EXPECT_EQ(dst.pixel(3, 3), qRgb(0, 0, 5));
   // Shrinking takes every other pixel; a rectangle beyond dst is clipped.
   QImage small = Filled(2, 2, 0);
-  Paint_Stretched(small, QRect(-1, 0, 3, 2), CodedPicture(6, 4, 9), QRect(0, 0, 6, 4));
+  paintStretched(small, QRect(-1, 0, 3, 2), CodedPicture(6, 4, 9), QRect(0, 0, 6, 4));
   EXPECT_EQ(small.pixel(0, 0), qRgb(2, 0, 9));
   EXPECT_EQ(small.pixel(1, 1), qRgb(4, 2, 9));
 }
@@ -428,19 +428,19 @@ TEST(PreviewCaptionTest, MagnificationAndSpeedLabels) {
     const char* text;
   } mags[] = {{-4, "1/16"}, {-3, "1/8"}, {-2, "1/4"}, {-1, "1/2"}, {0, "1"},
               {1, "2"},     {2, "4"},    {3, "8"},    {4, "16"}};
-  for (const auto& c : mags) EXPECT_EQ(Magnification_Caption(c.Value), c.text) << c.Value;
+  for (const auto& c : mags) EXPECT_EQ(magnificationCaption(c.Value), c.text) << c.Value;
   const struct {
     int Value;
     const char* text;
   } speeds[] = {{-10, "10.00"}, {-3, "2.00"}, {0, "1.00"}, {5, "0.32"}, {10, "0.10"}};
-  for (const auto& c : speeds) EXPECT_EQ(Speed_Caption(c.Value), c.text) << c.Value;
+  for (const auto& c : speeds) EXPECT_EQ(speedCaption(c.Value), c.text) << c.Value;
 }
 
 TEST(CityBackgroundTest, SameLawnCentredPictureEveryTime) {
-  const QImage a = City_Background();
+  const QImage a = cityBackground();
   EXPECT_EQ(a.size(), QSize(512, 513));
   EXPECT_EQ(a.format(), QImage::Format_RGB32);
-  EXPECT_EQ(a, City_Background());
+  EXPECT_EQ(a, cityBackground());
   // The centre lies on grass: green above red and blue.
   const QRgb c = a.pixel(256, 256);
   EXPECT_GT(qGreen(c), qRed(c));

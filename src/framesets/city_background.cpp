@@ -1,4 +1,4 @@
-#include "mainwindow/city_background.h"
+#include "framesets/city_background.h"
 
 #include <QRgb>
 #include <cstdint>
@@ -14,7 +14,7 @@ constexpr int kStreetFrom = 27;  // street pixels: 27..36 within each block
 constexpr int kStreetTo = 36;
 
 // A small integer hash: the same block always gets the same buildings.
-uint32_t Mix(uint32_t x) {
+uint32_t mix(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7FEB352Du;
   x ^= x >> 15;
@@ -23,17 +23,17 @@ uint32_t Mix(uint32_t x) {
   return x;
 }
 
-bool InStreet(int v) {
+bool inStreet(int v) {
   const int r = v % kBlock;
   return r >= kStreetFrom && r <= kStreetTo;
 }
 
-QRgb Shade(QRgb c, int delta) {
+QRgb shade(QRgb c, int delta) {
   auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
   return qRgb(clamp(qRed(c) + delta), clamp(qGreen(c) + delta), clamp(qBlue(c) + delta));
 }
 
-QImage Make() {
+QImage makeCityPicture() {
   QImage img(kCityBackgroundWidth, kCityBackgroundHeight, QImage::Format_RGB32);
   const QRgb asphalt = qRgb(92, 92, 96);
   const QRgb marking = qRgb(220, 210, 120);
@@ -44,7 +44,7 @@ QImage Make() {
   for (int y = 0; y < img.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = 0; x < img.width(); ++x) {
-      const bool sx = InStreet(x), sy = InStreet(y);
+      const bool sx = inStreet(x), sy = inStreet(y);
       if (sx || sy) {
         const int rx = x % kBlock, ry = y % kBlock;
         QRgb c = asphalt;
@@ -59,10 +59,10 @@ QImage Make() {
       // The lot this pixel lies on, and where in it.
       const int bx = (x + kBlock - kStreetTo - 1) / kBlock, by = (y + kBlock - kStreetTo - 1) / kBlock;
       const int lx = (x - kStreetTo - 1 + kBlock) % kBlock, ly = (y - kStreetTo - 1 + kBlock) % kBlock;
-      const uint32_t h = Mix(uint32_t(bx * 131 + by * 977 + 7));
+      const uint32_t h = mix(uint32_t(bx * 131 + by * 977 + 7));
       // Lawn with a faint mowing pattern.
       QRgb c = qRgb(86, 138, 64);
-      if (((lx + ly) / 4) % 2) c = Shade(c, -8);
+      if (((lx + ly) / 4) % 2) c = shade(c, -8);
       // The lot under the centre (block 4, 4) stays an open lawn; the others
       // carry one building block, a few two.
       const bool centreLot = bx == 4 && by == 4;
@@ -73,12 +73,12 @@ QImage Make() {
         if (lx >= ox && lx < ox + bw && ly >= oy && ly < oy + bh) {
           c = colours[(h >> 24) % 6];
           // Lighter roof edge, darker south face.
-          if (lx == ox || ly == oy) c = Shade(c, 30);
-          if (ly >= oy + bh - 3) c = Shade(c, -45);
+          if (lx == ox || ly == oy) c = shade(c, 30);
+          if (ly >= oy + bh - 3) c = shade(c, -45);
         } else if ((h & 12) == 12) {
           // A small second building.
           const int qx = 40, qy = 38;
-          if (lx >= qx && lx < qx + 10 && ly >= qy && ly < qy + 10) c = Shade(colours[(h >> 27) % 6], -10);
+          if (lx >= qx && lx < qx + 10 && ly >= qy && ly < qy + 10) c = shade(colours[(h >> 27) % 6], -10);
         }
       }
       line[x] = c;
@@ -89,8 +89,8 @@ QImage Make() {
 
 }  // namespace
 
-QImage City_Background() {
-  static const QImage picture = Make();
+QImage cityBackground() {
+  static const QImage picture = makeCityPicture();
   return picture;
 }
 

@@ -11,6 +11,6 @@ constexpr int kCityBackgroundWidth = 512;
 constexpr int kCityBackgroundHeight = 513;
 
 // Always the same picture (RGB32); made once, then shared.
-QImage City_Background();
+QImage cityBackground();
 
 }  // namespace roz

@@ -9,6 +9,9 @@
 // the 256 x 256 viewport shows (the background of the Blended display, then
 // the scaled frame picture at its place), so a draw costs the same at every
 // magnification. No widget is needed; the main window passes its canvases.
+//
+// The frame set's own drawing, kept beside the other frame-set code so that
+// it builds and is measured without the window.
 #include <QImage>
 #include <QLine>
 #include <QRect>
@@ -23,10 +26,11 @@ namespace roz {
 
 class Canvas;
 
-// Display flags of the preview (a bit set; colour only is neither 2 nor 4).
-constexpr int32_t Disp_Night = 1;
-constexpr int32_t Disp_Alpha = 2;
-constexpr int32_t Disp_Blended = 4;
+// Display flags of the preview (a bit set; colour only is neither alpha nor
+// blended).
+constexpr int32_t kDisplayNight = 1;
+constexpr int32_t kDisplayAlpha = 2;
+constexpr int32_t kDisplayBlended = 4;
 
 constexpr int32_t kViewportSize = 256;
 // Magnification slider: 2 to the power of -4 .. 4.
@@ -39,52 +43,52 @@ struct PreviewGeometry {
   double sw = 0, sh = 0;    // scaled picture size (whole viewport pixels)
   double w = 0, h = 0;      // picture size in picture pixels
   double cx = 0, cy = 0;    // centre of the view's bounding box
-  int32_t X0 = 0, Y0 = 0;   // top-left of the scaled picture in the viewport
+  int32_t x0 = 0, y0 = 0;   // top-left of the scaled picture in the viewport
 };
 
 // The overlay in the coordinates of the scaled frame picture.
 struct PreviewOverlay {
-  QRect Box;         // Shape1(0), the bounding box
-  QLine Vertical;    // Line1(0)
-  QLine Horizontal;  // Line1(1)
+  QRect box;         // the view's bounding box
+  QLine vertical;    // the centre's vertical line
+  QLine horizontal;  // the centre's horizontal line
 };
 
 // What a draw reads of the model and of the window's controls.
 struct PreviewInput {
-  const View* view = nullptr;         // Zooms(CurZoom).Views(CurView)
-  const QVector<PictureRecord>* Pics = nullptr;  // for the picture box sizes
-  int32_t frame = 0;                     // CurFrame
-  int32_t zoom = 0;                      // CurZoom
-  QString ViewName;                      // "East", "South", "West", "North"
-  int32_t Magnification = 0;             // slider value, -4 .. 4
-  int32_t HPan = 0;                      // -256 .. 256
-  int32_t VPan = 0;                      // -256 .. 256
-  int32_t DisplayFlags = 0;
-  const QImage* Background = nullptr;    // the 512 x 513 city picture
+  const View* view = nullptr;                    // the current view of the current zoom
+  const QVector<PictureRecord>* pics = nullptr;  // for the picture box sizes
+  int32_t frame = 0;
+  int32_t zoom = 0;
+  QString viewName;                  // "East", "South", "West", "North"
+  int32_t magnification = 0;         // slider value, -4 .. 4
+  int32_t hPan = 0;                  // -256 .. 256
+  int32_t vPan = 0;                  // -256 .. 256
+  int32_t displayFlags = 0;
+  const QImage* background = nullptr;  // the 512 x 513 city picture
 };
 
 // The canvases a draw paints: the viewport and the three work canvases of the
 // Blended display (colour, alpha, background region).
 struct PreviewCanvases {
-  Canvas* Viewport = nullptr;
-  Canvas* Work0 = nullptr;
-  Canvas* Work1 = nullptr;
-  Canvas* Work2 = nullptr;
+  Canvas* viewport = nullptr;
+  Canvas* work0 = nullptr;
+  Canvas* work1 = nullptr;
+  Canvas* work2 = nullptr;
 };
 
 // Steps 1-3 and 7 of a full draw: magnification, picture size (the view's
 // tile grid, else the frame's picture box), bounding-box centre and the
 // picture's place in the viewport. Indexes outside the model give a picture
 // of the frame's day picture size (or none).
-PreviewGeometry Preview_Geometry(const PreviewInput& in);
-PreviewOverlay Preview_Overlay(const View& view, const PreviewGeometry& g);
+PreviewGeometry previewGeometry(const PreviewInput& in);
+PreviewOverlay previewOverlay(const View& view, const PreviewGeometry& g);
 // The nine lines of the information list.
-QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const View& view,
+QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view,
                              const PreviewGeometry& g);
 
 // Paints srcRect of src stretched over dstRect of dst, nearest pixel, clipped
 // to dst; pixels that would come from outside src are left as they are.
-void Paint_Stretched(QImage& dst, const QRect& dstRect, const QImage& src, const QRect& srcRect);
+void paintStretched(QImage& dst, const QRect& dstRect, const QImage& src, const QRect& srcRect);
 
 // The blend of the Blended display, over three pictures of equal size:
 // where the alpha picture's blue is below 128 the colour pixel becomes the
@@ -92,31 +96,33 @@ void Paint_Stretched(QImage& dst, const QRect& dstRect, const QImage& src, const
 // weighted by (255 - alpha) added, capped at 255 (colour pre-multiplied by
 // its alpha, "over" the background). Needs the blend tables built. Returns
 // 0, or -1 (colour untouched) when a picture is missing or sizes differ.
-int32_t Blend_Pics(QImage& colour, const QImage& alpha, const QImage& back);
-int32_t Blend_Pics(Canvas& pic1, Canvas& pic2, Canvas& pic3);
+int32_t blendPictures(QImage& colour, const QImage& alpha, const QImage& back);
+int32_t blendPictures(Canvas& pic1, Canvas& pic2, Canvas& pic3);
 
 // The magnification and speed labels of the two sliders.
-QString Magnification_Caption(int32_t value);
-QString Speed_Caption(int32_t value);
+QString magnificationCaption(int32_t value);
+QString speedCaption(int32_t value);
 constexpr uint32_t kSliderZeroBack = 0x0080FFFF;   // the slider in its middle
 constexpr uint32_t kSliderOtherBack = 0x00E0E0E0;
 
+// A full draw computes geometry, overlay, list, viewport background and
+// picture; a picture-only draw (the later frames of a play run) paints the
+// frame picture with the geometry of the last full draw.
+enum class DrawMode { Full, PictureOnly };
+
 class PreviewRenderer {
  public:
-  // ShowAnim_Pic: mode 1 is a full draw (geometry, overlay, list, viewport
-  // background and picture); any other mode paints only the frame picture
-  // with the geometry of the last full draw.
-  void ShowAnim_Pic(int32_t mode, const PreviewInput& in, const PreviewCanvases& canvases);
+  void draw(DrawMode mode, const PreviewInput& in, const PreviewCanvases& canvases);
 
-  const PreviewGeometry& Geometry() const { return geo_; }
-  const PreviewOverlay& Overlay() const { return overlay_; }
-  const QStringList& InfoList() const { return list_; }
+  const PreviewGeometry& geometry() const { return geo_; }
+  const PreviewOverlay& overlay() const { return overlay_; }
+  const QStringList& infoList() const { return list_; }
   // Tenths of a second per frame at the middle speed: 1.0, Blended 0.8.
-  double FrameDelay() const { return frameDelay_; }
+  double frameDelay() const { return frameDelay_; }
 
  private:
-  void FullDraw(const PreviewInput& in, const PreviewCanvases& c);
-  void DrawPicture(const PreviewInput& in, const PreviewCanvases& c);
+  void fullDraw(const PreviewInput& in, const PreviewCanvases& c);
+  void drawPicture(const PreviewInput& in, const PreviewCanvases& c);
 
   PreviewGeometry geo_;
   PreviewOverlay overlay_;

@@ -1,4 +1,4 @@
-#include "mainwindow/msg_dialog.h"
+#include "mainwindow/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <memory>
+
+#include "mainwindow/modal_runner.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -27,10 +30,20 @@ MsgRec Rec(int32_t style, const QString& text = QStringLiteral("Hello"), const Q
   return rec;
 }
 
+// The three buttons: 0 right, 1 middle, 2 left.
+QPushButton* button(MessageBox& box, int index) {
+  const char* const names[3] = {"rightButton", "middleButton", "leftButton"};
+  return test::child<QPushButton>(box, QLatin1String(names[index]));
+}
+// The banner labels: even coloured, odd their shadows.
+QLabel* bannerLabel(MessageBox& box, int index) {
+  return test::child<QLabel>(box, QStringLiteral("bannerLabel%1").arg(index));
+}
+
 QColor Vb(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
-TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
+TEST(MessageBoxTest, LaysOutButtonsAndKindByStyle) {
   struct Case {
     int32_t style;
     const char* right;   // Button(0); nullptr hidden
@@ -58,67 +71,67 @@ TEST(MsgDialogTest, LaysOutButtonsAndKindByStyle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     MsgRec rec = Rec(c.style);
-    MsgDialog box(rec);
+    MessageBox box(rec);
     const char* captions[3] = {c.right, c.Middle, c.left};
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(!box.Button[i]->isHidden(), captions[i] != nullptr);
+      EXPECT_EQ(!button(box, i)->isHidden(), captions[i] != nullptr);
       if (captions[i]) {
-        EXPECT_EQ(box.Button[i]->text(), QString::fromLatin1(captions[i]));
+        EXPECT_EQ(button(box, i)->text(), QString::fromLatin1(captions[i]));
       }
-      EXPECT_EQ(box.Button[i]->geometry(), QRect(Px(lefts[i]), Px(2910), Px(1215), Px(375)));
+      EXPECT_EQ(button(box, i)->geometry(), QRect(Px(lefts[i]), Px(2910), Px(1215), Px(375)));
     }
-    EXPECT_EQ(box.Label2->text(), QString::fromLatin1(c.Letter));
-    EXPECT_EQ(TextColour(box.Label2), Vb(c.LetterColour));
-    EXPECT_EQ(box.Label3->text(), QString::fromLatin1(c.Kind));
-    EXPECT_EQ(TextColour(box.Label3), Vb(c.KindColour));
-    EXPECT_EQ(!box.Picture1->isHidden(), c.Banner);
-    EXPECT_EQ(box.Label3->isHidden(), c.Banner);
-    EXPECT_EQ(box.Timer1->isActive(), c.Banner);
+    EXPECT_EQ(test::child<QLabel>(box, "kindLetter")->text(), QString::fromLatin1(c.Letter));
+    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindLetter")), Vb(c.LetterColour));
+    EXPECT_EQ(test::child<QLabel>(box, "kindCaption")->text(), QString::fromLatin1(c.Kind));
+    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindCaption")), Vb(c.KindColour));
+    EXPECT_EQ(!test::child<QWidget>(box, "banner")->isHidden(), c.Banner);
+    EXPECT_EQ(test::child<QLabel>(box, "kindCaption")->isHidden(), c.Banner);
+    EXPECT_EQ(test::child<QTimer>(box, "bannerTimer")->isActive(), c.Banner);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("[ROZ]:T"));
   }
 }
 
-TEST(MsgDialogTest, FixedPartsSitWhereTheLayoutPutsThem) {
+TEST(MessageBoxTest, FixedPartsSitWhereTheLayoutPutsThem) {
   MsgRec rec = Rec(16);
-  MsgDialog box(rec);
+  MessageBox box(rec);
   EXPECT_EQ(box.size(), QSize(Px(6060), Px(3405)));
   EXPECT_EQ(box.minimumSize(), box.maximumSize());
-  EXPECT_EQ(box.Label1->geometry(), QRect(Px(180), Px(210), Px(645), Px(615)));
-  EXPECT_EQ(box.Label2->geometry(), QRect(Px(360), Px(210), Px(315), Px(555)));
-  EXPECT_EQ(box.Label3->geometry(), QRect(Px(960), Px(360), Px(2385), Px(405)));
-  EXPECT_EQ(box.Picture1->geometry(), QRect(Px(930), Px(210), Px(4860), Px(615)));
-  EXPECT_EQ(box.Shape1->geometry(), QRect(Px(180), Px(930), Px(5625), Px(1845)));
+  EXPECT_EQ(test::child<QLabel>(box, "kindBackground")->geometry(), QRect(Px(180), Px(210), Px(645), Px(615)));
+  EXPECT_EQ(test::child<QLabel>(box, "kindLetter")->geometry(), QRect(Px(360), Px(210), Px(315), Px(555)));
+  EXPECT_EQ(test::child<QLabel>(box, "kindCaption")->geometry(), QRect(Px(960), Px(360), Px(2385), Px(405)));
+  EXPECT_EQ(test::child<QWidget>(box, "banner")->geometry(), QRect(Px(930), Px(210), Px(4860), Px(615)));
+  EXPECT_EQ(test::child<QFrame>(box, "textFrame")->geometry(), QRect(Px(180), Px(930), Px(5625), Px(1845)));
   EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(box.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(box.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(box.isModal());
-  EXPECT_EQ(box.Timer1->interval(), 200);
+  EXPECT_EQ(test::child<QTimer>(box, "bannerTimer")->interval(), 200);
 }
 
-TEST(MsgDialogTest, TextLabelIsCentredOnTheTextArea) {
+TEST(MessageBoxTest, TextLabelIsCentredOnTheTextArea) {
   const QRect area(Px(180), Px(930), Px(5625), Px(1845));
   QString tall;
   for (int i = 0; i < 30; ++i) tall += QStringLiteral("line %1\r\n").arg(i);
   const QString texts[] = {QStringLiteral("Hi"), QStringLiteral("One\r\n\r\nThree lines, the middle empty"), tall};
   for (const QString& text : texts) {
     MsgRec rec = Rec(33, text);
-    MsgDialog box(rec);
-    const QRect g = box.Label4->geometry();
-    EXPECT_FALSE(box.Label4->text().contains(QLatin1Char('\r')));
-    EXPECT_EQ(box.Label4->text().count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
-    EXPECT_EQ(g.size(), box.Label4->sizeHint());
+    MessageBox box(rec);
+    const QRect g = test::child<QLabel>(box, "text")->geometry();
+    EXPECT_FALSE(test::child<QLabel>(box, "text")->text().contains(QLatin1Char('\r')));
+    EXPECT_EQ(test::child<QLabel>(box, "text")->text().count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
+    EXPECT_EQ(g.size(), test::child<QLabel>(box, "text")->sizeHint());
     EXPECT_EQ(g.left(), area.left() + (area.width() - g.width()) / 2);
     EXPECT_EQ(g.top(), area.top() + (area.height() - g.height()) / 2);
   }
   // More lines than the area holds: the label reaches above and below it.
   MsgRec rec = Rec(33, tall);
-  MsgDialog box(rec);
-  EXPECT_LT(box.Label4->y(), area.top());
-  EXPECT_GT(box.Label4->geometry().bottom(), area.bottom());
+  MessageBox box(rec);
+  EXPECT_LT(test::child<QLabel>(box, "text")->y(), area.top());
+  EXPECT_GT(test::child<QLabel>(box, "text")->geometry().bottom(), area.bottom());
 }
 
-TEST(MsgDialogTest, ButtonsWriteTheirAnswerAndClose) {
+TEST(MessageBoxTest, ButtonsWriteTheirAnswerAndClose) {
   struct Case {
     int32_t style;
     int index;
@@ -130,84 +143,84 @@ TEST(MsgDialogTest, ButtonsWriteTheirAnswerAndClose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style * 10 + c.index);
     MsgRec rec = Rec(c.style);
-    MsgDialog box(rec);
+    MessageBox box(rec);
     box.show();
-    box.Button[c.index]->click();
+    button(box, c.index)->click();
     EXPECT_EQ(rec.answer, c.answer);
     EXPECT_FALSE(box.isVisible());
   }
 }
 
-TEST(MsgDialogTest, CloseBoxAndEscapeLeave99) {
-  const std::function<void(MsgDialog&)> closers[] = {
-      [](MsgDialog& box) { box.close(); },
-      [](MsgDialog& box) { box.reject(); },
+TEST(MessageBoxTest, CloseBoxAndEscapeLeave99) {
+  const std::function<void(MessageBox&)> closers[] = {
+      [](MessageBox& box) { box.close(); },
+      [](MessageBox& box) { box.reject(); },
   };
   for (const auto& closeIt : closers) {
     MsgRec rec = Rec(65600);
-    MsgDialog box(rec);
+    MessageBox box(rec);
     box.show();
     closeIt(box);
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(rec.answer, 99);
-    EXPECT_FALSE(box.Timer1->isActive());  // the banner stops with the box
+    EXPECT_FALSE(test::child<QTimer>(box, "bannerTimer")->isActive());  // the banner stops with the box
   }
 }
 
-TEST(MsgDialogTest, BannerTickScrollsLabelsAndWraps) {
+TEST(MessageBoxTest, BannerTickScrollsLabelsAndWraps) {
   MsgRec rec = Rec(65600);
-  MsgDialog box(rec);
+  MessageBox box(rec);
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(box.Label6[2 * k]->pos(), QPoint(114 * k, -4));
-    EXPECT_EQ(box.Label6[2 * k + 1]->pos(), QPoint(114 * k + 4, -2));
-    EXPECT_EQ(box.Label6[2 * k]->width(), 83);
-    EXPECT_EQ(box.Label6[2 * k]->text(), QStringLiteral("ROZ"));
+    EXPECT_EQ(bannerLabel(box, 2 * k)->pos(), QPoint(114 * k, -4));
+    EXPECT_EQ(bannerLabel(box, 2 * k + 1)->pos(), QPoint(114 * k + 4, -2));
+    EXPECT_EQ(bannerLabel(box, 2 * k)->width(), 83);
+    EXPECT_EQ(bannerLabel(box, 2 * k)->text(), QStringLiteral("ROZ"));
   }
   const uint32_t colours[4] = {0x0000FFFF, 0x000080FF, 0x00FFFF00, 0x0080FF80};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(TextColour(box.Label6[2 * k]), Vb(colours[k]));
-    EXPECT_EQ(TextColour(box.Label6[2 * k + 1]), box.palette().color(QPalette::Shadow));
+    EXPECT_EQ(TextColour(bannerLabel(box, 2 * k)), Vb(colours[k]));
+    EXPECT_EQ(TextColour(bannerLabel(box, 2 * k + 1)), box.palette().color(QPalette::Shadow));
   }
 
-  box.Timer1_Timer();
+  box.scrollBanner();
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(box.Label6[2 * k]->pos(), QPoint(114 * k - 8, -4));
-    EXPECT_EQ(box.Label6[2 * k + 1]->pos(), QPoint(114 * k - 8 + 4, -2));
+    EXPECT_EQ(bannerLabel(box, 2 * k)->pos(), QPoint(114 * k - 8, -4));
+    EXPECT_EQ(bannerLabel(box, 2 * k + 1)->pos(), QPoint(114 * k - 8 + 4, -2));
   }
-  EXPECT_FALSE(box.Picture1->isHidden());
+  EXPECT_FALSE(test::child<QWidget>(box, "banner")->isHidden());
 
   // Label 0 reaches -112 after 14 ticks (not yet below -114), wraps on the 15th.
-  for (int t = 2; t <= 14; ++t) box.Timer1_Timer();
-  EXPECT_EQ(box.Label6[0]->x(), -112);
-  box.Timer1_Timer();
-  EXPECT_EQ(box.Label6[0]->x(), -120 + 456);
-  EXPECT_EQ(box.Label6[1]->pos(), QPoint(-120 + 456 + 4, -2));
-  EXPECT_EQ(box.Label6[6]->x(), 342 - 120);
+  for (int t = 2; t <= 14; ++t) box.scrollBanner();
+  EXPECT_EQ(bannerLabel(box, 0)->x(), -112);
+  box.scrollBanner();
+  EXPECT_EQ(bannerLabel(box, 0)->x(), -120 + 456);
+  EXPECT_EQ(bannerLabel(box, 1)->pos(), QPoint(-120 + 456 + 4, -2));
+  EXPECT_EQ(bannerLabel(box, 6)->x(), 342 - 120);
   // The spacing stays 114 all round.
-  EXPECT_EQ(box.Label6[0]->x() - box.Label6[6]->x(), 114);
+  EXPECT_EQ(bannerLabel(box, 0)->x() - bannerLabel(box, 6)->x(), 114);
 }
 
-TEST(MsgDialogTest, TickDoesNothingWhileTheBannerIsHidden) {
+TEST(MessageBoxTest, TickDoesNothingWhileTheBannerIsHidden) {
   MsgRec rec = Rec(64);
-  MsgDialog box(rec);
-  box.Timer1_Timer();
-  EXPECT_EQ(box.Label6[0]->pos(), QPoint(0, -4));
-  EXPECT_TRUE(box.Picture1->isHidden());
+  MessageBox box(rec);
+  box.scrollBanner();
+  EXPECT_EQ(bannerLabel(box, 0)->pos(), QPoint(0, -4));
+  EXPECT_TRUE(test::child<QWidget>(box, "banner")->isHidden());
 }
 
-TEST(MsgDialogTest, CentredPosition) {
-  EXPECT_EQ(MsgDialog_CentredPos(QRect(100, 50, 800, 600), QSize(404, 227)), QPoint(100 + 198, 50 + 186));
-  EXPECT_EQ(MsgDialog_CentredPos(QRect(0, 0, 300, 200), QSize(404, 227)), QPoint(-52, -13));
+TEST(MessageBoxTest, CentredPosition) {
+  EXPECT_EQ(centredMessageBoxPos(QRect(100, 50, 800, 600), QSize(404, 227)), QPoint(100 + 198, 50 + 186));
+  EXPECT_EQ(centredMessageBoxPos(QRect(0, 0, 300, 200), QSize(404, 227)), QPoint(-52, -13));
 }
 
 // Runs fn on the modal box once it is open; closes any box left open so
 // that a failing test never hangs in exec().
-void OnModalBox(std::function<void(MsgDialog*)> fn) {
+void OnModalBox(std::function<void(MessageBox*)> fn) {
   auto* poll = new QTimer;
   poll->setInterval(10);
   auto tries = std::make_shared<int>(0);
   QObject::connect(poll, &QTimer::timeout, [poll, tries, fn] {
-    auto* box = qobject_cast<MsgDialog*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
     if (box) {
       poll->stop();
       poll->deleteLater();
@@ -226,38 +239,36 @@ class PresentTest : public ::testing::Test {
   void SetUp() override {
     window.setGeometry(200, 150, 800, 600);
     window.show();
-    SetMsgDialogParent([this] { return &window; });
-    SetMsgPresenter(MsgDialog_Present);
+    SetMsgPresenter([this](MsgRec& rec) { presentMessageBox(rec, parent, runner); });
   }
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    SetMsgDialogParent(nullptr);
-  }
+  void TearDown() override { SetMsgPresenter(nullptr); }
   QWidget window;
+  QWidget* parent = &window;
+  ModalRunner runner;
 };
 
 TEST_F(PresentTest, ShowsModallyCentredOverTheMainWindowAndReturnsTheButton) {
   QPoint pos;
   QString title;
-  OnModalBox([&](MsgDialog* box) {
+  OnModalBox([&](MessageBox* box) {
     pos = box->frameGeometry().topLeft();
     title = box->windowTitle();
-    box->Button[1]->click();  // "Yes"
+    button(*box, 1)->click();  // "Yes"
   });
   EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
   EXPECT_EQ(title, QStringLiteral("[ROZ]:RUN BAT"));
   const QRect w = window.frameGeometry();
-  EXPECT_EQ(pos, MsgDialog_CentredPos(w, QSize(Px(6060), Px(3405))));
+  EXPECT_EQ(pos, centredMessageBoxPos(w, QSize(Px(6060), Px(3405))));
 }
 
 TEST_F(PresentTest, ClosingTheBoxReturns99) {
-  OnModalBox([](MsgDialog* box) { box->close(); });
+  OnModalBox([](MessageBox* box) { box->close(); });
   EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
 }
 
 TEST_F(PresentTest, NoParentStillShowsTheBox) {
-  SetMsgDialogParent(nullptr);
-  OnModalBox([](MsgDialog* box) { box->Button[0]->click(); });  // "Cancel"
+  parent = nullptr;
+  OnModalBox([](MessageBox* box) { button(*box, 0)->click(); });  // "Cancel"
   EXPECT_EQ(ShowMsg(QStringLiteral("Frm_RST"), QString()), 2);
 }
 

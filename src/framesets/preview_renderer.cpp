@@ -1,4 +1,4 @@
-#include "mainwindow/preview.h"
+#include "framesets/preview_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +11,17 @@ namespace roz {
 
 namespace {
 
-bool Is32Bit(const QImage& img) {
+bool is32Bit(const QImage& img) {
   return img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32;
 }
 
-const QImage As32Bit(const QImage& img) {
-  return Is32Bit(img) ? img : img.convertToFormat(QImage::Format_RGB32);
+const QImage as32Bit(const QImage& img) {
+  return is32Bit(img) ? img : img.convertToFormat(QImage::Format_RGB32);
 }
 
 // The tile grid of a view's order string: rows in characters 1-2, columns in
 // 3-4. False when the view has none (or it cannot be read).
-bool GridSize(const QString& order, int32_t* rows, int32_t* cols) {
+bool gridSize(const QString& order, int32_t* rows, int32_t* cols) {
   if (order.size() < 4) return false;
   bool okRows = false, okCols = false;
   *rows = order.mid(0, 2).toInt(&okRows);
@@ -29,28 +29,28 @@ bool GridSize(const QString& order, int32_t* rows, int32_t* cols) {
   return okRows && okCols && *rows > 0 && *cols > 0;
 }
 
-const FrameEntry* FrameAt(const View& view, int32_t frame) {
+const FrameEntry* frameAt(const View& view, int32_t frame) {
   if (frame < 0 || frame >= view.frames.size()) return nullptr;
   return &view.frames[frame];
 }
 
-QString Num(double v) { return QString::number(static_cast<qint64>(v)); }
+QString wholeNumber(double v) { return QString::number(static_cast<qint64>(v)); }
 
 }  // namespace
 
-PreviewGeometry Preview_Geometry(const PreviewInput& in) {
+PreviewGeometry previewGeometry(const PreviewInput& in) {
   PreviewGeometry g;
-  g.m = std::ldexp(1.0, std::clamp(in.Magnification, kMinMagnification, kMaxMagnification));
+  g.m = std::ldexp(1.0, std::clamp(in.magnification, kMinMagnification, kMaxMagnification));
   if (!in.view) return g;
   const View& view = *in.view;
 
   int32_t rows = 0, cols = 0;
-  if (!view.order.isEmpty() && GridSize(view.order, &rows, &cols)) {
+  if (!view.order.isEmpty() && gridSize(view.order, &rows, &cols)) {
     g.w = 256.0 * cols;
     g.h = 256.0 * rows;
-  } else if (const FrameEntry* f = FrameAt(view, in.frame)) {
-    if (in.Pics && f->pictureIndex >= 0 && f->pictureIndex < in.Pics->size()) {
-      const Box& box = (*in.Pics)[f->pictureIndex].pictureBox;
+  } else if (const FrameEntry* f = frameAt(view, in.frame)) {
+    if (in.pics && f->pictureIndex >= 0 && f->pictureIndex < in.pics->size()) {
+      const Box& box = (*in.pics)[f->pictureIndex].pictureBox;
       g.w = std::max(box.width, 0);
       g.h = std::max(box.height, 0);
     } else {
@@ -62,15 +62,15 @@ PreviewGeometry Preview_Geometry(const PreviewInput& in) {
   const double sw = g.w * g.m, sh = g.h * g.m;
   g.cx = (double(view.boundingBox.left) + view.boundingBox.right) / 2.0;
   g.cy = (double(view.boundingBox.top) + view.boundingBox.bottom) / 2.0;
-  g.X0 = static_cast<int32_t>(std::floor(128.0 - g.cx * g.m - in.HPan * sw / 256.0));
-  g.Y0 = static_cast<int32_t>(std::floor(128.0 - g.cy * g.m - in.VPan * sh / 256.0));
+  g.x0 = static_cast<int32_t>(std::floor(128.0 - g.cx * g.m - in.hPan * sw / 256.0));
+  g.y0 = static_cast<int32_t>(std::floor(128.0 - g.cy * g.m - in.vPan * sh / 256.0));
   // A picture box is whole pixels: the scaled size as it is shown.
   g.sw = std::round(sw);
   g.sh = std::round(sh);
   return g;
 }
 
-PreviewOverlay Preview_Overlay(const View& view, const PreviewGeometry& g) {
+PreviewOverlay previewOverlay(const View& view, const PreviewGeometry& g) {
   const Box& b = view.boundingBox;
   const double m = g.m;
   PreviewOverlay o;
@@ -78,22 +78,22 @@ PreviewOverlay Preview_Overlay(const View& view, const PreviewGeometry& g) {
   const int left = static_cast<int>(std::trunc((g.cx - b.width / 2.0 + 0.5) * m));
   const int height = static_cast<int>(std::trunc(b.height * m));
   const int width = static_cast<int>(std::trunc(b.width * m));
-  o.Box = QRect(left, top, width, height);
+  o.box = QRect(left, top, width, height);
   const int x = static_cast<int>(std::trunc(view.centreBox.left * m));
   const int y = static_cast<int>(std::trunc(view.centreBox.top * m));
-  o.Vertical = QLine(x, 0, x, static_cast<int>(g.sh));
-  o.Horizontal = QLine(0, y, static_cast<int>(g.sw), y);
+  o.vertical = QLine(x, 0, x, static_cast<int>(g.sh));
+  o.horizontal = QLine(0, y, static_cast<int>(g.sw), y);
   return o;
 }
 
-QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const View& view,
+QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view,
                              const PreviewGeometry& g) {
   return {
       QStringLiteral("Zoom:") + QString::number(qint64(zoom) + 1),
       QStringLiteral("  VP:") + viewName,
       QStringLiteral("-------------"),
       QStringLiteral("Pic.Size:"),
-      QStringLiteral(" W/H=") + Num(g.w) + QLatin1Char('/') + Num(g.h),
+      QStringLiteral(" W/H=") + wholeNumber(g.w) + QLatin1Char('/') + wholeNumber(g.h),
       QStringLiteral("B.Box:"),
       QStringLiteral(" W/H=") + QString::number(view.boundingBox.width) + QLatin1Char('/') +
           QString::number(view.boundingBox.height),
@@ -103,14 +103,14 @@ QStringList Preview_InfoList(int32_t zoom, const QString& viewName, const View& 
   };
 }
 
-void Paint_Stretched(QImage& dst, const QRect& dstRect, const QImage& srcIn, const QRect& srcRect) {
+void paintStretched(QImage& dst, const QRect& dstRect, const QImage& srcIn, const QRect& srcRect) {
   if (dst.isNull() || srcIn.isNull() || dstRect.width() <= 0 || dstRect.height() <= 0 ||
       srcRect.width() <= 0 || srcRect.height() <= 0)
     return;
-  if (!Is32Bit(dst)) dst = dst.convertToFormat(QImage::Format_RGB32);
+  if (!is32Bit(dst)) dst = dst.convertToFormat(QImage::Format_RGB32);
   const QRect vis = dstRect.intersected(dst.rect());
   if (vis.isEmpty()) return;
-  const QImage src = As32Bit(srcIn);
+  const QImage src = as32Bit(srcIn);
 
   // Source column of every visible destination column; -1 outside the source.
   std::vector<int> cols(size_t(vis.width()));
@@ -134,12 +134,12 @@ void Paint_Stretched(QImage& dst, const QRect& dstRect, const QImage& srcIn, con
   }
 }
 
-int32_t Blend_Pics(QImage& colour, const QImage& alphaIn, const QImage& backIn) {
+int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backIn) {
   if (colour.isNull() || alphaIn.isNull() || backIn.isNull()) return -1;
   if (alphaIn.size() != colour.size() || backIn.size() != colour.size()) return -1;
-  if (!Is32Bit(colour)) colour = colour.convertToFormat(QImage::Format_RGB32);
-  const QImage alpha = As32Bit(alphaIn);
-  const QImage back = As32Bit(backIn);
+  if (!is32Bit(colour)) colour = colour.convertToFormat(QImage::Format_RGB32);
+  const QImage alpha = as32Bit(alphaIn);
+  const QImage back = as32Bit(backIn);
 
   const int w = colour.width();
   for (int y = 0; y < colour.height(); ++y) {
@@ -166,94 +166,94 @@ int32_t Blend_Pics(QImage& colour, const QImage& alphaIn, const QImage& backIn) 
   return 0;
 }
 
-int32_t Blend_Pics(Canvas& pic1, Canvas& pic2, Canvas& pic3) {
+int32_t blendPictures(Canvas& pic1, Canvas& pic2, Canvas& pic3) {
   const QImage alpha = pic2.Image();
   const QImage back = pic3.Image();
-  return Blend_Pics(pic1.MutableImage(), alpha, back);
+  return blendPictures(pic1.MutableImage(), alpha, back);
 }
 
-QString Magnification_Caption(int32_t value) {
+QString magnificationCaption(int32_t value) {
   value = std::clamp(value, kMinMagnification, kMaxMagnification);
   if (value >= 0) return QString::number(1 << value);
   return QStringLiteral("1/") + QString::number(1 << -value);
 }
 
-QString Speed_Caption(int32_t value) {
+QString speedCaption(int32_t value) {
   return QString::number(std::pow(10.0, -value / 10.0), 'f', 2);
 }
 
-void PreviewRenderer::ShowAnim_Pic(int32_t mode, const PreviewInput& in,
+void PreviewRenderer::draw(DrawMode mode, const PreviewInput& in,
                                    const PreviewCanvases& canvases) {
-  if (!in.view || !canvases.Viewport) return;
-  if (mode == 1) FullDraw(in, canvases);
-  DrawPicture(in, canvases);
+  if (!in.view || !canvases.viewport) return;
+  if (mode == DrawMode::Full) fullDraw(in, canvases);
+  drawPicture(in, canvases);
 }
 
-void PreviewRenderer::FullDraw(const PreviewInput& in, const PreviewCanvases& c) {
-  geo_ = Preview_Geometry(in);
+void PreviewRenderer::fullDraw(const PreviewInput& in, const PreviewCanvases& c) {
+  geo_ = previewGeometry(in);
   const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
-  for (Canvas* work : {c.Work0, c.Work1, c.Work2})
+  for (Canvas* work : {c.work0, c.work1, c.work2})
     if (work) work->SetSize(w, h);
-  overlay_ = Preview_Overlay(*in.view, geo_);
-  list_ = Preview_InfoList(in.zoom, in.ViewName, *in.view, geo_);
+  overlay_ = previewOverlay(*in.view, geo_);
+  list_ = previewInfoList(in.zoom, in.viewName, *in.view, geo_);
 
-  Canvas& vp = *c.Viewport;
+  Canvas& vp = *c.viewport;
   vp.SetSize(kViewportSize, kViewportSize);
   vp.Clear();
-  if (!(in.DisplayFlags & Disp_Blended) || !in.Background) return;
+  if (!(in.displayFlags & kDisplayBlended) || !in.background) return;
 
   // The city under the picture, its pixel (256, 256) under the box's centre.
   const double m = geo_.m;
   if (m > 1.0) {
-    const int bx = static_cast<int>(std::floor(256.0 - 128.0 / m + in.HPan * geo_.sw / 256.0 / m));
-    const int by = static_cast<int>(std::floor(256.0 - 128.0 / m + in.VPan * geo_.sh / 256.0 / m));
+    const int bx = static_cast<int>(std::floor(256.0 - 128.0 / m + in.hPan * geo_.sw / 256.0 / m));
+    const int by = static_cast<int>(std::floor(256.0 - 128.0 / m + in.vPan * geo_.sh / 256.0 / m));
     const int size = static_cast<int>(256.0 / m);
-    Paint_Stretched(vp.MutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.Background,
+    paintStretched(vp.MutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.background,
                     QRect(bx, by, size, size));
   } else {
-    const int px = geo_.X0 - static_cast<int>(std::floor((256.0 - geo_.cx) * m));
-    const int py = geo_.Y0 - static_cast<int>(std::floor((256.0 - geo_.cy) * m));
+    const int px = geo_.x0 - static_cast<int>(std::floor((256.0 - geo_.cx) * m));
+    const int py = geo_.y0 - static_cast<int>(std::floor((256.0 - geo_.cy) * m));
     const int size = static_cast<int>(512.0 * m);
-    Paint_Stretched(vp.MutableImage(), QRect(px, py, size, size), *in.Background,
+    paintStretched(vp.MutableImage(), QRect(px, py, size, size), *in.background,
                     QRect(0, 0, 512, 512));
   }
 }
 
-void PreviewRenderer::DrawPicture(const PreviewInput& in, const PreviewCanvases& c) {
-  const int32_t flags = in.DisplayFlags;
-  const bool blended = (flags & Disp_Blended) != 0;
+void PreviewRenderer::drawPicture(const PreviewInput& in, const PreviewCanvases& c) {
+  const int32_t flags = in.displayFlags;
+  const bool blended = (flags & kDisplayBlended) != 0;
   frameDelay_ = blended ? 0.8 : 1.0;
 
-  Canvas& vp = *c.Viewport;
+  Canvas& vp = *c.viewport;
   vp.SetSize(kViewportSize, kViewportSize);
-  const FrameEntry* frame = FrameAt(*in.view, in.frame);
+  const FrameEntry* frame = frameAt(*in.view, in.frame);
   if (!frame) return;  // nothing to paint: the viewport stays as it is
-  const QRect dst(geo_.X0, geo_.Y0, static_cast<int>(geo_.sw), static_cast<int>(geo_.sh));
+  const QRect dst(geo_.x0, geo_.y0, static_cast<int>(geo_.sw), static_cast<int>(geo_.sh));
   const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
 
-  if (blended && c.Work0 && c.Work1 && c.Work2) {
-    const QImage& colour = (flags & Disp_Night) ? frame->nightPicture : frame->dayPicture;
+  if (blended && c.work0 && c.work1 && c.work2) {
+    const QImage& colour = (flags & kDisplayNight) ? frame->nightPicture : frame->dayPicture;
     if (colour.isNull()) return;
-    c.Work0->Paint(colour, 0, 0);
+    c.work0->Paint(colour, 0, 0);
     if (!frame->alphaPicture.isNull()) {
-      c.Work1->Paint(frame->alphaPicture, 0, 0);
-      if (in.Background) {
+      c.work1->Paint(frame->alphaPicture, 0, 0);
+      if (in.background) {
         const int sx = static_cast<int>(std::floor(256.0 - geo_.cx));
         const int sy = static_cast<int>(std::floor(256.0 - geo_.cy));
-        c.Work2->Paint(*in.Background, 0, 0, sx, sy, w, h);
+        c.work2->Paint(*in.background, 0, 0, sx, sy, w, h);
       }
       // On failure the colour frame is shown without its background.
-      Blend_Pics(*c.Work0, *c.Work1, *c.Work2);
+      blendPictures(*c.work0, *c.work1, *c.work2);
     }
-    Paint_Stretched(vp.MutableImage(), dst, c.Work0->Image(), QRect(0, 0, w, h));
+    paintStretched(vp.MutableImage(), dst, c.work0->Image(), QRect(0, 0, w, h));
     return;
   }
 
-  const QImage& pic = (flags & Disp_Alpha)   ? frame->alphaPicture
-                      : (flags & Disp_Night) ? frame->nightPicture
+  const QImage& pic = (flags & kDisplayAlpha)   ? frame->alphaPicture
+                      : (flags & kDisplayNight) ? frame->nightPicture
                                              : frame->dayPicture;
   if (pic.isNull()) return;
-  Paint_Stretched(vp.MutableImage(), dst, pic, pic.rect());
+  paintStretched(vp.MutableImage(), dst, pic, pic.rect());
 }
 
 }  // namespace roz

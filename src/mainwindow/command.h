@@ -1,0 +1,27 @@
+#pragma once
+// The commands the main window runs from its one-slot command timer.
+#include <cstdint>
+
+namespace roz {
+
+// Each names the job the timer runs. The values are the codes the jobs pass
+// through the Host when they schedule a command.
+enum class Command : int32_t {
+  None = 0,
+  Init = 1,          // the window's initialisation
+  RunBat = 2,        // the BAT run
+  LoadPictures = 3,  // the load workflows, by the load mode
+  ChangeOrder = 4,   // the Matrix Sorter
+  Trim = 5,          // trimming
+  Play = 6,          // the play loop
+  MakeDat = 7,       // Make DAT
+  Reload = 8,        // the reload after a change of the trimming size
+};
+inline constexpr int32_t kCommandCount = 9;
+
+// The command of a code; None for a code outside the table.
+inline Command commandFromCode(int32_t code) {
+  return code > 0 && code < kCommandCount ? static_cast<Command>(code) : Command::None;
+}
+
+}  // namespace roz

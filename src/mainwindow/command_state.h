@@ -1,0 +1,26 @@
+#pragma once
+// Which of the main window's controls and menus can be used: decided from the
+// command state and the state of the loaded frame set.
+#include <cstdint>
+
+namespace roz {
+
+struct MainWindowControls;
+
+// The values are the modes the jobs pass through the Host.
+enum class CommandState : int32_t {
+  Busy = 0,           // a job runs and can be stopped: ABORT shown
+  Idle = 1,           // controls follow the state flags
+  BusyNoAbort = 2,    // a job runs that cannot be stopped
+  NothingLoaded = 3,  // only BAT and Load
+};
+
+// The state of a mode; any value outside 0-3 counts as Idle.
+CommandState commandStateFromMode(int32_t mode);
+
+// Applies the state to the controls and menus. Reads App.AnimState,
+// App.set.nightPresent and App.MaxTrimSize; while the preview plays the
+// sequence edits stay as the playback set them.
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing);
+
+}  // namespace roz

@@ -1,0 +1,512 @@
+#include "mainwindow/exemplar_options_dialog.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+
+#include "core/app_state.h"
+#include "package/dbpf_writer.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
+#include "package/frame_capacity.h"
+
+namespace roz {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The design state of the value boxes 1-8: text, tool tip, accepted range.
+struct ValueBox {
+  const char* text;
+  const char* tip;
+  int32_t min;
+  int32_t max;
+};
+const ValueBox kValueBoxes[9] = {
+    {"", "", 0, 0},  // the name box, validated by name
+    {"0", "Hour(0-24)", 0, 24},
+    {"24", "Hour(0-24)", 0, 24},
+    {"1", "Month(1-12)", 1, 12},
+    {"1", "Day(1-31)", 1, 31},  // a start after the 12th is a real date
+    {"0", "Days(0-365)", 0, 365},
+    {"365", "Days(0-365)", 0, 365},
+    {"100", "%(0-100)", 0, 100},
+    {"1", "1:Looped,  2:PingPong,  3:OneShot ", 0, 3},
+};
+
+const char* const kPropertyCaptions[10] = {
+    "kSC4BuildingModelRotationProperty",
+    "Prop Time of Day  - - - - - - -            to            o'clock",
+    "Simulator Date Start  - - - - - - -       ,               m,d",
+    "Simulator Date Duration - - - -        days",
+    "Simulator Date Interval  - - - - - -     days",
+    "Prop Random Chance  - - -             %",
+    "Animated Prop Play Mode - - - ",
+    "Orient To Slope",
+    "Requires Power to Appear",
+    "Requires power to animate",
+};
+
+// A number of the model's size as the size label shows it: general format
+// with the user's decimal separator.
+QString sizeNumber(double value) {
+  QString text = Fmt_General(value);
+  text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return text;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 20) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, w, h);
+  return label;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const QString& text, int x, int y, int w) {
+  auto* box = new QCheckBox(text, parent);
+  box->setGeometry(x, y, w, 22);
+  return box;
+}
+
+}  // namespace
+
+bool valueBoxNumber(const QString& text, int32_t* number) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  auto isDigit = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
+  while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
+  QString part;
+  if (i < n && (text.at(i) == u'-' || text.at(i) == u'+')) part += text.at(i++);
+  bool anyDigit = false;
+  while (isDigit(i)) {
+    part += text.at(i++);
+    anyDigit = true;
+  }
+  if (i < n && text.at(i) == u'.') {
+    part += text.at(i++);
+    while (isDigit(i)) {
+      part += text.at(i++);
+      anyDigit = true;
+    }
+  }
+  if (anyDigit && i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+    qsizetype k = i + 1;
+    if (k < n && (text.at(k) == u'-' || text.at(k) == u'+')) ++k;
+    if (isDigit(k)) {
+      part += QLatin1Char('e');
+      part += text.mid(i + 1, k - i - 1);
+      while (isDigit(k)) part += text.at(k++);
+    }
+  }
+  double value = 0.0;
+  if (anyDigit) {
+    bool ok = false;
+    value = part.toDouble(&ok);
+    if (!ok && !std::isinf(value)) value = 0.0;
+  }
+  if (!std::isfinite(value)) return false;
+  const double rounded = std::nearbyint(value);  // halves to even
+  if (rounded < std::numeric_limits<int32_t>::min() ||
+      rounded > std::numeric_limits<int32_t>::max()) {
+    return false;
+  }
+  *number = static_cast<int32_t>(rounded);
+  return true;
+}
+
+bool valueBoxAccepts(int index, int32_t number) {
+  if (index < 1 || index > 8) return false;
+  return number >= kValueBoxes[index].min && number <= kValueBoxes[index].max;
+}
+
+ExemplarOptionsDialog::ExemplarOptionsDialog(QWidget* parent) : QDialog(parent) {
+  buildControls();
+  move(qRound(double(App.Form4Pos.x) / kTwipsPerPixel), qRound(double(App.Form4Pos.y) / kTwipsPerPixel));
+  initialise();
+}
+
+ExemplarOptionsDialog::~ExemplarOptionsDialog() = default;
+
+void ExemplarOptionsDialog::buildControls() {
+  setWindowTitle(QStringLiteral("SC4ROZ - Exemplar Options"));
+  setModal(true);
+  setFixedSize(660, 480);
+
+  // ---- File name (across the window) ----
+  makeLabel(this, QStringLiteral("File Name :"), 10, 8, 80);
+  fileNameLabel_ = makeLabel(this, QString(), 90, 8, 560);
+
+  // ---- Main settings (left) ----
+  makeLabel(this, QStringLiteral("Main Settings :"), 10, 34, 200);
+  makeLabel(this, QStringLiteral("Show in Zoom :"), 10, 58, 100);
+  for (int z = 0; z < 5; ++z) {
+    zoomChecks_[z] = makeCheck(this, QString::number(z + 1), 115 + z * 40, 56, 38);
+  }
+  zoomChecks_[0]->setEnabled(false);  // zoom levels 1 and 2 are never offered
+  zoomChecks_[1]->setEnabled(false);
+  zoomChecks_[2]->setChecked(true);
+  zoomChecks_[3]->setChecked(true);
+  zoomChecks_[4]->setChecked(true);
+
+  makeLabel(this, QStringLiteral("Day and Night :"), 10, 84, 110);
+  sceneChecks_[0] = makeCheck(this, QStringLiteral("Day"), 125, 82, 60);
+  sceneChecks_[1] = makeCheck(this, QStringLiteral("Night"), 190, 82, 70);
+  makeLabel(this, QStringLiteral("Day part at night :"), 10, 108, 150);
+  sceneChecks_[2] = makeCheck(this, QStringLiteral("Self illuminated"), 30, 128, 130);
+  sceneChecks_[3] = makeCheck(this, QStringLiteral("Night-time only "), 165, 128, 150);
+
+  nightPartPanel_ = new QFrame(this);
+  nightPartPanel_->setGeometry(10, 154, 310, 24);
+  makeLabel(nightPartPanel_, QStringLiteral("Night part (Lighted side) :"), 0, 2, 170);
+  makeLabel(nightPartPanel_, QStringLiteral("Self illuminated"), 175, 2, 130);
+
+  makeLabel(this, QStringLiteral("Prop 1 --- Day Scene"), 10, 182, 150);
+  nightPropLabel_ = makeLabel(this, QStringLiteral("Prop 2 --- Night Scene"), 165, 182, 155);
+
+  makeLabel(this, QStringLiteral("Exemplar Type :  Prop"), 10, 206, 300);
+  makeLabel(this, QStringLiteral("Exemplar Name :"), 10, 230, 110);
+  boxes_[0] = new QLineEdit(this);
+  boxes_[0]->setGeometry(120, 228, 200, 22);
+  makeLabel(this, QStringLiteral("Occupant Size :"), 10, 254, 110);
+  sizeLabel_ = makeLabel(this, QString(), 120, 254, 200);
+  makeLabel(this, QStringLiteral("Requester Satisfaction : Wealth"), 10, 276, 300);
+  makeLabel(this, QStringLiteral("kSC4BMCP :  0xAA123BF9"), 10, 298, 300);
+  makeLabel(this, QStringLiteral("Prop occupant class ID: 0x2977AA47"), 10, 320, 300);
+
+  // ---- Counter panel ----
+  auto* counter = new QFrame(this);
+  counter->setGeometry(10, 348, 310, 80);
+  counter->setFrameShape(QFrame::Box);
+  // The heading's doubled ampersand of the original caption shows as one.
+  makeLabel(counter, QStringLiteral("Prop & Frame counter :"), 6, 4, 200);
+  makeLabel(counter, QStringLiteral("Props :"), 6, 28, 50);
+  propCountLabel_ = makeLabel(counter, QString(), 56, 28, 40);
+  makeLabel(counter, QStringLiteral("Frames :"), 100, 28, 56);
+  frameCountLabel_ = makeLabel(counter, QString(), 156, 28, 64);
+  frameCountLabel_->setAutoFillBackground(true);
+  makeLabel(counter, QStringLiteral("Max. :"), 100, 52, 56);
+  maxFramesLabel_ = makeLabel(counter, QString(), 156, 52, 70);
+  makeLabel(counter, QStringLiteral("ROZ"), 250, 28, 50);
+
+  // ---- Sub settings (right) ----
+  makeLabel(this, QStringLiteral("Sub Settings :"), 330, 34, 200);
+  settingsPanel_ = new QFrame(this);
+  settingsPanel_->setGeometry(330, 56, 320, kSettingsPanelFull);
+  settingsPanel_->setFrameShape(QFrame::Box);
+  const int rowsAbove[4] = {0, 7, 8, 9};
+  for (int r = 0; r < 4; ++r) {
+    const int i = rowsAbove[r];
+    propertyChecks_[i] =
+        makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[i]), 8, 8 + r * 24, 300);
+  }
+  propertyChecks_[0]->setChecked(true);
+  makeLabel(settingsPanel_, QStringLiteral("ROZ"), 8, 200, 50);
+  // The time settings lie below the short height, so the short panel cuts
+  // them off.
+  for (int i = 1; i <= 6; ++i) {
+    propertyChecks_[i] = makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[i]), 8,
+                                   kSettingsPanelShort + 4 + (i - 1) * 22, 304);
+  }
+  // Each value box stands beside the property it belongs to.
+  struct Place {
+    int box, row, x;
+  } places[8] = {{1, 1, 222}, {2, 1, 272}, {3, 2, 222}, {4, 2, 272},
+                 {6, 3, 222}, {5, 4, 222}, {7, 5, 222}, {8, 6, 222}};
+  for (const Place& p : places) {
+    boxes_[p.box] = new QLineEdit(QString::fromLatin1(kValueBoxes[p.box].text), settingsPanel_);
+    boxes_[p.box]->setGeometry(p.x, kSettingsPanelShort + 4 + (p.row - 1) * 22, 36, 20);
+    boxes_[p.box]->setToolTip(QString::fromLatin1(kValueBoxes[p.box].tip));
+  }
+
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setGeometry(440, 440, 96, 30);
+  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancelButton_->setGeometry(548, 440, 96, 30);
+  for (QPushButton* b : {okButton_, cancelButton_}) {
+    b->setAutoDefault(false);  // Enter belongs to the text boxes' protocol
+    b->setDefault(false);
+  }
+
+  for (int i = 0; i < 9; ++i) {
+    QLineEdit* box = boxes_[i];
+    shownText_[i] = box->text();
+    box->installEventFilter(this);
+    box->setAcceptDrops(false);  // a drop would change a box no edit has opened
+    connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) { boxEdited(i, t); });
+  }
+  for (int z = 0; z < 5; ++z) connect(zoomChecks_[z], &QCheckBox::toggled, this, [this] { zoomChecked(); });
+  for (int s = 0; s < 4; ++s) connect(sceneChecks_[s], &QCheckBox::toggled, this, [this] { sceneChecked(); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { confirm(); });
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+  nameControls();
+}
+
+void ExemplarOptionsDialog::nameControls() {
+  auto name = [](QObject* o, const QString& n) { o->setObjectName(n); };
+  name(fileNameLabel_, QStringLiteral("fileNameLabel"));
+  name(sizeLabel_, QStringLiteral("sizeLabel"));
+  for (int z = 0; z < 5; ++z) name(zoomChecks_[z], QStringLiteral("zoomCheck%1").arg(z));
+  const char* scenes[4] = {"dayCheck", "nightCheck", "selfIlluminatedCheck", "nightTimeOnlyCheck"};
+  for (int s = 0; s < 4; ++s) name(sceneChecks_[s], QLatin1String(scenes[s]));
+  for (int i = 0; i < 10; ++i) name(propertyChecks_[i], QStringLiteral("propertyCheck%1").arg(i));
+  name(boxes_[0], QStringLiteral("exemplarNameBox"));
+  for (int i = 1; i < 9; ++i) name(boxes_[i], QStringLiteral("valueBox%1").arg(i));
+  name(nightPartPanel_, QStringLiteral("nightPartPanel"));
+  name(settingsPanel_, QStringLiteral("settingsPanel"));
+  name(nightPropLabel_, QStringLiteral("nightPropLabel"));
+  name(propCountLabel_, QStringLiteral("propCountLabel"));
+  name(frameCountLabel_, QStringLiteral("frameCountLabel"));
+  name(maxFramesLabel_, QStringLiteral("maxFramesLabel"));
+  name(okButton_, QStringLiteral("okButton"));
+  name(cancelButton_, QStringLiteral("cancelButton"));
+}
+
+void ExemplarOptionsDialog::savePosition() {
+  App.Form4Pos.y = pos().y() * kTwipsPerPixel;
+  App.Form4Pos.x = pos().x() * kTwipsPerPixel;
+}
+
+void ExemplarOptionsDialog::done(int result) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    savePosition();
+  }
+  QDialog::done(result);
+}
+
+void ExemplarOptionsDialog::showDefaults() {
+  // No package name when the model's name and IDs make none.
+  QString datName;
+  if (!Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &datName))
+    datName.clear();
+  fileNameLabel_->setText(datName);
+  setBoxText(0, QStringLiteral("ANP_") + App.set.modelName + QLatin1Char('_') +
+                    App.set.instanceIdText.left(4));
+}
+
+void ExemplarOptionsDialog::initialise() {
+  // The only places where the numeric IDs are taken from their texts.
+  App.instanceId = IdText_Value(App.set.instanceIdText);
+  App.groupId = IdText_Value(App.set.groupIdText);
+  // Entries of a cancelled build are never written by the next one.
+  Clear_PackList();
+  editSavedText_.clear();
+  editActive_ = false;
+  editBox_ = -1;
+
+  if (!App.AnimState.OptionsConfirmed) {
+    showDefaults();
+    const ModelSize& d = App.set.modelSize;
+    sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
+                       sizeNumber(d.height) + QStringLiteral(" x d") + sizeNumber(d.depth));
+    sceneChecks_[0]->setChecked(true);
+    if (App.set.nightPresent) sceneChecks_[1]->setChecked(true);
+  } else {
+    fileNameLabel_->setText(ExmOpt.DatName);
+    sizeLabel_->setText(ExmOpt.SizeText);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(ExmOpt.ShowZoom[z] != 0);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(ExmOpt.Scene[s] != 0);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(ExmOpt.PropCheck[i] != 0);
+    for (int i = 0; i < 9; ++i) setBoxText(i, ExmOpt.PropText[i]);
+    // The lines were made for a name and IDs that have changed since: the
+    // file name and the exemplar name follow the model, the rest is kept.
+    if (!ExmOpt_MatchesModel()) showDefaults();
+  }
+  if (!App.set.nightPresent) {
+    sceneChecks_[1]->setChecked(false);
+    sceneChecks_[1]->setEnabled(false);
+  }
+  // The boxes may already stand as set, so their handlers need not have run.
+  sceneChecked();
+}
+
+std::array<int32_t, 4> ExemplarOptionsDialog::sceneState() const {
+  std::array<int32_t, 4> scene{};
+  for (int s = 0; s < 4; ++s) scene[s] = sceneChecks_[s]->isChecked() ? 1 : 0;
+  return scene;
+}
+
+bool ExemplarOptionsDialog::timeSettingsShown() const { return settingsPanel_->height() > kSettingsPanelShort; }
+
+void ExemplarOptionsDialog::applyPanelHeight() {
+  const int h = Exm_TimeSettingsShown(sceneState()) ? kSettingsPanelFull : kSettingsPanelShort;
+  settingsPanel_->resize(settingsPanel_->width(), h);
+}
+
+void ExemplarOptionsDialog::updateOk() {
+  bool anyZoom = false;
+  for (QCheckBox* box : zoomChecks_) anyZoom = anyZoom || box->isChecked();
+  const bool anyScene = sceneChecks_[0]->isChecked() || sceneChecks_[1]->isChecked();
+  // A name the exemplar cannot hold, or no package name, cannot be built.
+  const bool namesOk = Exm_NameValid(boxes_[0]->text()) && !fileNameLabel_->text().isEmpty();
+  okButton_->setEnabled(anyZoom && anyScene && namesOk);
+}
+
+void ExemplarOptionsDialog::zoomChecked() {
+  updateOk();
+  countFrames();
+}
+
+void ExemplarOptionsDialog::sceneChecked() {
+  const bool night = sceneChecks_[1]->isChecked();
+  nightPartPanel_->setVisible(night);
+  nightPropLabel_->setVisible(night);
+  // A night prop makes its own lighted side; the day options keep their
+  // check marks for when Night is unchecked again.
+  sceneChecks_[2]->setEnabled(!night);
+  sceneChecks_[3]->setEnabled(!night);
+  applyPanelHeight();
+  updateOk();
+  countFrames();
+}
+
+void ExemplarOptionsDialog::countFrames() {
+  FrameCapacityInput in;
+  for (int z = 0; z < 5; ++z) in.ShowZoom[z] = zoomChecks_[z]->isChecked();
+  in.Day = sceneChecks_[0]->isChecked();
+  in.Night = sceneChecks_[1]->isChecked();
+  in.NightPresent = App.set.nightPresent;
+  in.PropMaxSize = App.PropMaxSize;
+  in.frameCount = App.set.frameCount;
+  in.Sizes = View_Sizes(App.set.zooms);
+  const FrameCapacity cap = Calc_FrameCapacity(in);
+  propCountLabel_->setText(cap.PropsText);
+  frameCountLabel_->setText(cap.FramesText);
+  maxFramesLabel_->setText(cap.MaxFramesText);
+  // The mark follows the numbers shown: a choice that makes the frames fit
+  // again takes it away.
+  framesMarked_ = cap.TooMany;
+  QPalette pal = palette();
+  if (cap.TooMany) pal.setColor(QPalette::Window, QColor(255, 0, 0));
+  frameCountLabel_->setPalette(pal);
+}
+
+void ExemplarOptionsDialog::storeOptions() {
+  ExmOptions opt;
+  opt.DatName = fileNameLabel_->text();
+  opt.SizeText = sizeLabel_->text();
+  for (int z = 0; z < 5; ++z) opt.ShowZoom[z] = zoomChecks_[z]->isChecked() ? 1 : 0;
+  opt.Scene = sceneState();
+  for (int i = 0; i < 10; ++i) opt.PropCheck[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
+  for (int i = 0; i < 9; ++i) opt.PropText[i] = boxes_[i]->text();
+  Store_ExmOptions(opt);
+}
+
+void ExemplarOptionsDialog::confirm() {
+  // An edit still open is settled first, as leaving the box would.
+  finishEdit();
+  if (!okButton_->isEnabled()) return;
+  storeOptions();
+  App.AnimState.OptionsConfirmed = true;
+  accept();
+}
+
+// ---- Text-box edit protocol -------------------------------------------------
+
+void ExemplarOptionsDialog::setBoxText(int index, const QString& text) {
+  boxes_[index]->setText(text);
+  shownText_[index] = text;
+}
+
+void ExemplarOptionsDialog::openEdit(int index) {
+  if (!editSavedText_.isEmpty()) return;
+  if (editActive_ && editBox_ != index && editBox_ >= 0) closeEdit(editBox_);
+  editSavedText_ = boxes_[index]->text();
+  editActive_ = true;
+  editBox_ = index;
+}
+
+bool ExemplarOptionsDialog::keyPressed(int index, EditKey key) {
+  openEdit(index);
+  if (key == EditKey::Enter) {
+    closeEdit(index);
+    return true;
+  }
+  if (key == EditKey::Escape) {
+    setBoxText(index, editSavedText_);
+    editSavedText_.clear();
+    editActive_ = false;
+    editBox_ = -1;
+    if (index == 0) updateOk();
+    return true;
+  }
+  return false;
+}
+
+void ExemplarOptionsDialog::closeEdit(int index) {
+  if (!editActive_ || index != editBox_) return;
+  validateBox(index);
+  editSavedText_.clear();
+  editActive_ = false;
+  editBox_ = -1;
+}
+
+void ExemplarOptionsDialog::validateBox(int index) {
+  const QString text = boxes_[index]->text();
+  if (index == 0) {
+    if (Exm_NameValid(text)) {
+      shownText_[0] = text;
+    } else {
+      setBoxText(0, editSavedText_);
+    }
+    updateOk();
+    return;
+  }
+  int32_t number = 0;
+  if (valueBoxNumber(text, &number) && valueBoxAccepts(index, number)) {
+    setBoxText(index, QString::number(number));
+  } else {
+    setBoxText(index, editSavedText_);
+  }
+}
+
+// A change made without a key (the mouse's paste or undo) opens an edit too,
+// remembering the text from before it, so it is validated like a typed one.
+void ExemplarOptionsDialog::boxEdited(int index, const QString& text) {
+  if (!editActive_ || editBox_ != index) {
+    if (editActive_ && editBox_ >= 0) closeEdit(editBox_);
+    editSavedText_ = shownText_[index];
+    editActive_ = true;
+    editBox_ = index;
+  }
+  shownText_[index] = text;
+}
+
+void ExemplarOptionsDialog::finishEdit() {
+  if (editActive_ && editBox_ >= 0) closeEdit(editBox_);
+}
+
+bool ExemplarOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+  int index = -1;
+  for (int i = 0; i < 9; ++i) {
+    if (watched == boxes_[i]) index = i;
+  }
+  if (index < 0) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    EditKey edit = EditKey::Other;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) edit = EditKey::Enter;
+    if (key->key() == Qt::Key_Escape) edit = EditKey::Escape;
+    return keyPressed(index, edit);
+  }
+  if (event->type() == QEvent::FocusOut) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // Another window or a pop-up menu taking the focus does not leave the box.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      closeEdit(index);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace roz

@@ -1,0 +1,116 @@
+#pragma once
+// The Exemplar Options window: the zoom levels in which the prop shows, the
+// day and night scenes, the optional exemplar properties with their values,
+// the exemplar name and the output file name. OK stores them in ExmOpt,
+// writes the exemplar lines of all four slots and confirms the options;
+// Cancel and the close box change nothing.
+//
+// Its controls carry object names: fileNameLabel, sizeLabel, zoomCheck0-4,
+// dayCheck, nightCheck, selfIlluminatedCheck, nightTimeOnlyCheck,
+// propertyCheck0-9, exemplarNameBox, valueBox1-8, nightPartPanel,
+// settingsPanel, nightPropLabel, propCountLabel,
+// frameCountLabel, maxFramesLabel, okButton, cancelButton.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace roz {
+
+// Heights of the settings panel: all shown, or the time settings cut off.
+constexpr int kSettingsPanelFull = 372;
+constexpr int kSettingsPanelShort = 236;
+
+// The number a value box holds: the leading numeric part of its text (blanks,
+// sign, digits, ".", digits, exponent; an empty text gives 0) rounded to the
+// nearest integer, halves to even. False when it does not fit a signed 32-bit
+// integer.
+bool valueBoxNumber(const QString& text, int32_t* number);
+// Whether value box index (1-8) accepts the number.
+bool valueBoxAccepts(int index, int32_t number);
+
+class ExemplarOptionsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Builds the controls in their design state, places the window at
+  // App.Form4Pos and fills them from the options or their defaults.
+  explicit ExemplarOptionsDialog(QWidget* parent = nullptr);
+  ~ExemplarOptionsDialog() override;
+
+  // OK: settles an open edit, then stores and confirms the options when OK
+  // can be used.
+  void confirm();
+
+  // Whether the settings panel shows the time settings.
+  bool timeSettingsShown() const;
+  // Whether the frames label is marked red.
+  bool framesMarked() const { return framesMarked_; }
+  // The edit protocol of the text boxes: an edit is open from its first key
+  // (or a change without a key) until Enter, Esc or leaving the box.
+  bool editOpen() const { return editActive_; }
+  // The text from before the open edit ("" when none is remembered).
+  const QString& savedEditText() const { return editSavedText_; }
+
+  void done(int result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The keys of the edit protocol; the others are typed into the box.
+  enum class EditKey { Other, Enter, Escape };
+
+  void buildControls();
+  void nameControls();
+  void initialise();
+  void savePosition();
+  void showDefaults();
+  void countFrames();
+  void zoomChecked();
+  void sceneChecked();
+  // Stores the window state in ExmOpt and writes the lines of all slots.
+  void storeOptions();
+  void applyPanelHeight();
+  void updateOk();
+  // Key down: the first key of an edit remembers the text.
+  void openEdit(int index);
+  // True when the key is swallowed (Enter, Esc).
+  bool keyPressed(int index, EditKey key);
+  void closeEdit(int index);
+  void validateBox(int index);
+  void setBoxText(int index, const QString& text);
+  void boxEdited(int index, const QString& text);
+  void finishEdit();
+  std::array<int32_t, 4> sceneState() const;
+
+  QLabel* fileNameLabel_ = nullptr;
+  QLabel* sizeLabel_ = nullptr;
+  std::array<QCheckBox*, 5> zoomChecks_{};      // Show in Zoom "1".."5"
+  // Day, Night, Self illuminated, Night-time only.
+  std::array<QCheckBox*, 4> sceneChecks_{};
+  std::array<QCheckBox*, 10> propertyChecks_{};
+  std::array<QLineEdit*, 9> boxes_{};  // the exemplar name, then the value boxes 1-8
+  QFrame* nightPartPanel_ = nullptr;
+  QFrame* settingsPanel_ = nullptr;
+  QLabel* nightPropLabel_ = nullptr;
+  QLabel* propCountLabel_ = nullptr;
+  QLabel* frameCountLabel_ = nullptr;
+  QLabel* maxFramesLabel_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+
+  QString editSavedText_;
+  bool editActive_ = false;
+  std::array<QString, 9> shownText_;  // each box's text when no edit changed it
+  int editBox_ = -1;                  // the box whose edit is open
+  bool framesMarked_ = false;
+  bool unloaded_ = false;
+};
+
+}  // namespace roz

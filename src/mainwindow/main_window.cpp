@@ -1,0 +1,263 @@
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+
+#include "core/app_state.h"
+#include "core/status.h"
+#include "mainwindow/canvas_view.h"
+#include "mainwindow/command_runner.h"
+#include "mainwindow/exemplar_options_dialog.h"
+#include "mainwindow/make_dat_job.h"
+#include "mainwindow/modal_runner.h"
+#include "mainwindow/message_box.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/status_label.h"
+
+namespace roz {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this) {
+  setWindowTitle(Caption_For(QString()));
+  buildMainWindowLayout(*this, c_);
+  runner_ = new CommandRunner(this, [this] { afterJob(); });
+  preview_ = new PreviewPanel(
+      c_, this, [this](CommandState state) { setCommandState(state); },
+      [this](Command command) { schedule(command); });
+  connectCommands();
+  resize(720, 530);
+
+  runner_->setJob(Command::Init, [this] { initialise(); });
+  runner_->setJob(Command::Play, [this] { preview_->play(); });
+  onQuit = [] { QCoreApplication::quit(); };
+
+  SetHost(&host_);
+
+  App.UiReady = false;
+  move(qRound(double(App.Form1Pos.x) / kTwipsPerPixel), qRound(double(App.Form1Pos.y) / kTwipsPerPixel));
+  designSize_ = size();
+  schedule(Command::Init);
+}
+
+MainWindow::~MainWindow() {
+  if (&TheHost() == &host_) SetHost(nullptr);
+  // Nothing may reach the canvases or the status line once they are gone.
+  auto release = [](auto*& ref, const auto* mine) {
+    if (ref == mine) ref = nullptr;
+  };
+  release(App.PreviewPic, &c_.preview->canvas());
+  for (CanvasView* v : c_.workViews) {
+    release(App.WorkPic0, &v->canvas());
+    release(App.WorkPic1, &v->canvas());
+    release(App.WorkPic2, &v->canvas());
+  }
+  if (App.StatusLabel == static_cast<StatusLabelSink*>(c_.statusLine)) App.StatusLabel = nullptr;
+  // The panel filters events of the controls; it goes before they do, while
+  // the record of them is still there.
+  delete preview_;
+  preview_ = nullptr;
+}
+
+void MainWindow::connectCommands() {
+  for (int i = 0; i < 2; ++i) {
+    connect(c_.trimSizeOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) chooseTrimSize(i);
+    });
+    connect(c_.trimSizeActions[size_t(i)], &QAction::triggered, this, [this, i] {
+      if (c_.trimSizeOptions[size_t(i)]->isChecked())
+        chooseTrimSize(i);
+      else
+        c_.trimSizeOptions[size_t(i)]->setChecked(true);
+    });
+  }
+  connect(c_.makeDatAction, &QAction::triggered, this, [this] {
+    preview_->stopPlaying();
+    MakeDat_Click(*this);
+  });
+  connect(c_.optionsAction, &QAction::triggered, this, [this] {
+    preview_->stopPlaying();
+    Options_Click(*this);
+  });
+  connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
+  connect(c_.runBatAction, &QAction::triggered, this, [this] { runBat(); });
+  // Load opens the Bitmap Loader, which is not part of this window yet.
+  connect(c_.mapAction, &QAction::triggered, this, [this] {
+    preview_->stopPlaying();
+    schedule(Command::ChangeOrder);
+  });
+  connect(c_.trimAction, &QAction::triggered, this, [this] {
+    preview_->stopPlaying();
+    schedule(Command::Trim);
+  });
+  connect(c_.endAction, &QAction::triggered, this, &QWidget::close);
+  connect(c_.preview, &CanvasView::doubleClicked, this, [this] { previewDoubleClicked(); });
+}
+
+// ---- Commands -------------------------------------------------------------
+
+void MainWindow::setJob(Command command, std::function<void()> job) {
+  runner_->setJob(command, std::move(job));
+}
+
+std::function<void()> MainWindow::job(Command command) const { return runner_->job(command); }
+
+void MainWindow::schedule(Command command) { runner_->schedule(command); }
+
+void MainWindow::cancelPendingCommand() { runner_->cancel(); }
+
+Command MainWindow::pendingCommand() const { return runner_->pending(); }
+
+bool MainWindow::commandTimerActive() const { return runner_->timerActive(); }
+
+int MainWindow::commandTimerInterval() const { return runner_->timerInterval(); }
+
+bool MainWindow::jobRunning() const { return runner_->jobRunning(); }
+
+void MainWindow::setCommandState(CommandState state) {
+  applyCommandState(c_, state, preview_->isPlaying());
+  App.AbortFlag = closeRequested_;
+}
+
+void MainWindow::initialise() {
+  App.PreviewPic = &c_.preview->canvas();
+  App.WorkPic0 = &c_.workViews[0]->canvas();
+  App.WorkPic1 = &c_.workViews[1]->canvas();
+  App.WorkPic2 = &c_.workViews[2]->canvas();
+  App.StatusLabel = c_.statusLine;
+
+  preview_->initialise();
+
+  App.PropMaxSize = 124;
+  App.ShadowTransp = 10;
+  App.ShadowSlope = 30;
+  App.MaxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
+
+  setCommandState(CommandState::NothingLoaded);
+  App.UiReady = true;
+}
+
+void MainWindow::afterJob() {
+  if (jobRunning()) return;
+  if (closeRequested_) {
+    closeRequested_ = false;
+    if (unload()) {
+      unloaded_ = true;
+      close();
+    } else {
+      App.AbortFlag = false;
+    }
+    return;
+  }
+  runner_->resumePending();
+}
+
+void MainWindow::runBat() {
+  preview_->stopPlaying();
+  if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
+    if (showMessage(Message::ConfirmRunBat, QString()) != Answer::Yes) return;
+  }
+  schedule(Command::RunBat);
+}
+
+void MainWindow::requestAbort() {
+  preview_->stopPlaying();
+  if (showMessage(Message::StopWork, QString()) == Answer::Yes) App.AbortFlag = true;
+}
+
+void MainWindow::chooseTrimSize(int index) {
+  const int32_t size = index == 0 ? 248 : 124;
+  if (App.UiReady && size != App.MaxTrimSize) {
+    preview_->stopPlaying();
+    App.MaxTrimSize = size;
+    schedule(Command::Reload);
+  }
+  c_.trimSizeActions[0]->setChecked(index == 0);
+  c_.trimSizeActions[1]->setChecked(index == 1);
+}
+
+void MainWindow::previewDoubleClicked() {
+  if (jobRunning() || !onPreviewDoubleClick) return;
+  runner_->run(onPreviewDoubleClick);
+}
+
+// ---- Modal windows ----------------------------------------------------------
+
+void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
+  modal_ = runner ? std::move(runner) : std::make_unique<ModalRunner>();
+}
+
+int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
+
+void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
+
+void MainWindow::openExemplarOptions() {
+  ExemplarOptionsDialog dialog(this);
+  execModal(dialog);
+}
+
+// ---- Size and closing ---------------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!App.UiReady) return;
+  App.UiReady = false;
+  const bool normal =
+      !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (normal && size() != designSize_) resize(designSize_);
+  App.UiReady = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (unloaded_) {
+    event->accept();
+    return;
+  }
+  if (jobRunning()) {
+    // Never end in the middle of a job: ask it to stop, end when it returns.
+    event->ignore();
+    closeRequested_ = true;
+    runner_->cancel();
+    App.UiReady = false;
+    App.AbortFlag = true;
+    return;
+  }
+  if (unload()) {
+    unloaded_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool MainWindow::unload() {
+  runner_->cancel();
+  App.UiReady = false;
+
+  // Only an explicit OK discards the unsaved sequence edits; Cancel and the
+  // question's close box both keep the window open.
+  if (App.AnimState.SeqDirty && showMessage(Message::DiscardChanges, QString()) != Answer::Ok) {
+    App.UiReady = true;
+    return false;
+  }
+
+  App.PreviewPic = nullptr;
+  App.WorkPic0 = nullptr;
+  App.WorkPic1 = nullptr;
+
+  App.Form1Pos.y = pos().y() * kTwipsPerPixel;
+  App.Form1Pos.x = pos().x() * kTwipsPerPixel;
+
+  if (onEndWork) onEndWork();
+  if (onQuit) onQuit();
+  return true;
+}
+
+}  // namespace roz

@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the controls of its layout, the preview panel, the
+// command runner and the command state, the commands of its buttons and
+// menus, and its opening, initialisation and closing.
+#include <QMainWindow>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+#include "core/messages.h"
+#include "mainwindow/command.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/main_window_layout.h"
+#include "mainwindow/window_host.h"
+
+class QDialog;
+
+namespace roz {
+
+class CommandRunner;
+class ModalRunner;
+class PreviewPanel;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Builds the controls, places the window at App.Form1Pos, records its
+  // design size and schedules its initialisation. Installs itself as the
+  // Host.
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // ---- Commands -----------------------------------------------------------
+  void setJob(Command command, std::function<void()> job);
+  std::function<void()> job(Command command) const;
+  void schedule(Command command);
+  // Empties the command slot and stops its timer.
+  void cancelPendingCommand();
+  Command pendingCommand() const;
+  bool commandTimerActive() const;
+  int commandTimerInterval() const;
+  bool jobRunning() const;
+  // The command state; while a close waits for a job, the stop request is
+  // kept up so the job's own state changes do not forget it.
+  void setCommandState(CommandState state);
+
+  PreviewPanel& preview() { return *preview_; }
+
+  // ---- Modal windows ------------------------------------------------------
+  // Every modal dialog is shown through the runner; a test installs its own.
+  void setModalRunner(std::unique_ptr<ModalRunner> runner);
+  int execModal(QDialog& dialog);
+  // Shows a message record in the program's message box, centred over the
+  // window, and fills in its answer: the presenter of every message the
+  // program asks (showMessage), the window's own ones included.
+  void presentMessage(MsgRec& rec);
+  void openExemplarOptions();
+
+  // The exit clean-up and the end of the program; replaceable so that a test
+  // can close the window without ending its process.
+  std::function<void()> onEndWork;
+  std::function<void()> onQuit;
+  // What a double-click on the preview does (the Matrix Sorter); run at once
+  // when no job runs, ignored while one does.
+  std::function<void()> onPreviewDoubleClick;
+
+  QSize designSize() const { return designSize_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void connectCommands();
+  void initialise();
+  void afterJob();
+  void runBat();
+  void requestAbort();
+  void chooseTrimSize(int index);
+  void previewDoubleClicked();
+  // Returns false when the close was cancelled (the window stays usable).
+  bool unload();
+
+  MainWindowControls c_;
+  PreviewPanel* preview_ = nullptr;
+  CommandRunner* runner_ = nullptr;
+  std::unique_ptr<ModalRunner> modal_;
+  WindowHost host_;
+  QSize designSize_;
+  bool closeRequested_ = false;  // a close arrived while a job ran
+  bool unloaded_ = false;
+};
+
+}  // namespace roz

@@ -1,0 +1,272 @@
+#include "mainwindow/message_box.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+
+#include "mainwindow/modal_runner.h"
+#include "mainwindow/status_label.h"
+
+namespace roz {
+
+namespace {
+
+// Layouts are given in twips; the box is drawn at 15 twips per pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+QRect pxRect(int left, int top, int width, int height) {
+  return QRect(px(left), px(top), px(width), px(height));
+}
+
+const QRect kClientArea = pxRect(0, 0, 6060, 3405);
+const QRect kKindBackground = pxRect(180, 210, 645, 615);
+const QRect kIconLetter = pxRect(360, 210, 315, 555);
+const QRect kKindCaption = pxRect(960, 360, 2385, 405);
+const QRect kBanner = pxRect(930, 210, 4860, 615);
+const QRect kTextArea = pxRect(180, 930, 5625, 1845);
+constexpr int kButtonTop = 2910;
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonHeight = 375;
+constexpr int kButtonLeft[3] = {4260, 2400, 510};  // right, middle, left
+const char* const kButtonNames[3] = {"rightButton", "middleButton", "leftButton"};
+
+// Banner labels, in the banner's own pixels.
+constexpr int kBannerLabelWidth = 83;
+constexpr int kBannerLabelHeight = 48;
+constexpr int kBannerLabelTop = -4;
+constexpr int kBannerSpacing = 114;
+constexpr int kShadowDx = 4;
+constexpr int kShadowDy = 2;
+constexpr int kBannerStep = 8;
+constexpr int kBannerTickMs = 200;
+constexpr uint32_t kBannerColours[4] = {0x0000FFFFu, 0x000080FFu, 0x00FFFF00u, 0x0080FF80u};
+
+void setTextColour(QLabel* label, const QColor& colour) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  label->setPalette(pal);
+}
+
+struct KindLook {
+  int kind;  // style AND &HF0
+  const char* letter;
+  uint32_t letterColour;
+  const char* caption;
+  uint32_t captionColour;
+};
+
+constexpr KindLook kKinds[] = {
+    {16, "X", 0x000000FFu, "Error", 0x000000FFu},
+    {32, "?", 0x0000FF00u, "Confirming", 0x0000FF00u},
+    {48, "!", 0x00FF0000u, "Caution", 0x00FF0000u},
+    {64, "I", 0x00FF0000u, "Information", 0x0000FF00u},
+};
+
+struct ButtonSet {
+  int buttons;  // style AND 15
+  const char* captions[3];  // right, middle, left button; nullptr hidden
+};
+
+constexpr ButtonSet kButtonSets[] = {
+    {0, {nullptr, "OK", nullptr}},
+    {1, {"Cancel", "OK", nullptr}},
+    {3, {"Cancel", "No", "Yes"}},
+    {4, {"No", "Yes", nullptr}},
+};
+
+constexpr int32_t kBannerBit = 0x10000;
+
+}  // namespace
+
+MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      rec_(rec) {
+  setObjectName(QStringLiteral("messageBox"));
+  setModal(true);
+  setFixedSize(kClientArea.size());
+
+  kindBackground_ = new QLabel(this);
+  kindBackground_->setObjectName(QStringLiteral("kindBackground"));
+  kindBackground_->setGeometry(kKindBackground);
+  kindBackground_->setAutoFillBackground(true);
+  {
+    QPalette pal = kindBackground_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    kindBackground_->setPalette(pal);
+  }
+
+  kindLetter_ = new QLabel(this);
+  kindLetter_->setObjectName(QStringLiteral("kindLetter"));
+  kindLetter_->setGeometry(kIconLetter);
+  kindLetter_->setAlignment(Qt::AlignCenter);
+  QFont letterFont = kindLetter_->font();
+  letterFont.setPixelSize(32);
+  letterFont.setBold(true);
+  kindLetter_->setFont(letterFont);
+
+  kindCaption_ = new QLabel(this);
+  kindCaption_->setObjectName(QStringLiteral("kindCaption"));
+  kindCaption_->setGeometry(kKindCaption);
+  kindCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont kindFont = kindCaption_->font();
+  kindFont.setPixelSize(18);
+  kindFont.setBold(true);
+  kindCaption_->setFont(kindFont);
+
+  banner_ = new QWidget(this);
+  banner_->setObjectName(QStringLiteral("banner"));
+  banner_->setGeometry(kBanner);
+  QFont bannerFont = banner_->font();
+  bannerFont.setPixelSize(36);
+  bannerFont.setBold(true);
+  const QColor shadow = palette().color(QPalette::Shadow);
+  // Shadows first, so that each coloured label is drawn over its shadow.
+  for (int i = 0; i < 8; ++i) {
+    bannerLabels_[i] = new QLabel(QStringLiteral("ROZ"));
+    bannerLabels_[i]->setObjectName(QStringLiteral("bannerLabel%1").arg(i));
+    bannerLabels_[i]->setFont(bannerFont);
+    bannerLabels_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  for (int k = 0; k < 4; ++k) {
+    QLabel* coloured = bannerLabels_[2 * k];
+    QLabel* shade = bannerLabels_[2 * k + 1];
+    shade->setParent(banner_);
+    coloured->setParent(banner_);
+    coloured->setGeometry(k * kBannerSpacing, kBannerLabelTop, kBannerLabelWidth, kBannerLabelHeight);
+    shade->setGeometry(coloured->x() + kShadowDx, kBannerLabelTop + kShadowDy, kBannerLabelWidth,
+                       kBannerLabelHeight);
+    setTextColour(coloured, colourFromVb(kBannerColours[k]));
+    setTextColour(shade, shadow);
+  }
+  banner_->hide();
+
+  textFrame_ = new QFrame(this);
+  textFrame_->setObjectName(QStringLiteral("textFrame"));
+  textFrame_->setGeometry(kTextArea);
+  textFrame_->setFrameShape(QFrame::Box);
+
+  text_ = new QLabel(this);
+  text_->setObjectName(QStringLiteral("text"));
+  text_->setTextFormat(Qt::PlainText);
+  text_->setWordWrap(false);
+  // Lines start at the label's left edge: some texts indent lines with blanks.
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  for (int i = 0; i < 3; ++i) {
+    buttons_[i] = new QPushButton(this);
+    buttons_[i]->setObjectName(QLatin1String(kButtonNames[i]));
+    buttons_[i]->setGeometry(pxRect(kButtonLeft[i], kButtonTop, kButtonWidth, kButtonHeight));
+    connect(buttons_[i], &QPushButton::clicked, this, [this, i] { answerWith(buttons_[i]); });
+  }
+
+  bannerTimer_ = new QTimer(this);
+  bannerTimer_->setObjectName(QStringLiteral("bannerTimer"));
+  bannerTimer_->setInterval(kBannerTickMs);
+  connect(bannerTimer_, &QTimer::timeout, this, &MessageBox::scrollBanner);
+
+  layOut();
+}
+
+void MessageBox::layOut() {
+  // Buttons by style AND 15; a value without a set shows none (only the
+  // close box ends the box then).
+  const int buttons = rec_.style & 15;
+  const ButtonSet* set = nullptr;
+  for (const ButtonSet& s : kButtonSets) {
+    if (s.buttons == buttons) set = &s;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const char* caption = set ? set->captions[i] : nullptr;
+    buttons_[i]->setText(caption ? QString::fromLatin1(caption) : QString());
+    buttons_[i]->setVisible(caption != nullptr);
+  }
+  // The middle button answers Enter.
+  if (buttons_[1]->isVisibleTo(this)) {
+    buttons_[1]->setDefault(true);
+    buttons_[1]->setFocus();
+  }
+
+  // Kind by style AND &HF0.
+  const int kind = rec_.style & 0xF0;
+  const KindLook* look = nullptr;
+  for (const KindLook& k : kKinds) {
+    if (k.kind == kind) look = &k;
+  }
+  kindLetter_->setText(look ? QString::fromLatin1(look->letter) : QString());
+  setTextColour(kindLetter_, colourFromVb(look ? look->letterColour : 0));
+  kindCaption_->setText(look ? QString::fromLatin1(look->caption) : QString());
+  setTextColour(kindCaption_, colourFromVb(look ? look->captionColour : 0));
+
+  setWindowTitle(rec_.title);
+  // The record keeps the line breaks as CR LF; the label breaks on LF alone.
+  QString text = rec_.text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text_->setText(text);
+  text_->adjustSize();
+  // Centred on the text area, even when it is larger than the area.
+  text_->move(kTextArea.left() + (kTextArea.width() - text_->width()) / 2,
+               kTextArea.top() + (kTextArea.height() - text_->height()) / 2);
+
+  if (rec_.style & kBannerBit) {
+    kindCaption_->hide();
+    banner_->show();
+    bannerTimer_->start();
+  } else {
+    kindCaption_->show();
+    banner_->hide();
+    bannerTimer_->stop();
+  }
+}
+
+void MessageBox::answerWith(QPushButton* button) {
+  const QString caption = button->text();
+  if (caption == QLatin1String("OK")) {
+    rec_.answer = 1;
+  } else if (caption == QLatin1String("Cancel")) {
+    rec_.answer = 2;
+  } else if (caption == QLatin1String("Yes")) {
+    rec_.answer = 6;
+  } else if (caption == QLatin1String("No")) {
+    rec_.answer = 7;
+  }
+  accept();
+}
+
+void MessageBox::scrollBanner() {
+  if (banner_->isHidden()) return;
+  // Hidden while the labels move, so that the moves are not drawn one by one.
+  banner_->hide();
+  for (int k = 0; k < 4; ++k) {
+    QLabel* coloured = bannerLabels_[2 * k];
+    QLabel* shade = bannerLabels_[2 * k + 1];
+    coloured->move(coloured->x() - kBannerStep, coloured->y());
+    shade->move(coloured->x() + kShadowDx, shade->y());
+    if (coloured->x() < -kBannerSpacing) {
+      coloured->move(coloured->x() + 4 * kBannerSpacing, coloured->y());
+      shade->move(coloured->x() + kShadowDx, shade->y());
+    }
+  }
+  banner_->show();
+}
+
+void MessageBox::done(int result) {
+  bannerTimer_->stop();
+  QDialog::done(result);
+}
+
+QPoint centredMessageBoxPos(const QRect& window, const QSize& box) {
+  return QPoint(window.left() + (window.width() - box.width()) / 2,
+                window.top() + (window.height() - box.height()) / 2);
+}
+
+void presentMessageBox(MsgRec& rec, QWidget* parent, ModalRunner& runner) {
+  MessageBox box(rec, parent);
+  if (parent) box.move(centredMessageBoxPos(parent->frameGeometry(), box.frameGeometry().size()));
+  runner.exec(box);
+}
+
+}  // namespace roz

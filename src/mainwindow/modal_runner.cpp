@@ -1,0 +1,9 @@
+#include "mainwindow/modal_runner.h"
+
+#include <QDialog>
+
+namespace roz {
+
+int ModalRunner::exec(QDialog& dialog) { return dialog.exec(); }
+
+}  // namespace roz

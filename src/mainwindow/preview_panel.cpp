@@ -1,0 +1,455 @@
+#include "mainwindow/preview_panel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/status.h"
+#include "core/utils.h"
+#include "framesets/city_background.h"
+#include "mainwindow/canvas_view.h"
+#include "mainwindow/main_window_layout.h"
+#include "mainwindow/status_label.h"
+
+namespace roz {
+
+namespace {
+
+// The view now chosen, when it exists and is present.
+const View* currentView() {
+  if (App.CurZoom < 0 || App.CurZoom >= App.set.zooms.size()) return nullptr;
+  if (App.CurView < 0 || App.CurView >= 4) return nullptr;
+  const View& view = App.set.zooms[App.CurZoom].views[size_t(App.CurView)];
+  return view.present ? &view : nullptr;
+}
+
+template <typename Array>
+int32_t firstChecked(const Array& options, int32_t fallback) {
+  for (size_t i = 0; i < options.size(); ++i)
+    if (options[i]->isChecked()) return int32_t(i);
+  return fallback;
+}
+
+// A button back to the look of its parent (the system's button face).
+void setButtonColour(QWidget* w, uint32_t vbColour) {
+  if (vbColour & 0x80000000u) {
+    w->setAutoFillBackground(false);
+    w->setPalette(QPalette());
+    return;
+  }
+  setBackColour(w, vbColour);
+}
+
+// &H00BBGGRR of a pixel.
+uint32_t vbFromRgb(QRgb c) {
+  return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16);
+}
+
+}  // namespace
+
+QString frameCounterText(int32_t number) {
+  return QString::number(number).rightJustified(3, QLatin1Char('0'));
+}
+
+PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent,
+                           std::function<void(CommandState)> setCommandState,
+                           std::function<void(Command)> schedule)
+    : QObject(parent),
+      c_(controls),
+      setCommandState_(std::move(setCommandState)),
+      schedule_(std::move(schedule)),
+      background_(cityBackground()) {
+  connectControls();
+}
+
+QImage PreviewPanel::splashPicture() const { return c_.splash->pixmap().toImage(); }
+
+QString PreviewPanel::viewName(int32_t view) const {
+  return view >= 0 && view < 4 ? viewNames_[size_t(view)] : QString();
+}
+
+void PreviewPanel::connectControls() {
+  for (int i = 0; i < 5; ++i)
+    connect(c_.zoomOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) chooseZoom(i);
+    });
+  for (int i = 0; i < 4; ++i)
+    connect(c_.viewOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) chooseView(i);
+    });
+  for (QRadioButton* o : c_.dayNightOptions)
+    connect(o, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) applyDayNight();
+    });
+  for (int i = 0; i < 3; ++i)
+    connect(c_.displayOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) chooseDisplay(i);
+    });
+  connect(c_.playButton, &QPushButton::clicked, this, [this] { togglePlay(); });
+  connect(c_.previousFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Previous); });
+  connect(c_.nextFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Next); });
+  connect(c_.firstFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::First); });
+  connect(c_.lastFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Last); });
+  auto redraw = [this] {
+    if (App.UiReady) step(FrameStep::Redraw);
+  };
+  connect(c_.horizontalPan, &QScrollBar::valueChanged, this, redraw);
+  connect(c_.verticalPan, &QScrollBar::valueChanged, this, redraw);
+  connect(c_.speedSlider, &QScrollBar::valueChanged, this, [this] { sliderChanged(false); });
+  connect(c_.magnificationSlider, &QScrollBar::valueChanged, this, [this] { sliderChanged(true); });
+  c_.overlaySwitch->installEventFilter(this);
+  c_.overlayStrip->installEventFilter(this);
+
+  // View > animation: each entry acts only in its own state of the PLAY button.
+  connect(c_.runAnimationAction, &QAction::triggered, this, [this] {
+    if (c_.playButton->text() == QLatin1String("PLAY")) togglePlay();
+  });
+  connect(c_.pauseAnimationAction, &QAction::triggered, this, [this] {
+    if (c_.playButton->text() == QLatin1String("Pause")) togglePlay();
+  });
+  for (int i = 0; i < 2; ++i)
+    connect(c_.showActions[size_t(i)], &QAction::triggered, this,
+            [this, i] { selectOption(c_.dayNightOptions[size_t(i)], [this] { applyDayNight(); }); });
+  for (int i = 0; i < 3; ++i)
+    connect(c_.showActions[size_t(i) + 2], &QAction::triggered, this,
+            [this, i] { selectOption(c_.displayOptions[size_t(i)], [this, i] { chooseDisplay(i); }); });
+  for (int i = 0; i < 5; ++i)
+    connect(c_.zoomActions[size_t(i)], &QAction::triggered, this,
+            [this, i] { selectOption(c_.zoomOptions[size_t(i)], [this, i] { chooseZoom(i); }); });
+  // The View Point entries go by position: South, East, North, West select
+  // the view options 0 to 3.
+  for (int i = 0; i < 4; ++i)
+    connect(c_.viewPointActions[size_t(i)], &QAction::triggered, this,
+            [this, i] { selectOption(c_.viewOptions[size_t(i)], [this, i] { chooseView(i); }); });
+}
+
+void PreviewPanel::selectOption(QRadioButton* option, const std::function<void()>& handler) {
+  if (option->isChecked())
+    handler();
+  else
+    option->setChecked(true);  // its handler runs from the toggle
+}
+
+void PreviewPanel::initialise() {
+  Canvas& canvas = c_.preview->canvas();
+  canvas.SetPicture(splashPicture());
+  canvas.Refresh();
+
+  setOverlay(OverlayMode::Hide);
+  c_.overlaySwitch->setText(QStringLiteral("O N"));
+  c_.preview->overlayBox.visible = true;
+  for (OverlayLine& l : c_.preview->overlayLines) l.visible = true;
+  c_.preview->update();
+
+  viewNames_ = {QStringLiteral("East"), QStringLiteral("South"), QStringLiteral("West"),
+                QStringLiteral("North")};
+  displayFlags_ = 0;
+  lastZoom_ = -1;
+  drawOverlayStrip();
+}
+
+void PreviewPanel::drawOverlayStrip() {
+  // White at x = 30 fading to black at the strip's last pixel.
+  const QRect inner = c_.overlayPanel->contentsRect();
+  c_.overlayStrip->setGeometry(inner);
+  const int width = inner.width() - 1;
+  QImage strip(inner.width(), 21, QImage::Format_RGB32);
+  strip.fill(c_.overlayPanel->palette().color(QPalette::Window));
+  if (width > 30) {
+    for (int x = 30; x <= width; ++x) {
+      const int grey = int((1.0 - double(x - 30) / double(width - 30)) * 255.0);
+      const QRgb c = qRgb(grey, grey, grey);
+      for (int y = 0; y <= 20; ++y) strip.setPixel(x, y, c);
+    }
+  }
+  overlayStrip_ = strip;
+  c_.overlayStrip->setPixmap(QPixmap::fromImage(strip));
+}
+
+// ---- Options ---------------------------------------------------------------
+
+void PreviewPanel::chooseZoom(int index) {
+  App.CurZoom = index;
+  for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
+  if (App.UiReady) showZoomAndView();
+}
+
+void PreviewPanel::chooseView(int index) {
+  App.CurView = index;
+  for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
+  if (App.UiReady) showZoomAndView();
+}
+
+void PreviewPanel::applyDayNight() {
+  const bool night = c_.dayNightOptions[1]->isChecked();
+  displayFlags_ = night ? (displayFlags_ | kDisplayNight) : (displayFlags_ & ~kDisplayNight);
+  c_.showActions[0]->setChecked(!night);
+  c_.showActions[1]->setChecked(night);
+  if (App.UiReady) showZoomAndView();
+}
+
+void PreviewPanel::chooseDisplay(int index) {
+  displayFlags_ &= ~(kDisplayAlpha | kDisplayBlended);
+  if (index == 1) displayFlags_ |= kDisplayAlpha;
+  if (index == 2) displayFlags_ |= kDisplayBlended;
+  for (int i = 0; i < 3; ++i) c_.showActions[size_t(i) + 2]->setChecked(i == index);
+  if (App.UiReady) showZoomAndView();
+}
+
+void PreviewPanel::selectDayOption() {
+  const QSignalBlocker block(c_.dayNightOptions[0]);
+  c_.dayNightOptions[0]->setChecked(true);
+}
+
+void PreviewPanel::sliderChanged(bool magnification) {
+  QScrollBar* slider = magnification ? c_.magnificationSlider : c_.speedSlider;
+  QLabel* label = magnification ? c_.magnificationLabel : c_.speedLabel;
+  const int v = slider->value();
+  setBackColour(label, v == 0 ? kSliderZeroBack : kSliderOtherBack);
+  if (magnification) {
+    label->setText(magnificationCaption(v));
+    step(FrameStep::Redraw);
+  } else {
+    // The play loop reads the speed at every frame; nothing to redraw.
+    label->setText(speedCaption(v));
+  }
+}
+
+void PreviewPanel::markButton(MarkedButton which, int32_t index, uint32_t vbColour) {
+  if (which == MarkedButton::Zoom) {
+    if (index >= 0 && index < int32_t(c_.zoomOptions.size()))
+      setButtonColour(c_.zoomOptions[size_t(index)], vbColour);
+  } else if (index >= 0 && index < int32_t(c_.viewOptions.size())) {
+    setButtonColour(c_.viewOptions[size_t(index)], vbColour);
+  }
+}
+
+// ---- Overlay -----------------------------------------------------------------
+
+void PreviewPanel::setOverlay(OverlayMode mode) {
+  bool show = mode == OverlayMode::Show;
+  if (mode == OverlayMode::FollowSwitch) show = c_.overlaySwitch->text() != QLatin1String("OFF");
+  OverlayBox& box = c_.preview->overlayBox;
+  if (!show) {
+    overlayColour_ = box.borderColour;
+    box.borderStyle = Qt::NoPen;
+    for (OverlayLine& l : c_.preview->overlayLines) l.borderStyle = Qt::NoPen;
+  } else {
+    box.borderColour = overlayColour_;
+    box.borderStyle = Qt::SolidLine;
+    for (OverlayLine& l : c_.preview->overlayLines) {
+      l.borderColour = overlayColour_;
+      l.borderStyle = Qt::DotLine;
+    }
+  }
+  c_.preview->update();
+}
+
+void PreviewPanel::toggleOverlaySwitch() {
+  QLabel* s = c_.overlaySwitch;
+  s->setText(s->text() == QLatin1String("O N") ? QStringLiteral("OFF") : QStringLiteral("O N"));
+  setOverlay(OverlayMode::FollowSwitch);
+}
+
+void PreviewPanel::pickOverlayColour(int x, int y) {
+  if (!overlayStrip_.valid(x, y)) return;
+  overlayColour_ = vbFromRgb(overlayStrip_.pixel(x, y));
+  c_.preview->overlayBox.borderColour = overlayColour_;
+  for (OverlayLine& l : c_.preview->overlayLines) l.borderColour = overlayColour_;
+  setOverlayBorders(true);
+}
+
+void PreviewPanel::setOverlayBorders(bool setCaption) {
+  c_.preview->overlayBox.borderStyle = Qt::SolidLine;
+  for (OverlayLine& l : c_.preview->overlayLines) l.borderStyle = Qt::DotLine;
+  if (setCaption) c_.overlaySwitch->setText(QStringLiteral("O N"));
+  c_.preview->update();
+}
+
+void PreviewPanel::setPictureOrigin(QPoint origin) {
+  // The overlay lies on the frame picture and moves with it.
+  const QPoint delta = origin - pictureOrigin_;
+  pictureOrigin_ = origin;
+  c_.preview->overlayBox.rect.translate(delta);
+  for (OverlayLine& l : c_.preview->overlayLines) l.line.translate(delta);
+  c_.preview->update();
+}
+
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == c_.overlaySwitch && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton &&
+        c_.overlaySwitch->rect().contains(me->position().toPoint())) {
+      if (c_.overlaySwitch->isEnabled()) toggleOverlaySwitch();
+      return true;
+    }
+  }
+  if (watched == c_.overlayStrip && event->type() == QEvent::MouseButtonPress) {
+    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+    pickOverlayColour(p.x(), p.y());
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- Frames and playing ------------------------------------------------------
+
+void PreviewPanel::setPlaying(bool playing) {
+  for (QPushButton* b : c_.sequenceButtons) b->setEnabled(!playing);
+  c_.playButton->setText(playing ? QStringLiteral("Pause") : QStringLiteral("PLAY"));
+  playing_ = playing;
+}
+
+void PreviewPanel::stopPlaying() {
+  if (!playing_) return;
+  setPlaying(false);
+  QCoreApplication::processEvents();
+}
+
+void PreviewPanel::togglePlay() {
+  if (playing_) {
+    // The loop sees it at its next yield and ends.
+    setPlaying(false);
+  } else {
+    setPlaying(true);
+    schedule_(Command::Play);
+  }
+}
+
+void PreviewPanel::pressStep(FrameStep frameStep) {
+  playing_ = false;
+  step(frameStep);
+}
+
+void PreviewPanel::clearOnZoomChange() {
+  // A new zoom level starts from an empty preview.
+  if (lastZoom_ == App.CurZoom) return;
+  c_.preview->canvas().Clear();
+  lastZoom_ = App.CurZoom;
+}
+
+void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(App.CurFrame + 1)); }
+
+void PreviewPanel::showZoomAndView() {
+  if (!App.UiReady || !currentView()) return;
+  setCommandState_(CommandState::Busy);
+  App.CurZoom = firstChecked(c_.zoomOptions, App.CurZoom);
+  App.CurView = firstChecked(c_.viewOptions, App.CurView);
+  c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(App.set.frameCount));
+  Set_Status(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
+                                     QStringLiteral("   ViewPoint: ") + viewName(App.CurView));
+  step(FrameStep::Redraw);
+  setCommandState_(CommandState::Idle);
+}
+
+void PreviewPanel::step(FrameStep frameStep) {
+  if (!currentView()) return;
+  clearOnZoomChange();
+  const int32_t last = std::max(App.set.frameCount - 1, 0);
+  switch (frameStep) {
+    case FrameStep::First:
+      App.CurFrame = 0;
+      break;
+    case FrameStep::Previous:
+      App.CurFrame = App.CurFrame - 1 < 0 ? last : App.CurFrame - 1;
+      break;
+    case FrameStep::Next:
+      App.CurFrame = App.CurFrame + 1 >= App.set.frameCount ? 0 : App.CurFrame + 1;
+      break;
+    case FrameStep::Last:
+      App.CurFrame = last;
+      break;
+    case FrameStep::Redraw:
+      break;
+  }
+  showFrameNumber();
+  drawFrame(DrawMode::Full);
+}
+
+void PreviewPanel::play() {
+  if (!currentView()) return;
+  clearOnZoomChange();
+  DrawMode mode = DrawMode::Full;
+  for (;;) {
+    clearOnZoomChange();
+    showFrameNumber();
+    drawFrame(mode);
+    mode = DrawMode::PictureOnly;
+
+    // The one yield per frame: every click of the user is handled here.
+    QCoreApplication::processEvents();
+    if (!App.UiReady) return;
+    if (!playing_) {
+      setPlaying(false);
+      return;
+    }
+    // The extra entry (index frameCount) is never played.
+    App.CurFrame = App.set.frameCount > 0 ? (App.CurFrame + 1) % App.set.frameCount : 0;
+    const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
+    Wait_Time(speed * renderer_.frameDelay());
+  }
+}
+
+void PreviewPanel::drawFrame(DrawMode mode) {
+  const View* view = currentView();
+  if (!view) return;
+  PreviewInput in;
+  in.view = view;
+  in.pics = &App.set.pics;
+  in.frame = App.CurFrame;
+  in.zoom = App.CurZoom;
+  in.viewName = viewName(App.CurView);
+  in.magnification = c_.magnificationSlider->value();
+  in.hPan = c_.horizontalPan->value();
+  in.vPan = c_.verticalPan->value();
+  in.displayFlags = displayFlags_;
+  in.background = &background_;
+
+  PreviewCanvases canvases;
+  canvases.viewport = &c_.preview->canvas();
+  canvases.work0 = &c_.workViews[0]->canvas();
+  canvases.work1 = &c_.workViews[1]->canvas();
+  canvases.work2 = &c_.workViews[2]->canvas();
+  renderer_.draw(mode, in, canvases);
+
+  if (mode == DrawMode::Full) {
+    const PreviewGeometry& g = renderer_.geometry();
+    const PreviewOverlay& o = renderer_.overlay();
+    pictureOrigin_ = QPoint(g.x0, g.y0);
+    c_.preview->overlayBox.rect = o.box.translated(pictureOrigin_);
+    c_.preview->overlayLines[0].line = o.vertical.translated(pictureOrigin_);
+    c_.preview->overlayLines[1].line = o.horizontal.translated(pictureOrigin_);
+    c_.infoList->clear();
+    c_.infoList->addItems(renderer_.infoList());
+    c_.preview->move(0, 0);
+  }
+  c_.preview->canvas().Refresh();
+}
+
+void PreviewPanel::resetPicture(PreviewReset reset) {
+  c_.preview->move(0, 0);
+  setPictureOrigin(QPoint(0, 0));
+  Canvas& canvas = c_.preview->canvas();
+  if (reset == PreviewReset::Splash) {
+    canvas.SetPicture(splashPicture());
+  } else {
+    canvas.SetPicture(QImage());
+    canvas.SetSize(kViewportSize, kViewportSize);
+    canvas.Clear();
+  }
+  // The splash is 256 x 256; any other picture is shown in that frame too.
+  canvas.SetSize(kViewportSize, kViewportSize);
+  canvas.Refresh();
+}
+
+}  // namespace roz

@@ -1,0 +1,141 @@
+#pragma once
+// The main window's preview: the zoom, view and display options with their
+// menu entries, the frame steps and the play loop, the overlay and its
+// switch, pan and magnification, the information list. It draws the current
+// frame of App.set with the preview renderer into the window's canvases.
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "framesets/preview_renderer.h"
+#include "mainwindow/command.h"
+#include "mainwindow/command_state.h"
+
+class QRadioButton;
+
+namespace roz {
+
+struct MainWindowControls;
+
+// Where the current frame goes.
+enum class FrameStep {
+  First,     // frame 0
+  Previous,  // one back, from 0 to the last frame
+  Next,      // one on, from the last frame to 0
+  Last,      // the last frame
+  Redraw,    // the current frame again
+};
+
+// What a reset leaves in the preview.
+enum class PreviewReset { Empty, Splash };
+
+// How the overlay is drawn: hidden (its colour kept), as the switch says,
+// or shown in the kept colour.
+enum class OverlayMode { Hide, FollowSwitch, Show };
+
+// The buttons that mark the zoom and view at work get a background colour.
+enum class MarkedButton { Zoom, View };
+
+class PreviewPanel : public QObject {
+  Q_OBJECT
+ public:
+  // controls must outlive the panel. The window answers the panel's two
+  // wishes: a command state, and the play loop scheduled as a command.
+  PreviewPanel(MainWindowControls& controls, QObject* parent,
+               std::function<void(CommandState)> setCommandState,
+               std::function<void(Command)> schedule);
+
+  // The preview as the window's initialisation leaves it: the splash, the
+  // overlay there but off, the day colour display, no zoom drawn yet.
+  void initialise();
+
+  // Applies the zoom and view options: nothing while UiReady is false or the
+  // view now chosen is not present; else the frame range, the READY status
+  // line and a full redraw, framed by the busy and idle states.
+  void showZoomAndView();
+  // Moves the current frame and draws it; nothing while the view is not
+  // present.
+  void step(FrameStep step);
+  // The play loop: one frame after the other, the first drawn fully, the
+  // others picture only, yielding once per frame and pausing by the speed
+  // slider. Ends when playing is switched off or the window stops being
+  // ready.
+  void play();
+  void resetPicture(PreviewReset reset);
+
+  // The PLAY / Pause button and the frame-step buttons.
+  void togglePlay();
+  void pressStep(FrameStep step);
+  // PLAY or Pause shown, the sequence edits off while playing.
+  void setPlaying(bool playing);
+  bool isPlaying() const { return playing_; }
+  // A playing preview stops and the play loop gets one pass of the event
+  // loop to see it.
+  void stopPlaying();
+
+  void setOverlay(OverlayMode mode);
+  // Box border solid, centre lines dotted; with setCaption the switch "O N".
+  void setOverlayBorders(bool setCaption);
+  void toggleOverlaySwitch();
+  // A press on the grey strip at (x, y) picks the overlay colour there and
+  // shows the overlay.
+  void pickOverlayColour(int x, int y);
+
+  // The day / night option's handler: the display flags and the Show menu.
+  void applyDayNight();
+  // Selects the day option without running its handler.
+  void selectDayOption();
+  // kColorButtonFace gives the normal look back.
+  void markButton(MarkedButton which, int32_t index, uint32_t vbColour);
+
+  // ---- What the tests read ------------------------------------------------
+  int32_t displayFlags() const { return displayFlags_; }
+  uint32_t overlayColour() const { return overlayColour_; }
+  const QImage& overlayStrip() const { return overlayStrip_; }
+  QString viewName(int32_t view) const;
+  int32_t lastZoomDrawn() const { return lastZoom_; }
+  const PreviewRenderer& renderer() const { return renderer_; }
+  QImage splashPicture() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void connectControls();
+  void chooseZoom(int index);
+  void chooseView(int index);
+  void chooseDisplay(int index);
+  void sliderChanged(bool magnification);
+  void drawFrame(DrawMode mode);
+  void setPictureOrigin(QPoint origin);
+  void clearOnZoomChange();
+  void showFrameNumber();
+  void drawOverlayStrip();
+  // A menu entry that selects an option and runs its handler (also when the
+  // option was selected already).
+  void selectOption(QRadioButton* option, const std::function<void()>& handler);
+
+  MainWindowControls& c_;
+  std::function<void(CommandState)> setCommandState_;
+  std::function<void(Command)> schedule_;
+  bool playing_ = false;
+  int32_t displayFlags_ = 0;
+  int32_t lastZoom_ = -1;
+  uint32_t overlayColour_ = 0;  // &H00BBGGRR, kept while the overlay is off
+  std::array<QString, 4> viewNames_;
+  QImage overlayStrip_;
+  QImage background_;  // the city of the Blended display
+  PreviewRenderer renderer_;
+  // Where the frame picture's top-left lies in the viewport; the overlay
+  // shapes are placed relative to it.
+  QPoint pictureOrigin_;
+};
+
+// The frame counter text: the number with at least three digits.
+QString frameCounterText(int32_t number);
+
+}  // namespace roz

@@ -1,0 +1,46 @@
+#pragma once
+// A modal runner for the window tests: it answers the message box with the
+// button the test chose (or closes it) and records each box's title; any
+// other dialog goes to onDialog.
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "core/messages.h"
+#include "mainwindow/message_box.h"
+#include "mainwindow/modal_runner.h"
+
+namespace roz::test {
+
+class AnsweringModalRunner : public ModalRunner {
+ public:
+  std::vector<QString> asked;
+  Answer answer = Answer::Ok;
+  std::function<void(QDialog&)> onDialog;
+
+  int exec(QDialog& dialog) override {
+    if (auto* box = qobject_cast<MessageBox*>(&dialog)) {
+      asked.push_back(box->windowTitle());
+      if (answer == Answer::Closed) {
+        box->reject();
+        return box->result();
+      }
+      const QString caption = answer == Answer::Ok       ? QStringLiteral("OK")
+                              : answer == Answer::Cancel ? QStringLiteral("Cancel")
+                              : answer == Answer::Yes    ? QStringLiteral("Yes")
+                                                         : QStringLiteral("No");
+      for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (!b->isHidden() && b->text() == caption) {
+          b->click();
+          break;
+        }
+      return box->result();
+    }
+    if (onDialog) onDialog(dialog);
+    return dialog.result();
+  }
+};
+
+}  // namespace roz::test

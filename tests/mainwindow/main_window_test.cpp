@@ -1,0 +1,587 @@
+#include "mainwindow/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/messages.h"
+#include "mainwindow/canvas_view.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/status_label.h"
+#include "answering_modal_runner.h"
+#include "framesets/preview_fixture.h"
+#include "support/wait.h"
+#include "window_controls.h"
+
+namespace roz {
+
+namespace {
+
+using test::pumpEvents;
+using test::waitUntil;
+
+void DoubleClick(QWidget* w) {
+  const QPointF p(10, 10);
+  QMouseEvent ev(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                 Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &ev);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    qApp->setQuitOnLastWindowClosed(false);
+    // As the program does: every message goes to the window's message box.
+    SetMsgPresenter([this](MsgRec& rec) { form->presentMessage(rec); });
+  }
+  void TearDown() override {
+    form.reset();
+    SetMsgPresenter(nullptr);
+    Reset_ProgramState();
+  }
+
+  // A window whose end is counted instead of ending the test program, and
+  // whose messages are answered with answer.
+  MainWindow& Make() {
+    form = std::make_unique<MainWindow>();
+    form->onEndWork = [this] { ++endWorks; };
+    form->onQuit = [this] { ++quits; };
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    modal = runner.get();
+    modal->answer = answer;
+    form->setModalRunner(std::move(runner));
+    ui = test::findControls(*form);
+    return *form;
+  }
+  // A shown window after its initialisation ran from the timer.
+  MainWindow& MakeReady() {
+    Make();
+    form->show();
+    EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
+    return *form;
+  }
+  void Answer(roz::Answer a) {
+    answer = a;
+    if (modal) modal->answer = a;
+  }
+  const std::vector<QString>& Asked() const { return modal->asked; }
+
+  std::unique_ptr<MainWindow> form;
+  test::AnsweringModalRunner* modal = nullptr;
+  MainWindowControls ui;
+  roz::Answer answer = roz::Answer::Ok;
+  int endWorks = 0;
+  int quits = 0;
+};
+
+TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
+  App.Form1Pos.y = 1500;  // twips
+  App.Form1Pos.x = 3000;
+  App.UiReady = true;
+  MainWindow& f = Make();
+  EXPECT_EQ(f.pos(), QPoint(200, 100));
+  EXPECT_FALSE(App.UiReady);
+  EXPECT_EQ(f.designSize(), f.size());
+  EXPECT_EQ(f.pendingCommand(), Command::Init);
+  EXPECT_TRUE(f.commandTimerActive());
+  EXPECT_EQ(f.commandTimerInterval(), 200);
+  EXPECT_EQ(f.windowTitle(), "SC4ROZ - Velmora");
+  // The window is the host the jobs talk to.
+  f.cancelPendingCommand();
+  TheHost().ScheduleCmd(int32_t(Command::Trim));
+  EXPECT_EQ(f.pendingCommand(), Command::Trim);
+  EXPECT_TRUE(f.commandTimerActive());
+  TheHost().SetCaptionText(QStringLiteral("SC4ROZ --- Active Folder : Mill"));
+  EXPECT_EQ(f.windowTitle(), "SC4ROZ --- Active Folder : Mill");
+}
+
+TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
+  struct Case {
+    int Selected;  // the frame-size option selected when the timer runs
+    int32_t MaxTrimSize;
+  };
+  for (const Case c : {Case{1, 124}, Case{0, 248}}) {
+    SCOPED_TRACE(c.Selected);
+    Reset_ProgramState();
+    App.MaxTrimSize = 7;
+    App.PropMaxSize = 7;
+    App.ShadowTransp = 7;
+    App.ShadowSlope = 7;
+    App.AbortFlag = true;
+    MainWindow& f = Make();
+    // Night and Blended chosen, zoom 4 drawn before the initialisation.
+    ui.dayNightOptions[1]->setChecked(true);
+    ui.displayOptions[2]->setChecked(true);
+    ASSERT_EQ(f.preview().displayFlags(), kDisplayNight | kDisplayBlended);
+    preview_fixture::LoadUniformModel(1);
+    App.CurZoom = 3;
+    f.preview().step(FrameStep::Redraw);
+    ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
+    ui.trimSizeOptions[c.Selected]->setChecked(true);
+    ASSERT_TRUE(waitUntil([] { return App.UiReady; }));
+
+    EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
+    EXPECT_EQ(App.WorkPic0, &ui.workViews[0]->canvas());
+    EXPECT_EQ(App.WorkPic1, &ui.workViews[1]->canvas());
+    EXPECT_EQ(App.WorkPic2, &ui.workViews[2]->canvas());
+    EXPECT_EQ(App.StatusLabel, static_cast<StatusLabelSink*>(ui.statusLine));
+    EXPECT_EQ(App.MaxTrimSize, c.MaxTrimSize);
+    EXPECT_EQ(App.PropMaxSize, 124);
+    EXPECT_EQ(App.ShadowTransp, 10);
+    EXPECT_EQ(App.ShadowSlope, 30);
+    EXPECT_EQ(f.preview().displayFlags(), 0);
+    EXPECT_EQ(f.preview().lastZoomDrawn(), -1);
+    EXPECT_EQ(f.preview().viewName(0), "East");
+    EXPECT_EQ(f.preview().viewName(1), "South");
+    EXPECT_EQ(f.preview().viewName(2), "West");
+    EXPECT_EQ(f.preview().viewName(3), "North");
+    EXPECT_EQ(f.pendingCommand(), Command::None);
+    EXPECT_FALSE(f.commandTimerActive());
+
+    // Nothing loaded: of the buttons only BAT and Load, no ABORT.
+    EXPECT_FALSE(App.AbortFlag);
+    EXPECT_TRUE(ui.runBatButton->isEnabled());
+    EXPECT_TRUE(ui.loadButton->isEnabled());
+    EXPECT_FALSE(ui.mapButton->isEnabled());
+    EXPECT_FALSE(ui.makeDatButton->isEnabled());
+    EXPECT_TRUE(ui.abortButton->isHidden());
+    EXPECT_FALSE(ui.trimSizePanel->isEnabled());
+    EXPECT_FALSE(ui.menus[1]->menuAction()->isEnabled());
+
+    // The splash in the preview, the overlay there but switched off.
+    EXPECT_EQ(ui.preview->canvas().Image(),
+              f.preview().splashPicture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(ui.overlaySwitch->text(), "O N");
+    EXPECT_TRUE(ui.preview->overlayBox.visible);
+    EXPECT_TRUE(ui.preview->overlayLines[0].visible);
+    EXPECT_TRUE(ui.preview->overlayLines[1].visible);
+    EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::NoPen);
+    EXPECT_EQ(ui.preview->overlayLines[0].borderStyle, Qt::NoPen);
+    EXPECT_EQ(f.preview().overlayColour(), ui.preview->overlayBox.borderColour);
+    form.reset();
+  }
+}
+
+TEST_F(MainWindowTest, OverlayStripRunsFromWhiteToBlack) {
+  MainWindow& f = MakeReady();
+  const QImage& strip = f.preview().overlayStrip();
+  ASSERT_GE(strip.height(), 21);
+  const int last = ui.overlayPanel->contentsRect().width() - 1;
+  ASSERT_EQ(strip.width(), last + 1);
+  for (int y : {0, 10, 20}) {
+    EXPECT_EQ(strip.pixel(30, y), qRgb(255, 255, 255));
+    EXPECT_EQ(strip.pixel(last, y), qRgb(0, 0, 0));
+  }
+  int prev = 256;
+  for (int x = 30; x <= last; ++x) {
+    const QRgb c = strip.pixel(x, 5);
+    EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x;
+    EXPECT_LE(qRed(c), prev) << x;
+    prev = qRed(c);
+  }
+  // Halfway: the integer part of half of 255.
+  const int mid = 30 + (last - 30) / 2;
+  EXPECT_EQ(qRed(strip.pixel(mid, 0)), int((1.0 - double(mid - 30) / (last - 30)) * 255));
+}
+
+TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
+  MainWindow& f = MakeReady();
+  OverlayBox& box = ui.preview->overlayBox;
+  box.borderColour = 0x00336699;  // as a pick from the colour strip leaves it
+  box.borderStyle = Qt::SolidLine;
+  TheHost().CurSw(QStringLiteral("OFF"));
+  EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
+  EXPECT_EQ(box.borderStyle, Qt::NoPen);
+  EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
+  const QImage off = ui.preview->grab().toImage();
+  EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
+
+  ui.overlaySwitch->setText(QStringLiteral("O N"));
+  TheHost().CurSw(QStringLiteral("RET"));
+  EXPECT_EQ(box.borderStyle, Qt::SolidLine);
+  EXPECT_EQ(box.borderColour, 0x00336699u);
+  for (const OverlayLine& l : ui.preview->overlayLines) {
+    EXPECT_EQ(l.borderStyle, Qt::DotLine);
+    EXPECT_EQ(l.borderColour, 0x00336699u);
+  }
+  const QImage on = ui.preview->grab().toImage();
+  EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
+
+  ui.overlaySwitch->setText(QStringLiteral("OFF"));
+  TheHost().CurSw(QStringLiteral("RET"));
+  EXPECT_EQ(box.borderStyle, Qt::NoPen);
+  TheHost().CurSw(QStringLiteral("TOF"));
+  EXPECT_EQ(box.borderStyle, Qt::NoPen);
+  EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
+}
+
+TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
+  MainWindow& f = MakeReady();
+  std::vector<Command> ran;
+  for (int code = 2; code < kCommandCount; ++code) {
+    const Command command = static_cast<Command>(code);
+    f.setJob(command, [&ran, command] { ran.push_back(command); });
+  }
+  f.schedule(Command::LoadPictures);
+  f.schedule(Command::Trim);
+  EXPECT_EQ(f.pendingCommand(), Command::Trim);
+  ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
+  pumpEvents(400);
+  EXPECT_EQ(ran, std::vector<Command>{Command::Trim});
+  EXPECT_EQ(f.pendingCommand(), Command::None);
+  EXPECT_FALSE(f.commandTimerActive());
+}
+
+TEST_F(MainWindowTest, UnknownOrEmptyCodeRunsNothing) {
+  MainWindow& f = MakeReady();
+  int ran = 0;
+  for (int code = 1; code < kCommandCount; ++code) f.setJob(static_cast<Command>(code), [&ran] { ++ran; });
+  f.setJob(Command::ChangeOrder, nullptr);
+  f.setJob(Command::None, [&ran] { ++ran; });  // no job: not stored
+  // The codes the jobs pass: those outside the table schedule nothing.
+  for (int32_t code : {0, -1, 9, 42, int32_t(Command::ChangeOrder)}) {
+    SCOPED_TRACE(code);
+    TheHost().ScheduleCmd(code);
+    ASSERT_TRUE(waitUntil([&] { return !f.commandTimerActive(); }));
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(f.pendingCommand(), Command::None);
+  }
+}
+
+TEST_F(MainWindowTest, CommandScheduledDuringAJobWaitsUntilItReturns) {
+  MainWindow& f = MakeReady();
+  std::vector<std::string> log;
+  f.setJob(Command::Play, [&] {
+    log.push_back("play start");
+    TheHost().ScheduleCmd(int32_t(Command::MakeDat));  // e.g. a click while the job yields
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 600) {  // three timer periods of yielding
+      TheHost().ProcessEvents();
+      QThread::msleep(5);
+    }
+    log.push_back("play end");
+  });
+  f.setJob(Command::MakeDat, [&] {
+    log.push_back(f.jobRunning() ? "make dat" : "make dat outside a job?");
+  });
+  f.schedule(Command::Play);
+  ASSERT_TRUE(waitUntil([&] { return log.size() == 3; }));
+  EXPECT_EQ(log, (std::vector<std::string>{"play start", "play end", "make dat"}));
+  EXPECT_EQ(f.pendingCommand(), Command::None);
+  EXPECT_FALSE(f.jobRunning());
+}
+
+TEST_F(MainWindowTest, ResizeSnapsBackToTheDesignSize) {
+  MainWindow& f = MakeReady();
+  const QSize design = f.designSize();
+  f.resize(design.width() + 180, design.height() + 70);
+  EXPECT_TRUE(waitUntil([&] { return f.size() == design; }));
+  pumpEvents(50);
+  EXPECT_EQ(f.size(), design);
+  EXPECT_TRUE(App.UiReady);
+
+  // Without UiReady the window keeps whatever size it gets.
+  App.UiReady = false;
+  f.resize(design.width() + 40, design.height());
+  pumpEvents(100);
+  EXPECT_EQ(f.size(), QSize(design.width() + 40, design.height()));
+  App.UiReady = true;
+
+  f.showMaximized();
+  ASSERT_TRUE(waitUntil([&] { return f.isMaximized(); }));
+  pumpEvents(100);
+  EXPECT_TRUE(f.isMaximized());
+  f.showNormal();
+  EXPECT_TRUE(waitUntil([&] { return !f.isMaximized() && f.size() == design; }));
+}
+
+TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
+  struct Case {
+    const char* Name;
+    bool SeqDirty;
+    roz::Answer answer;
+    bool Asked;
+    bool Ends;
+  };
+  const Case cases[] = {
+      {"no edits", false, roz::Answer::Cancel, false, true},
+      {"edits, OK", true, roz::Answer::Ok, true, true},
+      {"edits, Cancel", true, roz::Answer::Cancel, true, false},
+      {"edits, question closed", true, roz::Answer::Closed, true, false},
+  };
+  const QString anyChg = Build_Msg(QStringLiteral("ANYCHG"), QString()).title;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset_ProgramState();
+    endWorks = quits = 0;
+    answer = c.answer;
+    MainWindow& f = MakeReady();
+    f.move(40, 30);
+    App.AnimState.SeqDirty = c.SeqDirty;
+    f.schedule(Command::Trim);  // a pending command is dropped by the close
+
+    f.close();
+
+    EXPECT_EQ(Asked().size(), c.Asked ? 1u : 0u);
+    if (c.Asked && !Asked().empty()) {
+      EXPECT_EQ(Asked()[0], anyChg);
+    }
+    EXPECT_EQ(f.pendingCommand(), Command::None);
+    EXPECT_FALSE(f.commandTimerActive());
+    EXPECT_EQ(endWorks, c.Ends ? 1 : 0);
+    EXPECT_EQ(quits, c.Ends ? 1 : 0);
+    EXPECT_EQ(f.isVisible(), !c.Ends);
+    if (c.Ends) {
+      EXPECT_EQ(App.Form1Pos.x, f.pos().x() * 15);
+      EXPECT_EQ(App.Form1Pos.y, f.pos().y() * 15);
+      EXPECT_EQ(App.PreviewPic, nullptr);
+      EXPECT_EQ(App.WorkPic0, nullptr);
+      EXPECT_EQ(App.WorkPic1, nullptr);
+    } else {
+      // Still fully working: edits kept, reacting, commands run.
+      EXPECT_TRUE(App.AnimState.SeqDirty);
+      EXPECT_TRUE(App.UiReady);
+      EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
+      EXPECT_EQ(App.Form1Pos.x, 0);
+      int ran = 0;
+      f.setJob(Command::Trim, [&ran] { ++ran; });
+      f.schedule(Command::Trim);
+      EXPECT_TRUE(waitUntil([&] { return ran == 1; }));
+    }
+    form.reset();
+  }
+}
+
+TEST_F(MainWindowTest, EndMenuEntryUnloadsLikeTheCloseBox) {
+  MainWindow& f = MakeReady();
+  App.AnimState.SeqDirty = true;
+  Answer(roz::Answer::Cancel);
+  ui.endAction->trigger();
+  EXPECT_EQ(Asked().size(), 1u);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(quits, 0);
+  Answer(roz::Answer::Ok);
+  ui.endAction->trigger();
+  EXPECT_EQ(Asked().size(), 2u);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(endWorks, 1);
+}
+
+TEST_F(MainWindowTest, SavedPositionKeepsNegativeCoordinates) {
+  MainWindow& f = MakeReady();
+  f.move(-100, -37);
+  ASSERT_TRUE(waitUntil([&] { return f.pos() == QPoint(-100, -37); }));
+  f.close();
+  EXPECT_EQ(App.Form1Pos.x, -1500);
+  EXPECT_EQ(App.Form1Pos.y, -555);
+}
+
+TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
+  struct Case {
+    const char* Name;
+    bool ByMenu;
+  };
+  for (const Case c : {Case{"close box", false}, Case{"File > END", true}}) {
+    SCOPED_TRACE(c.Name);
+    Reset_ProgramState();
+    endWorks = quits = 0;
+    MainWindow& f = MakeReady();
+    bool stopSeen = false, stopKept = false, endedInsideJob = false, visibleInJob = false;
+    f.setJob(Command::LoadPictures, [&] {
+      TheHost().CmdStt(int32_t(CommandState::Busy));
+      QTimer::singleShot(30, &f, [&] {
+        if (c.ByMenu)
+          ui.endAction->trigger();
+        else
+          f.close();
+      });
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 3000 && !App.AbortFlag) {
+        TheHost().ProcessEvents();
+        QThread::msleep(2);
+      }
+      stopSeen = App.AbortFlag;
+      // A job's own command-state calls do not make it forget the request.
+      TheHost().CmdStt(int32_t(CommandState::BusyNoAbort));
+      stopKept = App.AbortFlag;
+      // The job's last steps still run with the window there.
+      pumpEvents(250);
+      TheHost().CmdStt(int32_t(CommandState::Idle));
+      endedInsideJob = quits > 0 || endWorks > 0;
+      visibleInJob = f.isVisible();
+    });
+    f.schedule(Command::LoadPictures);
+    ASSERT_TRUE(waitUntil([&] { return quits > 0; }));
+    EXPECT_TRUE(stopSeen);
+    EXPECT_TRUE(stopKept);
+    EXPECT_FALSE(endedInsideJob);
+    EXPECT_TRUE(visibleInJob);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(endWorks, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(Asked().empty());
+    form.reset();
+  }
+}
+
+TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
+  MainWindow& f = MakeReady();
+  App.AnimState.SeqDirty = true;
+  Answer(roz::Answer::Cancel);
+  bool closeRequested = false;
+  f.setJob(Command::Play, [&] {
+    QTimer::singleShot(20, &f, [&] {
+      f.close();
+      closeRequested = true;
+    });
+    // A play loop: ends when the window stops reacting.
+    QElapsedTimer t;
+    t.start();
+    while (App.UiReady && t.elapsed() < 3000) {
+      TheHost().ProcessEvents();
+      QThread::msleep(2);
+    }
+  });
+  f.schedule(Command::Play);
+  ASSERT_TRUE(waitUntil([&] { return closeRequested && !f.jobRunning(); }));
+  EXPECT_EQ(Asked().size(), 1u);  // asked after the job returned
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(App.UiReady);
+  EXPECT_FALSE(App.AbortFlag);
+  int ran = 0;
+  f.setJob(Command::Trim, [&ran] { ++ran; });
+  f.schedule(Command::Trim);
+  EXPECT_TRUE(waitUntil([&] { return ran == 1; }));
+}
+
+TEST_F(MainWindowTest, RunBatIsRefusedWhileAJobRuns) {
+  MainWindow& f = MakeReady();
+  int bats = 0;
+  f.setJob(Command::RunBat, [&bats] { ++bats; });
+  for (CommandState mode : {CommandState::Busy, CommandState::BusyNoAbort}) {
+    SCOPED_TRACE(int(mode));
+    f.setJob(Command::MakeDat, [&] {
+      TheHost().CmdStt(int32_t(mode));
+      ui.runBatAction->trigger();  // File > Run B.A.T. while the job yields
+      ui.loadAction->trigger();
+      pumpEvents(300);
+      EXPECT_EQ(bats, 0);
+      TheHost().CmdStt(int32_t(CommandState::NothingLoaded));
+    });
+    f.schedule(Command::MakeDat);
+    ASSERT_TRUE(waitUntil([&] { return ui.runBatAction->isEnabled(); }));
+    pumpEvents(300);
+    EXPECT_EQ(bats, 0);
+    EXPECT_EQ(f.pendingCommand(), Command::None);
+  }
+  // In the nothing-loaded mode the entry works and schedules the run.
+  ui.runBatAction->trigger();
+  EXPECT_TRUE(waitUntil([&] { return bats == 1; }));
+  EXPECT_TRUE(Asked().empty());  // nothing loaded, no changes: no question
+}
+
+TEST_F(MainWindowTest, PreviewDoubleClickNeverRunsInsideAJob) {
+  MainWindow& f = MakeReady();
+  int sorter = 0;
+  bool sorterInsideJob = false;
+  f.onPreviewDoubleClick = [&] {
+    ++sorter;
+    sorterInsideJob = f.jobRunning() && sorter > 1;
+  };
+  DoubleClick(ui.preview);  // nothing loaded: the preview's panel is off
+  EXPECT_EQ(sorter, 0);
+
+  App.AnimState.AnimLoaded = true;
+  f.setCommandState(CommandState::Idle);
+  DoubleClick(ui.preview);
+  EXPECT_EQ(sorter, 1);
+
+  bool done = false;
+  f.setJob(Command::Play, [&] {
+    DoubleClick(ui.preview);  // the preview stays usable while it plays
+    pumpEvents(50);
+    done = true;
+  });
+  f.schedule(Command::Play);
+  ASSERT_TRUE(waitUntil([&] { return done && !f.jobRunning(); }));
+  EXPECT_EQ(sorter, 1);
+  EXPECT_FALSE(sorterInsideJob);
+}
+
+TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
+  MainWindow& f = MakeReady();
+  f.setCommandState(CommandState::Busy);
+  ASSERT_TRUE(ui.abortButton->isEnabled());
+  const QString stopWork = Build_Msg(QStringLiteral("StopWork"), QString()).title;
+  for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
+                                   std::pair{roz::Answer::Yes, true}}) {
+    App.AbortFlag = false;
+    Answer(ans);
+    modal->asked.clear();
+    ui.abortButton->click();
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0], stopWork);
+    EXPECT_EQ(App.AbortFlag, stops) << int(ans);
+  }
+}
+
+// The Exemplar Options window opens through the window's modal runner: the
+// test answers it there, as it answers the message box.
+TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
+  MainWindow& f = Make();
+  f.cancelPendingCommand();
+  App.set.modelName = QStringLiteral("Fountain");
+  App.set.groupIdText = QStringLiteral("6A3F1B2C");
+  App.set.instanceIdText = QStringLiteral("5D2E0000");
+  App.set.zooms.resize(5);
+  App.AnimState.AnimLoaded = true;
+  std::vector<QString> opened;
+  modal->onDialog = [&opened](QDialog& dialog) {
+    opened.push_back(dialog.windowTitle());
+    test::child<QPushButton>(dialog, QStringLiteral("okButton"))->click();
+  };
+  ui.optionsButton->click();
+  EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
+  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_EQ(f.pendingCommand(), Command::None);
+  EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(MainWindowTest, DestroyedWindowLeavesNoDanglingReferences) {
+  MakeReady();
+  ASSERT_NE(App.PreviewPic, nullptr);
+  Host* windowHost = &TheHost();
+  form.reset();
+  EXPECT_EQ(App.PreviewPic, nullptr);
+  EXPECT_EQ(App.WorkPic2, nullptr);
+  EXPECT_EQ(App.StatusLabel, nullptr);
+  EXPECT_NE(&TheHost(), windowHost);
+}
+
+}  // namespace
+
+}  // namespace roz
