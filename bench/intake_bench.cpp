@@ -10,7 +10,8 @@
 
 #include "core/app_state.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/intake.h"
 
 namespace roz {
@@ -67,7 +68,7 @@ bool Intake() {
   App.set.picCount = App.TgaCount;
   App.TgaCount = 0;
   App.TgaPics.clear();
-  return Save_AnimInf() && Load_AnimInf() == kAnimInfOk && Commit_IntakeFolder();
+  return writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && Commit_IntakeFolder();
 }
 
 // Once: the intake's output, to be written plainly.

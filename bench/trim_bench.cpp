@@ -11,7 +11,8 @@
 #include "core/canvas.h"
 #include "core/messages.h"
 #include "frame_folder_fixture.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
 
@@ -56,7 +57,7 @@ struct TrimSet {
                                         },
                                         &files);
     App.set.picCount = App.set.pics.size();
-    ok = Save_AnimInf() && Load_AnimInf() == kAnimInfOk && LoadBMP_SetAll();
+    ok = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && LoadBMP_SetAll();
     pics = App.set.pics;
     zooms = App.set.zooms;
   }

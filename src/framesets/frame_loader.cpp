@@ -8,7 +8,7 @@
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
 #include "framesets/order_string.h"
@@ -29,7 +29,7 @@ bool Fail(QString* failText, const QString& why) {
 // must stay inside the folder.
 bool LoadPicture(const QString& name, QImage* out, QString* failText) {
   const QString why = QStringLiteral("Cannot read ") + name;
-  if (!Is_PlainFileName(name)) return Fail(failText, why);
+  if (!isPlainFileName(name)) return Fail(failText, why);
   if (!Bmp_Load(QDir(App.set.folder).filePath(name), out)) {
     *out = QImage();
     return Fail(failText, why);

@@ -12,7 +12,8 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
 #include "framesets/frame_files.h"
 #include "framesets/model_package.h"
@@ -73,7 +74,7 @@ bool RemoveBelowTemp(const QString& path) {
 }
 
 // A plain model or folder name: it names one entry inside a folder.
-bool IsPlainName(const QString& name) { return Is_PlainFileName(name); }
+bool IsPlainName(const QString& name) { return isPlainFileName(name); }
 
 double DrawRandom() {
   if (g_random) return g_random();
@@ -243,10 +244,12 @@ bool Set_PropFolder(const QString& ModelFile) {
     if (!existing.isDir()) return false;
     // An export again into the same folder keeps the IDs (and the model name)
     // of the set there; the set itself stays until the new one replaces it.
-    AnimInfHead head;
-    if (Read_AnimInf_Head(finalFolder, head) == kAnimInfOk) {
-      App.set.groupIdText = head.groupId;
-      App.set.instanceIdText = head.instanceId;
+    if (const std::optional<AnimInfHead> head = readAnimInfHead(finalFolder)) {
+      App.set.modelName = head->modelName;
+      if (head->idsRead) {
+        App.set.groupIdText = head->groupId;
+        App.set.instanceIdText = head->instanceId;
+      }
     }
   }
   if (!IsPlainName(App.set.modelName)) return false;

@@ -3,7 +3,7 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
 
@@ -34,6 +34,14 @@ void ResetButtonColors() {
 
 }  // namespace
 
+bool readActiveAnimInf(const QString& folder) {
+  AnimInfParse read = readAnimInf(folder);
+  if (!read.ok()) return false;
+  App.MaxTrimSize = trimSizeAfterReading(read.value, App.MaxTrimSize);
+  App.set = std::move(read.value.set);
+  return true;
+}
+
 void LoadBMP() {
   const QString mode = App.AnimState.LoadMode;
   if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
@@ -58,7 +66,7 @@ void LoadBMP_BMP() {
   App.AnimState.OptionsConfirmed = false;
 
   bool loaded = false;
-  if (Load_AnimInf() != kAnimInfOk) {
+  if (!readActiveAnimInf(App.set.folder)) {
     Set_Status(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;

@@ -14,6 +14,10 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 inline constexpr char kNotAvailableText[] =
     "Merging and connecting animations are not available yet --- nothing was changed";
 
+// Reads folder's Anim.inf into the active set (its pictures not yet loaded)
+// and the trimming size. False when it cannot be read; nothing is changed then.
+bool readActiveAnimInf(const QString& folder);
+
 // The job of Cmd_LoadBMP: runs the workflow LoadMode names ("" or "LOAD":
 // LoadBMP_BMP; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
 // and "CONNECT" are not available yet: the set in memory and on disk stays

@@ -17,7 +17,8 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "core/utils.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
 #include "framesets/frame_files.h"
@@ -175,7 +176,7 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
   (void)f;
   if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
     return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
-  if (!Is_PlainFileName(fileName))
+  if (!isPlainFileName(fileName))
     return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
   const Box& b = App.set.zooms.at(z).views.at(v).boundingBox;
   Canvas own0, own1;
@@ -269,7 +270,7 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
                                         : kind == FrameKind::DA ? own->alphaNames
                                                                 : own->nightNames;
         name = names.value(0);
-        if (!Is_PlainFileName(name)) name.clear();
+        if (!isPlainFileName(name)) name.clear();
       }
       NameUse use = name.isEmpty() ? NameUse::Taken : Use(name, picture);
       if (use == NameUse::Taken) {
@@ -348,10 +349,7 @@ int32_t TrimPic() {
     App.set.pics = App.NewPics;
     App.set.picCount = K;
     App.set.trimmed = true;
-    const QString activeFolder = App.set.folder;
-    App.set.folder = staging;
-    ok = Save_AnimInf();
-    App.set.folder = activeFolder;
+    ok = writeAnimInf(App.set, App.MaxTrimSize, staging);
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   bool oldInPlace = true;

@@ -9,9 +9,10 @@
 #include "core/host.h"
 #include "core/status.h"
 #include "core/utils.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
+#include "framesets/load_workflows.h"
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/form1.h"
 #include "platform/bat_launch.h"
@@ -119,9 +120,9 @@ RunEnd Take_Export() {
   App.TgaCount = 0;
   App.TgaPics.clear();
 
-  const bool saved = Save_AnimInf();
+  const bool saved = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder);
   Set_Status(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
-  bool whole = saved && Load_AnimInf() == kAnimInfOk;
+  bool whole = saved && readActiveAnimInf(App.set.folder);
   if (whole) whole = Commit_IntakeFolder();
 
   host.SetMousePointer(MousePointer::Default);

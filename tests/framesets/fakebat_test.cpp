@@ -20,7 +20,8 @@
 #include "fakebat/tga_writer.h"
 #include "core/app_state.h"
 #include "core/messages.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/frame_files.h"
 #include "framesets/intake.h"
 #include "framesets/model_package.h"
@@ -495,8 +496,8 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    EXPECT_EQ(Load_AnimInf(), 1);
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    EXPECT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(App.folders.roz + "/Fake/Anim.inf").isFile());
     SetMsgPresenter({});

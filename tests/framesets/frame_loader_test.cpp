@@ -14,7 +14,8 @@
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_files.h"
 #include "frame_set_fixture.h"
@@ -180,12 +181,12 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     SetUp();
     SingleTargetSet(2, night, 8);
     App.MaxTrimSize = 124;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     const QVector<PictureRecord> written = App.set.pics;
     App.set.pics.clear();
     App.set.picCount = 0;
     App.set.frameCount = 0;
-    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_EQ(App.set.frameCount, 2);
     App.CurFrame = 7;
     App.AnimState.SeqDirty = true;

@@ -20,7 +20,8 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/frame_files.h"
 #include "model_test_print.h"
 
@@ -258,7 +259,7 @@ class FrameSetTest : public testing::Test {
         }
     App.set.picCount = App.set.pics.size();
     App.set.trimmed = false;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {

@@ -12,7 +12,8 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/messages.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/frame_files.h"
 #include "framesets/tga.h"
 #include "framesets/tga_convert.h"
@@ -135,8 +136,8 @@ class IntakeTest : public ::testing::Test {
     App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    ASSERT_EQ(Load_AnimInf(), 1);
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
   }
 
   // An older frame set in the work folder, with an Anim.inf head naming the
@@ -458,7 +459,7 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   QMap<QString, QByteArray> now = Snapshot(App.set.folder);
   EXPECT_EQ(now.take("keep/notes.txt"), "the user's own");
   EXPECT_EQ(now, built);  // the old picture is gone, the new set whole
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
   EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
   EXPECT_EQ(App.set.instanceIdText, "12340000");
   EXPECT_EQ(Intake_FinalFolder(), "");
@@ -471,7 +472,7 @@ TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
   EXPECT_EQ(App.set.instanceIdText, "88000000");
   // Nothing is pending any more; a discard now touches nothing of the set.
   EXPECT_FALSE(Commit_IntakeFolder());
@@ -542,7 +543,7 @@ TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
   now.remove("keep/notes.txt");
   EXPECT_EQ(now, built);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
 }
 
 TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "core/app_state.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "frame_set_fixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     WriteSet(3, true);
     App.set.trimmed = trimmed;
     App.MaxTrimSize = 124;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     App.set.pics.clear();
     App.set.frameCount = 0;
     App.AnimState.OptionsConfirmed = true;
@@ -189,7 +189,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
   App.set.pics.clear();
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  ASSERT_TRUE(readActiveAnimInf(App.set.folder));
   const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.

@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/bmp.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
 #include "framesets/load_workflows.h"
@@ -50,7 +50,7 @@ class TrimTest : public FrameSetTest {
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
     App.set.pics.clear();
-    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(LoadBMP_SetAll());
     App.AnimState.AnimLoaded = true;
     host_.log.clear();
@@ -190,7 +190,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 
   // Anim.inf as written, then the scheduled reload.
   App.set.pics.clear();
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  ASSERT_TRUE(readActiveAnimInf(App.set.folder));
   EXPECT_TRUE(App.set.trimmed);
   EXPECT_EQ(App.set.picCount, 220);
   EXPECT_EQ(App.set.frameCount, 10);

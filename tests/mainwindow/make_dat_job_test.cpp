@@ -15,7 +15,7 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
@@ -105,8 +105,8 @@ class MakeDatJobTest : public ::testing::Test {
     App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
     App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    ASSERT_EQ(Load_AnimInf(), 1);
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
     ASSERT_TRUE(LoadBMP_SetAll(&error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
