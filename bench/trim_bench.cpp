@@ -15,6 +15,7 @@
 #include "framesets/load_workflows.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
+#include "mainwindow/trim_jobs.h"
 
 namespace roz {
 
@@ -97,7 +98,7 @@ void BM_TrimFrameSet(benchmark::State& state) {
     state.PauseTiming();
     set.Use();
     state.ResumeTiming();
-    if (TrimPic() != kTrimOk) state.SkipWithError("trimming failed");
+    if (runTrimming() != TrimJobEnd::Done) state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();
   SetMsgPresenter(nullptr);

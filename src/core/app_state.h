@@ -36,7 +36,6 @@ struct ProgramState {
   int32_t TgaCount = 0;
 
   QVector<PictureRecord> TgaPics;
-  QVector<PictureRecord> NewPics;
   QVector<ZoomLevel> ZoomsSaved;
 
   int32_t CurZoom = 0;

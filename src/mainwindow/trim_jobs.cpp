@@ -1,13 +1,64 @@
 #include "mainwindow/trim_jobs.h"
 
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/host_job_context.h"
+#include "core/status.h"
+#include "framesets/anim_model.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
 #include "mainwindow/form1.h"
 
 namespace roz {
 
+namespace {
+
+// Today's window as the trimming's context: an empty picture blanks the
+// preview as a fresh start does.
+class TrimJobContext : public HostJobContext {
+ public:
+  void showPicture(const QImage& picture) override {
+    if (picture.isNull())
+      TheHost().Pic1Reset(0);
+    else
+      HostJobContext::showPicture(picture);
+  }
+};
+
+}  // namespace
+
+TrimJobEnd runTrimming() {
+  TrimJobContext context;
+  if (context.ask(Message::TrimAndSave, QString()) != Answer::Yes) return TrimJobEnd::Declined;
+  Host& host = TheHost();
+  host.SetMousePointer(MousePointer::Hourglass);
+  host.CmdStt(2);
+
+  const TrimResult result = trimAndSave(App.set, App.MaxTrimSize, App.folders, context);
+  if (result.outcome != TrimOutcome::Done) {
+    host.SetMousePointer(MousePointer::Default);
+    if (App.AnimState.AnimLoaded) host.Set_Zoom();
+    Set_Status(StatusState::Error, result.failText);
+    host.CmdStt(1);
+    return TrimJobEnd::Failed;
+  }
+
+  App.set.pics = result.pics;
+  App.set.picCount = result.picCount;
+  App.set.trimmed = true;
+  // The pictures in memory are no longer those of the folder: every view
+  // waits for the reload.
+  for (ZoomLevel& zoom : App.set.zooms)
+    for (View& view : zoom.views) view.present = false;
+  App.AnimState.SeqDirty = false;
+  host.SetMousePointer(MousePointer::Default);
+  App.AnimState.LoadMode.clear();
+  host.ScheduleCmd(Cmd_LoadBMP);
+  return TrimJobEnd::Done;
+}
+
 void Register_TrimAndLoadJobs(Form1& form) {
-  form.SetJob(Cmd_TrimPic, [] { TrimPic(); });
+  form.SetJob(Cmd_TrimPic, [] { runTrimming(); });
   form.SetJob(Cmd_LoadBMP, [] { LoadBMP(); });
   form.SetJob(Cmd_ReloadBMP, [] { LoadBMP_R(); });
 }

@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "framesets/anim_inf_file.h"
+#include "framesets/frame_loader.h"
 #include "framesets/load_workflows.h"
 #include "framesets/frame_files.h"
 #include "model_test_print.h"
@@ -260,6 +261,17 @@ class FrameSetTest : public testing::Test {
     App.set.picCount = App.set.pics.size();
     App.set.trimmed = false;
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+  }
+
+  // Writes a set and loads it as a load would; the window's log starts empty.
+  void LoadSet(int frameCount, bool night) {
+    WriteSet(frameCount, night);
+    App.set.pics.clear();
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
+    ASSERT_TRUE(LoadBMP_SetAll());
+    App.AnimState.AnimLoaded = true;
+    host_.log.clear();
+    label_.captions.clear();
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {

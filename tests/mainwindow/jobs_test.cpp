@@ -11,6 +11,7 @@
 #include "framesets/frame_set_fixture.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
+#include "mainwindow/trim_jobs.h"
 #include "job_sequence.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/jobs.h"
@@ -108,14 +109,6 @@ class JobSequenceTest : public FrameSetTest {
     App.StatusLabel = nullptr;
     FrameSetTest::TearDown();
   }
-  void LoadedSet(int frameCount) {
-    WriteSet(frameCount, false);
-    App.set.pics.clear();
-    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_TRUE(LoadBMP_SetAll());
-    App.AnimState.AnimLoaded = true;
-    host_.log.clear();
-  }
   QStringList Seen() const {
     QStringList seen = test::foldJobLoops(host_.log);
     seen.replaceInStrings(root_.path(), QStringLiteral("<root>"));
@@ -194,7 +187,7 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
 }
 
 TEST_F(JobSequenceTest, Reload) {
-  LoadedSet(1);
+  LoadSet(1, false);
   LoadBMP_R();
   EXPECT_EQ(Seen(), (QStringList{
       QStringLiteral("CmdStt 0"),
@@ -210,7 +203,7 @@ TEST_F(JobSequenceTest, Reload) {
 }
 
 TEST_F(JobSequenceTest, ReloadStopped) {
-  LoadedSet(1);
+  LoadSet(1, false);
   host_.onYield = [](int n) {
     if (n == 3) App.AbortFlag = true;
   };
@@ -229,8 +222,8 @@ TEST_F(JobSequenceTest, ReloadStopped) {
 }
 
 TEST_F(JobSequenceTest, Trim) {
-  LoadedSet(1);
-  EXPECT_EQ(TrimPic(), kTrimOk);
+  LoadSet(1, false);
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Done);
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Copying files"),
       QStringLiteral("Colour c0ffc0"),
@@ -241,9 +234,9 @@ TEST_F(JobSequenceTest, Trim) {
 }
 
 TEST_F(JobSequenceTest, TrimFails) {
-  LoadedSet(1);
+  LoadSet(1, false);
   Inject_FileFault(FileOp::Rename, FramePath());
-  EXPECT_EQ(TrimPic(), kTrimFail);
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
   Clear_FileFaults();
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
@@ -256,9 +249,9 @@ TEST_F(JobSequenceTest, TrimFails) {
 }
 
 TEST_F(JobSequenceTest, TrimDeclined) {
-  LoadedSet(1);
+  LoadSet(1, false);
   answer_ = 7;
-  EXPECT_EQ(TrimPic(), kTrimDeclined);
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Declined);
   EXPECT_EQ(Seen(), QStringList());
 }
 

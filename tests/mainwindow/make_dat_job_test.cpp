@@ -20,6 +20,7 @@
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
+#include "mainwindow/trim_jobs.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/form4.h"
 #include "package/dbpf_writer.h"
@@ -114,7 +115,7 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(App.folders.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
-    ASSERT_EQ(TrimPic(), kTrimOk);
+    ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
     ASSERT_TRUE(App.set.trimmed);
     LoadBMP_BMP();
     ASSERT_TRUE(App.AnimState.AnimLoaded);
