@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/host.h"
+#include "core/host_job_context.h"
 #include "core/status.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -33,6 +34,24 @@ void ResetButtonColors() {
 }
 
 }  // namespace
+
+bool LoadBMP_SetAll(QString* failText) {
+  if (failText) failText->clear();
+  ReCreate_Zooms(App.ZoomsSaved);
+  TheHost().CmdStt(0);
+  HostJobContext context;
+  const LoadResult result = loadFramePictures(App.set, context, {App.PreviewPic, App.WorkPic0});
+  App.CurZoom = result.zoom;
+  App.CurView = result.view;
+  if (result.outcome != LoadOutcome::Loaded) {
+    if (failText) *failText = result.failText;
+    return false;
+  }
+  Copy_Zooms(App.set.zooms, App.ZoomsSaved);
+  App.CurFrame = 0;
+  App.AnimState.SeqDirty = false;
+  return true;
+}
 
 bool readActiveAnimInf(const QString& folder) {
   AnimInfParse read = readAnimInf(folder);

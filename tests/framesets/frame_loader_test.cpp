@@ -333,7 +333,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   white.fill(qRgb(255, 255, 255));
   work0_.SetPicture(white);
 
-  const QImage got = JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics);
+  const QImage got = joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0);
   QImage want(512, 512, QImage::Format_RGB32);
   want.fill(qRgb(0, 0, 0));
   Canvas ref;
@@ -351,7 +351,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
 
   // Without a lent canvas it composes on one of its own.
   App.WorkPic0 = nullptr;
-  EXPECT_EQ(JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics), ref.Image());
+  EXPECT_EQ(joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0), ref.Image());
 }
 
 TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
@@ -365,7 +365,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
   };
   for (const char* o : orders) {
     SCOPED_TRACE(o);
-    EXPECT_TRUE(JoinPic_Order(QLatin1String(o), two).isNull());
+    EXPECT_TRUE(joinByOrder(QLatin1String(o), two, App.WorkPic0).isNull());
   }
 }
 
