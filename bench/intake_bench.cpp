@@ -63,7 +63,9 @@ void UseFolders(const Export& e) {
 // The intake as the BAT run drives it. True when the set reached the work
 // folder.
 bool Intake() {
-  if (Import_TGA() != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
+  IntakeOptions options;
+  options.random = [] { return 0.5; };
+  if (Import_TGA(options) != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
   ++App.set.frameCount;
   App.set.picCount = App.TgaCount;
   App.TgaCount = 0;
@@ -94,7 +96,6 @@ void BM_IntakeExport(benchmark::State& state) {
     state.SkipWithError("intake failed");
     return;
   }
-  Set_IntakeRandomSource([] { return 0.5; });
   for (auto _ : state) {
     state.PauseTiming();
     UseFolders(e);
@@ -102,7 +103,6 @@ void BM_IntakeExport(benchmark::State& state) {
     state.ResumeTiming();
     if (!Intake()) state.SkipWithError("intake failed");
   }
-  Set_IntakeRandomSource(nullptr);
   state.counters["renders"] = e.renders;
   state.counters["files"] = e.output.size();
   state.SetBytesProcessed(state.iterations() * e.outputBytes);

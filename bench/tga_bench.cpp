@@ -118,9 +118,10 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   App.TgaPics[0].targetCount = 1;
   PictureRecord key;
   key.targetCount = 1;
+  DayPictureCache recent;
   for (auto _ : state) {
     App.set.pics[0].targetCount = 0;
-    if (!TGA_to_BMP(0, name, key).Ok) state.SkipWithError("conversion failed");
+    if (!TGA_to_BMP(0, name, key, recent).Ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());
   Reset_ProgramState();

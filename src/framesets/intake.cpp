@@ -32,15 +32,13 @@ const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
-// Where the intake under way builds its set and where that set belongs.
+// Where the intake under way builds its set and where that set belongs: the
+// staging folder is the active folder while it lies in the staging area, and
+// its set belongs in the work folder's frame folder of the same name.
 struct PendingIntake {
-  QString Staging;
-  QString Final;
+  QString staging;
+  QString final;
 };
-PendingIntake g_pending;
-
-std::function<double()> g_random;
-int32_t g_recordLimit = kMaxTgaRecords;
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -76,14 +74,23 @@ bool RemoveBelowTemp(const QString& path) {
 // A plain model or folder name: it names one entry inside a folder.
 bool IsPlainName(const QString& name) { return isPlainFileName(name); }
 
-double DrawRandom() {
-  if (g_random) return g_random();
+PendingIntake Pending() {
+  const QString root = StagingRoot();
+  if (!IsBelow(App.set.folder, root) || App.folders.roz.isEmpty()) return PendingIntake();
+  const QString name = QFileInfo(CleanAbsolute(App.set.folder)).fileName();
+  // Only a folder right below the staging root is one the intake made.
+  if (CleanAbsolute(QDir(root).filePath(name)) != CleanAbsolute(App.set.folder)) return PendingIntake();
+  return {App.set.folder, QDir(App.folders.roz).filePath(name)};
+}
+
+double DrawRandom(const IntakeOptions& options) {
+  if (options.random) return options.random();
   return static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
 }
 
 // A new base instance ID: a high word between 0x3000 and 0xE000, "0000" low.
-QString New_InstanceId() {
-  const double r = std::clamp(DrawRandom(), 0.0, 1.0);
+QString New_InstanceId(const IntakeOptions& options) {
+  const double r = std::clamp(DrawRandom(options), 0.0, 1.0);
   // nearbyint rounds halves to even in the default rounding mode.
   const auto high = static_cast<int32_t>(std::nearbyint(r * 45056.0 + 12288.0));
   return QStringLiteral("%1").arg(high, 4, 16, QLatin1Char('0')).toUpper() +
@@ -130,7 +137,6 @@ void ResetIntakeState() {
   App.set.picCount = 0;
   App.TgaPics = QVector<PictureRecord>(13);
   App.set.pics = QVector<PictureRecord>(13);
-  g_pending = PendingIntake();
 }
 
 bool SameKey(const PictureRecord& rec, const RenderKey& key) {
@@ -139,7 +145,7 @@ bool SameKey(const PictureRecord& rec, const RenderKey& key) {
 
 // Takes one render into the lists and converts it. 1 taken in or skipped,
 // 9 failed.
-int32_t Take_Render(const QString& name) {
+int32_t Take_Render(const QString& name, const IntakeOptions& options, DayPictureCache& recent) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
   if (key.frame > App.set.frameCount) App.set.frameCount = key.frame;
@@ -181,13 +187,13 @@ int32_t Take_Render(const QString& name) {
     ++App.set.picCount;
     ++App.TgaCount;
     if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
-    if (App.TgaCount > g_recordLimit) {
+    if (App.TgaCount > (options.recordLimit > 0 ? options.recordLimit : kMaxTgaRecords)) {
       ShowMsg(QStringLiteral("TGAOverFlow"), QString());
       App.AbortFlag = true;
       return kIntakeFail;
     }
   }
-  return TGA_to_BMP(k, name, keyRec).Ok ? kIntakeOk : kIntakeFail;
+  return TGA_to_BMP(k, name, keyRec, recent).Ok ? kIntakeOk : kIntakeFail;
 }
 
 int32_t SetError_TGAset() {
@@ -260,15 +266,13 @@ bool Set_PropFolder(const QString& ModelFile) {
   if (!RemoveBelowTemp(root)) return false;
   if (!QDir().mkpath(staging)) return false;
 
-  g_pending.Staging = staging;
-  g_pending.Final = finalFolder;
   App.set.folder = staging;
   return true;
 }
 
-int32_t Import_TGA() {
+int32_t Import_TGA(const IntakeOptions& options) {
   ResetIntakeState();
-  Reset_RecentDayPictures();
+  DayPictureCache recent;
 
   if (TempFiles(QStringLiteral("EXPEND*.gmax")).isEmpty()) return kIntakeFail;
   const QStringList packages = TempFiles(QStringLiteral("*.SC4Model"));
@@ -276,7 +280,7 @@ int32_t Import_TGA() {
   const QString modelFile = packages.first();
 
   if (!Model_GroupIdFromFile(modelFile, App.set.groupIdText)) return kIntakeFail;
-  App.set.instanceIdText = New_InstanceId();
+  App.set.instanceIdText = New_InstanceId(options);
 
   if (!Set_PropFolder(modelFile)) return kIntakeFail;
   if (!Has_ModelEntry(modelFile) || !Read_ModelSize(modelFile)) return kIntakeFail;
@@ -284,7 +288,7 @@ int32_t Import_TGA() {
   const QStringList renders = TempFiles(QStringLiteral("*.TGA"));
   for (const QString& name : renders) {
     if (App.AbortFlag) return kIntakeFail;
-    if (Take_Render(name) != kIntakeOk) return kIntakeFail;
+    if (Take_Render(name, options, recent) != kIntakeOk) return kIntakeFail;
     Set_StatusText(QString::number(App.TgaCount) +
                    QStringLiteral(" TGA-files are converted to BMP-files"));
     TheHost().ProcessEvents();
@@ -315,24 +319,24 @@ int32_t Check_TGAset() {
 }
 
 bool Commit_IntakeFolder(QString* error) {
-  const PendingIntake pending = g_pending;
-  if (pending.Staging.isEmpty() || !QFileInfo(pending.Staging).isDir()) {
+  const PendingIntake pending = Pending();
+  if (pending.staging.isEmpty() || !QFileInfo(pending.staging).isDir()) {
     SetError(error, QStringLiteral("There is no new frame set to move into the work folder."));
     return false;
   }
-  if (!IsBelow(pending.Final, App.folders.roz)) {
+  if (!IsBelow(pending.final, App.folders.roz)) {
     SetError(error, QStringLiteral("\"%1\" is not a folder inside the work folder.")
-                        .arg(QDir::toNativeSeparators(pending.Final)));
+                        .arg(QDir::toNativeSeparators(pending.final)));
     return false;
   }
 
-  const FolderSwap swap = Swap_InFolder(pending.Staging, pending.Final, true);
+  const FolderSwap swap = Swap_InFolder(pending.staging, pending.final, true);
   switch (swap.Failed) {
     case SwapStep::None:
       break;
     case SwapStep::NotAFolder:
       SetError(error, QStringLiteral("\"%1\" is not a folder.")
-                          .arg(QDir::toNativeSeparators(pending.Final)));
+                          .arg(QDir::toNativeSeparators(pending.final)));
       return false;
     case SwapStep::Aside:
       SetError(error, swap.Error);
@@ -346,26 +350,18 @@ bool Commit_IntakeFolder(QString* error) {
       return false;
   }
 
-  App.set.folder = pending.Final;
-  g_pending = PendingIntake();
+  App.set.folder = pending.final;
   QDir().rmdir(StagingRoot());  // only when empty
   return true;
 }
 
 void Discard_IntakeFolder() {
-  if (!g_pending.Staging.isEmpty() &&
-      CleanAbsolute(App.set.folder) == CleanAbsolute(g_pending.Staging))
-    App.set.folder.clear();
+  if (!Pending().staging.isEmpty()) App.set.folder.clear();
   // The whole staging area is the intake's own, inside the temp folder.
   const QString root = StagingRoot();
   if (!root.isEmpty()) RemoveBelowTemp(root);
-  g_pending = PendingIntake();
 }
 
-QString Intake_FinalFolder() { return g_pending.Final; }
-
-void Set_IntakeRandomSource(std::function<double()> source) { g_random = std::move(source); }
-
-void Set_TgaRecordLimit(int32_t limit) { g_recordLimit = limit > 0 ? limit : kMaxTgaRecords; }
+QString Intake_FinalFolder() { return Pending().final; }
 
 }  // namespace roz

@@ -51,12 +51,21 @@ bool Parse_RenderName(const QString& TgaName, RenderKey& key);
 // staging folder cannot be made.
 bool Set_PropFolder(const QString& ModelFile);
 
+// What a caller may choose about an intake.
+struct IntakeOptions {
+  // Numbers uniform in [0, 1) for the new instance ID; empty: std::rand,
+  // seeded at start-up.
+  std::function<double()> random;
+  // The most picture records taken in; 0 or less: kMaxTgaRecords.
+  int32_t recordLimit = kMaxTgaRecords;
+};
+
 // Takes in the export set of TempFolder: 1 when every render has been
 // converted into the staging folder, else 9 (no export marker, no model
 // package, a package without a sound model entry, a render name outside the
 // pattern, a render that cannot be converted, the stop flag, or more than
 // kMaxTgaRecords picture records, the last with the message "TGAOverFlow").
-int32_t Import_TGA();
+int32_t Import_TGA(const IntakeOptions& options = {});
 
 // 1 when the records taken in make a whole set (20 per frame from 0 to
 // FrameCount and 20 for the extra set, each with at least one day target and,
@@ -78,11 +87,5 @@ void Discard_IntakeFolder();
 
 // The frame folder the pending intake will commit to; empty when none.
 QString Intake_FinalFolder();
-
-// Seams for tests. The random source gives numbers uniform in [0, 1) (an empty
-// function restores the default, std::rand seeded at start-up); the record
-// limit replaces kMaxTgaRecords (0 or less restores it).
-void Set_IntakeRandomSource(std::function<double()> source);
-void Set_TgaRecordLimit(int32_t limit);
 
 }  // namespace roz

@@ -63,39 +63,6 @@ struct DarkenTables {
   }
 };
 
-// The day pictures written last, kept so that the night render that follows
-// (in name order a target's night renders come right after its day renders)
-// is composed without reading its day picture back. Keyed by the file's path;
-// a write of that path replaces the entry, so it always holds what the file holds.
-class RecentDayPictures {
- public:
-  void Clear() {
-    order_.clear();
-    pixels_.clear();
-  }
-  void Put(const QString& path, const FramePicture& pic) {
-    if (!pixels_.contains(path)) {
-      order_.push_back(path);
-      if (order_.size() > kKeep) pixels_.remove(order_.takeFirst());
-    }
-    pixels_.insert(path, pic);
-  }
-  const FramePicture* Find(const QString& path) const {
-    auto it = pixels_.constFind(path);
-    return it == pixels_.cend() ? nullptr : &it.value();
-  }
-
- private:
-  static constexpr int kKeep = 64;  // more than the 20 renders of one frame and target
-  QStringList order_;
-  QHash<QString, FramePicture> pixels_;
-};
-
-RecentDayPictures& DayPictures() {
-  static RecentDayPictures cache;
-  return cache;
-}
-
 // Room for index n in the lists that a conversion writes, should the caller
 // not have made it.
 void EnsureRoom(PictureRecord& rec, int32_t n) {
@@ -204,9 +171,21 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
   return TgaConvertResult{true, QString()};
 }
 
-void Reset_RecentDayPictures() { DayPictures().Clear(); }
+void DayPictureCache::put(const QString& path, const FramePicture& pic) {
+  if (!pixels_.contains(path)) {
+    order_.push_back(path);
+    if (order_.size() > kKeep) pixels_.remove(order_.takeFirst());
+  }
+  pixels_.insert(path, pic);
+}
 
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec) {
+const FramePicture* DayPictureCache::find(const QString& path) const {
+  auto it = pixels_.constFind(path);
+  return it == pixels_.cend() ? nullptr : &it.value();
+}
+
+TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
+                            DayPictureCache& recent) {
   if (pictureIndex < 0 || pictureIndex >= App.set.pics.size() || pictureIndex >= App.TgaPics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
   const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
@@ -259,8 +238,8 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     const QString dayPath = folder.filePath(dayName);
     if (dayName.isEmpty() || HasPathSeparator(dayName)) {
       composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
-    } else if (const FramePicture* recent = DayPictures().Find(dayPath)) {
-      dayPic = *recent;
+    } else if (const FramePicture* kept = recent.find(dayPath)) {
+      dayPic = *kept;
     } else {
       QByteArray dayFile;
       if (ReadWholeFile(dayPath, &dayFile, &composeError) &&
@@ -286,7 +265,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     written.width = pictures.width;
     written.height = pictures.height;
     written.Pixels = pictures.Colour;
-    DayPictures().Put(folder.filePath(colourName), written);
+    recent.put(folder.filePath(colourName), written);
   }
 
   PictureRecord& rec = App.set.pics[pictureIndex];

@@ -5,11 +5,14 @@
 // target has both renders, its night picture is composed over a darkened copy
 // of its day picture.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "core/box.h"
 #include "core/model_types.h"
+#include "framesets/frame_files.h"
 #include "framesets/tga.h"
 
 namespace roz {
@@ -39,6 +42,22 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels);
 
+// The day pictures written last, kept so that the night render that follows
+// (in name order a target's night renders come right after its day renders)
+// is composed without reading its day picture back. Keyed by the file's path;
+// a write of that path replaces the entry, so it always holds what the file
+// holds. One intake keeps one.
+class DayPictureCache {
+ public:
+  void put(const QString& path, const FramePicture& pic);
+  const FramePicture* find(const QString& path) const;
+
+ private:
+  static constexpr int kKeep = 64;  // more than the 20 renders of one frame and target
+  QStringList order_;
+  QHash<QString, FramePicture> pixels_;
+};
+
 // Converts App.folders.temp/TgaName into App.set.folder's pictures. PicIdx is
 // the render's record in both App.set.pics and App.TgaPics; KeyRec gives Frame,
 // Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
@@ -47,9 +66,9 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
 // day render with its content box and picture size) and, when the record's
 // day and night counts now agree, the newest target's night picture is
 // composed. A broken render or a failed write gives a failure result.
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec);
-// Forgets the day pictures kept for the night composite (at the start of an intake).
-void Reset_RecentDayPictures();
+// recent holds the day pictures of this intake written so far.
+TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
+                            DayPictureCache& recent);
 
 // Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.

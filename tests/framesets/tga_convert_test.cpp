@@ -84,7 +84,7 @@ class TgaToBmpTest : public ::testing::Test {
       PicRec_Grow(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(picIdx, name, key);
+    return TGA_to_BMP(picIdx, name, key, recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
@@ -95,6 +95,7 @@ class TgaToBmpTest : public ::testing::Test {
   QStringList ActiveFiles() { return QDir(App.set.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
+  DayPictureCache recent_;  // the conversions of one intake
   int runs_ = 0;
 };
 
@@ -358,7 +359,7 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key);
+    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key, recent_);
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }
