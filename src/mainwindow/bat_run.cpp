@@ -15,6 +15,7 @@
 #include "framesets/load_workflows.h"
 #include "mainwindow/cmd_state.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/job_end.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -89,8 +90,8 @@ RunEnd Launch_AndWait() {
   return RunEnd::GmaxClosed;
 }
 
-void Show_Available() {
-  Set_Status(StatusState::Ready, QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText));
+QString AvailableText() {
+  return QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText);
 }
 
 // The intake of the export: the renders into the staging folder, the check,
@@ -130,28 +131,9 @@ RunEnd Take_Export() {
     Set_Status(StatusState::Error, QLatin1String(kBmpIncompleteText));
     return RunEnd::BmpIncomplete;
   }
-  Show_Available();
+  Set_Status(StatusState::Ready, AvailableText());
   App.AnimState.AnimLoaded = true;
   return RunEnd::Taken;
-}
-
-// The new set on screen as a load leaves it: the day display, the overlay
-// on, the first frame of the chosen zoom and view.
-void Show_NewSet() {
-  Host& host = TheHost();
-  App.UiReady = false;
-  host.SelectDayOption();
-  host.Option3_Click(0);
-  App.UiReady = true;
-  host.SetOverlayBorders(true);
-  host.CurSw(QStringLiteral("RET"));
-  host.Set_Zoom();
-  host.Command3_Click(3);
-  host.CmdStt(Stt_Ready);
-  Set_Caption(App.set.modelName);
-  // The load's progress texts have passed over the count; the run ends
-  // showing it.
-  Show_Available();
 }
 
 }  // namespace
@@ -189,12 +171,11 @@ void Run_BAT() {
     App.TgaCount = 0;
     App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
-    host.Pic1Reset(1);
-    host.CmdStt(Stt_Empty);
+    showJobEnd(JobEnd::RunFailed);
   } else {
     App.UiReady = true;
     if (LoadBMP_SetAll()) {
-      Show_NewSet();
+      showJobEnd(JobEnd::TakenIn, AvailableText());
     } else {
       Set_Status(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;

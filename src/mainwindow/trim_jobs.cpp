@@ -3,11 +3,11 @@
 #include "core/app_state.h"
 #include "core/host.h"
 #include "core/host_job_context.h"
-#include "core/status.h"
 #include "framesets/anim_model.h"
-#include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/job_end.h"
+#include "mainwindow/load_jobs.h"
 
 namespace roz {
 
@@ -36,10 +36,7 @@ TrimJobEnd runTrimming() {
 
   const TrimResult result = trimAndSave(App.set, App.MaxTrimSize, App.folders, context);
   if (result.outcome != TrimOutcome::Done) {
-    host.SetMousePointer(MousePointer::Default);
-    if (App.AnimState.AnimLoaded) host.Set_Zoom();
-    Set_Status(StatusState::Error, result.failText);
-    host.CmdStt(1);
+    showJobEnd(JobEnd::TrimFailed, result.failText);
     return TrimJobEnd::Failed;
   }
 

@@ -11,6 +11,7 @@
 #include "framesets/frame_set_fixture.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
+#include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
 #include "job_sequence.h"
 #include "mainwindow/form1.h"

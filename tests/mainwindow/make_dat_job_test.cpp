@@ -20,6 +20,7 @@
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
+#include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/form4.h"

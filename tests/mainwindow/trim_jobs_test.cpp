@@ -1,3 +1,4 @@
+#include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
 
 #include "framesets/trimming.h"

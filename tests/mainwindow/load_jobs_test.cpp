@@ -1,4 +1,4 @@
-#include "framesets/load_workflows.h"
+#include "mainwindow/load_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include "core/app_state.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
-#include "frame_set_fixture.h"
+#include "framesets/frame_set_fixture.h"
+#include "framesets/load_workflows.h"
 
 namespace roz {
 
