@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/load_workflows.h"
@@ -65,7 +66,8 @@ void UseFolders(const Export& e) {
 bool Intake() {
   IntakeOptions options;
   options.random = [] { return 0.5; };
-  if (Import_TGA(options) != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
+  HostJobContext context;
+  if (Import_TGA(context, options) != kIntakeOk || Check_TGAset(context) != kIntakeOk) return false;
   ++App.set.frameCount;
   App.set.picCount = App.TgaCount;
   App.TgaCount = 0;

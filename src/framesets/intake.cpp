@@ -9,13 +9,13 @@
 #include <tuple>
 
 #include "core/app_state.h"
-#include "core/host.h"
+#include "core/job_context.h"
 #include "core/messages.h"
-#include "core/status.h"
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
 #include "framesets/frame_files.h"
+#include "framesets/load_workflows.h"
 #include "framesets/model_package.h"
 #include "framesets/tga_convert.h"
 #include "package/codec/dbpf.h"
@@ -145,7 +145,8 @@ bool SameKey(const PictureRecord& rec, const RenderKey& key) {
 
 // Takes one render into the lists and converts it. 1 taken in or skipped,
 // 9 failed.
-int32_t Take_Render(const QString& name, const IntakeOptions& options, DayPictureCache& recent) {
+int32_t Take_Render(const QString& name, JobContext& context, const IntakeOptions& options,
+                    DayPictureCache& recent) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
   if (key.frame > App.set.frameCount) App.set.frameCount = key.frame;
@@ -188,16 +189,16 @@ int32_t Take_Render(const QString& name, const IntakeOptions& options, DayPictur
     ++App.TgaCount;
     if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
     if (App.TgaCount > (options.recordLimit > 0 ? options.recordLimit : kMaxTgaRecords)) {
-      ShowMsg(QStringLiteral("TGAOverFlow"), QString());
-      App.AbortFlag = true;
+      context.ask(Message::TgaOverflow, QString());
+      context.requestStop();
       return kIntakeFail;
     }
   }
   return TGA_to_BMP(k, name, keyRec, recent).Ok ? kIntakeOk : kIntakeFail;
 }
 
-int32_t SetError_TGAset() {
-  ShowMsg(QStringLiteral("TGAsetError"), QString());
+int32_t SetError_TGAset(JobContext& context) {
+  context.ask(Message::TgaSetError, QString());
   return kIntakeFail;
 }
 
@@ -270,7 +271,7 @@ bool Set_PropFolder(const QString& ModelFile) {
   return true;
 }
 
-int32_t Import_TGA(const IntakeOptions& options) {
+int32_t Import_TGA(JobContext& context, const IntakeOptions& options) {
   ResetIntakeState();
   DayPictureCache recent;
 
@@ -287,18 +288,18 @@ int32_t Import_TGA(const IntakeOptions& options) {
 
   const QStringList renders = TempFiles(QStringLiteral("*.TGA"));
   for (const QString& name : renders) {
-    if (App.AbortFlag) return kIntakeFail;
-    if (Take_Render(name, options, recent) != kIntakeOk) return kIntakeFail;
-    Set_StatusText(QString::number(App.TgaCount) +
-                   QStringLiteral(" TGA-files are converted to BMP-files"));
-    TheHost().ProcessEvents();
+    if (context.stopRequested()) return kIntakeFail;
+    if (Take_Render(name, context, options, recent) != kIntakeOk) return kIntakeFail;
+    setProgressText(context, QString::number(App.TgaCount) +
+                                 QStringLiteral(" TGA-files are converted to BMP-files"));
+    context.yield();
   }
   return kIntakeOk;
 }
 
-int32_t Check_TGAset() {
+int32_t Check_TGAset(JobContext& context) {
   const int64_t expected = 20 * (static_cast<int64_t>(App.set.frameCount) + 2);
-  if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset();
+  if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset(context);
 
   const auto end = App.set.pics.begin() + App.TgaCount;
   const auto keyOf = [](const PictureRecord& r) { return std::tie(r.frame, r.zoom, r.view); };
@@ -307,13 +308,13 @@ int32_t Check_TGAset() {
   if (std::adjacent_find(App.set.pics.begin(), end, [&](const PictureRecord& a, const PictureRecord& b) {
         return keyOf(a) == keyOf(b);
       }) != end)
-    return SetError_TGAset();
+    return SetError_TGAset(context);
 
   // Every record needs a day picture to show, and in a set with night
   // renders a night picture for each day target.
   for (auto it = App.set.pics.cbegin(); it != end; ++it) {
-    if (it->targetCount < 1) return SetError_TGAset();
-    if (App.set.nightPresent && it->nightTargetCount != it->targetCount) return SetError_TGAset();
+    if (it->targetCount < 1) return SetError_TGAset(context);
+    if (App.set.nightPresent && it->nightTargetCount != it->targetCount) return SetError_TGAset(context);
   }
   return kIntakeOk;
 }
@@ -363,5 +364,46 @@ void Discard_IntakeFolder() {
 }
 
 QString Intake_FinalFolder() { return Pending().final; }
+
+IntakeEnd takeInExport(JobContext& context, const IntakeOptions& options) {
+  if (Import_TGA(context, options) != kIntakeOk) {
+    context.requestStop();
+    return IntakeEnd::Failed;
+  }
+  if (context.stopRequested()) return IntakeEnd::Stopped;
+
+  context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
+  if (Check_TGAset(context) != kIntakeOk) {
+    context.setStatus(StatusState::Error, QLatin1String(kTgaIncompleteText));
+    return IntakeEnd::TgaIncomplete;
+  }
+
+  context.setPointer(MousePointer::Hourglass);
+  context.yield();
+
+  // The intake leaves the highest frame number; the "CGF___" set becomes
+  // the extra entry after it.
+  ++App.set.frameCount;
+  App.set.picCount = App.TgaCount;
+  App.TgaCount = 0;
+  App.TgaPics.clear();
+
+  const bool saved = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder);
+  context.setStatus(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
+  bool whole = saved && readActiveAnimInf(App.set.folder);
+  if (whole) whole = Commit_IntakeFolder();
+
+  context.setPointer(MousePointer::Default);
+  if (!whole) {
+    context.setStatus(StatusState::Error, QLatin1String(kBmpIncompleteText));
+    return IntakeEnd::BmpIncomplete;
+  }
+  context.setStatus(StatusState::Ready, intakeCountText(App.set.picCount));
+  return IntakeEnd::Taken;
+}
+
+QString intakeCountText(int32_t picCount) {
+  return QString::number(picCount) + QLatin1String(kBmpAvailableText);
+}
 
 }  // namespace roz

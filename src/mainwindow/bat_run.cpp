@@ -7,9 +7,9 @@
 #include "core/app_state.h"
 #include "core/canvas.h"
 #include "core/host.h"
+#include "core/host_job_context.h"
 #include "core/status.h"
 #include "core/utils.h"
-#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
@@ -90,50 +90,23 @@ RunEnd Launch_AndWait() {
   return RunEnd::GmaxClosed;
 }
 
-QString AvailableText() {
-  return QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText);
-}
-
-// The intake of the export: the renders into the staging folder, the check,
-// Anim.inf written and read back, and the new set moved into the work folder
-// in place of any earlier one.
+// The intake of the export, as the run's end.
 RunEnd Take_Export() {
-  Host& host = TheHost();
-  if (Import_TGA() != kIntakeOk) {
-    App.AbortFlag = true;
-    return RunEnd::IntakeFailed;
+  HostJobContext context;
+  switch (takeInExport(context)) {
+    case IntakeEnd::Taken:
+      App.AnimState.AnimLoaded = true;
+      return RunEnd::Taken;
+    case IntakeEnd::Failed:
+      return RunEnd::IntakeFailed;
+    case IntakeEnd::Stopped:
+      return RunEnd::Stopped;
+    case IntakeEnd::TgaIncomplete:
+      return RunEnd::TgaIncomplete;
+    case IntakeEnd::BmpIncomplete:
+      break;
   }
-  if (App.AbortFlag) return RunEnd::Stopped;
-
-  Set_Status(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
-  if (Check_TGAset() != kIntakeOk) {
-    Set_Status(StatusState::Error, QLatin1String(kTgaIncompleteText));
-    return RunEnd::TgaIncomplete;
-  }
-
-  host.SetMousePointer(MousePointer::Hourglass);
-  host.ProcessEvents();
-
-  // The intake leaves the highest frame number; the "CGF___" set becomes
-  // the extra entry after it.
-  ++App.set.frameCount;
-  App.set.picCount = App.TgaCount;
-  App.TgaCount = 0;
-  App.TgaPics.clear();
-
-  const bool saved = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder);
-  Set_Status(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
-  bool whole = saved && readActiveAnimInf(App.set.folder);
-  if (whole) whole = Commit_IntakeFolder();
-
-  host.SetMousePointer(MousePointer::Default);
-  if (!whole) {
-    Set_Status(StatusState::Error, QLatin1String(kBmpIncompleteText));
-    return RunEnd::BmpIncomplete;
-  }
-  Set_Status(StatusState::Ready, AvailableText());
-  App.AnimState.AnimLoaded = true;
-  return RunEnd::Taken;
+  return RunEnd::BmpIncomplete;
 }
 
 }  // namespace
@@ -175,7 +148,7 @@ void Run_BAT() {
   } else {
     App.UiReady = true;
     if (LoadBMP_SetAll()) {
-      showJobEnd(JobEnd::TakenIn, AvailableText());
+      showJobEnd(JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
       Set_Status(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;

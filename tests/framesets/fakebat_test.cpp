@@ -19,6 +19,7 @@
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "core/messages.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/load_workflows.h"
@@ -472,8 +473,9 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
 
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    HostJobContext context;
+    ASSERT_EQ(Import_TGA(context), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context), kIntakeOk);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
     EXPECT_EQ(App.set.modelName, spec.modelName);
     EXPECT_EQ(App.set.groupIdText, "00C0FFEE");

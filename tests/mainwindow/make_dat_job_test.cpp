@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "core/host.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
@@ -101,8 +102,9 @@ class MakeDatJobTest : public ::testing::Test {
   void Take_In(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    HostJobContext context;
+    ASSERT_EQ(Import_TGA(context), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context), kIntakeOk);
     App.set.frameCount += 1;
     App.set.picCount = App.TgaCount;
     App.TgaCount = 0;
