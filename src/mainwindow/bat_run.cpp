@@ -29,7 +29,7 @@ constexpr int kPreviewSide = 256;
 
 std::function<bool()> g_gmaxProbe;
 
-bool GmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
+bool gmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
 
 // How the launch and the intake ended.
 enum class RunEnd {
@@ -44,7 +44,7 @@ enum class RunEnd {
 
 // Lets the window's events run for about ms milliseconds, in short slices,
 // and returns early once the stop flag is up.
-void RunEventsFor(int ms) {
+void runEventsFor(int ms) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
@@ -54,14 +54,14 @@ void RunEventsFor(int ms) {
   }
 }
 
-bool StatusShows(const QString& text) {
+bool statusShows(const QString& text) {
   return App.StatusLabel && App.StatusLabel->Caption() == text;
 }
 
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
-RunEnd Launch_AndWait() {
+RunEnd launchAndWait() {
   Del_Files(App.folders.temp, QString(), QString());
   Set_StatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
@@ -72,26 +72,26 @@ RunEnd Launch_AndWait() {
     return RunEnd::LaunchFailed;
   }
 
-  while (!GmaxOpen()) {
-    RunEventsFor(kGmaxPollMs);
+  while (!gmaxOpen()) {
+    runEventsFor(kGmaxPollMs);
     if (App.AbortFlag) break;
   }
   if (App.AbortFlag) {
     const QString aborted = QLatin1String(kBatAbortedWaitText);
-    if (!StatusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
+    if (!statusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
     return RunEnd::Stopped;
   }
 
   Set_StatusText(QLatin1String(kBatGmaxClosingText));
-  while (GmaxOpen()) {
-    RunEventsFor(kGmaxPollMs);
+  while (gmaxOpen()) {
+    runEventsFor(kGmaxPollMs);
     if (App.AbortFlag) return RunEnd::Stopped;
   }
   return RunEnd::GmaxClosed;
 }
 
 // The intake of the export, as the run's end.
-RunEnd Take_Export() {
+RunEnd takeInTheExport() {
   HostJobContext context;
   switch (takeInExport(context)) {
     case IntakeEnd::Taken:
@@ -121,8 +121,8 @@ void Run_BAT() {
   host.Pic1Reset(0);
   host.CmdStt(Stt_Busy);
 
-  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : Launch_AndWait();
-  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : Take_Export();
+  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait();
+  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : takeInTheExport();
 
   if (end == RunEnd::Stopped)
     Set_Status(StatusState::NotReady, QLatin1String(kBatCanceledText));
