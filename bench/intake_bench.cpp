@@ -67,11 +67,11 @@ bool Intake() {
   IntakeOptions options;
   options.random = [] { return 0.5; };
   HostJobContext context;
-  if (Import_TGA(context, options) != kIntakeOk || Check_TGAset(context) != kIntakeOk) return false;
+  RenderTally tally;
+  if (Import_TGA(context, tally, options) != kIntakeOk || Check_TGAset(context, tally) != kIntakeOk)
+    return false;
   ++App.set.frameCount;
-  App.set.picCount = App.TgaCount;
-  App.TgaCount = 0;
-  App.TgaPics.clear();
+  App.set.picCount = tally.count;
   return writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && Commit_IntakeFolder();
 }
 

@@ -33,9 +33,6 @@ struct ProgramState {
   uint32_t groupId = 0;
   uint32_t instanceId = 0;
 
-  int32_t TgaCount = 0;
-
-  QVector<PictureRecord> TgaPics;
   QVector<ZoomLevel> ZoomsSaved;
 
   int32_t CurZoom = 0;

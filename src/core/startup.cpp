@@ -107,7 +107,6 @@ bool Check_Env(const StartupHooks& hooks) {
 
   App.set.frameCount = 0;
   App.set.picCount = 0;
-  App.TgaCount = 0;
   Build_BlendTables();
 
   if (!Set_BATscripts(BatScripts_Install)) return false;

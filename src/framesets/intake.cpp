@@ -117,13 +117,13 @@ bool Has_ModelEntry(const QString& ModelFile) {
 }
 
 // Room for records 0 to count + 12 in both intake lists.
-void GrowLists(int32_t count) {
+void GrowLists(RenderTally& tally, int32_t count) {
   const qsizetype size = static_cast<qsizetype>(count) + 13;
-  if (App.TgaPics.size() < size) App.TgaPics.resize(size);
+  if (tally.records.size() < size) tally.records.resize(size);
   if (App.set.pics.size() < size) App.set.pics.resize(size);
 }
 
-void ResetIntakeState() {
+void ResetIntakeState(RenderTally& tally) {
   App.set.nightPresent = false;
   App.set.trimmed = false;
   App.AnimState.OptionsConfirmed = false;
@@ -133,9 +133,9 @@ void ResetIntakeState() {
   App.set.instanceIdText.clear();
   App.set.modelName.clear();
   App.set.folder.clear();
-  App.TgaCount = 0;
+  tally.count = 0;
   App.set.picCount = 0;
-  App.TgaPics = QVector<PictureRecord>(13);
+  tally.records = QVector<PictureRecord>(13);
   App.set.pics = QVector<PictureRecord>(13);
 }
 
@@ -146,7 +146,7 @@ bool SameKey(const PictureRecord& rec, const RenderKey& key) {
 // Takes one render into the lists and converts it. 1 taken in or skipped,
 // 9 failed.
 int32_t Take_Render(const QString& name, JobContext& context, const IntakeOptions& options,
-                    DayPictureCache& recent) {
+                    RenderTally& tally, DayPictureCache& recent) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
   if (key.frame > App.set.frameCount) App.set.frameCount = key.frame;
@@ -159,10 +159,10 @@ int32_t Take_Render(const QString& name, JobContext& context, const IntakeOption
   (key.Night ? keyRec.nightTargetCount : keyRec.targetCount) = 1;
 
   int32_t k = 0;
-  while (k < App.TgaCount && !SameKey(App.TgaPics[k], key)) ++k;
+  while (k < tally.count && !SameKey(tally.records[k], key)) ++k;
 
-  if (k < App.TgaCount) {
-    PictureRecord& rec = App.TgaPics[k];
+  if (k < tally.count) {
+    PictureRecord& rec = tally.records[k];
     int32_t& count = key.Night ? rec.nightTargetCount : rec.targetCount;
     const QVector<QString>& names = key.Night ? rec.nightNames : rec.dayNames;
     const qsizetype listed = std::min<qsizetype>(count, names.size());
@@ -175,8 +175,8 @@ int32_t Take_Render(const QString& name, JobContext& context, const IntakeOption
     list[count] = name;
     ++count;
   } else {
-    k = App.TgaCount;
-    PictureRecord& rec = App.TgaPics[k];
+    k = tally.count;
+    PictureRecord& rec = tally.records[k];
     rec = PictureRecord();
     rec.frame = key.frame;
     rec.zoom = key.zoom;
@@ -186,15 +186,15 @@ int32_t Take_Render(const QString& name, JobContext& context, const IntakeOption
     (key.Night ? rec.nightNames : rec.dayNames)[0] = name;
     (key.Night ? rec.nightTargetCount : rec.targetCount) = 1;
     ++App.set.picCount;
-    ++App.TgaCount;
-    if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
-    if (App.TgaCount > (options.recordLimit > 0 ? options.recordLimit : kMaxTgaRecords)) {
+    ++tally.count;
+    if (tally.count % 10 == 0) GrowLists(tally, tally.count);
+    if (tally.count > (options.recordLimit > 0 ? options.recordLimit : kMaxTgaRecords)) {
       context.ask(Message::TgaOverflow, QString());
       context.requestStop();
       return kIntakeFail;
     }
   }
-  return TGA_to_BMP(k, name, keyRec, recent).Ok ? kIntakeOk : kIntakeFail;
+  return TGA_to_BMP(k, name, keyRec, tally.records[k], recent).Ok ? kIntakeOk : kIntakeFail;
 }
 
 int32_t SetError_TGAset(JobContext& context) {
@@ -271,8 +271,8 @@ bool Set_PropFolder(const QString& ModelFile) {
   return true;
 }
 
-int32_t Import_TGA(JobContext& context, const IntakeOptions& options) {
-  ResetIntakeState();
+int32_t Import_TGA(JobContext& context, RenderTally& tally, const IntakeOptions& options) {
+  ResetIntakeState(tally);
   DayPictureCache recent;
 
   if (TempFiles(QStringLiteral("EXPEND*.gmax")).isEmpty()) return kIntakeFail;
@@ -289,19 +289,19 @@ int32_t Import_TGA(JobContext& context, const IntakeOptions& options) {
   const QStringList renders = TempFiles(QStringLiteral("*.TGA"));
   for (const QString& name : renders) {
     if (context.stopRequested()) return kIntakeFail;
-    if (Take_Render(name, context, options, recent) != kIntakeOk) return kIntakeFail;
-    setProgressText(context, QString::number(App.TgaCount) +
+    if (Take_Render(name, context, options, tally, recent) != kIntakeOk) return kIntakeFail;
+    setProgressText(context, QString::number(tally.count) +
                                  QStringLiteral(" TGA-files are converted to BMP-files"));
     context.yield();
   }
   return kIntakeOk;
 }
 
-int32_t Check_TGAset(JobContext& context) {
+int32_t Check_TGAset(JobContext& context, const RenderTally& tally) {
   const int64_t expected = 20 * (static_cast<int64_t>(App.set.frameCount) + 2);
-  if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset(context);
+  if (tally.count != expected || App.set.pics.size() < tally.count) return SetError_TGAset(context);
 
-  const auto end = App.set.pics.begin() + App.TgaCount;
+  const auto end = App.set.pics.begin() + tally.count;
   const auto keyOf = [](const PictureRecord& r) { return std::tie(r.frame, r.zoom, r.view); };
   std::stable_sort(App.set.pics.begin(), end,
                    [&](const PictureRecord& a, const PictureRecord& b) { return keyOf(a) < keyOf(b); });
@@ -366,14 +366,15 @@ void Discard_IntakeFolder() {
 QString Intake_FinalFolder() { return Pending().final; }
 
 IntakeEnd takeInExport(JobContext& context, const IntakeOptions& options) {
-  if (Import_TGA(context, options) != kIntakeOk) {
+  RenderTally tally;
+  if (Import_TGA(context, tally, options) != kIntakeOk) {
     context.requestStop();
     return IntakeEnd::Failed;
   }
   if (context.stopRequested()) return IntakeEnd::Stopped;
 
   context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
-  if (Check_TGAset(context) != kIntakeOk) {
+  if (Check_TGAset(context, tally) != kIntakeOk) {
     context.setStatus(StatusState::Error, QLatin1String(kTgaIncompleteText));
     return IntakeEnd::TgaIncomplete;
   }
@@ -384,9 +385,7 @@ IntakeEnd takeInExport(JobContext& context, const IntakeOptions& options) {
   // The intake leaves the highest frame number; the "CGF___" set becomes
   // the extra entry after it.
   ++App.set.frameCount;
-  App.set.picCount = App.TgaCount;
-  App.TgaCount = 0;
-  App.TgaPics.clear();
+  App.set.picCount = tally.count;
 
   const bool saved = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder);
   context.setStatus(StatusState::NotReady, QLatin1String(kBmpConfirmingText));

@@ -10,6 +10,7 @@
 // the set has been checked and its Anim.inf written and read back, or drops
 // it with Discard_IntakeFolder.
 #include <QString>
+#include <QVector>
 #include <cstdint>
 #include <functional>
 
@@ -68,19 +69,27 @@ struct IntakeOptions {
   int32_t recordLimit = kMaxTgaRecords;
 };
 
+// The renders counted per picture record while an intake takes them in:
+// records 0 to count - 1 in the order their first render came in, with the
+// render names of each (the set's own records get the picture names).
+struct RenderTally {
+  QVector<PictureRecord> records;
+  int32_t count = 0;
+};
+
 // Takes in the export set of TempFolder: 1 when every render has been
 // converted into the staging folder, else 9 (no export marker, no model
 // package, a package without a sound model entry, a render name outside the
 // pattern, a render that cannot be converted, the stop flag, or more than
 // kMaxTgaRecords picture records, the last with the message "TGAOverFlow").
-int32_t Import_TGA(JobContext& context, const IntakeOptions& options = {});
+int32_t Import_TGA(JobContext& context, RenderTally& tally, const IntakeOptions& options = {});
 
 // 1 when the records taken in make a whole set (20 per frame from 0 to
 // FrameCount and 20 for the extra set, each with at least one day target and,
 // when the set has night renders, as many night as day targets), Pics(0 to
-// TgaCount - 1) then sorted by frame, zoom and view; else the message
+// tally.count - 1) then sorted by frame, zoom and view; else the message
 // "TGAsetError" and 9.
-int32_t Check_TGAset(JobContext& context);
+int32_t Check_TGAset(JobContext& context, const RenderTally& tally);
 
 // Replaces RozFolder/<folder name> by the staging folder: the old folder is
 // renamed aside, the new one renamed in, the old one's sub-folders moved into

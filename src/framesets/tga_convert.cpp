@@ -185,8 +185,8 @@ const FramePicture* DayPictureCache::find(const QString& path) const {
 }
 
 TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
-                            DayPictureCache& recent) {
-  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size() || pictureIndex >= App.TgaPics.size())
+                            const PictureRecord& counted, DayPictureCache& recent) {
+  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
   const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
   const bool night = KeyRec.nightTargetCount > 0 && KeyRec.targetCount == 0;
@@ -224,7 +224,6 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   // renders come in name order) is composed before it is written: only the
   // day picture is read back, and the night picture is written once. When
   // the composite fails, the pictures are written as converted all the same.
-  const PictureRecord& counted = App.TgaPics[pictureIndex];
   const int32_t pairs = counted.targetCount;
   bool composed = false;
   QString composeError;

@@ -59,16 +59,17 @@ class DayPictureCache {
 };
 
 // Converts App.folders.temp/TgaName into App.set.folder's pictures. PicIdx is
-// the render's record in both App.set.pics and App.TgaPics; KeyRec gives Frame,
+// the render's record in App.set.pics; KeyRec gives Frame,
 // Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
 // The caller has set ModelName and ActiveFolder and counted the render in
-// TgaPics(PicIdx). On success the names are entered into Pics(PicIdx) (for a
+// counted. On success the names are entered into Pics(PicIdx) (for a
 // day render with its content box and picture size) and, when the record's
 // day and night counts now agree, the newest target's night picture is
 // composed. A broken render or a failed write gives a failure result.
-// recent holds the day pictures of this intake written so far.
+// counted is the render's record as the intake counts its renders; recent
+// holds the day pictures of this intake written so far.
 TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
-                            DayPictureCache& recent);
+                            const PictureRecord& counted, DayPictureCache& recent);
 
 // Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.

@@ -115,7 +115,6 @@ void Run_BAT() {
   Host& host = TheHost();
   host.SetMousePointer(MousePointer::ArrowHourglass);
   App.set.frameCount = 0;
-  App.TgaCount = 0;
   App.set.picCount = 0;
   App.AbortFlag = false;
   host.Pic1Reset(0);
@@ -141,8 +140,7 @@ void Run_BAT() {
 
   if (end != RunEnd::Taken) {
     App.set.frameCount = 0;
-    App.TgaCount = 0;
-    App.set.picCount = 0;
+      App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
     showJobEnd(JobEnd::RunFailed);
   } else {

@@ -474,16 +474,17 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
 
     HostJobContext context;
-    ASSERT_EQ(Import_TGA(context), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(context), kIntakeOk);
+    RenderTally tally;
+    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
     EXPECT_EQ(App.set.modelName, spec.modelName);
     EXPECT_EQ(App.set.groupIdText, "00C0FFEE");
     EXPECT_EQ(App.set.frameCount, c.frames - 1);
     EXPECT_EQ(App.set.nightPresent, c.night);
     EXPECT_EQ(App.set.modelSize, FakeExport_ModelSize(spec));
-    ASSERT_EQ(App.TgaCount, 20 * (c.frames + 1));
-    for (int32_t i = 0; i < App.TgaCount; ++i) {
+    ASSERT_EQ(tally.count, 20 * (c.frames + 1));
+    for (int32_t i = 0; i < tally.count; ++i) {
       const PictureRecord& rec = App.set.pics[i];
       const int32_t targets = rec.zoom == 4 ? c.targets : 1;
       EXPECT_EQ(rec.targetCount, targets) << i;
@@ -495,9 +496,7 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
 
     // What the BAT run does next: the set is written and read back whole.
     App.set.frameCount += 1;
-    App.set.picCount = App.TgaCount;
-    App.TgaCount = 0;
-    App.TgaPics.clear();
+    App.set.picCount = tally.count;
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     EXPECT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();

@@ -52,15 +52,15 @@ class TgaToBmpTest : public ::testing::Test {
     App.set.folder = dir_.filePath(run + "Fountain");
     App.set.modelName = QStringLiteral("Fountain");
     App.set.pics.resize(2);
-    App.TgaPics.resize(2);
+    counted_ = QVector<PictureRecord>(2);
     for (int i = 0; i < 2; ++i) {
       PicRec_Grow(App.set.pics[i], 0);
-      PicRec_Grow(App.TgaPics[i], 0);
+      PicRec_Grow(counted_[i], 0);
     }
   }
   void TearDown() override { Reset_ProgramState(); }
 
-  // Puts the render into the temp folder, counts it in TgaPics as the intake
+  // Puts the render into the temp folder, counts it as the intake
   // does and converts it.
   TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
                            int32_t view, bool night, int32_t picIdx = 0) {
@@ -72,7 +72,7 @@ class TgaToBmpTest : public ::testing::Test {
     key.frame = frame;
     key.zoom = zoom;
     key.view = view;
-    PictureRecord& counted = App.TgaPics[picIdx];
+    PictureRecord& counted = counted_[picIdx];
     if (night) {
       key.nightTargetCount = 1;
       PicRec_Grow(counted, counted.nightTargetCount);
@@ -84,7 +84,7 @@ class TgaToBmpTest : public ::testing::Test {
       PicRec_Grow(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(picIdx, name, key, recent_);
+    return TGA_to_BMP(picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
@@ -96,6 +96,7 @@ class TgaToBmpTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   DayPictureCache recent_;  // the conversions of one intake
+  QVector<PictureRecord> counted_;  // the renders counted as the intake counts them
   int runs_ = 0;
 };
 
@@ -359,7 +360,7 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key, recent_);
+    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key, counted_.value(c.picIdx), recent_);
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }

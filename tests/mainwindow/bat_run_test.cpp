@@ -289,7 +289,6 @@ class BatRunTest : public ::testing::Test {
     EXPECT_FALSE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.frameCount, 0);
     EXPECT_EQ(App.set.picCount, 0);
-    EXPECT_EQ(App.TgaCount, 0);
     ASSERT_FALSE(host->modes.empty());
     EXPECT_EQ(host->modes.back(), Stt_Empty);
     EXPECT_TRUE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));

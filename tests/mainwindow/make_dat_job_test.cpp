@@ -103,12 +103,11 @@ class MakeDatJobTest : public ::testing::Test {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     HostJobContext context;
-    ASSERT_EQ(Import_TGA(context), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(context), kIntakeOk);
+    RenderTally tally;
+    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
     App.set.frameCount += 1;
-    App.set.picCount = App.TgaCount;
-    App.TgaCount = 0;
-    App.TgaPics.clear();
+    App.set.picCount = tally.count;
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
