@@ -122,8 +122,8 @@ QImage joinByOrder(const QString& order, const QVector<QImage>& pictures, Canvas
   return canvas.Image();
 }
 
-bool loadView(FrameSet& set, int32_t z, int32_t v, JobContext& context, const LoadCanvases& canvases,
-              QString* failText) {
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
+              const LoadCanvases& canvases, QString* failText) {
   if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || set.zooms.size() <= z)
     return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
   const int32_t n = set.frameCount;
@@ -156,7 +156,7 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, JobContext& context, const Lo
     u.top = std::min(u.top, f.top);
     u.bottom = std::max(u.bottom, f.bottom);
   }
-  TrimBox_Fit(u, view.centreBox);
+  TrimBox_Fit(u, view.centreBox, trimSize);
   view.boundingBox = u;
   view.present = true;
   ClearToNoPicture(canvases.preview);
@@ -164,7 +164,8 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, JobContext& context, const Lo
   return true;
 }
 
-LoadResult loadFramePictures(FrameSet& set, JobContext& context, const LoadCanvases& canvases) {
+LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
+                             const LoadCanvases& canvases) {
   LoadResult result;
   ReCreate_Zooms(set.zooms);
   for (int32_t z = kZoomCount - 1; z >= 0; --z) {
@@ -175,7 +176,7 @@ LoadResult loadFramePictures(FrameSet& set, JobContext& context, const LoadCanva
       result.view = v;
       context.setPointer(MousePointer::ArrowHourglass);
       QString why;
-      const bool loaded = loadView(set, z, v, context, canvases, &why);
+      const bool loaded = loadView(set, z, v, trimSize, context, canvases, &why);
       if (context.stopRequested()) {
         result.outcome = LoadOutcome::Stopped;
         return result;

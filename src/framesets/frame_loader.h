@@ -42,6 +42,7 @@ struct LoadResult {
 };
 
 // Loads all 20 views of set (its records, frame count, night flag and folder),
+// each view's trim box fitted to at most trimSize (124 or 248) pixels,
 // zoom index 4 down to 0, views 0 to 3, into freshly re-created zoom records;
 // at the end zoom record 0 gets the model name, frame count and ID texts.
 // Marks the zoom and view at work and shows each frame's progress. Stopped
@@ -51,17 +52,18 @@ struct LoadResult {
 // and the marks of the zoom and view at work are cleared. Either way the
 // views loaded before stay complete, the view at work and all later ones are
 // not present.
-LoadResult loadFramePictures(FrameSet& set, JobContext& context, const LoadCanvases& canvases);
+LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
+                             const LoadCanvases& canvases);
 
 // Loads view v of zoom index z into set's zoom record: its frame list 0 to
 // frameCount with their pictures, its order string (the default layout of
 // its first frame of several targets), its centre point from the extra
-// entry, its fitted trim box and the present flag; then clears both canvases
+// entry, its trim box fitted to trimSize and the present flag; then clears both canvases
 // to no picture. False, with the view not present, when the context asks to
 // stop at a frame (canvases untouched) or when a frame cannot be loaded
 // (failText says why).
-bool loadView(FrameSet& set, int32_t z, int32_t v, JobContext& context, const LoadCanvases& canvases,
-              QString* failText = nullptr);
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
+              const LoadCanvases& canvases, QString* failText = nullptr);
 
 // Composes a frame of several targets on work (a canvas of its own when
 // null): the canvas takes the grid's size (columns x 256 by rows x 256), is

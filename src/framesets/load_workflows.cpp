@@ -14,7 +14,7 @@ bool LoadBMP_SetAll(QString* failText) {
   ReCreate_Zooms(App.ZoomsSaved);
   TheHost().CmdStt(0);
   HostJobContext context;
-  const LoadResult result = loadFramePictures(App.set, context, {App.PreviewPic, App.WorkPic0});
+  const LoadResult result = loadFramePictures(App.set, App.MaxTrimSize, context, {App.PreviewPic, App.WorkPic0});
   App.CurZoom = result.zoom;
   App.CurView = result.view;
   if (result.outcome != LoadOutcome::Loaded) {

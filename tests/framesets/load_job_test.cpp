@@ -28,7 +28,7 @@ class LoadJobTest : public FrameSetTest {
 TEST_F(LoadJobTest, LoadsEveryViewAndMarksEachWhileAtWork) {
   FrameSet set = ReadSet();
   const QVector<ZoomLevel> before = App.set.zooms;
-  const LoadResult result = loadFramePictures(set, context, {});
+  const LoadResult result = loadFramePictures(set, 248, context, {});
 
   EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
   EXPECT_EQ(result.failText, QString());
@@ -57,7 +57,7 @@ TEST_F(LoadJobTest, AStopAtAYieldEndsTheLoadWhereItWas) {
   context.onYield = [this](int n) {
     if (n == 5) context.stop = true;
   };
-  const LoadResult result = loadFramePictures(set, context, {});
+  const LoadResult result = loadFramePictures(set, 248, context, {});
   EXPECT_EQ(result.outcome, LoadOutcome::Stopped);
   EXPECT_EQ(result.failText, QString());
   // Zoom index 4: views 0 and 1 loaded, the stop in view 2's first frame.
@@ -71,7 +71,7 @@ TEST_F(LoadJobTest, AStopAtAYieldEndsTheLoadWhereItWas) {
 TEST_F(LoadJobTest, APictureItCannotReadFailsTheLoadWithTheReason) {
   FrameSet set = ReadSet();
   WriteFile(FrameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DA, QStringLiteral("00")), "x");
-  const LoadResult result = loadFramePictures(set, context, {});
+  const LoadResult result = loadFramePictures(set, 248, context, {});
   EXPECT_EQ(result.outcome, LoadOutcome::Failed);
   EXPECT_EQ(result.failText, QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP"));
   EXPECT_EQ(context.state, StatusState::Error);
