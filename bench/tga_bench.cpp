@@ -121,7 +121,7 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   DayPictureCache recent;
   for (auto _ : state) {
     App.set.pics[0].targetCount = 0;
-    if (!TGA_to_BMP(0, name, key, counted, recent).Ok) state.SkipWithError("conversion failed");
+    if (!TGA_to_BMP(App.set, App.folders.temp, 0, name, key, counted, recent).Ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());
   Reset_ProgramState();

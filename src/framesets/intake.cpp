@@ -194,7 +194,7 @@ int32_t Take_Render(const QString& name, JobContext& context, const IntakeOption
       return kIntakeFail;
     }
   }
-  return TGA_to_BMP(k, name, keyRec, tally.records[k], recent).Ok ? kIntakeOk : kIntakeFail;
+  return TGA_to_BMP(App.set, App.folders.temp, k, name, keyRec, tally.records[k], recent).Ok ? kIntakeOk : kIntakeFail;
 }
 
 int32_t SetError_TGAset(JobContext& context) {

@@ -130,10 +130,10 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   return true;
 }
 
-TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
-  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size())
+TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t) {
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return Failure(QStringLiteral("no picture record %1").arg(pictureIndex));
-  const PictureRecord& rec = App.set.pics[pictureIndex];
+  const PictureRecord& rec = set.pics[pictureIndex];
   if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() ||
       t >= rec.nightAlphaNames.size())
     return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
@@ -147,7 +147,7 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
   // The tables are built at start-up; a composite without them would be black.
   if (AlphaMulTab[255][255] != 255) Build_BlendTables();
 
-  const QDir folder(App.set.folder);
+  const QDir folder(set.folder);
   QByteArray files[3];
   FramePicture pics[3];
   QString error;
@@ -184,9 +184,10 @@ const FramePicture* DayPictureCache::find(const QString& path) const {
   return it == pixels_.cend() ? nullptr : &it.value();
 }
 
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
+TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& TgaName, const PictureRecord& KeyRec,
                             const PictureRecord& counted, DayPictureCache& recent) {
-  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size())
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
   const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
   const bool night = KeyRec.nightTargetCount > 0 && KeyRec.targetCount == 0;
@@ -197,17 +198,17 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
 
   const QString target = RenderTargetDigits(TgaName);
   const QString colourName =
-      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      FrameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      FrameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      FrameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
     return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
 
   QString error;
   QByteArray bytes;
-  const QString tgaPath = QDir(App.folders.temp).filePath(TgaName);
+  const QString tgaPath = QDir(tempFolder).filePath(TgaName);
   if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
   TgaPicture render;
   if (!Tga_Decode(bytes, &render, &error))
@@ -218,7 +219,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   BmpHeader hdr;
   Make_BMPheader(hdr, pictures.Colour.size(), pictures.width, pictures.height);
   const QByteArray header = hdr.Bytes();
-  const QDir folder(App.set.folder);
+  const QDir folder(set.folder);
 
   // A night render that completes its target's pair (as it does when the
   // renders come in name order) is composed before it is written: only the
@@ -228,9 +229,9 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   bool composed = false;
   QString composeError;
   if (night && pairs >= 1 && pairs == counted.nightTargetCount &&
-      App.set.pics[pictureIndex].nightTargetCount == pairs - 1) {
+      set.pics[pictureIndex].nightTargetCount == pairs - 1) {
     composed = true;
-    const QVector<QString>& dayNames = App.set.pics[pictureIndex].dayNames;
+    const QVector<QString>& dayNames = set.pics[pictureIndex].dayNames;
     const int32_t t = pairs - 1;
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
     FramePicture dayPic;
@@ -267,7 +268,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     recent.put(folder.filePath(colourName), written);
   }
 
-  PictureRecord& rec = App.set.pics[pictureIndex];
+  PictureRecord& rec = set.pics[pictureIndex];
   if (day) {
     const int32_t n = rec.targetCount;
     EnsureRoom(rec, n);
@@ -289,7 +290,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   if (!composeError.isEmpty()) return Failure(composeError);
   // A target is composed at the moment its pair completes the counts.
   if (!composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
-    return Compose_NightTarget(pictureIndex, counted.targetCount - 1);
+    return Compose_NightTarget(set, pictureIndex, counted.targetCount - 1);
   return TgaConvertResult{true, QString()};
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/frame_set.h"
 #include "core/model_types.h"
 #include "framesets/frame_files.h"
 #include "framesets/tga.h"
@@ -58,21 +59,21 @@ class DayPictureCache {
   QHash<QString, FramePicture> pixels_;
 };
 
-// Converts App.folders.temp/TgaName into App.set.folder's pictures. PicIdx is
-// the render's record in App.set.pics; KeyRec gives Frame,
-// Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
-// The caller has set ModelName and ActiveFolder and counted the render in
-// counted. On success the names are entered into Pics(PicIdx) (for a
-// day render with its content box and picture size) and, when the record's
-// day and night counts now agree, the newest target's night picture is
-// composed. A broken render or a failed write gives a failure result.
-// counted is the render's record as the intake counts its renders; recent
-// holds the day pictures of this intake written so far.
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec,
+// Converts tempFolder/TgaName into the pictures of set's folder. PicIdx is
+// the render's record in set.pics; KeyRec gives Frame, Zoom, View and the
+// kind (TargetCount 1: day, NightTargetCount 1: night). The caller has set
+// the model name and the folder and counted the render in counted. On
+// success the names are entered into set.pics(PicIdx) (for a day render with
+// its content box and picture size) and, when the record's day and night
+// counts now agree, the newest target's night picture is composed. A broken
+// render or a failed write gives a failure result. recent holds the day
+// pictures of this intake written so far.
+TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& TgaName, const PictureRecord& KeyRec,
                             const PictureRecord& counted, DayPictureCache& recent);
 
-// Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
+// Composes the night picture of target t of set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
-TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t);
+TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t);
 
 }  // namespace roz

@@ -84,7 +84,7 @@ class TgaToBmpTest : public ::testing::Test {
       PicRec_Grow(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(picIdx, name, key, counted_[picIdx], recent_);
+    return TGA_to_BMP(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
@@ -360,7 +360,8 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key, counted_.value(c.picIdx), recent_);
+    const TgaConvertResult r = TGA_to_BMP(App.set, App.folders.temp, c.picIdx, c.name, c.key,
+                                          counted_.value(c.picIdx), recent_);
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }
@@ -419,14 +420,14 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
-  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
   // No such target or record.
-  EXPECT_FALSE(Compose_NightTarget(0, 40).Ok);
-  EXPECT_FALSE(Compose_NightTarget(0, 1).Ok);  // names still empty
-  EXPECT_FALSE(Compose_NightTarget(7, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 40).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 1).Ok);  // names still empty
+  EXPECT_FALSE(Compose_NightTarget(App.set, 7, 0).Ok);
   // The night alpha picture gone.
   ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
-  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
 }
 
 }  // namespace
