@@ -9,8 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/intake.h"
 
 namespace roz {
@@ -62,12 +64,15 @@ void UseFolders(const Export& e) {
 // The intake as the BAT run drives it. True when the set reached the work
 // folder.
 bool Intake() {
-  if (Import_TGA() != kIntakeOk || Check_TGAset() != kIntakeOk) return false;
+  IntakeOptions options;
+  options.random = [] { return 0.5; };
+  HostJobContext context;
+  RenderTally tally;
+  if (Import_TGA(context, tally, options) != kIntakeOk || Check_TGAset(context, tally) != kIntakeOk)
+    return false;
   ++App.set.frameCount;
-  App.set.picCount = App.TgaCount;
-  App.TgaCount = 0;
-  App.TgaPics.clear();
-  return Save_AnimInf() && Load_AnimInf() == kAnimInfOk && Commit_IntakeFolder();
+  App.set.picCount = tally.count;
+  return writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && Commit_IntakeFolder();
 }
 
 // Once: the intake's output, to be written plainly.
@@ -93,7 +98,6 @@ void BM_IntakeExport(benchmark::State& state) {
     state.SkipWithError("intake failed");
     return;
   }
-  Set_IntakeRandomSource([] { return 0.5; });
   for (auto _ : state) {
     state.PauseTiming();
     UseFolders(e);
@@ -101,7 +105,6 @@ void BM_IntakeExport(benchmark::State& state) {
     state.ResumeTiming();
     if (!Intake()) state.SkipWithError("intake failed");
   }
-  Set_IntakeRandomSource(nullptr);
   state.counters["renders"] = e.renders;
   state.counters["files"] = e.output.size();
   state.SetBytesProcessed(state.iterations() * e.outputBytes);

@@ -11,6 +11,7 @@
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
 #include "framesets/frame_loader.h"
+#include "framesets/load_workflows.h"
 
 namespace roz {
 

@@ -113,14 +113,15 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   f.write(Render());
   f.close();
   App.set.pics.resize(1);
-  App.TgaPics.resize(1);
+  PictureRecord counted;
   growPictureRecord(App.set.pics[0], 0);
-  App.TgaPics[0].targetCount = 1;
+  counted.targetCount = 1;
   PictureRecord key;
   key.targetCount = 1;
+  DayPictureCache recent;
   for (auto _ : state) {
     App.set.pics[0].targetCount = 0;
-    if (!TGA_to_BMP(0, name, key).Ok) state.SkipWithError("conversion failed");
+    if (!TGA_to_BMP(App.set, App.folders.temp, 0, name, key, counted, recent).Ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());
   Reset_ProgramState();

@@ -11,9 +11,11 @@
 #include "core/canvas.h"
 #include "core/messages.h"
 #include "frame_folder_fixture.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
+#include "core/host_job_context.h"
 
 namespace roz {
 
@@ -56,7 +58,7 @@ struct TrimSet {
                                         },
                                         &files);
     App.set.picCount = App.set.pics.size();
-    ok = Save_AnimInf() && Load_AnimInf() == kAnimInfOk && LoadBMP_SetAll();
+    ok = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && LoadBMP_SetAll();
     pics = App.set.pics;
     zooms = App.set.zooms;
   }
@@ -96,7 +98,9 @@ void BM_TrimFrameSet(benchmark::State& state) {
     state.PauseTiming();
     set.Use();
     state.ResumeTiming();
-    if (TrimPic() != kTrimOk) state.SkipWithError("trimming failed");
+    HostJobContext context;
+    if (trimAndSave(App.set, App.MaxTrimSize, App.folders, context).outcome != TrimOutcome::Done)
+      state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();
   SetMsgPresenter(nullptr);

@@ -35,10 +35,6 @@ struct ProgramState {
   uint32_t groupId = 0;
   uint32_t instanceId = 0;
 
-  int32_t TgaCount = 0;
-
-  QVector<PictureRecord> TgaPics;
-  QVector<PictureRecord> NewPics;
   QVector<ZoomLevel> ZoomsSaved;
 
   int32_t CurZoom = 0;

@@ -43,14 +43,16 @@ int32_t Find_PicRec(int32_t frame, int32_t zoom, int32_t view) {
   return Find_PicRec(App.set.pics, App.set.picCount, frame, zoom, view);
 }
 
-void Store_ZoomHeader() {
-  if (App.set.zooms.isEmpty()) return;
-  ZoomLevel& z = App.set.zooms[0];
-  z.modelName = App.set.modelName;
-  z.frameCount = App.set.frameCount;
-  z.groupId = App.set.groupIdText;
-  z.instanceId = App.set.instanceIdText;
+void storeZoomHeader(FrameSet& set) {
+  if (set.zooms.isEmpty()) return;
+  ZoomLevel& z = set.zooms[0];
+  z.modelName = set.modelName;
+  z.frameCount = set.frameCount;
+  z.groupId = set.groupIdText;
+  z.instanceId = set.instanceIdText;
 }
+
+void Store_ZoomHeader() { storeZoomHeader(App.set); }
 
 void Restore_ZoomHeader() {
   if (App.set.zooms.isEmpty()) return;

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <cstdint>
 
+#include "core/frame_set.h"
 #include "core/model_types.h"
 
 namespace roz {
@@ -36,6 +37,7 @@ int32_t Find_PicRec(int32_t frame, int32_t zoom, int32_t view);
 // Zooms(0) keeps the model name, frame count and ID texts of the moment of a
 // load; Restore brings them back into the program-wide state (the sequence
 // editor's Reset). Both do nothing while Zooms is empty.
+void storeZoomHeader(FrameSet& set);
 void Store_ZoomHeader();
 void Restore_ZoomHeader();
 

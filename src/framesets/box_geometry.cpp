@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/app_state.h"
 #include "formats/order_string.h"
 
 namespace roz {
@@ -256,10 +255,6 @@ void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
   trimBox.x = trimBox.left;
   trimBox.height = Clamp32(bottom - top + 1);
   trimBox.width = Clamp32(right - left + 1);
-}
-
-void TrimBox_Fit(Box& trimBox, const Box& centerBox) {
-  TrimBox_Fit(trimBox, centerBox, App.MaxTrimSize);
 }
 
 }  // namespace roz

@@ -44,7 +44,5 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
 // a size above 200 each edge brought to at most half the size from the
 // centre. Sets all of Left, Top, Right, Bottom, Y, X, Height and Width.
 void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize);
-// The same with the program-wide MaxTrimSize.
-void TrimBox_Fit(Box& trimBox, const Box& centerBox);
 
 }  // namespace roz

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <algorithm>
 
-#include "core/app_state.h"
+#include "formats/bmp.h"
+#include "framesets/bmp_file.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
 #include "formats/order_string.h"
@@ -27,10 +26,10 @@ bool Fail(QString* failText, const QString& why) {
 
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
-bool LoadPicture(const QString& name, QImage* out, QString* failText) {
+bool LoadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
   const QString why = QStringLiteral("Cannot read ") + name;
-  if (!Is_PlainFileName(name)) return Fail(failText, why);
-  if (!loadBmp(QDir(App.set.folder).filePath(name), out)) {
+  if (!isPlainFileName(name)) return Fail(failText, why);
+  if (!loadBmp(QDir(folder).filePath(name), out)) {
     *out = QImage();
     return Fail(failText, why);
   }
@@ -47,11 +46,11 @@ int32_t HalfToEven(int64_t sum) {
 // For each frame 0 to n of the view, the index of the first record in Pics
 // that describes it, -1 where there is none. One pass over Pics instead of a
 // search per frame keeps large sets linear.
-QVector<int32_t> FirstRecords(int32_t z, int32_t v, int32_t n) {
+QVector<int32_t> FirstRecords(const FrameSet& set, int32_t z, int32_t v, int32_t n) {
   QVector<int32_t> first(static_cast<qsizetype>(n) + 1, -1);
-  const qsizetype count = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
+  const qsizetype count = std::min<qsizetype>(std::max(set.picCount, 0), set.pics.size());
   for (qsizetype i = 0; i < count; ++i) {
-    const PictureRecord& p = App.set.pics.at(i);
+    const PictureRecord& p = set.pics.at(i);
     if (p.zoom != z || p.view != v || p.frame < 0 || p.frame > n) continue;
     int32_t& slot = first[p.frame];
     if (slot < 0) slot = static_cast<int32_t>(i);
@@ -66,15 +65,16 @@ QString RecordName(const PictureRecord& p, int32_t index) {
 
 // Loads the pictures of frame record p into entry fr and sets the frame box
 // f; the view's order string is set on its first frame of several targets.
-bool LoadFrame(const PictureRecord& p, int32_t index, View& view, FrameEntry& fr, Box& f,
-               QString* failText) {
-  if (!Can_Compose(p, view.order, App.set.nightPresent))
+bool LoadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+               Box& f, Canvas* work, QString* failText) {
+  if (!Can_Compose(p, view.order, set.nightPresent))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
-  const bool night = App.set.nightPresent;
+  const bool night = set.nightPresent;
+  const QString& folder = set.folder;
   if (p.targetCount == 1) {
-    if (!LoadPicture(p.dayNames.at(0), &fr.dayPicture, failText) ||
-        !LoadPicture(p.alphaNames.at(0), &fr.alphaPicture, failText) ||
-        (night && !LoadPicture(p.nightNames.at(0), &fr.nightPicture, failText)))
+    if (!LoadPicture(folder, p.dayNames.at(0), &fr.dayPicture, failText) ||
+        !LoadPicture(folder, p.alphaNames.at(0), &fr.alphaPicture, failText) ||
+        (night && !LoadPicture(folder, p.nightNames.at(0), &fr.nightPicture, failText)))
       return false;
     TrimBox_Order(QString(), f, p.targetBoxes, 1);
     return true;
@@ -83,16 +83,16 @@ bool LoadFrame(const PictureRecord& p, int32_t index, View& view, FrameEntry& fr
   const qsizetype n = p.targetCount;
   QVector<QImage> days(n), alphas(n), nights(night ? n : 0);
   for (qsizetype t = 0; t < n; ++t) {
-    if (!LoadPicture(p.dayNames.at(t), &days[t], failText) ||
-        !LoadPicture(p.alphaNames.at(t), &alphas[t], failText) ||
-        (night && !LoadPicture(p.nightNames.at(t), &nights[t], failText)))
+    if (!LoadPicture(folder, p.dayNames.at(t), &days[t], failText) ||
+        !LoadPicture(folder, p.alphaNames.at(t), &alphas[t], failText) ||
+        (night && !LoadPicture(folder, p.nightNames.at(t), &nights[t], failText)))
       return false;
   }
   if (!TrimBox_Order(order, f, p.targetBoxes, p.targetCount))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
-  fr.dayPicture = JoinPic_Order(order, days);
-  fr.alphaPicture = JoinPic_Order(order, alphas);
-  if (night) fr.nightPicture = JoinPic_Order(order, nights);
+  fr.dayPicture = joinByOrder(order, days, work);
+  fr.alphaPicture = joinByOrder(order, alphas, work);
+  if (night) fr.nightPicture = joinByOrder(order, nights, work);
   if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
   return true;
@@ -106,11 +106,11 @@ void ClearToNoPicture(Canvas* canvas) {
 
 }  // namespace
 
-QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
+QImage joinByOrder(const QString& order, const QVector<QImage>& pictures, Canvas* work) {
   OrderLayout layout;
   if (!parseOrderString(order, &layout) || layout.maxTarget() >= pictures.size()) return QImage();
   Canvas own;
-  Canvas& canvas = App.WorkPic0 ? *App.WorkPic0 : own;
+  Canvas& canvas = work ? *work : own;
   const int width = layout.columns * kTargetTile;
   const int height = layout.rows * kTargetTile;
   canvas.SetSize(width, height);
@@ -124,29 +124,30 @@ QImage JoinPic_Order(const QString& order, const QVector<QImage>& pictures) {
   return canvas.Image();
 }
 
-bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
-  if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || App.set.zooms.size() <= z)
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
+              const LoadCanvases& canvases, QString* failText) {
+  if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || set.zooms.size() <= z)
     return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
-  const int32_t n = App.set.frameCount;
-  View& view = App.set.zooms[z].views[v];
+  const int32_t n = set.frameCount;
+  View& view = set.zooms[z].views[v];
   view.present = false;
   if (!ReCreate_Frames(view, n))
     return Fail(failText, QStringLiteral("frame count %1").arg(n));
-  const QVector<int32_t> first = FirstRecords(z, v, n);
+  const QVector<int32_t> first = FirstRecords(set, z, v, n);
 
   Box u;
   u.left = u.top = kUnionSentinel;
   u.right = u.bottom = -kUnionSentinel;
   Box f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
-    Show_FrameInfo(QLatin1String(kLoadingText), z, v, fi, App.set.frameCount);
-    if (App.AbortFlag) return false;
+    showFrameProgress(context, QLatin1String(kLoadingText), z, v, fi, n);
+    if (context.stopRequested()) return false;
     const int32_t i = first.at(fi);
     if (i >= 0) {
       FrameEntry& fr = view.frames[fi];
       fr.pictureIndex = i;
-      const PictureRecord& p = App.set.pics.at(i);
-      if (!LoadFrame(p, i, view, fr, f, failText)) return false;
+      const PictureRecord& p = set.pics.at(i);
+      if (!LoadFrame(set, p, i, view, fr, f, canvases.work, failText)) return false;
       if (p.frame == n) {
         view.centreBox.left = HalfToEven(static_cast<int64_t>(f.left) + f.right);
         view.centreBox.top = HalfToEven(static_cast<int64_t>(f.top) + f.bottom);
@@ -157,48 +158,48 @@ bool LoadBMP_View(int32_t z, int32_t v, QString* failText) {
     u.top = std::min(u.top, f.top);
     u.bottom = std::max(u.bottom, f.bottom);
   }
-  TrimBox_Fit(u, view.centreBox);
+  TrimBox_Fit(u, view.centreBox, trimSize);
   view.boundingBox = u;
   view.present = true;
-  ClearToNoPicture(App.PreviewPic);
-  ClearToNoPicture(App.WorkPic0);
+  ClearToNoPicture(canvases.preview);
+  ClearToNoPicture(canvases.work);
   return true;
 }
 
-bool LoadBMP_SetAll(QString* failText) {
-  if (failText) failText->clear();
-  ReCreate_Zooms(App.set.zooms);
-  ReCreate_Zooms(App.ZoomsSaved);
-  Host& host = TheHost();
-  host.CmdStt(0);
+LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
+                             const LoadCanvases& canvases) {
+  LoadResult result;
+  ReCreate_Zooms(set.zooms);
   for (int32_t z = kZoomCount - 1; z >= 0; --z) {
-    App.CurZoom = z;
-    host.SetZoomButtonColor(z, kColorLoading);
+    result.zoom = z;
+    context.markZoom(z, WorkMark::Loading);
     for (int32_t v = 0; v < kViewCount; ++v) {
-      host.SetViewButtonColor(v, kColorLoading);
-      App.CurView = v;
-      host.SetMousePointer(MousePointer::ArrowHourglass);
+      context.markView(v, WorkMark::Loading);
+      result.view = v;
+      context.setPointer(MousePointer::ArrowHourglass);
       QString why;
-      const bool loaded = LoadBMP_View(z, v, &why);
-      if (App.AbortFlag) return false;
+      const bool loaded = loadView(set, z, v, trimSize, context, canvases, &why);
+      if (context.stopRequested()) {
+        result.outcome = LoadOutcome::Stopped;
+        return result;
+      }
       if (!loaded) {
         // Nothing goes on loading: no button stays marked as at work.
-        host.SetViewButtonColor(v, kColorButtonFace);
-        host.SetZoomButtonColor(z, kColorButtonFace);
-        Set_Status(StatusState::Error, why);
-        if (failText) *failText = why;
-        return false;
+        context.markView(v, WorkMark::None);
+        context.markZoom(z, WorkMark::None);
+        context.setStatus(StatusState::Error, why);
+        result.outcome = LoadOutcome::Failed;
+        result.failText = why;
+        return result;
       }
-      host.SetMousePointer(MousePointer::Default);
-      host.SetViewButtonColor(v, kColorButtonFace);
+      context.setPointer(MousePointer::Default);
+      context.markView(v, WorkMark::None);
     }
-    host.SetZoomButtonColor(z, kColorButtonFace);
+    context.markZoom(z, WorkMark::None);
   }
-  Store_ZoomHeader();
-  Copy_Zooms(App.set.zooms, App.ZoomsSaved);
-  App.CurFrame = 0;
-  App.AnimState.SeqDirty = false;
-  return true;
+  storeZoomHeader(set);
+  result.outcome = LoadOutcome::Loaded;
+  return result;
 }
 
 }  // namespace roz

@@ -9,11 +9,16 @@
 #include <tuple>
 
 #include "core/app_state.h"
-#include "core/host.h"
+#include "core/job_context.h"
 #include "core/messages.h"
-#include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
+#include "framesets/alpha_blend.h"
+#include "framesets/picture_record_growth.h"
+#include "framesets/load_workflows.h"
 #include "framesets/model_package.h"
 #include "framesets/picture_record_growth.h"
 #include "framesets/tga_convert.h"
@@ -32,15 +37,13 @@ const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
-// Where the intake under way builds its set and where that set belongs.
+// Where the intake under way builds its set and where that set belongs: the
+// staging folder is the active folder while it lies in the staging area, and
+// its set belongs in the work folder's frame folder of the same name.
 struct PendingIntake {
-  QString Staging;
-  QString Final;
+  QString staging;
+  QString final;
 };
-PendingIntake g_pending;
-
-std::function<double()> g_random;
-int32_t g_recordLimit = kMaxTgaRecords;
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -74,16 +77,25 @@ bool RemoveBelowTemp(const QString& path) {
 }
 
 // A plain model or folder name: it names one entry inside a folder.
-bool IsPlainName(const QString& name) { return Is_PlainFileName(name); }
+bool IsPlainName(const QString& name) { return isPlainFileName(name); }
 
-double DrawRandom() {
-  if (g_random) return g_random();
+PendingIntake Pending() {
+  const QString root = StagingRoot();
+  if (!IsBelow(App.set.folder, root) || App.folders.roz.isEmpty()) return PendingIntake();
+  const QString name = QFileInfo(CleanAbsolute(App.set.folder)).fileName();
+  // Only a folder right below the staging root is one the intake made.
+  if (CleanAbsolute(QDir(root).filePath(name)) != CleanAbsolute(App.set.folder)) return PendingIntake();
+  return {App.set.folder, QDir(App.folders.roz).filePath(name)};
+}
+
+double DrawRandom(const IntakeOptions& options) {
+  if (options.random) return options.random();
   return static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
 }
 
 // A new base instance ID: a high word between 0x3000 and 0xE000, "0000" low.
-QString New_InstanceId() {
-  const double r = std::clamp(DrawRandom(), 0.0, 1.0);
+QString New_InstanceId(const IntakeOptions& options) {
+  const double r = std::clamp(DrawRandom(options), 0.0, 1.0);
   // nearbyint rounds halves to even in the default rounding mode.
   const auto high = static_cast<int32_t>(std::nearbyint(r * 45056.0 + 12288.0));
   return QStringLiteral("%1").arg(high, 4, 16, QLatin1Char('0')).toUpper() +
@@ -110,13 +122,13 @@ bool Has_ModelEntry(const QString& ModelFile) {
 }
 
 // Room for records 0 to count + 12 in both intake lists.
-void GrowLists(int32_t count) {
+void GrowLists(RenderTally& tally, int32_t count) {
   const qsizetype size = static_cast<qsizetype>(count) + 13;
-  if (App.TgaPics.size() < size) App.TgaPics.resize(size);
+  if (tally.records.size() < size) tally.records.resize(size);
   if (App.set.pics.size() < size) App.set.pics.resize(size);
 }
 
-void ResetIntakeState() {
+void ResetIntakeState(RenderTally& tally) {
   App.set.nightPresent = false;
   App.set.trimmed = false;
   App.AnimState.OptionsConfirmed = false;
@@ -126,11 +138,10 @@ void ResetIntakeState() {
   App.set.instanceIdText.clear();
   App.set.modelName.clear();
   App.set.folder.clear();
-  App.TgaCount = 0;
+  tally.count = 0;
   App.set.picCount = 0;
-  App.TgaPics = QVector<PictureRecord>(13);
+  tally.records = QVector<PictureRecord>(13);
   App.set.pics = QVector<PictureRecord>(13);
-  g_pending = PendingIntake();
 }
 
 bool SameKey(const PictureRecord& rec, const RenderKey& key) {
@@ -139,7 +150,8 @@ bool SameKey(const PictureRecord& rec, const RenderKey& key) {
 
 // Takes one render into the lists and converts it. 1 taken in or skipped,
 // 9 failed.
-int32_t Take_Render(const QString& name) {
+int32_t Take_Render(const QString& name, JobContext& context, const IntakeOptions& options,
+                    RenderTally& tally, DayPictureCache& recent) {
   RenderKey key;
   if (!Parse_RenderName(name, key)) return kIntakeFail;
   if (key.frame > App.set.frameCount) App.set.frameCount = key.frame;
@@ -152,10 +164,10 @@ int32_t Take_Render(const QString& name) {
   (key.Night ? keyRec.nightTargetCount : keyRec.targetCount) = 1;
 
   int32_t k = 0;
-  while (k < App.TgaCount && !SameKey(App.TgaPics[k], key)) ++k;
+  while (k < tally.count && !SameKey(tally.records[k], key)) ++k;
 
-  if (k < App.TgaCount) {
-    PictureRecord& rec = App.TgaPics[k];
+  if (k < tally.count) {
+    PictureRecord& rec = tally.records[k];
     int32_t& count = key.Night ? rec.nightTargetCount : rec.targetCount;
     const QVector<QString>& names = key.Night ? rec.nightNames : rec.dayNames;
     const qsizetype listed = std::min<qsizetype>(count, names.size());
@@ -168,8 +180,8 @@ int32_t Take_Render(const QString& name) {
     list[count] = name;
     ++count;
   } else {
-    k = App.TgaCount;
-    PictureRecord& rec = App.TgaPics[k];
+    k = tally.count;
+    PictureRecord& rec = tally.records[k];
     rec = PictureRecord();
     rec.frame = key.frame;
     rec.zoom = key.zoom;
@@ -179,19 +191,19 @@ int32_t Take_Render(const QString& name) {
     (key.Night ? rec.nightNames : rec.dayNames)[0] = name;
     (key.Night ? rec.nightTargetCount : rec.targetCount) = 1;
     ++App.set.picCount;
-    ++App.TgaCount;
-    if (App.TgaCount % 10 == 0) GrowLists(App.TgaCount);
-    if (App.TgaCount > g_recordLimit) {
-      ShowMsg(QStringLiteral("TGAOverFlow"), QString());
-      App.AbortFlag = true;
+    ++tally.count;
+    if (tally.count % 10 == 0) GrowLists(tally, tally.count);
+    if (tally.count > (options.recordLimit > 0 ? options.recordLimit : kMaxTgaRecords)) {
+      context.ask(Message::TgaOverflow, QString());
+      context.requestStop();
       return kIntakeFail;
     }
   }
-  return TGA_to_BMP(k, name, keyRec).Ok ? kIntakeOk : kIntakeFail;
+  return TGA_to_BMP(App.set, App.folders.temp, k, name, keyRec, tally.records[k], recent).Ok ? kIntakeOk : kIntakeFail;
 }
 
-int32_t SetError_TGAset() {
-  ShowMsg(QStringLiteral("TGAsetError"), QString());
+int32_t SetError_TGAset(JobContext& context) {
+  context.ask(Message::TgaSetError, QString());
   return kIntakeFail;
 }
 
@@ -244,10 +256,12 @@ bool Set_PropFolder(const QString& ModelFile) {
     if (!existing.isDir()) return false;
     // An export again into the same folder keeps the IDs (and the model name)
     // of the set there; the set itself stays until the new one replaces it.
-    AnimInfHead head;
-    if (Read_AnimInf_Head(finalFolder, head) == kAnimInfOk) {
-      App.set.groupIdText = head.groupId;
-      App.set.instanceIdText = head.instanceId;
+    if (const std::optional<AnimInfHead> head = readAnimInfHead(finalFolder)) {
+      App.set.modelName = head->modelName;
+      if (head->idsRead) {
+        App.set.groupIdText = head->groupId;
+        App.set.instanceIdText = head->instanceId;
+      }
     }
   }
   if (!IsPlainName(App.set.modelName)) return false;
@@ -258,15 +272,13 @@ bool Set_PropFolder(const QString& ModelFile) {
   if (!RemoveBelowTemp(root)) return false;
   if (!QDir().mkpath(staging)) return false;
 
-  g_pending.Staging = staging;
-  g_pending.Final = finalFolder;
   App.set.folder = staging;
   return true;
 }
 
-int32_t Import_TGA() {
-  ResetIntakeState();
-  Reset_RecentDayPictures();
+int32_t Import_TGA(JobContext& context, RenderTally& tally, const IntakeOptions& options) {
+  ResetIntakeState(tally);
+  DayPictureCache recent;
 
   if (TempFiles(QStringLiteral("EXPEND*.gmax")).isEmpty()) return kIntakeFail;
   const QStringList packages = TempFiles(QStringLiteral("*.SC4Model"));
@@ -274,63 +286,63 @@ int32_t Import_TGA() {
   const QString modelFile = packages.first();
 
   if (!modelGroupIdFromFile(modelFile, App.set.groupIdText)) return kIntakeFail;
-  App.set.instanceIdText = New_InstanceId();
+  App.set.instanceIdText = New_InstanceId(options);
 
   if (!Set_PropFolder(modelFile)) return kIntakeFail;
   if (!Has_ModelEntry(modelFile) || !Read_ModelSize(modelFile)) return kIntakeFail;
 
   const QStringList renders = TempFiles(QStringLiteral("*.TGA"));
   for (const QString& name : renders) {
-    if (App.AbortFlag) return kIntakeFail;
-    if (Take_Render(name) != kIntakeOk) return kIntakeFail;
-    Set_StatusText(QString::number(App.TgaCount) +
-                   QStringLiteral(" TGA-files are converted to BMP-files"));
-    TheHost().ProcessEvents();
+    if (context.stopRequested()) return kIntakeFail;
+    if (Take_Render(name, context, options, tally, recent) != kIntakeOk) return kIntakeFail;
+    setProgressText(context, QString::number(tally.count) +
+                                 QStringLiteral(" TGA-files are converted to BMP-files"));
+    context.yield();
   }
   return kIntakeOk;
 }
 
-int32_t Check_TGAset() {
+int32_t Check_TGAset(JobContext& context, const RenderTally& tally) {
   const int64_t expected = 20 * (static_cast<int64_t>(App.set.frameCount) + 2);
-  if (App.TgaCount != expected || App.set.pics.size() < App.TgaCount) return SetError_TGAset();
+  if (tally.count != expected || App.set.pics.size() < tally.count) return SetError_TGAset(context);
 
-  const auto end = App.set.pics.begin() + App.TgaCount;
+  const auto end = App.set.pics.begin() + tally.count;
   const auto keyOf = [](const PictureRecord& r) { return std::tie(r.frame, r.zoom, r.view); };
   std::stable_sort(App.set.pics.begin(), end,
                    [&](const PictureRecord& a, const PictureRecord& b) { return keyOf(a) < keyOf(b); });
   if (std::adjacent_find(App.set.pics.begin(), end, [&](const PictureRecord& a, const PictureRecord& b) {
         return keyOf(a) == keyOf(b);
       }) != end)
-    return SetError_TGAset();
+    return SetError_TGAset(context);
 
   // Every record needs a day picture to show, and in a set with night
   // renders a night picture for each day target.
   for (auto it = App.set.pics.cbegin(); it != end; ++it) {
-    if (it->targetCount < 1) return SetError_TGAset();
-    if (App.set.nightPresent && it->nightTargetCount != it->targetCount) return SetError_TGAset();
+    if (it->targetCount < 1) return SetError_TGAset(context);
+    if (App.set.nightPresent && it->nightTargetCount != it->targetCount) return SetError_TGAset(context);
   }
   return kIntakeOk;
 }
 
 bool Commit_IntakeFolder(QString* error) {
-  const PendingIntake pending = g_pending;
-  if (pending.Staging.isEmpty() || !QFileInfo(pending.Staging).isDir()) {
+  const PendingIntake pending = Pending();
+  if (pending.staging.isEmpty() || !QFileInfo(pending.staging).isDir()) {
     SetError(error, QStringLiteral("There is no new frame set to move into the work folder."));
     return false;
   }
-  if (!IsBelow(pending.Final, App.folders.roz)) {
+  if (!IsBelow(pending.final, App.folders.roz)) {
     SetError(error, QStringLiteral("\"%1\" is not a folder inside the work folder.")
-                        .arg(QDir::toNativeSeparators(pending.Final)));
+                        .arg(QDir::toNativeSeparators(pending.final)));
     return false;
   }
 
-  const FolderSwap swap = Swap_InFolder(pending.Staging, pending.Final, true);
+  const FolderSwap swap = Swap_InFolder(pending.staging, pending.final, true);
   switch (swap.Failed) {
     case SwapStep::None:
       break;
     case SwapStep::NotAFolder:
       SetError(error, QStringLiteral("\"%1\" is not a folder.")
-                          .arg(QDir::toNativeSeparators(pending.Final)));
+                          .arg(QDir::toNativeSeparators(pending.final)));
       return false;
     case SwapStep::Aside:
       SetError(error, swap.Error);
@@ -344,26 +356,58 @@ bool Commit_IntakeFolder(QString* error) {
       return false;
   }
 
-  App.set.folder = pending.Final;
-  g_pending = PendingIntake();
+  App.set.folder = pending.final;
   QDir().rmdir(StagingRoot());  // only when empty
   return true;
 }
 
 void Discard_IntakeFolder() {
-  if (!g_pending.Staging.isEmpty() &&
-      CleanAbsolute(App.set.folder) == CleanAbsolute(g_pending.Staging))
-    App.set.folder.clear();
+  if (!Pending().staging.isEmpty()) App.set.folder.clear();
   // The whole staging area is the intake's own, inside the temp folder.
   const QString root = StagingRoot();
   if (!root.isEmpty()) RemoveBelowTemp(root);
-  g_pending = PendingIntake();
 }
 
-QString Intake_FinalFolder() { return g_pending.Final; }
+QString Intake_FinalFolder() { return Pending().final; }
 
-void Set_IntakeRandomSource(std::function<double()> source) { g_random = std::move(source); }
+IntakeEnd takeInExport(JobContext& context, const IntakeOptions& options) {
+  RenderTally tally;
+  if (Import_TGA(context, tally, options) != kIntakeOk) {
+    context.requestStop();
+    return IntakeEnd::Failed;
+  }
+  if (context.stopRequested()) return IntakeEnd::Stopped;
 
-void Set_TgaRecordLimit(int32_t limit) { g_recordLimit = limit > 0 ? limit : kMaxTgaRecords; }
+  context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
+  if (Check_TGAset(context, tally) != kIntakeOk) {
+    context.setStatus(StatusState::Error, QLatin1String(kTgaIncompleteText));
+    return IntakeEnd::TgaIncomplete;
+  }
+
+  context.setPointer(MousePointer::Hourglass);
+  context.yield();
+
+  // The intake leaves the highest frame number; the "CGF___" set becomes
+  // the extra entry after it.
+  ++App.set.frameCount;
+  App.set.picCount = tally.count;
+
+  const bool saved = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder);
+  context.setStatus(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
+  bool whole = saved && readActiveAnimInf(App.set.folder);
+  if (whole) whole = Commit_IntakeFolder();
+
+  context.setPointer(MousePointer::Default);
+  if (!whole) {
+    context.setStatus(StatusState::Error, QLatin1String(kBmpIncompleteText));
+    return IntakeEnd::BmpIncomplete;
+  }
+  context.setStatus(StatusState::Ready, intakeCountText(App.set.picCount));
+  return IntakeEnd::Taken;
+}
+
+QString intakeCountText(int32_t picCount) {
+  return QString::number(picCount) + QLatin1String(kBmpAvailableText);
+}
 
 }  // namespace roz

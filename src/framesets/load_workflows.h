@@ -1,38 +1,20 @@
 #pragma once
-// The main window's load job: loading a frame folder into the animation
-// model (the Bitmap Loader's "LOAD" and the reload after trimming), and the
-// reload after a change of the trimming size. They reach the window only
-// through TheHost().
+// The program state's side of a load, until the window holds its own
+// document: the active set read from its Anim.inf and its pictures loaded
+// under today's window (HostJobContext).
 #include <QString>
 
 namespace roz {
 
-// The status texts of a load.
-inline constexpr char kConfirmingText[] = "Confirming BMP-Files";
-inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
-// The status text of a merge or connect while those are not available.
-inline constexpr char kNotAvailableText[] =
-    "Merging and connecting animations are not available yet --- nothing was changed";
+// Loads every picture of the active set (loadFramePictures) in the busy
+// state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a
+// record copy of the zooms (the pictures shared), CurFrame 0 and SeqDirty
+// false. Otherwise false, with failText the loader's reason (empty when
+// stopped), and ZoomsSaved five empty records.
+bool LoadBMP_SetAll(QString* failText = nullptr);
 
-// The job of Cmd_LoadBMP: runs the workflow LoadMode names ("" or "LOAD":
-// LoadBMP_BMP; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
-// and "CONNECT" are not available yet: the set in memory and on disk stays
-// as it is, the status line says so and OtherFolder is "". Any other value runs nothing.
-void LoadBMP();
-
-// Loads the frame set of ActiveFolder (Anim.inf, then every picture) and
-// shows it. Success: AnimLoaded, the overlay on, the day display, the first
-// frame, the idle mode. Failure: AnimLoaded false, the start picture, the
-// nothing-loaded mode, the caption without a folder, and in the status line
-// "BMP-files are not complete" (Anim.inf missing or incomplete), the
-// loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
-// Either way OptionsConfirmed is false afterwards.
-void LoadBMP_BMP();
-
-// The job of Cmd_ReloadBMP: nothing unless a set is loaded; rebuilds Zooms
-// from the records in Pics (no Anim.inf is read), fitted to the current
-// MaxTrimSize. Success: TrimmedFlag false, the first frame shown. Failure:
-// AnimLoaded false, the start picture. Ends in the idle mode.
-void LoadBMP_R();
+// Reads folder's Anim.inf into the active set (its pictures not yet loaded)
+// and the trimming size. False when it cannot be read; nothing is changed then.
+bool readActiveAnimInf(const QString& folder);
 
 }  // namespace roz

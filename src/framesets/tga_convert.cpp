@@ -64,39 +64,6 @@ struct DarkenTables {
   }
 };
 
-// The day pictures written last, kept so that the night render that follows
-// (in name order a target's night renders come right after its day renders)
-// is composed without reading its day picture back. Keyed by the file's path;
-// a write of that path replaces the entry, so it always holds what the file holds.
-class RecentDayPictures {
- public:
-  void Clear() {
-    order_.clear();
-    pixels_.clear();
-  }
-  void Put(const QString& path, const FramePicture& pic) {
-    if (!pixels_.contains(path)) {
-      order_.push_back(path);
-      if (order_.size() > kKeep) pixels_.remove(order_.takeFirst());
-    }
-    pixels_.insert(path, pic);
-  }
-  const FramePicture* Find(const QString& path) const {
-    auto it = pixels_.constFind(path);
-    return it == pixels_.cend() ? nullptr : &it.value();
-  }
-
- private:
-  static constexpr int kKeep = 64;  // more than the 20 renders of one frame and target
-  QStringList order_;
-  QHash<QString, FramePicture> pixels_;
-};
-
-RecentDayPictures& DayPictures() {
-  static RecentDayPictures cache;
-  return cache;
-}
-
 // Room for index n in the lists that a conversion writes, should the caller
 // not have made it.
 void EnsureRoom(PictureRecord& rec, int32_t n) {
@@ -164,10 +131,10 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   return true;
 }
 
-TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
-  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size())
+TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t) {
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return Failure(QStringLiteral("no picture record %1").arg(pictureIndex));
-  const PictureRecord& rec = App.set.pics[pictureIndex];
+  const PictureRecord& rec = set.pics[pictureIndex];
   if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() ||
       t >= rec.nightAlphaNames.size())
     return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
@@ -181,7 +148,7 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
   // The tables are built at start-up; a composite without them would be black.
   if (AlphaMulTab[255][255] != 255) Build_BlendTables();
 
-  const QDir folder(App.set.folder);
+  const QDir folder(set.folder);
   QByteArray files[3];
   FramePicture pics[3];
   QString error;
@@ -205,10 +172,23 @@ TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t) {
   return TgaConvertResult{true, QString()};
 }
 
-void Reset_RecentDayPictures() { DayPictures().Clear(); }
+void DayPictureCache::put(const QString& path, const FramePicture& pic) {
+  if (!pixels_.contains(path)) {
+    order_.push_back(path);
+    if (order_.size() > kKeep) pixels_.remove(order_.takeFirst());
+  }
+  pixels_.insert(path, pic);
+}
 
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec) {
-  if (pictureIndex < 0 || pictureIndex >= App.set.pics.size() || pictureIndex >= App.TgaPics.size())
+const FramePicture* DayPictureCache::find(const QString& path) const {
+  auto it = pixels_.constFind(path);
+  return it == pixels_.cend() ? nullptr : &it.value();
+}
+
+TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& TgaName, const PictureRecord& KeyRec,
+                            const PictureRecord& counted, DayPictureCache& recent) {
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
   const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
   const bool night = KeyRec.nightTargetCount > 0 && KeyRec.targetCount == 0;
@@ -219,17 +199,17 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
 
   const QString target = renderTargetDigits(TgaName);
   const QString colourName =
-      frameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      frameFileName(App.set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
     return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
 
   QString error;
   QByteArray bytes;
-  const QString tgaPath = QDir(App.folders.temp).filePath(TgaName);
+  const QString tgaPath = QDir(tempFolder).filePath(TgaName);
   if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
   TgaPicture render;
   if (!decodeTga(bytes, &render, &error))
@@ -239,28 +219,27 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   RenderPictures pictures = Make_RenderPictures(std::move(render), night);
   const QByteArray header =
       encodeBmpHeader(frameBmpHeader(pictures.Colour.size(), pictures.width, pictures.height));
-  const QDir folder(App.set.folder);
+  const QDir folder(set.folder);
 
   // A night render that completes its target's pair (as it does when the
   // renders come in name order) is composed before it is written: only the
   // day picture is read back, and the night picture is written once. When
   // the composite fails, the pictures are written as converted all the same.
-  const PictureRecord& counted = App.TgaPics[pictureIndex];
   const int32_t pairs = counted.targetCount;
   bool composed = false;
   QString composeError;
   if (night && pairs >= 1 && pairs == counted.nightTargetCount &&
-      App.set.pics[pictureIndex].nightTargetCount == pairs - 1) {
+      set.pics[pictureIndex].nightTargetCount == pairs - 1) {
     composed = true;
-    const QVector<QString>& dayNames = App.set.pics[pictureIndex].dayNames;
+    const QVector<QString>& dayNames = set.pics[pictureIndex].dayNames;
     const int32_t t = pairs - 1;
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
     FramePicture dayPic;
     const QString dayPath = folder.filePath(dayName);
     if (dayName.isEmpty() || HasPathSeparator(dayName)) {
       composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
-    } else if (const FramePicture* recent = DayPictures().Find(dayPath)) {
-      dayPic = *recent;
+    } else if (const FramePicture* kept = recent.find(dayPath)) {
+      dayPic = *kept;
     } else {
       QByteArray dayFile;
       if (ReadWholeFile(dayPath, &dayFile, &composeError) &&
@@ -286,10 +265,10 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
     written.width = pictures.width;
     written.height = pictures.height;
     written.pixels = pictures.Colour;
-    DayPictures().Put(folder.filePath(colourName), written);
+    recent.put(folder.filePath(colourName), written);
   }
 
-  PictureRecord& rec = App.set.pics[pictureIndex];
+  PictureRecord& rec = set.pics[pictureIndex];
   if (day) {
     const int32_t n = rec.targetCount;
     EnsureRoom(rec, n);
@@ -311,7 +290,7 @@ TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const 
   if (!composeError.isEmpty()) return Failure(composeError);
   // A target is composed at the moment its pair completes the counts.
   if (!composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
-    return Compose_NightTarget(pictureIndex, counted.targetCount - 1);
+    return Compose_NightTarget(set, pictureIndex, counted.targetCount - 1);
   return TgaConvertResult{true, QString()};
 }
 

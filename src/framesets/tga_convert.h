@@ -5,11 +5,18 @@
 // target has both renders, its night picture is composed over a darkened copy
 // of its day picture.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/frame_set.h"
 #include "core/model_types.h"
+#include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
+#include "framesets/alpha_blend.h"
+#include "framesets/picture_record_growth.h"
 #include "formats/tga.h"
 
 namespace roz {
@@ -39,20 +46,37 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night);
 bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels);
 
-// Converts App.folders.temp/TgaName into App.set.folder's pictures. PicIdx is
-// the render's record in both App.set.pics and App.TgaPics; KeyRec gives Frame,
-// Zoom, View and the kind (TargetCount 1: day, NightTargetCount 1: night).
-// The caller has set ModelName and ActiveFolder and counted the render in
-// TgaPics(PicIdx). On success the names are entered into Pics(PicIdx) (for a
-// day render with its content box and picture size) and, when the record's
-// day and night counts now agree, the newest target's night picture is
-// composed. A broken render or a failed write gives a failure result.
-TgaConvertResult TGA_to_BMP(int32_t pictureIndex, const QString& TgaName, const PictureRecord& KeyRec);
-// Forgets the day pictures kept for the night composite (at the start of an intake).
-void Reset_RecentDayPictures();
+// The day pictures written last, kept so that the night render that follows
+// (in name order a target's night renders come right after its day renders)
+// is composed without reading its day picture back. Keyed by the file's path;
+// a write of that path replaces the entry, so it always holds what the file
+// holds. One intake keeps one.
+class DayPictureCache {
+ public:
+  void put(const QString& path, const FramePicture& pic);
+  const FramePicture* find(const QString& path) const;
 
-// Composes the night picture of target t of App.set.pics(PicIdx) from its NT, DT
+ private:
+  static constexpr int kKeep = 64;  // more than the 20 renders of one frame and target
+  QStringList order_;
+  QHash<QString, FramePicture> pixels_;
+};
+
+// Converts tempFolder/TgaName into the pictures of set's folder. PicIdx is
+// the render's record in set.pics; KeyRec gives Frame, Zoom, View and the
+// kind (TargetCount 1: day, NightTargetCount 1: night). The caller has set
+// the model name and the folder and counted the render in counted. On
+// success the names are entered into set.pics(PicIdx) (for a day render with
+// its content box and picture size) and, when the record's day and night
+// counts now agree, the newest target's night picture is composed. A broken
+// render or a failed write gives a failure result. recent holds the day
+// pictures of this intake written so far.
+TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& TgaName, const PictureRecord& KeyRec,
+                            const PictureRecord& counted, DayPictureCache& recent);
+
+// Composes the night picture of target t of set.pics(PicIdx) from its NT, DT
 // and NA files and writes the NT file anew.
-TgaConvertResult Compose_NightTarget(int32_t pictureIndex, int32_t t);
+TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t);
 
 }  // namespace roz

@@ -10,14 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/app_state.h"
 #include "formats/bmp.h"
+#include "framesets/bmp_file.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/messages.h"
-#include "core/status.h"
-#include "core/utils.h"
-#include "framesets/anim_inf.h"
+#include "formats/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
 #include "formats/frame_file_name.h"
@@ -29,15 +26,10 @@ namespace {
 
 // The staging area inside the temp folder.
 const QString kStagingRoot = QStringLiteral("ROZ_TRIM");
-// Suffixes of the folders beside the frame folder while it is swapped.
 // Kind letters of the three pictures a frame writes, in the order written.
 constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
 // Derived names try these target numbers before giving up.
 constexpr int kMaxDerivedTargets = 100;
-
-// The pictures written by the trimming under way, by file name in upper case
-// (one file on a file system that ignores letter case).
-QHash<QString, QImage> g_written;
 
 bool Fail(QString* failText, const QString& why) {
   if (failText) *failText = why;
@@ -53,12 +45,11 @@ bool RemovePath(const QString& path) {
   return QFile::remove(path);
 }
 
-QString StagingRoot() {
-  if (App.folders.temp.isEmpty()) return QString();
-  return QDir(App.folders.temp).filePath(kStagingRoot);
+QString StagingRoot(const WorkFolders& folders) {
+  if (folders.temp.isEmpty()) return QString();
+  return QDir(folders.temp).filePath(kStagingRoot);
 }
 
-// A free name beside path with the suffix (and a number when taken).
 QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 // Flushes what was written into the folder's file system to the disk.
@@ -73,10 +64,9 @@ bool SyncFolder(const QString& folder) {
 // The new frame set of staging becomes the frame folder active (see
 // Swap_InFolder), with the trimming's progress texts and failure texts. On
 // failure oldInPlace is false only when the old folder could not be put back.
-bool SwapInFrameFolder(const QString& staging, const QString& active, QString* why,
-                       bool* oldInPlace) {
+bool SwapInFrameFolder(const QString& staging, const QString& active, JobContext& context,
+                       QString* why, bool* oldInPlace) {
   *oldInPlace = true;
-  Host& host = TheHost();
   // The new pictures reach the disk before the old ones are let go.
   if (!SyncFolder(staging))
     return Fail(why, QStringLiteral("cannot write the new pictures to disk"));
@@ -84,12 +74,12 @@ bool SwapInFrameFolder(const QString& staging, const QString& active, QString* w
   const FolderSwap swap = Swap_InFolder(
       staging, active, false,
       [&] {
-        Set_StatusText(QLatin1String(kTrimEraseOldText));
-        host.ProcessEvents();
+        setProgressText(context, QLatin1String(kTrimEraseOldText));
+        context.yield();
       },
       [&] {
-        Set_StatusText(QLatin1String(kTrimCopyText));
-        host.ProcessEvents();
+        setProgressText(context, QLatin1String(kTrimCopyText));
+        context.yield();
       });
   *oldInPlace = swap.OldInPlace;
   switch (swap.Failed) {
@@ -120,23 +110,6 @@ QVector<QString>& NamesOf(PictureRecord& r, FrameKind kind) {
 
 // Whether name may hold picture: free, or already holding that very picture.
 enum class NameUse { Free, Same, Taken };
-NameUse Use(const QString& name, const QImage& picture) {
-  const auto it = g_written.constFind(name.toUpper());
-  if (it == g_written.constEnd()) return NameUse::Free;
-  return *it == picture ? NameUse::Same : NameUse::Taken;
-}
-
-// A file name of its own for a frame's picture: the frame file name of its
-// new frame number, with the next target number while that name is taken.
-QString DerivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) {
-  for (int t = 0; t < kMaxDerivedTargets; ++t) {
-    const QString name = frameFileName(App.set.modelName, f, z, v, kind,
-                                       QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
-    if (name.isEmpty()) return QString();
-    if (Use(name, picture) != NameUse::Taken) return name;
-  }
-  return QString();
-}
 
 QString ProgressText(int32_t z, int32_t v, int32_t f) {
   static const QString kViewLetters = QStringLiteral("SENW");
@@ -148,59 +121,99 @@ QString ProgressText(int32_t z, int32_t v, int32_t f) {
 
 // Whether every view holds its frame list 0 to FrameCount, so that trimming
 // can read each frame.
-bool ModelComplete(QString* why) {
-  if (App.set.frameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
-  if (App.set.zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
+bool ModelComplete(const FrameSet& set, QString* why) {
+  if (set.frameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
+  if (set.zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
   for (int32_t z = 0; z < kZoomCount; ++z)
     for (int32_t v = 0; v < kViewCount; ++v) {
-      const View& view = App.set.zooms.at(z).views.at(v);
-      if (!view.present || view.frames.size() <= App.set.frameCount)
+      const View& view = set.zooms.at(z).views.at(v);
+      if (!view.present || view.frames.size() <= set.frameCount)
         return Fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
     }
   return true;
 }
 
-}  // namespace
-
-QString TrimPic_StagingFolder() {
-  const QString root = StagingRoot();
-  if (root.isEmpty() || App.set.folder.isEmpty()) return QString();
-  const QString name = QFileInfo(CleanFolder(App.set.folder)).fileName();
-  if (name.isEmpty()) return QString();
-  return QDir(root).filePath(name);
+// Every file of the temp folder goes (a read-only one too); its sub-folders
+// stay.
+void EraseTempFiles(const WorkFolders& folders, JobContext& context) {
+  if (folders.temp.isEmpty()) return;
+  setProgressText(context, QLatin1String(kTrimEraseTempText));
+  context.yield();
+  const QDir dir(folders.temp);
+  if (!dir.exists()) return;
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QFile file(info.absoluteFilePath());
+    if (file.remove()) continue;
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    file.remove();
+  }
 }
 
-bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const QString& folder,
-                 const QString& fileName, QString* failText) {
-  (void)f;
-  if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
-    return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
-  if (!Is_PlainFileName(fileName))
-    return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
-  const Box& b = App.set.zooms.at(z).views.at(v).boundingBox;
-  Canvas own0, own1;
-  Canvas& work0 = App.WorkPic0 ? *App.WorkPic0 : own0;
-  Canvas& work1 = App.WorkPic1 ? *App.WorkPic1 : own1;
+// One trimming under way: the set it reads, the folder it writes and the
+// pictures written so far by file name in upper case (one file on a file
+// system that ignores letter case).
+class Trimmer {
+ public:
+  Trimmer(const FrameSet& set, const QString& folder, JobContext& context)
+      : set_(set), folder_(folder), context_(context) {}
 
+  // Trims the frames 0 to frameCount of view v of zoom index z: one new
+  // record per frame appended to records. Each frame's pictures go under the
+  // names of its record's first target, except where those names already
+  // hold a different picture of this trimming (a frame without a record of
+  // its own, or blank frames sharing a record): such a frame gets names of
+  // its own from its new frame number.
+  bool trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText);
+
+ private:
+  NameUse use(const QString& name, const QImage& picture) const {
+    const auto it = written_.constFind(name.toUpper());
+    if (it == written_.constEnd()) return NameUse::Free;
+    return *it == picture ? NameUse::Same : NameUse::Taken;
+  }
+  // A file name of its own for a frame's picture: the frame file name of its
+  // new frame number, with the next target number while that name is taken.
+  QString derivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) const {
+    for (int t = 0; t < kMaxDerivedTargets; ++t) {
+      const QString name = frameFileName(set_.modelName, f, z, v, kind,
+                                         QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+      if (name.isEmpty()) return QString();
+      if (use(name, picture) != NameUse::Taken) return name;
+    }
+    return QString();
+  }
+  bool writeOne(const Box& box, const QImage& picture, const QString& fileName, QString* failText);
+
+  const FrameSet& set_;
+  const QString folder_;
+  JobContext& context_;
+  QHash<QString, QImage> written_;
+  Canvas source_, cut_;
+};
+
+bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileName,
+                       QString* failText) {
+  if (!isPlainFileName(fileName))
+    return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
   // A fresh black canvas of the box's size.
-  work1.SetPicture(QImage());
-  work1.SetSize(b.width, b.height);
-  work1.Clear();
-  if (work1.width() != b.width || work1.height() != b.height)
+  cut_.SetPicture(QImage());
+  cut_.SetSize(b.width, b.height);
+  cut_.Clear();
+  if (cut_.width() != b.width || cut_.height() != b.height)
     return Fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
                               .arg(b.width)
                               .arg(b.height)
                               .arg(fileName));
-  work0.SetPicture(picture);
+  source_.SetPicture(picture);
   // What lies outside the picture stays black.
   if (!picture.isNull())
-    work1.Paint(work0.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
+    cut_.Paint(source_.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete, so each file is written straight (no
   // temporary name of its own).
-  const QByteArray bytes = encodeBmp24(work1.Image());
-  QFile file(QDir(folder).filePath(fileName));
+  const QByteArray bytes = encodeBmp24(cut_.Image());
+  QFile file(QDir(folder_).filePath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
   const bool written = file.write(bytes) == bytes.size() && file.flush();
@@ -211,25 +224,18 @@ bool TrimPic_One(int32_t z, int32_t v, int32_t f, const QImage& picture, const Q
   return true;
 }
 
-bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QString* failText) {
-  if (z < 0 || z >= App.set.zooms.size() || z >= kZoomCount || v < 0 || v >= kViewCount)
-    return Fail(failText, QStringLiteral("no view %1 of zoom %2").arg(v).arg(z + 1));
-  const int32_t n = App.set.frameCount;
-  const View& view = App.set.zooms.at(z).views.at(v);
-  if (n < 0 || view.frames.size() <= n)
-    return Fail(failText, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
+bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText) {
+  const int32_t n = set_.frameCount;
+  const View& view = set_.zooms.at(z).views.at(v);
   const Box& bbox = view.boundingBox;
-  const qsizetype recordCount = std::min<qsizetype>(std::max(App.set.picCount, 0), App.set.pics.size());
-  const int kindCount = App.set.nightPresent ? 3 : 2;
+  const qsizetype recordCount = std::min<qsizetype>(std::max(set_.picCount, 0), set_.pics.size());
+  const int kindCount = set_.nightPresent ? 3 : 2;
 
   for (int32_t f = 0; f <= n; ++f) {
-    Set_StatusText(ProgressText(z, v, f));
-    TheHost().ProcessEvents();
+    setProgressText(context_, ProgressText(z, v, f));
+    context_.yield();
 
-    if (K < 0) return Fail(failText, QStringLiteral("record %1 out of range").arg(K));
-    if (App.NewPics.size() <= K) App.NewPics.resize(static_cast<qsizetype>(K) + 1);
-    PictureRecord& r = App.NewPics[K];
-    r = PictureRecord();
+    PictureRecord r;
     r.targetBoxes = QVector<Box>(1);
     r.dayNames = QVector<QString>(1);
     r.alphaNames = QVector<QString>(1);
@@ -257,8 +263,8 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
     const int32_t p = fr.pictureIndex;
     // Only a record of this very view can lend the frame its names.
     const PictureRecord* own = nullptr;
-    if (p >= 0 && p < recordCount && App.set.pics.at(p).zoom == z && App.set.pics.at(p).view == v)
-      own = &App.set.pics.at(p);
+    if (p >= 0 && p < recordCount && set_.pics.at(p).zoom == z && set_.pics.at(p).view == v)
+      own = &set_.pics.at(p);
 
     for (int k = 0; k < kindCount; ++k) {
       const FrameKind kind = kKinds[k];
@@ -269,118 +275,103 @@ bool TrimPic_View(int32_t z, int32_t v, int32_t& K, const QString& folder, QStri
                                         : kind == FrameKind::DA ? own->alphaNames
                                                                 : own->nightNames;
         name = names.value(0);
-        if (!Is_PlainFileName(name)) name.clear();
+        if (!isPlainFileName(name)) name.clear();
       }
-      NameUse use = name.isEmpty() ? NameUse::Taken : Use(name, picture);
-      if (use == NameUse::Taken) {
-        name = DerivedName(z, v, f, kind, picture);
+      NameUse nameUse = name.isEmpty() ? NameUse::Taken : use(name, picture);
+      if (nameUse == NameUse::Taken) {
+        name = derivedName(z, v, f, kind, picture);
         if (name.isEmpty())
           return Fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
                                     .arg(f)
                                     .arg(z + 1)
                                     .arg(v));
-        use = Use(name, picture);
+        nameUse = use(name, picture);
       }
       NamesOf(r, kind)[0] = name;
       // The same picture under the same name is written once.
-      if (use == NameUse::Same) continue;
-      if (!TrimPic_One(z, v, f, picture, folder, name, failText)) return false;
-      g_written.insert(name.toUpper(), picture);
+      if (nameUse == NameUse::Same) continue;
+      if (!writeOne(bbox, picture, name, failText)) return false;
+      written_.insert(name.toUpper(), picture);
     }
-    ++K;
+    records.push_back(std::move(r));
   }
   return true;
 }
 
-int32_t TrimPic() {
-  if (ShowMsg(QStringLiteral("TRIMandSAVE"), QString()) != 6) return kTrimDeclined;
-  Host& host = TheHost();
-  host.SetMousePointer(MousePointer::Hourglass);
-  host.CmdStt(2);
+}  // namespace
 
-  const int32_t n = App.set.frameCount;
-  const QString active = App.set.folder.isEmpty() ? QString() : CleanFolder(App.set.folder);
-  const QString staging = TrimPic_StagingFolder();
-  std::array<std::array<bool, kViewCount>, kZoomCount> present{};
-  for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
-    for (int32_t v = 0; v < kViewCount; ++v) present[z][v] = App.set.zooms.at(z).views.at(v).present;
+QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
+  const QString root = StagingRoot(folders);
+  if (root.isEmpty() || set.folder.isEmpty()) return QString();
+  const QString name = QFileInfo(CleanFolder(set.folder)).fileName();
+  if (name.isEmpty()) return QString();
+  return QDir(root).filePath(name);
+}
 
-  // Everything the trimming replaces, for a failure to put back.
-  const QVector<PictureRecord> oldPics = App.set.pics;
-  const int32_t oldPicCount = App.set.picCount;
-  const bool oldTrimmed = App.set.trimmed;
+TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
+                       JobContext& context) {
+  const int32_t n = set.frameCount;
+  const QString active = set.folder.isEmpty() ? QString() : CleanFolder(set.folder);
+  const QString staging = trimStagingFolder(set, folders);
 
+  TrimResult result;
   QString why;
-  bool ok = ModelComplete(&why);
+  bool ok = ModelComplete(set, &why);
   if (ok && (active.isEmpty() || staging.isEmpty() || !QFileInfo(active).isDir())) {
     why = QStringLiteral("no frame folder or temp folder");
     ok = false;
   }
 
-  int32_t K = 0;
+  FrameSet trimmed = set;
+  trimmed.pics.clear();
   if (ok) {
-    App.NewPics = QVector<PictureRecord>(static_cast<qsizetype>(20) * (n + 1) + 1);
-    g_written.clear();
-    Del_Files(App.folders.temp, QString(), QLatin1String(kTrimEraseTempText));
-    RemovePath(StagingRoot());
+    trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
+    EraseTempFiles(folders, context);
+    RemovePath(StagingRoot(folders));
     if (!QDir().mkpath(staging)) {
       why = QStringLiteral("cannot make the folder \"%1\"").arg(Native(staging));
       ok = false;
     }
   }
   if (ok) {
-    host.Pic1Reset(0);
+    // The preview shows nothing while the pictures are cut.
+    context.showPicture(QImage());
+    Trimmer trimmer(set, staging, context);
     for (int32_t z = 0; ok && z < kZoomCount; ++z) {
-      host.SetZoomButtonColor(z, kColorTrimming);
+      context.markZoom(z, WorkMark::Trimming);
       for (int32_t v = 0; ok && v < kViewCount; ++v) {
-        host.SetViewButtonColor(v, kColorTrimming);
-        App.set.zooms[z].views[v].present = false;
-        ok = TrimPic_View(z, v, K, staging, &why);
-        host.SetViewButtonColor(v, kColorButtonFace);
+        context.markView(v, WorkMark::Trimming);
+        ok = trimmer.trimView(z, v, trimmed.pics, &why);
+        context.markView(v, WorkMark::None);
       }
-      host.SetZoomButtonColor(z, kColorButtonFace);
+      context.markZoom(z, WorkMark::None);
     }
   }
-  g_written.clear();
 
   if (ok) {
     // The new Anim.inf goes with the new pictures into the staging folder.
-    App.set.pics = App.NewPics;
-    App.set.picCount = K;
-    App.set.trimmed = true;
-    const QString activeFolder = App.set.folder;
-    App.set.folder = staging;
-    ok = Save_AnimInf();
-    App.set.folder = activeFolder;
+    trimmed.picCount = static_cast<int32_t>(trimmed.pics.size());
+    trimmed.pics.push_back(PictureRecord());
+    trimmed.trimmed = true;
+    ok = writeAnimInf(trimmed, trimSize, staging);
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   bool oldInPlace = true;
-  if (ok) ok = SwapInFrameFolder(staging, active, &why, &oldInPlace);
+  if (ok) ok = SwapInFrameFolder(staging, active, context, &why, &oldInPlace);
 
-  App.NewPics = QVector<PictureRecord>(1);
-  Del_Files(App.folders.temp, QString(), QLatin1String(kTrimEraseTempText));
-  RemovePath(StagingRoot());
+  EraseTempFiles(folders, context);
+  RemovePath(StagingRoot(folders));
 
   if (!ok) {
-    App.set.pics = oldPics;
-    App.set.picCount = oldPicCount;
-    App.set.trimmed = oldTrimmed;
-    for (int32_t z = 0; z < kZoomCount && z < App.set.zooms.size(); ++z)
-      for (int32_t v = 0; v < kViewCount; ++v) App.set.zooms[z].views[v].present = present[z][v];
-    host.SetMousePointer(MousePointer::Default);
-    if (App.AnimState.AnimLoaded) host.Set_Zoom();
-    Set_Status(StatusState::Error,
-               QLatin1String(kTrimFailText) + why +
-                   (oldInPlace ? QStringLiteral(" --- the frame folder is unchanged") : QString()));
-    host.CmdStt(1);
-    return kTrimFail;
+    result.outcome = TrimOutcome::Failed;
+    result.failText = QLatin1String(kTrimFailText) + why +
+                      (oldInPlace ? QStringLiteral(" --- the frame folder is unchanged") : QString());
+    return result;
   }
-
-  App.AnimState.SeqDirty = false;
-  host.SetMousePointer(MousePointer::Default);
-  App.AnimState.LoadMode.clear();
-  host.ScheduleCmd(3);
-  return kTrimOk;
+  result.outcome = TrimOutcome::Done;
+  result.pics = std::move(trimmed.pics);
+  result.picCount = trimmed.picCount;
+  return result;
 }
 
 }  // namespace roz

@@ -7,13 +7,16 @@
 #include "core/app_state.h"
 #include "core/canvas.h"
 #include "core/host.h"
+#include "core/host_job_context.h"
 #include "core/status.h"
 #include "core/utils.h"
-#include "framesets/anim_inf.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
+#include "framesets/load_workflows.h"
+#include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/job_end.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -27,7 +30,7 @@ constexpr int kPreviewSide = 256;
 
 std::function<bool()> g_gmaxProbe;
 
-bool GmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
+bool gmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
 
 // How the launch and the intake ended.
 enum class RunEnd {
@@ -42,7 +45,7 @@ enum class RunEnd {
 
 // Lets the window's events run for about ms milliseconds, in short slices,
 // and returns early once the stop flag is up.
-void RunEventsFor(int ms) {
+void runEventsFor(int ms) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
@@ -52,14 +55,14 @@ void RunEventsFor(int ms) {
   }
 }
 
-bool StatusShows(const QString& text) {
+bool statusShows(const QString& text) {
   return App.StatusLabel && App.StatusLabel->Caption() == text;
 }
 
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
-RunEnd Launch_AndWait() {
+RunEnd launchAndWait() {
   Del_Files(App.folders.temp, QString(), QString());
   Set_StatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
@@ -70,87 +73,41 @@ RunEnd Launch_AndWait() {
     return RunEnd::LaunchFailed;
   }
 
-  while (!GmaxOpen()) {
-    RunEventsFor(kGmaxPollMs);
+  while (!gmaxOpen()) {
+    runEventsFor(kGmaxPollMs);
     if (App.AbortFlag) break;
   }
   if (App.AbortFlag) {
     const QString aborted = QLatin1String(kBatAbortedWaitText);
-    if (!StatusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
+    if (!statusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
     return RunEnd::Stopped;
   }
 
   Set_StatusText(QLatin1String(kBatGmaxClosingText));
-  while (GmaxOpen()) {
-    RunEventsFor(kGmaxPollMs);
+  while (gmaxOpen()) {
+    runEventsFor(kGmaxPollMs);
     if (App.AbortFlag) return RunEnd::Stopped;
   }
   return RunEnd::GmaxClosed;
 }
 
-void Show_Available() {
-  Set_Status(StatusState::Ready, QString::number(App.set.picCount) + QLatin1String(kBmpAvailableText));
-}
-
-// The intake of the export: the renders into the staging folder, the check,
-// Anim.inf written and read back, and the new set moved into the work folder
-// in place of any earlier one.
-RunEnd Take_Export() {
-  Host& host = TheHost();
-  if (Import_TGA() != kIntakeOk) {
-    App.AbortFlag = true;
-    return RunEnd::IntakeFailed;
+// The intake of the export, as the run's end.
+RunEnd takeInTheExport() {
+  HostJobContext context;
+  switch (takeInExport(context)) {
+    case IntakeEnd::Taken:
+      App.AnimState.AnimLoaded = true;
+      return RunEnd::Taken;
+    case IntakeEnd::Failed:
+      return RunEnd::IntakeFailed;
+    case IntakeEnd::Stopped:
+      return RunEnd::Stopped;
+    case IntakeEnd::TgaIncomplete:
+      return RunEnd::TgaIncomplete;
+    case IntakeEnd::BmpIncomplete:
+      break;
   }
-  if (App.AbortFlag) return RunEnd::Stopped;
-
-  Set_Status(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
-  if (Check_TGAset() != kIntakeOk) {
-    Set_Status(StatusState::Error, QLatin1String(kTgaIncompleteText));
-    return RunEnd::TgaIncomplete;
-  }
-
-  host.SetMousePointer(MousePointer::Hourglass);
-  host.ProcessEvents();
-
-  // The intake leaves the highest frame number; the "CGF___" set becomes
-  // the extra entry after it.
-  ++App.set.frameCount;
-  App.set.picCount = App.TgaCount;
-  App.TgaCount = 0;
-  App.TgaPics.clear();
-
-  const bool saved = Save_AnimInf();
-  Set_Status(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
-  bool whole = saved && Load_AnimInf() == kAnimInfOk;
-  if (whole) whole = Commit_IntakeFolder();
-
-  host.SetMousePointer(MousePointer::Default);
-  if (!whole) {
-    Set_Status(StatusState::Error, QLatin1String(kBmpIncompleteText));
-    return RunEnd::BmpIncomplete;
-  }
-  Show_Available();
-  App.AnimState.AnimLoaded = true;
-  return RunEnd::Taken;
-}
-
-// The new set on screen as a load leaves it: the day display, the overlay
-// on, the first frame of the chosen zoom and view.
-void Show_NewSet() {
-  Host& host = TheHost();
-  App.UiReady = false;
-  host.SelectDayOption();
-  host.Option3_Click(0);
-  App.UiReady = true;
-  host.SetOverlayBorders(true);
-  host.CurSw(QStringLiteral("RET"));
-  host.Set_Zoom();
-  host.Command3_Click(3);
-  host.CmdStt(int32_t(CommandState::Idle));
-  Set_Caption(App.set.modelName);
-  // The load's progress texts have passed over the count; the run ends
-  // showing it.
-  Show_Available();
+  return RunEnd::BmpIncomplete;
 }
 
 }  // namespace
@@ -159,14 +116,13 @@ void Run_BAT() {
   Host& host = TheHost();
   host.SetMousePointer(MousePointer::ArrowHourglass);
   App.set.frameCount = 0;
-  App.TgaCount = 0;
   App.set.picCount = 0;
   App.AbortFlag = false;
   host.Pic1Reset(0);
   host.CmdStt(int32_t(CommandState::Busy));
 
-  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : Launch_AndWait();
-  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : Take_Export();
+  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait();
+  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : takeInTheExport();
 
   if (end == RunEnd::Stopped)
     Set_Status(StatusState::NotReady, QLatin1String(kBatCanceledText));
@@ -185,15 +141,13 @@ void Run_BAT() {
 
   if (end != RunEnd::Taken) {
     App.set.frameCount = 0;
-    App.TgaCount = 0;
-    App.set.picCount = 0;
+      App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
-    host.Pic1Reset(1);
-    host.CmdStt(int32_t(CommandState::NothingLoaded));
+    showJobEnd(JobEnd::RunFailed);
   } else {
     App.UiReady = true;
     if (LoadBMP_SetAll()) {
-      Show_NewSet();
+      showJobEnd(JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
       Set_Status(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;

@@ -19,11 +19,6 @@ inline constexpr char kBatGmaxClosingText[] = "Waiting for gmax closed";
 inline constexpr char kBatAbortedWaitText[] = "ABORTED : Waiting for gmax closed";
 inline constexpr char kBatCanceledText[] = "ABORTED : BAT Exporting is canceled";
 inline constexpr char kBatFilesIncompleteText[] = "BAT-Files are not complete";
-inline constexpr char kTgaCheckingText[] = "Checking and Sorting BMP";
-inline constexpr char kTgaIncompleteText[] = "TGA-Files are not complete";
-inline constexpr char kBmpConfirmingText[] = "Confirming BMP-Files";
-inline constexpr char kBmpIncompleteText[] = "BMP-Files are not complete";
-inline constexpr char kBmpAvailableText[] = " BMP-Files are available";  // after PicCount
 // The start of the status text when the launcher cannot be started; the
 // reason follows.
 inline constexpr char kBatStartFailText[] = "B.A.T. cannot be started --- ";

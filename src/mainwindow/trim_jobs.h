@@ -1,12 +1,23 @@
 #pragma once
+// The trim command and the loads on the window side: each runs its job over
+// the program's frame set and folders and shows the outcome.
+#include <cstdint>
 
 namespace roz {
 
-// Connects trimming, the load workflows and the reload to the command codes
-// of the main window's timer.
 class MainWindow;
 
-// Command::Trim runs TrimPic, Command::LoadPictures runs LoadBMP, Command::Reload runs
+enum class TrimJobEnd { Declined, Done, Failed };
+
+// The trim command (Cmd_TrimPic): asks "TRIMandSAVE"; on Yes trims the set
+// in the busy state without ABORT. Done: the set takes the new records
+// (trimmed, the sequence no longer changed, every view to be loaded again)
+// and the reload is scheduled (Cmd_LoadBMP with LoadMode ""). Failed:
+// nothing in memory or on disk changed, the status line says why, the window
+// is back in the idle mode.
+TrimJobEnd runTrimming();
+
+// Cmd_TrimPic runs runTrimming, Cmd_LoadBMP runs LoadBMP, Cmd_ReloadBMP runs
 // LoadBMP_R.
 void Register_TrimAndLoadJobs(MainWindow& window);
 

@@ -1,4 +1,4 @@
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
 #include "model_test_print.h"
 
 namespace roz {
@@ -43,11 +42,23 @@ Box Completed(int left, int top, int right, int bottom) {
 class AnimInfTest : public testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     ASSERT_TRUE(dir_.isValid());
-    App.set.folder = dir_.path();
+    set_.folder = dir_.path();
   }
-  void TearDown() override { Reset_ProgramState(); }
+
+  // The set and trimming size a window holds, saved and loaded as it does.
+  void reset() {
+    set_ = FrameSet();
+    trimSize_ = 124;
+  }
+  bool save() const { return writeAnimInf(set_, trimSize_, set_.folder); }
+  bool load() {
+    AnimInfParse read = readAnimInf(set_.folder);
+    if (!read.ok()) return false;
+    trimSize_ = trimSizeAfterReading(read.value, trimSize_);
+    set_ = std::move(read.value.set);
+    return true;
+  }
 
   QString Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
   void Touch(const QString& name) {
@@ -67,19 +78,19 @@ class AnimInfTest : public testing::Test {
   // A small set as the intake leaves it: one frame and the extra entry (frame
   // -1) of zoom index 0, view index 0, one target each.
   void SmallSet(bool night) {
-    App.set.modelName = QStringLiteral("Fountain");
-    App.set.frameCount = 1;
-    App.set.picCount = 2;
-    App.set.nightPresent = night;
-    App.set.trimmed = false;
-    App.set.groupIdText = QStringLiteral("AB12CD34");
-    App.set.instanceIdText = QStringLiteral("56780000");
-    App.set.modelSize = ModelSize{12, 3.25, 7.5};
-    App.MaxTrimSize = 124;
-    App.set.pics.resize(3);  // spare entries past PicCount are not written
+    set_.modelName = QStringLiteral("Fountain");
+    set_.frameCount = 1;
+    set_.picCount = 2;
+    set_.nightPresent = night;
+    set_.trimmed = false;
+    set_.groupIdText = QStringLiteral("AB12CD34");
+    set_.instanceIdText = QStringLiteral("56780000");
+    set_.modelSize = ModelSize{12, 3.25, 7.5};
+    trimSize_ = 124;
+    set_.pics.resize(3);  // spare entries past PicCount are not written
     const char* frames[] = {"000000", "CGF___"};
     for (int i = 0; i < 2; ++i) {
-      PictureRecord& p = App.set.pics[i];
+      PictureRecord& p = set_.pics[i];
       p.frame = i == 0 ? 0 : -1;
       p.pictureBox.height = 256;
       p.pictureBox.width = 256;
@@ -126,22 +137,25 @@ class AnimInfTest : public testing::Test {
   }
 
   QTemporaryDir dir_;
+  FrameSet set_;
+  int32_t trimSize_ = 124;
 };
 
 TEST_F(AnimInfTest, WritesTheSmallSetLineByLine) {
   SmallSet(false);
-  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_TRUE(save());
   const QByteArray written = ReadInf();
   EXPECT_EQ(written, Lines(SmallSetLines(false)));
   EXPECT_EQ(written.count("\r\n"), 26 + 2 * 12);  // 6 + 6 per target, no night lines
   EXPECT_FALSE(written.endsWith("\r\n\r\n"));
-  // The extra entry got the frame number FrameCount in memory as well.
-  EXPECT_EQ(App.set.pics[1].frame, 1);
+  // Writing changes nothing in memory; the extra entry reads back as frame
+  // FrameCount (RoundTrip).
+  EXPECT_EQ(set_.pics[1].frame, -1);
 }
 
 TEST_F(AnimInfTest, NightSetHasOneMoreLinePerTarget) {
   SmallSet(true);
-  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_TRUE(save());
   EXPECT_EQ(ReadInf(), Lines(SmallSetLines(true)));
 }
 
@@ -149,39 +163,39 @@ TEST_F(AnimInfTest, RoundTrip) {
   for (bool night : {false, true}) {
     SCOPED_TRACE(night);
     SmallSet(night);
-    App.set.pics[0].targetCount = 2;  // a second target, and names with commas and blanks
-    App.set.pics[0].targetBoxes.append(Edges(0, 1, 255, 254));
-    App.set.pics[0].dayNames.append(QStringLiteral("a, b c.BMP"));
-    App.set.pics[0].alphaNames.append(QStringLiteral(" lead blank,.BMP"));
-    App.set.pics[0].nightNames.append(night ? QStringLiteral("n,1 .BMP") : QString());
+    set_.pics[0].targetCount = 2;  // a second target, and names with commas and blanks
+    set_.pics[0].targetBoxes.append(Edges(0, 1, 255, 254));
+    set_.pics[0].dayNames.append(QStringLiteral("a, b c.BMP"));
+    set_.pics[0].alphaNames.append(QStringLiteral(" lead blank,.BMP"));
+    set_.pics[0].nightNames.append(night ? QStringLiteral("n,1 .BMP") : QString());
     Touch(QStringLiteral("a, b c.BMP"));
     Touch(QStringLiteral(" lead blank,.BMP"));
     if (night) Touch(QStringLiteral("n,1 .BMP"));
-    App.set.modelName = QStringLiteral("My, model name");
-    App.set.trimmed = true;
-    App.MaxTrimSize = 248;
-    ASSERT_TRUE(Save_AnimInf());
-    const QVector<PictureRecord> saved = App.set.pics;
+    set_.modelName = QStringLiteral("My, model name");
+    set_.trimmed = true;
+    trimSize_ = 248;
+    ASSERT_TRUE(save());
+    const QVector<PictureRecord> saved = set_.pics;
 
-    Reset_ProgramState();
-    App.set.folder = dir_.path();
-    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-    EXPECT_EQ(App.set.modelName, QStringLiteral("My, model name"));
-    EXPECT_EQ(App.set.frameCount, 1);
-    EXPECT_EQ(App.set.picCount, 2);
-    EXPECT_EQ(App.set.nightPresent, night);
-    EXPECT_TRUE(App.set.trimmed);
-    EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(App.set.instanceIdText, QStringLiteral("56780000"));
-    EXPECT_EQ(App.set.modelSize, (ModelSize{12, 3.25, 7.5}));
-    EXPECT_EQ(App.MaxTrimSize, 248);
-    ASSERT_EQ(App.set.pics.size(), 3);  // PicCount + 1, the last one empty
-    EXPECT_EQ(App.set.pics[2], PictureRecord{});
+    reset();
+    set_.folder = dir_.path();
+    ASSERT_EQ(load(), true);
+    EXPECT_EQ(set_.modelName, QStringLiteral("My, model name"));
+    EXPECT_EQ(set_.frameCount, 1);
+    EXPECT_EQ(set_.picCount, 2);
+    EXPECT_EQ(set_.nightPresent, night);
+    EXPECT_TRUE(set_.trimmed);
+    EXPECT_EQ(set_.groupIdText, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(set_.instanceIdText, QStringLiteral("56780000"));
+    EXPECT_EQ(set_.modelSize, (ModelSize{12, 3.25, 7.5}));
+    EXPECT_EQ(trimSize_, 248);
+    ASSERT_EQ(set_.pics.size(), 3);  // PicCount + 1, the last one empty
+    EXPECT_EQ(set_.pics[2], PictureRecord{});
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
-      const PictureRecord& p = App.set.pics[i];
+      const PictureRecord& p = set_.pics[i];
       const PictureRecord& s = saved[i];
-      EXPECT_EQ(p.frame, s.frame);
+      EXPECT_EQ(p.frame, s.frame < 0 ? 1 : s.frame);
       EXPECT_EQ(p.zoom, s.zoom);
       EXPECT_EQ(p.view, s.view);
       EXPECT_EQ(p.pictureBox.height, s.pictureBox.height);
@@ -202,28 +216,28 @@ TEST_F(AnimInfTest, RoundTrip) {
       EXPECT_EQ(p.dayNames.last(), QString());
     }
     // The extra entry, frame -1 in memory before saving, reads back as FrameCount.
-    EXPECT_EQ(App.set.pics[1].frame, 1);
+    EXPECT_EQ(set_.pics[1].frame, 1);
     // The empty content box (-1 edges) comes back with a zero size.
-    EXPECT_EQ(App.set.pics[1].targetBoxes[0], Completed(-1, -1, -1, -1));
+    EXPECT_EQ(set_.pics[1].targetBoxes[0], Completed(-1, -1, -1, -1));
     // Written again, the file is the same.
     const QByteArray first = ReadInf();
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(save());
     EXPECT_EQ(ReadInf(), first);
   }
 }
 
 TEST_F(AnimInfTest, DecimalsAreWrittenWithAPointAndReadWithEither) {
   SmallSet(false);
-  App.set.modelSize = ModelSize{1.5, 0.000125, 1234567.875};
-  ASSERT_TRUE(Save_AnimInf());
+  set_.modelSize = ModelSize{1.5, 0.000125, 1234567.875};
+  ASSERT_TRUE(save());
   const QList<QByteArray> lines = ReadInf().split('\n');
   EXPECT_EQ(lines[7], QByteArray("1.5\r"));
   EXPECT_EQ(lines[8], QByteArray("0.000125\r"));
   EXPECT_EQ(lines[9], QByteArray("1234567.875\r"));
-  Reset_ProgramState();
-  App.set.folder = dir_.path();
-  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.modelSize, (ModelSize{1.5, 0.000125, 1234567.875}));
+  reset();
+  set_.folder = dir_.path();
+  ASSERT_EQ(load(), true);
+  EXPECT_EQ(set_.modelSize, (ModelSize{1.5, 0.000125, 1234567.875}));
 
   // Blanks around the value are skipped and a value without a decimal part
   // reads; like every single-value line, the value ends at a comma (the
@@ -233,8 +247,8 @@ TEST_F(AnimInfTest, DecimalsAreWrittenWithAPointAndReadWithEither) {
   l[8] = QStringLiteral("7");
   l[9] = QStringLiteral("3,25");
   WriteInf(Lines(l));
-  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.modelSize, (ModelSize{12.5, 7, 3}));
+  ASSERT_EQ(load(), true);
+  EXPECT_EQ(set_.modelSize, (ModelSize{12.5, 7, 3}));
 }
 
 TEST_F(AnimInfTest, FlagLines) {
@@ -251,17 +265,17 @@ TEST_F(AnimInfTest, FlagLines) {
     QStringList l = SmallSetLines(false);
     l[4] = QString::fromLatin1(c.text);  // trimmed flag (the night flag would add lines)
     WriteInf(Lines(l));
-    App.set.trimmed = !c.want;
-    ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-    EXPECT_EQ(App.set.trimmed, c.want);
+    set_.trimmed = !c.want;
+    ASSERT_EQ(load(), true);
+    EXPECT_EQ(set_.trimmed, c.want);
   }
   SmallSet(true);
   QStringList l = SmallSetLines(true);
   l[3] = QStringLiteral("True");
   WriteInf(Lines(l));
-  App.set.nightPresent = false;
-  ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_TRUE(App.set.nightPresent);
+  set_.nightPresent = false;
+  ASSERT_EQ(load(), true);
+  EXPECT_TRUE(set_.nightPresent);
 }
 
 TEST_F(AnimInfTest, FrameSizeRule) {
@@ -283,9 +297,9 @@ TEST_F(AnimInfTest, FrameSizeRule) {
     l[4] = QString::fromLatin1(c.trimmed);
     l[10] = QString::fromLatin1(c.line11);
     WriteInf(Lines(l));
-    App.MaxTrimSize = c.before;
-    ASSERT_EQ(Read_AnimInf(), kAnimInfOk);
-    EXPECT_EQ(App.MaxTrimSize, c.want);
+    trimSize_ = c.before;
+    ASSERT_EQ(load(), true);
+    EXPECT_EQ(trimSize_, c.want);
   }
 }
 
@@ -296,28 +310,28 @@ TEST_F(AnimInfTest, VersionAndReservedLinesAreNotChecked) {
   for (int i = 12; i < 26; ++i) l[i] = QStringLiteral("anything, at all");
   l << QStringLiteral("lines after the last record are never read") << QStringLiteral("x");
   WriteInf(Lines(l));
-  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(load(), true);
   // Lines ended by LF alone read the same.
   WriteInf(Lines(SmallSetLines(false)).replace("\r\n", "\n"));
-  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(load(), true);
 }
 
 TEST_F(AnimInfTest, NoRecordsAtAll) {
-  App.set.modelName = QStringLiteral("Empty");
-  App.MaxTrimSize = 124;
-  ASSERT_TRUE(Save_AnimInf());
+  set_.modelName = QStringLiteral("Empty");
+  trimSize_ = 124;
+  ASSERT_TRUE(save());
   EXPECT_EQ(ReadInf().count("\r\n"), 26);
-  App.set.pics = {PictureRecord{}, PictureRecord{}, PictureRecord{}};
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.picCount, 0);
-  ASSERT_EQ(App.set.pics.size(), 1);
-  EXPECT_EQ(App.set.pics[0], PictureRecord{});
+  set_.pics = {PictureRecord{}, PictureRecord{}, PictureRecord{}};
+  ASSERT_EQ(load(), true);
+  EXPECT_EQ(set_.picCount, 0);
+  ASSERT_EQ(set_.pics.size(), 1);
+  EXPECT_EQ(set_.pics[0], PictureRecord{});
 }
 
 TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
   SmallSet(true);
-  ASSERT_TRUE(Save_AnimInf());
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  ASSERT_TRUE(save());
+  ASSERT_EQ(load(), true);
   const QString names[] = {QStringLiteral("Fountain_CGF____Z1S_DT00.BMP"),
                            QStringLiteral("Fountain_CGF____Z1S_DA00.BMP"),
                            QStringLiteral("Fountain_CGF____Z1S_NT00.BMP")};
@@ -325,47 +339,85 @@ TEST_F(AnimInfTest, MissingPicturesMakeTheSetUnreadable) {
     SCOPED_TRACE(name.toStdString());
     // Deleted, then present only in another letter case.
     ASSERT_TRUE(QFile::remove(Path(name)));
-    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(load(), false);
     Touch(name.toLower());
-    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(load(), false);
     ASSERT_TRUE(QFile::remove(Path(name.toLower())));
     // A folder of that name is no picture either.
     ASSERT_TRUE(QDir(dir_.path()).mkdir(name));
-    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(load(), false);
     ASSERT_TRUE(QDir(dir_.path()).rmdir(name));
     Touch(name);
-    EXPECT_EQ(Load_AnimInf(), kAnimInfOk);
+    EXPECT_EQ(load(), true);
   }
 }
 
 TEST_F(AnimInfTest, NoFileChangesNothing) {
-  App.set.modelName = QStringLiteral("Kept");
-  App.set.frameCount = 7;
-  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Kept"));
-  EXPECT_EQ(App.set.frameCount, 7);
-  App.set.folder.clear();  // never the root folder's Anim.inf
-  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
-  EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
-  EXPECT_FALSE(Save_AnimInf());
+  set_.modelName = QStringLiteral("Kept");
+  set_.frameCount = 7;
+  EXPECT_EQ(load(), false);
+  EXPECT_EQ(set_.modelName, QStringLiteral("Kept"));
+  EXPECT_EQ(set_.frameCount, 7);
+  set_.folder.clear();  // never the root folder's Anim.inf
+  EXPECT_EQ(load(), false);
+  EXPECT_EQ(load(), false);
+  EXPECT_FALSE(save());
   // Anim.inf as a folder.
-  App.set.folder = dir_.path();
+  set_.folder = dir_.path();
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Anim.inf")));
-  EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
-  EXPECT_FALSE(Save_AnimInf());
+  EXPECT_EQ(load(), false);
+  EXPECT_FALSE(save());
 }
 
-TEST_F(AnimInfTest, TruncatedFileKeepsTheHeadReadSoFar) {
+TEST_F(AnimInfTest, TruncatedFileChangesNothing) {
   SmallSet(false);
   QStringList l = SmallSetLines(false);
   l = l.mid(0, 26 + 12 + 3);  // ends in the middle of the second record
   WriteInf(Lines(l));
-  Reset_ProgramState();
-  App.set.folder = dir_.path();
-  EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(App.set.frameCount, 1);
+  reset();
+  set_.folder = dir_.path();
+  set_.modelName = QStringLiteral("Kept");
+  EXPECT_EQ(load(), false);
+  EXPECT_EQ(set_.modelName, QStringLiteral("Kept"));
+  EXPECT_EQ(set_.groupIdText, QString());
+  EXPECT_EQ(set_.frameCount, 0);
+  EXPECT_EQ(readAnimInf(dir_.path()).error, AnimInfError::Records);
+}
+
+TEST_F(AnimInfTest, ReasonsOfAFailedRead) {
+  SmallSet(false);
+  const QStringList l = SmallSetLines(false);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    AnimInfError want;
+  };
+  const Case cases[] = {
+      {"whole", Lines(l), AnimInfError::None},
+      {"head cut short", Lines(l.mid(0, 20)), AnimInfError::Head},
+      {"bad frame count", Lines(QStringList(l).replaceInStrings(QStringLiteral(" 1 "), QStringLiteral("x"))),
+       AnimInfError::Head},
+      {"records cut short", Lines(l.mid(0, 30)), AnimInfError::Records},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteInf(c.bytes);
+    EXPECT_EQ(readAnimInf(dir_.path()).error, c.want);
+  }
+  WriteInf(Lines(l));
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Fountain_000000_Z1S_DA00.BMP"))));
+  EXPECT_EQ(readAnimInf(dir_.path()).error, AnimInfError::MissingPicture);
+  EXPECT_EQ(readAnimInf(Path(QStringLiteral("missing"))).error, AnimInfError::NoFile);
+  // The codec alone: the same bytes with the pictures said to be there.
+  const QStringList names = {QStringLiteral("Fountain_000000_Z1S_DT00.BMP"),
+                             QStringLiteral("Fountain_000000_Z1S_DA00.BMP"),
+                             QStringLiteral("Fountain_CGF____Z1S_DT00.BMP"),
+                             QStringLiteral("Fountain_CGF____Z1S_DA00.BMP")};
+  const AnimInfParse parsed = parseAnimInf(Lines(l), QSet<QString>(names.cbegin(), names.cend()));
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(parsed.value.trimSize, 124);
+  EXPECT_EQ(parsed.value.set.folder, QString());
+  EXPECT_EQ(formatAnimInf(parsed.value.set, parsed.value.trimSize), Lines(l));
 }
 
 TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {
@@ -373,13 +425,13 @@ TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {
   const QStringList l = SmallSetLines(true);
   for (qsizetype n = 0; n < l.size(); ++n) {
     WriteInf(Lines(l.mid(0, n)));
-    EXPECT_EQ(Read_AnimInf(), kAnimInfFail) << n << " lines";
+    EXPECT_EQ(load(), false) << n << " lines";
   }
   // The last line without its line end still counts.
   QByteArray noEnd = Lines(l);
   noEnd.chop(2);
   WriteInf(noEnd);
-  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
+  EXPECT_EQ(load(), true);
 }
 
 TEST_F(AnimInfTest, MalformedFilesAreUnreadable) {
@@ -433,15 +485,15 @@ TEST_F(AnimInfTest, MalformedFilesAreUnreadable) {
     QStringList l = SmallSetLines(false);
     l[c.line] = QString::fromLatin1(c.text);
     WriteInf(Lines(l));
-    EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
-    EXPECT_EQ(Load_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(load(), false);
+    EXPECT_EQ(load(), false);
   }
   // The limits themselves are readable.
   QStringList l = SmallSetLines(false);
   l[1] = QStringLiteral(" 999990 ");
   WriteInf(Lines(l));
-  EXPECT_EQ(Read_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.frameCount, 999990);
+  EXPECT_EQ(load(), true);
+  EXPECT_EQ(set_.frameCount, 999990);
 }
 
 TEST_F(AnimInfTest, NightNamesAreCheckedToo) {
@@ -452,16 +504,16 @@ TEST_F(AnimInfTest, NightNamesAreCheckedToo) {
     QStringList l = SmallSetLines(true);
     l[26 + 12] = QString::fromLatin1(text);  // night name of record 0
     WriteInf(Lines(l));
-    EXPECT_EQ(Read_AnimInf(), kAnimInfFail);
+    EXPECT_EQ(load(), false);
   }
 }
 
 TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
-  App.set.modelName = QStringLiteral("Big");
-  App.set.frameCount = 0;
-  App.set.picCount = 1;
-  App.set.pics.resize(1);
-  PictureRecord& p = App.set.pics[0];
+  set_.modelName = QStringLiteral("Big");
+  set_.frameCount = 0;
+  set_.picCount = 1;
+  set_.pics.resize(1);
+  PictureRecord& p = set_.pics[0];
   p.targetCount = 100;
   for (int t = 0; t < 100; ++t) {
     p.targetBoxes.append(Edges(0, 0, 255, 255));
@@ -470,14 +522,14 @@ TEST_F(AnimInfTest, HundredTargetsIsTheLimit) {
     Touch(p.dayNames.last());
     Touch(p.alphaNames.last());
   }
-  ASSERT_TRUE(Save_AnimInf());
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.pics[0].targetCount, 100);
+  ASSERT_TRUE(save());
+  ASSERT_EQ(load(), true);
+  EXPECT_EQ(set_.pics[0].targetCount, 100);
 }
 
 TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
   SmallSet(true);
-  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_TRUE(save());
   const QByteArray good = ReadInf();
   QRandomGenerator rng(1234);
   const char alphabet[] = "0123456789 -,.\r\n/Tx";
@@ -494,55 +546,53 @@ TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
       if (bytes.isEmpty()) break;
     }
     WriteInf(bytes);
-    const int32_t result = Read_AnimInf();
-    ASSERT_TRUE(result == kAnimInfOk || result == kAnimInfFail);
-    ASSERT_GE(App.set.frameCount, 0);
-    ASSERT_LE(App.set.frameCount, kMaxAnimFrameCount);
+    const bool result = load();
+    ASSERT_TRUE(result == true || result == false);
+    ASSERT_GE(set_.frameCount, 0);
+    ASSERT_LE(set_.frameCount, kMaxAnimFrameCount);
   }
 }
 
 TEST_F(AnimInfTest, ReadHeadTakesNameAndIds) {
   SmallSet(false);
-  ASSERT_TRUE(Save_AnimInf());
-  App.set.modelName.clear();
-  AnimInfHead head;
-  ASSERT_EQ(Read_AnimInf_Head(dir_.path(), head), kAnimInfOk);
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(head.groupId, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(head.instanceId, QStringLiteral("56780000"));
+  ASSERT_TRUE(save());
+  std::optional<AnimInfHead> head = readAnimInfHead(dir_.path());
+  ASSERT_TRUE(head);
+  EXPECT_TRUE(head->idsRead);
+  EXPECT_EQ(head->modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(head->groupId, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(head->instanceId, QStringLiteral("56780000"));
 
-  // Seven lines are enough; six are not, and the name is taken all the same.
+  // Seven lines are enough; of six only the name is taken.
   const QStringList l = SmallSetLines(false);
   WriteInf(Lines(l.mid(0, 7)));
-  AnimInfHead seven;
-  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), seven), kAnimInfOk);
+  head = readAnimInfHead(dir_.path());
+  ASSERT_TRUE(head);
+  EXPECT_TRUE(head->idsRead);
   WriteInf(Lines(QStringList{QStringLiteral("Other")} + l.mid(1, 5)));
-  AnimInfHead six;
-  six.instanceId = QStringLiteral("KEEP");
-  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Other"));
-  EXPECT_EQ(six.groupId, QStringLiteral("AB12CD34"));  // what was read stays
-  EXPECT_EQ(six.instanceId, QStringLiteral("KEEP"));
+  head = readAnimInfHead(dir_.path());
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->modelName, QStringLiteral("Other"));
+  EXPECT_FALSE(head->idsRead);
+  EXPECT_EQ(head->groupId, QString());
 
   // A name that is no plain file name is not taken.
   WriteInf(Lines(QStringList{QStringLiteral("../x")} + l.mid(1, 6)));
-  EXPECT_EQ(Read_AnimInf_Head(dir_.path(), six), kAnimInfFail);
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Other"));
+  EXPECT_FALSE(readAnimInfHead(dir_.path()));
 
-  AnimInfHead none;
-  EXPECT_EQ(Read_AnimInf_Head(dir_.path() + QStringLiteral("/missing"), none), kAnimInfFail);
-  EXPECT_EQ(Read_AnimInf_Head(QString(), none), kAnimInfFail);
+  EXPECT_FALSE(readAnimInfHead(dir_.path() + QStringLiteral("/missing")));
+  EXPECT_FALSE(readAnimInfHead(QString()));
 }
 
 TEST_F(AnimInfTest, WritingIntoAnImpossiblePlaceFailsAndKeepsTheOldFile) {
   SmallSet(false);
-  ASSERT_TRUE(Save_AnimInf());
+  ASSERT_TRUE(save());
   const QByteArray old = ReadInf();
   // A frame folder whose parent is a regular file.
   Touch(QStringLiteral("plain"));
-  App.set.folder = Path(QStringLiteral("plain/sub"));
-  EXPECT_FALSE(Save_AnimInf());
-  App.set.folder = dir_.path();
+  set_.folder = Path(QStringLiteral("plain/sub"));
+  EXPECT_FALSE(save());
+  set_.folder = dir_.path();
   EXPECT_EQ(ReadInf(), old);
   // No temporary file is left beside it.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("Anim")).size(), 1);
@@ -550,11 +600,11 @@ TEST_F(AnimInfTest, WritingIntoAnImpossiblePlaceFailsAndKeepsTheOldFile) {
 
 TEST_F(AnimInfTest, PicCountPastTheArrayWritesWhatExists) {
   SmallSet(false);
-  App.set.picCount = 10;
-  App.set.pics.resize(2);
-  ASSERT_TRUE(Save_AnimInf());
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_EQ(App.set.picCount, 2);
+  set_.picCount = 10;
+  set_.pics.resize(2);
+  ASSERT_TRUE(save());
+  ASSERT_EQ(load(), true);
+  EXPECT_EQ(set_.picCount, 2);
 }
 
 TEST(PlainFileName, Table) {
@@ -565,8 +615,8 @@ TEST(PlainFileName, Table) {
   const Case cases[] = {{"a.BMP", true}, {"a, b c.BMP", true}, {"...", true}, {".hidden", true},
                         {"", false},     {".", false},         {"..", false}, {"a/b", false},
                         {"a\\b", false}, {"/", false},         {"C:\\x", false}};
-  for (const Case& c : cases) EXPECT_EQ(Is_PlainFileName(QString::fromLatin1(c.name)), c.plain) << c.name;
-  EXPECT_FALSE(Is_PlainFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+  for (const Case& c : cases) EXPECT_EQ(isPlainFileName(QString::fromLatin1(c.name)), c.plain) << c.name;
+  EXPECT_FALSE(isPlainFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <QVector>
 #include <algorithm>
 
-#include "core/app_state.h"
 #include "model_test_print.h"
 
 namespace roz {
@@ -264,16 +263,13 @@ TEST(TrimBoxFit, FirstExampleSizes) {
   EXPECT_EQ(box.width, 124);
 }
 
-TEST(TrimBoxFit, ReadsTheProgramWideSize) {
-  Reset_ProgramState();
+TEST(TrimBoxFit, TheTwoTrimmingSizes) {
   Box a = Edges(0, 0, 300, 300);
-  TrimBox_Fit(a, Point(150, 150));  // start value 124
+  TrimBox_Fit(a, Point(150, 150), 124);
   ExpectEdges(a, {90, 90, 213, 213});
-  App.MaxTrimSize = 248;
   Box b = Edges(0, 0, 300, 300);
-  TrimBox_Fit(b, Point(150, 150));
+  TrimBox_Fit(b, Point(150, 150), 248);
   ExpectEdges(b, {28, 28, 271, 271});
-  Reset_ProgramState();
 }
 
 TEST(TrimBoxFit, AlignmentCases) {

@@ -19,9 +19,14 @@
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "core/messages.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "formats/frame_file_name.h"
+#include "formats/frame_picture.h"
+#include "framesets/alpha_blend.h"
+#include "framesets/picture_record_growth.h"
 #include "framesets/intake.h"
 #include "formats/model_package.h"
 #include "formats/tga.h"
@@ -202,7 +207,7 @@ TEST(FakeExportNamesTest, TargetGridFollowsTheDefaultLayout) {
   const FakeGrid expected[] = {{1, 1}, {2, 1}, {2, 2}, {2, 2}, {3, 2}, {3, 2}, {3, 3}, {3, 3}, {3, 3}, {4, 3}};
   for (int n = 1; n <= 10; ++n) {
     const FakeGrid g = FakeTarget_Grid(n);
-    EXPECT_EQ(g.Rows, expected[n - 1].Rows) << n;
+    EXPECT_EQ(g.rows, expected[n - 1].rows) << n;
     EXPECT_EQ(g.Cols, expected[n - 1].Cols) << n;
   }
 }
@@ -471,16 +476,18 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
 
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    HostJobContext context;
+    RenderTally tally;
+    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
     EXPECT_EQ(App.set.modelName, spec.modelName);
     EXPECT_EQ(App.set.groupIdText, "00C0FFEE");
     EXPECT_EQ(App.set.frameCount, c.frames - 1);
     EXPECT_EQ(App.set.nightPresent, c.night);
     EXPECT_EQ(App.set.modelSize, FakeExport_ModelSize(spec));
-    ASSERT_EQ(App.TgaCount, 20 * (c.frames + 1));
-    for (int32_t i = 0; i < App.TgaCount; ++i) {
+    ASSERT_EQ(tally.count, 20 * (c.frames + 1));
+    for (int32_t i = 0; i < tally.count; ++i) {
       const PictureRecord& rec = App.set.pics[i];
       const int32_t targets = rec.zoom == 4 ? c.targets : 1;
       EXPECT_EQ(rec.targetCount, targets) << i;
@@ -492,11 +499,9 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
 
     // What the BAT run does next: the set is written and read back whole.
     App.set.frameCount += 1;
-    App.set.picCount = App.TgaCount;
-    App.TgaCount = 0;
-    App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    EXPECT_EQ(Load_AnimInf(), 1);
+    App.set.picCount = tally.count;
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    EXPECT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(App.folders.roz + "/Fake/Anim.inf").isFile());
     SetMsgPresenter({});

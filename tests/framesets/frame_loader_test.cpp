@@ -13,7 +13,8 @@
 #include "core/canvas.h"
 #include "core/host.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "framesets/anim_model.h"
 #include "framesets/bmp_file.h"
 #include "formats/frame_file_name.h"
@@ -180,12 +181,12 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
     SetUp();
     SingleTargetSet(2, night, 8);
     App.MaxTrimSize = 124;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     const QVector<PictureRecord> written = App.set.pics;
     App.set.pics.clear();
     App.set.picCount = 0;
     App.set.frameCount = 0;
-    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_EQ(App.set.frameCount, 2);
     App.CurFrame = 7;
     App.AnimState.SeqDirty = true;
@@ -270,8 +271,8 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
   struct Case {
     int Targets;
     const char* order;
-    int Rows, Columns;
-    QVector<QPoint> Cells;  // top-left of each target's cell
+    int rows, columns;
+    QVector<QPoint> cells;  // top-left of each target's cell
   };
   const Case cases[] = {
       {2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
@@ -302,14 +303,14 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
       const FrameEntry& fr = view.frames[r == r0 ? 0 : 1];
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
         SCOPED_TRACE(static_cast<int>(k));
-        QImage want(c.Columns * 256, c.Rows * 256, QImage::Format_RGB32);
+        QImage want(c.columns * 256, c.rows * 256, QImage::Format_RGB32);
         want.fill(qRgb(0, 0, 0));
         for (int t = 0; t < c.Targets; ++t) {
           const Box& b = boxes[t];
           if (b.isEmpty()) continue;
           for (int y = b.top; y <= b.bottom; ++y)
             for (int x = b.left; x <= b.right; ++x)
-              want.setPixel(c.Cells[t].x() + x, c.Cells[t].y() + y, ColourOf(r, t, k));
+              want.setPixel(c.cells[t].x() + x, c.cells[t].y() + y, ColourOf(r, t, k));
         }
         const QImage& got = k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
         EXPECT_EQ(got, want);
@@ -332,7 +333,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   white.fill(qRgb(255, 255, 255));
   work0_.SetPicture(white);
 
-  const QImage got = JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics);
+  const QImage got = joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0);
   QImage want(512, 512, QImage::Format_RGB32);
   want.fill(qRgb(0, 0, 0));
   Canvas ref;
@@ -350,7 +351,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
 
   // Without a lent canvas it composes on one of its own.
   App.WorkPic0 = nullptr;
-  EXPECT_EQ(JoinPic_Order(QStringLiteral("020200000001::010002::.."), pics), ref.Image());
+  EXPECT_EQ(joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0), ref.Image());
 }
 
 TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
@@ -364,7 +365,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
   };
   for (const char* o : orders) {
     SCOPED_TRACE(o);
-    EXPECT_TRUE(JoinPic_Order(QLatin1String(o), two).isNull());
+    EXPECT_TRUE(joinByOrder(QLatin1String(o), two, App.WorkPic0).isNull());
   }
 }
 

@@ -19,9 +19,13 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "core/status.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/frame_loader.h"
+#include "framesets/load_workflows.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
+#include "framesets/alpha_blend.h"
+#include "framesets/picture_record_growth.h"
 #include "model_test_print.h"
 
 namespace roz {
@@ -258,7 +262,18 @@ class FrameSetTest : public testing::Test {
         }
     App.set.picCount = App.set.pics.size();
     App.set.trimmed = false;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+  }
+
+  // Writes a set and loads it as a load would; the window's log starts empty.
+  void LoadSet(int frameCount, bool night) {
+    WriteSet(frameCount, night);
+    App.set.pics.clear();
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
+    ASSERT_TRUE(LoadBMP_SetAll());
+    App.AnimState.AnimLoaded = true;
+    host_.log.clear();
+    label_.captions.clear();
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {

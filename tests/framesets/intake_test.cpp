@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "core/host.h"
 #include "core/messages.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/load_workflows.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
+#include "framesets/alpha_blend.h"
+#include "framesets/picture_record_growth.h"
 #include "formats/tga.h"
 #include "framesets/tga_convert.h"
 #include "intake_fixture.h"
@@ -73,12 +77,11 @@ class IntakeTest : public ::testing::Test {
       shown_.append(m.title + QLatin1Char('|') + m.text);
       m.answer = 1;
     });
-    Set_IntakeRandomSource([] { return 0.5; });
+    options_ = IntakeOptions();
+    options_.random = [] { return 0.5; };
   }
   void TearDown() override {
     Discard_IntakeFolder();
-    Set_IntakeRandomSource({});
-    Set_TgaRecordLimit(0);
     SetMsgPresenter({});
     SetHost(nullptr);
     Clear_FileFaults();
@@ -133,11 +136,9 @@ class IntakeTest : public ::testing::Test {
   // What the BAT run does between a successful check and the commit.
   void FinishRun() {
     App.set.frameCount += 1;
-    App.set.picCount = App.TgaCount;
-    App.TgaCount = 0;
-    App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    ASSERT_EQ(Load_AnimInf(), 1);
+    App.set.picCount = tally_.count;
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
   }
 
   // An older frame set in the work folder, with an Anim.inf head naming the
@@ -163,6 +164,9 @@ class IntakeTest : public ::testing::Test {
   int runs_ = 0;
   StatusRecorder status_;
   QStringList shown_;
+  IntakeOptions options_;
+  HostJobContext context_;  // the fake window of the fixture
+  RenderTally tally_;
 };
 
 }  // namespace
@@ -225,9 +229,9 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
   for (const auto& c : cases) {
     NewFolders();
     WriteExport({0, c.lastFrame, c.targets, c.night, true});
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
+    ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
     const int records = 20 * (c.lastFrame + 2);
-    EXPECT_EQ(App.TgaCount, records);
+    EXPECT_EQ(tally_.count, records);
     EXPECT_EQ(App.set.picCount, records);
     EXPECT_EQ(App.set.frameCount, c.lastFrame);
     // Day and night renders of one frame, zoom and view share one record.
@@ -237,7 +241,7 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
       EXPECT_EQ(App.set.pics[k].nightTargetCount, c.night ? c.targets : 0);
     }
     EXPECT_EQ(status_.caption, QString::number(records) + " TGA-files are converted to BMP-files");
-    EXPECT_EQ(Check_TGAset(), kIntakeOk);
+    EXPECT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
     EXPECT_TRUE(shown_.isEmpty());
 
     // Pictures per record and target: DT and DA, with night also NT and NAL.
@@ -248,15 +252,15 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
 
 TEST_F(IntakeTest, SortPutsTheExtraSetFirstThenFramesByZoomAndView) {
   WriteExport({0, 1, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   // The listing is in name order: frame numbers before "CGF___", and the
   // views as E, N, S, W.
-  EXPECT_EQ(App.TgaPics[0].frame, 0);
-  EXPECT_EQ(App.TgaPics[0].view, 0);
-  EXPECT_EQ(App.TgaPics[1].view, 3);
-  EXPECT_EQ(App.TgaPics[2].view, 1);
-  EXPECT_EQ(App.TgaPics[59].frame, -1);
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  EXPECT_EQ(tally_.records[0].frame, 0);
+  EXPECT_EQ(tally_.records[0].view, 0);
+  EXPECT_EQ(tally_.records[1].view, 3);
+  EXPECT_EQ(tally_.records[2].view, 1);
+  EXPECT_EQ(tally_.records[59].frame, -1);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   for (int k = 0; k < 60; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(App.set.pics[k].frame, k / 20 - 1);
@@ -266,13 +270,13 @@ TEST_F(IntakeTest, SortPutsTheExtraSetFirstThenFramesByZoomAndView) {
   // The records carry their own picture names along.
   EXPECT_EQ(App.set.pics[0].dayNames[0], "Fountain_CGF____Z1S_DT01.BMP");
   EXPECT_EQ(App.set.pics[21].dayNames[0], "Fountain_000000_Z1E_DT01.BMP");
-  // TgaPics keeps the order the renders came in.
-  EXPECT_EQ(App.TgaPics[0].frame, 0);
+  // The tally keeps the order the renders came in.
+  EXPECT_EQ(tally_.records[0].frame, 0);
 }
 
 TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
   WriteExport({0, 0, 3, true, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   TgaPicture night;
   ASSERT_TRUE(decodeTga(NightRender(), &night));
   const QByteArray raw = Make_RenderPictures(night, true).Colour;
@@ -287,7 +291,7 @@ TEST_F(IntakeTest, EveryTargetOfARecordGetsItsNightComposite) {
 
 TEST_F(IntakeTest, TakesNameSizeAndIdsFromThePackage) {
   WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   EXPECT_EQ(App.set.modelName, "Fountain");
   EXPECT_EQ(App.set.groupIdText, "5AD0E817");
   EXPECT_EQ(App.set.instanceIdText, "88000000");
@@ -315,8 +319,8 @@ TEST_F(IntakeTest, InstanceIdIsDrawnBetween3000And_E000HalvesToEven) {
   for (const auto& c : cases) {
     NewFolders();
     WriteMarkerAndPackage();
-    Set_IntakeRandomSource([&] { return c.r; });
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
+    options_.random = [&] { return c.r; };
+    ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
     EXPECT_EQ(App.set.instanceIdText, c.id) << c.r;
   }
 }
@@ -343,18 +347,18 @@ TEST_F(IntakeTest, IncompleteSetsFailTheCheck) {
     WriteExport(c.spec);
     for (const QString& name : c.removed) ASSERT_TRUE(QFile::remove(Temp(name)));
     for (const QString& name : c.added) WriteTemp(name, NightRender());
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
-    EXPECT_EQ(Check_TGAset(), kIntakeFail);
+    ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+    EXPECT_EQ(Check_TGAset(context_, tally_), kIntakeFail);
     EXPECT_EQ(shown_, QStringList{Message("TGAsetError")});
   }
 }
 
 TEST_F(IntakeTest, PackageWithoutRendersImportsButFailsTheCheck) {
   WriteMarkerAndPackage();
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.TgaCount, 0);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  EXPECT_EQ(tally_.count, 0);
   EXPECT_EQ(App.set.frameCount, 0);
-  EXPECT_EQ(Check_TGAset(), kIntakeFail);
+  EXPECT_EQ(Check_TGAset(context_, tally_), kIntakeFail);
   EXPECT_EQ(shown_, QStringList{Message("TGAsetError")});
 }
 
@@ -369,7 +373,7 @@ TEST_F(IntakeTest, NoMarkerOrNoPackageFailsSilentlyAfterTheReset) {
     App.set.nightPresent = true;
     App.AnimState.AnimLoaded = true;
     App.set.frameCount = 9;
-    EXPECT_EQ(Import_TGA(), kIntakeFail);
+    EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(App.set.modelName, "");
     EXPECT_EQ(App.set.folder, "");
@@ -377,7 +381,7 @@ TEST_F(IntakeTest, NoMarkerOrNoPackageFailsSilentlyAfterTheReset) {
     EXPECT_FALSE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.frameCount, 0);
     EXPECT_EQ(App.set.pics.size(), 13);
-    EXPECT_EQ(App.TgaPics.size(), 13);
+    EXPECT_EQ(tally_.records.size(), 13);
     EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
   }
 }
@@ -386,23 +390,23 @@ TEST_F(IntakeTest, AbortIsHonouredBeforeEachRender) {
   // Already set when the intake starts: no render is taken in.
   WriteExport({0, 0, 1, false, true});
   App.AbortFlag = true;
-  EXPECT_EQ(Import_TGA(), kIntakeFail);
-  EXPECT_EQ(App.TgaCount, 0);
+  EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
+  EXPECT_EQ(tally_.count, 0);
 
   // Set at the third yield: three renders are in, the fourth is not.
   NewFolders();
   WriteExport({0, 0, 1, false, true});
   AbortingHost host(3);
   SetHost(&host);
-  EXPECT_EQ(Import_TGA(), kIntakeFail);
-  EXPECT_EQ(App.TgaCount, 3);
+  EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
+  EXPECT_EQ(tally_.count, 3);
   EXPECT_EQ(host.yields, 3);
   EXPECT_EQ(QDir(App.set.folder).entryList(QDir::Files).size(), 6);
   EXPECT_TRUE(shown_.isEmpty());
 }
 
 TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
-  Set_TgaRecordLimit(3);
+  options_.recordLimit = 3;
   const QStringList renders = {RenderName(1, "000000", false, 1, 'E'), RenderName(1, "000000", false, 1, 'N'),
                                RenderName(1, "000000", false, 1, 'S'), RenderName(1, "000000", false, 1, 'W')};
   // As many records as the limit pass; a second target of a record is no
@@ -410,19 +414,19 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
   WriteMarkerAndPackage();
   for (int i = 0; i < 3; ++i) WriteTemp(renders[i], DayRender());
   WriteTemp(RenderName(2, "000000", false, 1, 'E'), DayRender());
-  EXPECT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.TgaCount, 3);
+  EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  EXPECT_EQ(tally_.count, 3);
   EXPECT_FALSE(App.AbortFlag);
 
   // The render that would open record 4 ends the intake, unconverted.
   NewFolders();
   WriteMarkerAndPackage();
   for (const QString& name : renders) WriteTemp(name, DayRender());
-  EXPECT_EQ(Import_TGA(), kIntakeFail);
+  EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
   EXPECT_EQ(shown_, QStringList{Message("TGAOverFlow")});
   EXPECT_TRUE(shown_.first().endsWith("TGA files are over 999990"));
   EXPECT_TRUE(App.AbortFlag);
-  EXPECT_EQ(App.TgaCount, 4);
+  EXPECT_EQ(tally_.count, 4);
   EXPECT_FALSE(QFileInfo::exists(
       QDir(App.set.folder).filePath(frameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
   EXPECT_TRUE(QFileInfo::exists(
@@ -432,9 +436,9 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
 TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {
   WriteMarkerAndPackage();
   WriteRenders({0, 0, 1, false, false});  // frame 0 only: 20 records
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  EXPECT_EQ(App.TgaCount, 20);
-  EXPECT_EQ(App.TgaPics.size(), 33);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  EXPECT_EQ(tally_.count, 20);
+  EXPECT_EQ(tally_.records.size(), 33);
   EXPECT_EQ(App.set.pics.size(), 33);
 }
 
@@ -443,11 +447,11 @@ TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {
 TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   WriteOldSet("Fountain");
   WriteExport({0, 1, 1, true, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   // An export again into the same folder keeps the IDs stored there.
   EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
   EXPECT_EQ(App.set.instanceIdText, "12340000");
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   const QMap<QString, QByteArray> built = Snapshot(App.set.folder);
 
@@ -459,7 +463,7 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   QMap<QString, QByteArray> now = Snapshot(App.set.folder);
   EXPECT_EQ(now.take("keep/notes.txt"), "the user's own");
   EXPECT_EQ(now, built);  // the old picture is gone, the new set whole
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
   EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
   EXPECT_EQ(App.set.instanceIdText, "12340000");
   EXPECT_EQ(Intake_FinalFolder(), "");
@@ -467,12 +471,12 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
 
 TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
   WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
   EXPECT_EQ(App.set.instanceIdText, "88000000");
   // Nothing is pending any more; a discard now touches nothing of the set.
   EXPECT_FALSE(Commit_IntakeFolder());
@@ -493,9 +497,9 @@ TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
   const QMap<QString, QByteArray> before = Snapshot(elsewhere);
   ASSERT_TRUE(QFile::link(elsewhere, Roz("Fountain")));
   WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   EXPECT_EQ(App.set.groupIdText, "ABCDEF01");
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
   EXPECT_FALSE(QFileInfo(Roz("Fountain")).isSymLink());
@@ -508,8 +512,8 @@ TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
   WriteOldSet("Fountain");
   const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
   WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   // Neither a rename nor a copy can put the new set in place.
   Inject_FileFault(FileOp::Rename, App.set.folder);
@@ -529,8 +533,8 @@ TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
   // cannot be renamed into it, so its files are copied into place.
   WriteOldSet("Fountain");
   WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   const QMap<QString, QByteArray> built = Snapshot(App.set.folder);
   Inject_FileFault(FileOp::Rename, App.set.folder);
@@ -543,7 +547,7 @@ TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
   now.remove("keep/notes.txt");
   EXPECT_EQ(now, built);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
-  EXPECT_EQ(Load_AnimInf(), 1);
+  EXPECT_TRUE(readActiveAnimInf(App.set.folder));
 }
 
 TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
@@ -551,8 +555,8 @@ TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
   const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
   WriteExport({0, 0, 1, false, true});
   WriteTemp(RenderName(1, "000000", false, 3, 'S'), DayRender().left(30));
-  EXPECT_EQ(Import_TGA(), kIntakeFail);
-  EXPECT_GT(App.TgaCount, 0);  // it got under way before the broken render
+  EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
+  EXPECT_GT(tally_.count, 0);  // it got under way before the broken render
   Discard_IntakeFolder();
   EXPECT_EQ(App.set.folder, "");
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
@@ -563,19 +567,19 @@ TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
 TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
   // A.1 exported first, committed; then A.2 goes into the same folder A.
   WriteExport({0, 0, 1, false, true}, "A.1");
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
   for (const QString& f : QDir(App.folders.temp).entryList(QDir::Files)) QFile::remove(Temp(f));
 
-  Set_IntakeRandomSource([] { return 0.0; });
+  options_.random = [] { return 0.0; };
   WriteExport({0, 0, 1, false, true}, "A.2");
-  ASSERT_EQ(Import_TGA(), kIntakeOk);
+  ASSERT_EQ(Import_TGA(context_, tally_, options_), kIntakeOk);
   EXPECT_EQ(App.set.modelName, "A.1");
   EXPECT_EQ(App.set.instanceIdText, "88000000");
   EXPECT_EQ(App.set.pics[0].dayNames[0].left(4), "A.1_");
-  ASSERT_EQ(Check_TGAset(), kIntakeOk);
+  ASSERT_EQ(Check_TGAset(context_, tally_), kIntakeOk);
   FinishRun();
   ASSERT_TRUE(Commit_IntakeFolder());
   EXPECT_EQ(WorkFolderEntries(), QStringList{"A"});
@@ -627,7 +631,7 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
     if (c.renderName != good) WriteTemp(c.renderName, c.render);
     else WriteTemp(good, c.render);
 
-    EXPECT_EQ(Import_TGA(), kIntakeFail);
+    EXPECT_EQ(Import_TGA(context_, tally_, options_), kIntakeFail);
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(QFileInfo::exists(StagingRoot()), c.touchesTemp);
     Discard_IntakeFolder();

@@ -52,15 +52,15 @@ class TgaToBmpTest : public ::testing::Test {
     App.set.folder = dir_.filePath(run + "Fountain");
     App.set.modelName = QStringLiteral("Fountain");
     App.set.pics.resize(2);
-    App.TgaPics.resize(2);
+    counted_ = QVector<PictureRecord>(2);
     for (int i = 0; i < 2; ++i) {
       growPictureRecord(App.set.pics[i], 0);
-      growPictureRecord(App.TgaPics[i], 0);
+      growPictureRecord(counted_[i], 0);
     }
   }
   void TearDown() override { Reset_ProgramState(); }
 
-  // Puts the render into the temp folder, counts it in TgaPics as the intake
+  // Puts the render into the temp folder, counts it as the intake
   // does and converts it.
   TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
                            int32_t view, bool night, int32_t picIdx = 0) {
@@ -72,7 +72,7 @@ class TgaToBmpTest : public ::testing::Test {
     key.frame = frame;
     key.zoom = zoom;
     key.view = view;
-    PictureRecord& counted = App.TgaPics[picIdx];
+    PictureRecord& counted = counted_[picIdx];
     if (night) {
       key.nightTargetCount = 1;
       growPictureRecord(counted, counted.nightTargetCount);
@@ -84,7 +84,7 @@ class TgaToBmpTest : public ::testing::Test {
       growPictureRecord(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(picIdx, name, key);
+    return TGA_to_BMP(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
@@ -95,6 +95,8 @@ class TgaToBmpTest : public ::testing::Test {
   QStringList ActiveFiles() { return QDir(App.set.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
+  DayPictureCache recent_;  // the conversions of one intake
+  QVector<PictureRecord> counted_;  // the renders counted as the intake counts them
   int runs_ = 0;
 };
 
@@ -358,7 +360,8 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(c.picIdx, c.name, c.key);
+    const TgaConvertResult r = TGA_to_BMP(App.set, App.folders.temp, c.picIdx, c.name, c.key,
+                                          counted_.value(c.picIdx), recent_);
     EXPECT_FALSE(r.Ok) << c.what;
     EXPECT_FALSE(r.Error.isEmpty()) << c.what;
   }
@@ -417,14 +420,14 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
-  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
   // No such target or record.
-  EXPECT_FALSE(Compose_NightTarget(0, 40).Ok);
-  EXPECT_FALSE(Compose_NightTarget(0, 1).Ok);  // names still empty
-  EXPECT_FALSE(Compose_NightTarget(7, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 40).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 1).Ok);  // names still empty
+  EXPECT_FALSE(Compose_NightTarget(App.set, 7, 0).Ok);
   // The night alpha picture gone.
   ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
-  EXPECT_FALSE(Compose_NightTarget(0, 0).Ok);
+  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
 }
 
 }  // namespace

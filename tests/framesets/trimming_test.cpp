@@ -1,20 +1,18 @@
+// The trimming job on its own: it takes the set and the folders, reports
+// through the job context and returns the new records or why it failed,
+// changing nothing in the set it was given.
 #include "framesets/trimming.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QSet>
+#include <tuple>
 
 #include "core/app_state.h"
-#include "formats/bmp.h"
-#include "framesets/anim_inf.h"
-#include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
-#include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
 #include "frame_set_fixture.h"
+#include "framesets/frame_loader.h"
 #include "platform/file_ops.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -22,379 +20,79 @@ namespace {
 
 using namespace frame_set_fixture;
 
-const FrameKind kKinds[] = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
-
-const QImage& PictureOf(const FrameEntry& fr, FrameKind k) {
-  return k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
-}
-QString NameOf(const PictureRecord& r, FrameKind k) {
-  return (k == FrameKind::DT ? r.dayNames : k == FrameKind::DA ? r.alphaNames : r.nightNames).value(0);
-}
-
-bool SamePixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu)) return false;
-  return true;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-  return f.readAll();
-}
-
-class TrimTest : public FrameSetTest {
+class TrimJobTest : public FrameSetTest {
  public:
-  // Writes and loads a set as a load would.
-  void LoadSet(int frameCount, bool night) {
-    WriteSet(frameCount, night);
-    App.set.pics.clear();
-    ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-    ASSERT_TRUE(LoadBMP_SetAll());
-    App.AnimState.AnimLoaded = true;
-    host_.log.clear();
-    label_.captions.clear();
+  // A loaded set of one frame, as a load leaves it.
+  FrameSet LoadedSet() {
+    LoadSet(1, false);
+    return App.set;
   }
-
-  // Every record of Pics names files that hold the view's trim box cut out of
-  // that frame's pictures in before, as standard 24-bit BMP files.
-  void ExpectFilesHoldTheirFrames(const QVector<ZoomLevel>& before) {
-    ASSERT_EQ(App.set.picCount, 20 * (App.set.frameCount + 1));
-    for (int k = 0; k < App.set.picCount; ++k) {
-      const PictureRecord& r = App.set.pics.at(k);
-      const View& view = before.at(r.zoom).views.at(r.view);
-      const FrameEntry& fr = view.frames.at(r.frame);
-      for (FrameKind kind : kKinds) {
-        if (kind == FrameKind::NT && !App.set.nightPresent) continue;
-        SCOPED_TRACE(NameOf(r, kind).toStdString());
-        const QByteArray bytes = ReadAll(Path(NameOf(r, kind)));
-        BmpHeader h;
-        ASSERT_TRUE(decodeBmpHeader(bytes, &h));
-        EXPECT_EQ(h.BitCount, 24);
-        EXPECT_EQ(h.Compression, 0u);
-        EXPECT_EQ(h.width, view.boundingBox.width);
-        EXPECT_EQ(h.height, view.boundingBox.height);
-        const int64_t stride = bmpRowStride(view.boundingBox.width, 24);
-        EXPECT_EQ(h.ImageSize, stride * view.boundingBox.height);
-        EXPECT_EQ(bytes.size(), 54 + stride * view.boundingBox.height);
-        QImage got;
-        ASSERT_TRUE(decodeBmp(bytes, &got));
-        EXPECT_TRUE(SamePixels(got, Cut(PictureOf(fr, kind), view.boundingBox)));
-      }
-    }
-  }
+  test::RecordingJobContext context;
 };
 
-// A whole set with night pictures: 20 x 11 x 3 files under the records'
-// names, each the view's box cut out, Anim.inf rewritten as trimmed, the
-// progress shown, and the reload scheduled; the reload then finds each
-// frame's whole picture and the stored centre point.
-TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
-  LoadSet(10, true);
-  const QVector<ZoomLevel> before = App.set.zooms;
-  const QVector<PictureRecord> oldPics = App.set.pics;
-  QSet<QString> oldNames{QStringLiteral("Anim.inf")};
-  for (int k = 0; k < App.set.picCount; ++k)
-    for (FrameKind kind : kKinds) oldNames.insert(NameOf(oldPics.at(k), kind));
-  // The box of zoom 1, view S reaches past the pictures' right edge.
-  ASSERT_GE(before[0].views[0].boundingBox.right, width(0));
-  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("notes"))));
-  WriteFile(QStringLiteral("notes/keep.txt"), "kept");
-  App.AnimState.SeqDirty = true;
+TEST_F(TrimJobTest, ReturnsTheNewRecordsAndLeavesTheSetAlone) {
+  const FrameSet set = LoadedSet();
+  const TrimResult result = trimAndSave(set, 124, App.folders, context);
 
-  ASSERT_EQ(TrimPic(), kTrimOk);
-
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Trim and Save")});
-  const QStringList files = QDir(FramePath()).entryList(QDir::Files);
-  EXPECT_EQ(files.size(), 661);
-  EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()), oldNames);
-  EXPECT_EQ(ReadAll(Path(QStringLiteral("notes/keep.txt"))), QByteArray("kept"));
-  EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-  EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("Tower")});
-
-  // The new records: zoom, view, frame order; one target each.
-  EXPECT_EQ(App.set.picCount, 220);
-  EXPECT_EQ(App.set.pics.size(), 221);
-  int k = 0;
-  for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v)
-      for (int f = 0; f <= 10; ++f, ++k) {
-        SCOPED_TRACE(k);
-        const PictureRecord& r = App.set.pics.at(k);
-        const View& view = before[z].views[v];
-        EXPECT_EQ(r.frame, f);
-        EXPECT_EQ(r.zoom, z);
-        EXPECT_EQ(r.view, v);
-        EXPECT_EQ(r.pictureBox, view.boundingBox);
-        EXPECT_EQ(r.targetCount, 1);
-        ASSERT_EQ(r.targetBoxes.size(), 1);
-        const Box& t = r.targetBoxes[0];
-        if (f == 10) {
-          EXPECT_EQ(t.left, view.centreBox.left - view.boundingBox.left);
-          EXPECT_EQ(t.right, t.left);
-          EXPECT_EQ(t.top, view.centreBox.top - view.boundingBox.top);
-          EXPECT_EQ(t.bottom, t.top);
-        } else {
-          EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom),
-                    Edges(0, 0, view.boundingBox.width - 1, view.boundingBox.height - 1));
-        }
-        const PictureRecord& old = oldPics.at(view.frames[f].pictureIndex);
-        for (FrameKind kind : kKinds) EXPECT_EQ(NameOf(r, kind), NameOf(old, kind));
-        EXPECT_TRUE(r.nightAlphaNames.isEmpty());
-      }
-  ExpectFilesHoldTheirFrames(before);
-  // Black columns past the picture's edge, in colour and alpha alike.
-  {
-    const Box b = before[0].views[0].boundingBox;
-    for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
-      QImage got;
-      ASSERT_TRUE(loadBmp(Path(NameOf(App.set.pics[0], kind)), &got));
-      for (int x = width(0) - b.left; x < b.width; ++x)
-        for (int y = 0; y < b.height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
-      EXPECT_NE(got.pixel(width(0) - 1 - b.left, 1 - b.top) & 0xFFFFFFu, 0u);
-    }
+  ASSERT_EQ(result.outcome, TrimOutcome::Done);
+  EXPECT_EQ(result.picCount, 40);
+  ASSERT_EQ(result.pics.size(), 41);
+  EXPECT_EQ(result.pics.last(), PictureRecord{});
+  EXPECT_EQ(result.failText, QString());
+  EXPECT_TRUE(App.set == set);
+  // The folder holds what the result describes.
+  const AnimInfParse read = readAnimInf(App.set.folder);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.value.set.picCount, result.picCount);
+  for (int k = 0; k < result.picCount; ++k) {
+    const PictureRecord& got = read.value.set.pics.at(k);
+    const PictureRecord& want = result.pics.at(k);
+    EXPECT_EQ(std::tie(got.frame, got.zoom, got.view), std::tie(want.frame, want.zoom, want.view));
+    EXPECT_EQ(got.dayNames.value(0), want.dayNames.value(0));
+    EXPECT_EQ(got.alphaNames.value(0), want.alphaNames.value(0));
   }
+  EXPECT_TRUE(read.value.set.trimmed);
+  EXPECT_EQ(read.value.trimSize, 124);
 
-  EXPECT_TRUE(App.set.trimmed);
-  EXPECT_FALSE(App.AnimState.SeqDirty);
-  EXPECT_EQ(App.NewPics.size(), 1);
-
-  // What the window was shown.
-  EXPECT_TRUE(label_.captions.contains(
-      QStringLiteral("Saving BMP-Files -- Zoom:3  Viewpoint:E   Frame Count: 007")));
-  EXPECT_TRUE(label_.captions.contains(
-      QStringLiteral("Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 011")));
-  const QStringList order = {QLatin1String(kTrimEraseTempText), QLatin1String(kTrimEraseOldText),
-                             QLatin1String(kTrimCopyText), QLatin1String(kTrimEraseTempText)};
-  qsizetype at = 0;
-  for (const QString& text : order) {
-    at = label_.captions.indexOf(text, at);
-    EXPECT_GE(at, 0) << text.toStdString();
-  }
-  EXPECT_GE(host_.yields, 220);
-  QStringList zoomColours, viewColours;
-  for (int z = 0; z < 5; ++z) {
-    zoomColours << QStringLiteral("Zoom %1 ff00").arg(z) << QStringLiteral("Zoom %1 8000000f").arg(z);
-    for (int v = 0; v < 4; ++v)
-      viewColours << QStringLiteral("View %1 ff00").arg(v) << QStringLiteral("View %1 8000000f").arg(v);
-  }
-  EXPECT_EQ(host_.Only(QStringLiteral("Zoom ")), zoomColours);
-  EXPECT_EQ(host_.Only(QStringLiteral("View ")), viewColours);
-  EXPECT_EQ(host_.Only(QStringLiteral("CmdStt")), QStringList{QStringLiteral("CmdStt 2")});
-  EXPECT_EQ(host_.log.first(), QStringLiteral("Pointer 1"));
-  EXPECT_TRUE(host_.log.contains(QStringLiteral("Pic1Reset 0")));
-  EXPECT_EQ(host_.log.last(), QStringLiteral("Schedule 3"));
-  EXPECT_EQ(host_.pointer, MousePointer::Default);
-
-  // Anim.inf as written, then the scheduled reload.
-  App.set.pics.clear();
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
-  EXPECT_TRUE(App.set.trimmed);
-  EXPECT_EQ(App.set.picCount, 220);
-  EXPECT_EQ(App.set.frameCount, 10);
-  EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
-  LoadBMP();
-  ASSERT_TRUE(App.AnimState.AnimLoaded);
-  for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v) {
-      SCOPED_TRACE(z * 10 + v);
-      const View& old = before[z].views[v];
-      const View& view = App.set.zooms[z].views[v];
-      EXPECT_TRUE(view.order.isEmpty());
-      EXPECT_EQ(Edges(view.boundingBox.left, view.boundingBox.top, view.boundingBox.right, view.boundingBox.bottom),
-                Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1));
-      EXPECT_EQ(view.centreBox.left, old.centreBox.left - old.boundingBox.left);
-      EXPECT_EQ(view.centreBox.top, old.centreBox.top - old.boundingBox.top);
-      for (int f = 0; f <= 10; ++f) {
-        const FrameEntry& fr = view.frames[f];
-        EXPECT_TRUE(fr.order.isEmpty());
-        const Box t = App.set.pics[fr.pictureIndex].targetBoxes[0];
-        const Box want = f == 10 ? Edges(view.centreBox.left, view.centreBox.top, view.centreBox.left,
-                                         view.centreBox.top)
-                                 : Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1);
-        EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom), want);
-        EXPECT_TRUE(SamePixels(fr.nightPicture, Cut(old.frames[f].nightPicture, old.boundingBox)));
-      }
-    }
+  // The preview is cleared once, every zoom and view marked while at work.
+  EXPECT_EQ(context.only(QStringLiteral("Picture")), QStringList{QStringLiteral("Picture 0x0")});
+  EXPECT_EQ(context.only(QStringLiteral("Zoom")).size(), 10);
+  EXPECT_EQ(context.only(QStringLiteral("View")).size(), 40);
+  EXPECT_EQ(context.only(QStringLiteral("Zoom")).first(), QStringLiteral("Zoom 0 2"));
+  EXPECT_EQ(context.only(QStringLiteral("Zoom")).last(), QStringLiteral("Zoom 4 0"));
+  EXPECT_EQ(context.captions.first(), QLatin1String(kTrimEraseTempText));
+  EXPECT_EQ(context.captions.value(1), QStringLiteral("Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001"));
+  EXPECT_EQ(context.captions.mid(context.captions.size() - 3),
+            (QStringList{QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText),
+                         QLatin1String(kTrimEraseTempText)}));
+  EXPECT_TRUE(context.asked.isEmpty());
+  EXPECT_EQ(context.beeps, 0);
 }
 
-// Any answer but Yes leaves everything as it was, on disk and in memory.
-TEST_F(TrimTest, DecliningChangesNothing) {
-  LoadSet(2, false);
-  App.AnimState.SeqDirty = true;
-  const auto disk = Snapshot(root_.path());
-  const QVector<ZoomLevel> zooms = App.set.zooms;
-  const QVector<PictureRecord> pics = App.set.pics;
-  for (int answer : {1, 2, 7, 99}) {
-    SCOPED_TRACE(answer);
-    answer_ = answer;
-    EXPECT_EQ(TrimPic(), kTrimDeclined);
-    EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_TRUE(App.set.zooms == zooms);
-    EXPECT_TRUE(App.set.pics == pics);
-    EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
-    EXPECT_TRUE(host_.log.isEmpty());
-  }
-}
-
-// A failure anywhere, while the pictures are written, with Anim.inf or while
-// the folders are swapped, leaves the frame folder byte for byte as it was,
-// the set in memory unchanged, schedules nothing and ends idle with the
-// reason in the error state.
-TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
-  struct Case {
-    const char* name;
-    const char* reason;  // part of the status text
-    std::function<void(TrimTest&, const QString& staging)> arrange;
-  };
-  const Case cases[] = {
-      {"a folder where a picture goes", "cannot write Tower_000001_Z3W_DA00.BMP",
-       [](TrimTest& t, const QString& staging) {
-         const QString name = frameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA,
-                                            QStringLiteral("00"));
-         t.host_.onYield = [staging, name](int) {
-           if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
-         };
-       }},
-      {"a folder where Anim.inf goes", "cannot write Anim.inf",
-       [](TrimTest& t, const QString& staging) {
-         t.host_.onYield = [staging](int) {
-           if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(QStringLiteral("Anim.inf")));
-         };
-       }},
-      {"the old folder cannot step aside", "cannot move the old pictures aside",
-       [](TrimTest& t, const QString&) { Inject_FileFault(FileOp::Rename, t.FramePath()); }},
-      {"the new folder can be neither renamed nor copied in place",
-       "cannot put the new pictures in place",
-       [](TrimTest&, const QString& staging) {
-         Inject_FileFault(FileOp::Rename, staging);
-         Inject_FileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
-       }},
-      {"no staging folder can be made", "cannot make the folder",
-       [](TrimTest& t, const QString&) {
-         QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
-         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         App.folders.temp = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    LoadSet(2, true);
-    App.AnimState.SeqDirty = true;
-    const auto disk = Snapshot(FramePath());
-    const QVector<ZoomLevel> zooms = App.set.zooms;
-    const QVector<PictureRecord> pics = App.set.pics;
-    const int32_t picCount = App.set.picCount;
-    c.arrange(*this, TrimPic_StagingFolder());
-
-    EXPECT_EQ(TrimPic(), kTrimFail);
-    host_.onYield = nullptr;
-    Clear_FileFaults();
-
-    EXPECT_EQ(Snapshot(FramePath()), disk);
-    EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Tower")});
-    if (QFileInfo(App.folders.temp).isDir()) {
-      EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    }
-    EXPECT_TRUE(App.set.zooms == zooms);
-    EXPECT_TRUE(App.set.pics == pics);
-    EXPECT_EQ(App.set.picCount, picCount);
-    EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
-    EXPECT_EQ(App.NewPics.size(), 1);
-    EXPECT_EQ(label_.colour, kErrorColour);
-    EXPECT_TRUE(label_.caption.startsWith(QLatin1String(kTrimFailText))) << label_.caption.toStdString();
-    EXPECT_TRUE(label_.caption.contains(QLatin1String(c.reason))) << label_.caption.toStdString();
-    EXPECT_GE(host_.beeps, 1);
-    EXPECT_TRUE(host_.Only(QStringLiteral("Schedule")).isEmpty());
-    EXPECT_EQ(host_.Only(QStringLiteral("CmdStt")).last(), QStringLiteral("CmdStt 1"));
-    EXPECT_TRUE(host_.log.contains(QStringLiteral("Set_Zoom")));
-    EXPECT_EQ(host_.pointer, MousePointer::Default);
-  }
-}
-
-// Where the new folder cannot be renamed into place (another volume), its
-// files are copied into a new folder of that name. The active folder's path
-// may end with a separator.
-TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
-  LoadSet(2, false);
-  const QVector<ZoomLevel> before = App.set.zooms;
-  App.set.folder = FramePath() + QLatin1Char('/');
-  Inject_FileFault(FileOp::Rename, TrimPic_StagingFolder());
-  ASSERT_EQ(TrimPic(), kTrimOk);
+TEST_F(TrimJobTest, AFailureSaysWhyAndChangesNothing) {
+  const FrameSet set = LoadedSet();
+  const auto disk = Snapshot(FramePath());
+  Inject_FileFault(FileOp::Rename, FramePath());
+  const TrimResult result = trimAndSave(set, 124, App.folders, context);
   Clear_FileFaults();
-  EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 3 * 2 + 1);
-  ExpectFilesHoldTheirFrames(before);
-  EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-  EXPECT_EQ(host_.log.last(), QStringLiteral("Schedule 3"));
-  EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("Tower")});
+
+  EXPECT_EQ(result.outcome, TrimOutcome::Failed);
+  EXPECT_TRUE(result.failText.startsWith(QLatin1String(kTrimFailText))) << result.failText.toStdString();
+  EXPECT_TRUE(result.failText.endsWith(QStringLiteral(" --- the frame folder is unchanged")));
+  EXPECT_TRUE(result.pics.isEmpty());
+  EXPECT_TRUE(App.set == set);
+  EXPECT_EQ(Snapshot(FramePath()), disk);
 }
 
-// Frames of one view that share a record but not its pictures (a blank
-// frame, a frame moved onto the names another frame now holds) and a frame
-// that borrows another view's record each get files of their own; frames
-// that share record and pictures share files.
-TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
-  LoadSet(5, true);
-  const int z = 1, v = 2;
-  View& view = App.set.zooms[z].views[v];
-  const QVector<FrameEntry> original = view.frames;
-  QImage blank(width(z), height(z), QImage::Format_RGB32);
-  blank.fill(qRgb(0, 0, 0));
-  view.frames[0].pictureIndex = original[0].pictureIndex == 0 ? 1 : 0;  // a record of another view
-  view.frames[2].pictureIndex = original[1].pictureIndex;                // a blank beside frame 1
-  view.frames[2].dayPicture = view.frames[2].alphaPicture = view.frames[2].nightPicture = blank;
-  view.frames[3] = original[2];                              // names frame 2 no longer holds
-  view.frames[4] = original[1];                              // frame 1 repeated
-  const QVector<ZoomLevel> before = App.set.zooms;
-
-  ASSERT_EQ(TrimPic(), kTrimOk);
-  ExpectFilesHoldTheirFrames(before);
-
-  const int first = (z * 4 + v) * 6;
-  auto rec = [&](int f) { return App.set.pics.at(first + f); };
-  for (FrameKind kind : kKinds) {
-    SCOPED_TRACE(frameKindText(kind).toStdString());
-    EXPECT_EQ(NameOf(rec(4), kind), NameOf(rec(1), kind));
-    QSet<QString> names;
-    for (int f : {0, 1, 2, 3, 5}) names.insert(NameOf(rec(f), kind).toUpper());
-    EXPECT_EQ(names.size(), 5);
-    EXPECT_EQ(NameOf(rec(2), kind),
-              frameFileName(QStringLiteral("Tower"), 2, z, v, kind, QStringLiteral("00")));
-    EXPECT_EQ(NameOf(rec(3), kind),
-              frameFileName(QStringLiteral("Tower"), 3, z, v, kind, QStringLiteral("00")));
-  }
-  // 20 views x 6 frames x 3 kinds, less the repeated frame's three.
-  EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 6 * 3 - 3 + 1);
-}
-
-// A box of 7 pixels' width that starts left of the picture: black columns on
-// the left, and rows padded to 24 bytes.
-TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
-  LoadSet(1, false);
-  Box& b = App.set.zooms[0].views[1].boundingBox;
-  b.left = -2;
-  b.right = 4;
-  b.x = -2;
-  b.width = 7;
-  const QVector<ZoomLevel> before = App.set.zooms;
-  ASSERT_EQ(TrimPic(), kTrimOk);
-  ExpectFilesHoldTheirFrames(before);
-  const int k = 1 * 2;  // zoom 0, view 1, frame 0
-  const QByteArray bytes = ReadAll(Path(App.set.pics.at(k).dayNames[0]));
-  ASSERT_EQ(bytes.size(), 54 + 24 * b.height);
-  for (int row = 0; row < b.height; ++row) {
-    const char* p = bytes.constData() + 54 + 24 * row;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0);      // the two columns left of the picture
-    for (int i = 21; i < 24; ++i) EXPECT_EQ(p[i], 0);    // the padding
-  }
+TEST_F(TrimJobTest, ASetNotLoadedIsNotTrimmed) {
+  FrameSet set = LoadedSet();
+  set.zooms[2].views[1].present = false;
+  const TrimResult result = trimAndSave(set, 124, App.folders, context);
+  EXPECT_EQ(result.outcome, TrimOutcome::Failed);
+  EXPECT_EQ(result.failText, QStringLiteral("Saving BMP-Files FAILED --- zoom 3 view 1 is not loaded --- "
+                                            "the frame folder is unchanged"));
+  // Only the clean-up of the temp folder was shown.
+  EXPECT_EQ(context.captions, QStringList{QLatin1String(kTrimEraseTempText)});
 }
 
 }  // namespace

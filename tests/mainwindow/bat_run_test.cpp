@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -33,6 +34,7 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
+#include "job_sequence.h"
 #include "mainwindow/window_host.h"
 #include "window_controls.h"
 
@@ -106,9 +108,10 @@ bool OurGmaxOpen(const QByteArray& root) {
 // window's own label.
 class StatusRecorder : public StatusLabelSink {
  public:
-  explicit StatusRecorder(StatusLabel* label) : label_(label) {}
+  StatusRecorder(StatusLabel* label, QStringList* sequence) : label_(label), sequence_(sequence) {}
   void SetCaption(const QString& text) override {
     captions.push_back(text);
+    *sequence_ << QStringLiteral("Status ") + text;
     colors.push_back(color_);
     label_->SetCaption(text);
     if (onCaption) onCaption(text);
@@ -130,6 +133,7 @@ class StatusRecorder : public StatusLabelSink {
 
  private:
   StatusLabel* label_;
+  QStringList* sequence_;
   uint32_t color_ = 0;
 };
 
@@ -137,11 +141,18 @@ class StatusRecorder : public StatusLabelSink {
 // own code) recorded in order instead.
 class RecordingHost : public Host {
  public:
-  explicit RecordingHost(MainWindow& form) : form_(form), window_(form) {}
+  RecordingHost(MainWindow& form, QStringList* sequence) : form_(form), window_(form), sequence_(sequence) {}
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   void Beep() override { ++beeps; }
-  void SetCaptionText(const QString& text) override { form_.setWindowTitle(text); }
+  void SetMousePointer(MousePointer p) override {
+    *sequence_ << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
+  }
+  void SetCaptionText(const QString& text) override {
+    *sequence_ << QStringLiteral("Caption ") + text;
+    form_.setWindowTitle(text);
+  }
   void CmdStt(int32_t mode) override {
+    *sequence_ << QStringLiteral("CmdStt %1").arg(mode);
     modes.push_back(mode);
     window_.CmdStt(mode);
   }
@@ -165,9 +176,13 @@ class RecordingHost : public Host {
   int beeps = 0;
 
  private:
-  void Note(const QString& what) { calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -")); }
+  void Note(const QString& what) {
+    calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -"));
+    *sequence_ << calls.last();
+  }
   MainWindow& form_;
   WindowHost window_;  // what the window itself does for the calls passed on
+  QStringList* sequence_;
 };
 
 class BatRunTest : public ::testing::Test {
@@ -204,9 +219,9 @@ class BatRunTest : public ::testing::Test {
       job();
       ++finished;
     });
-    host = std::make_unique<RecordingHost>(*form);
+    host = std::make_unique<RecordingHost>(*form, &sequence);
     SetHost(host.get());
-    status = std::make_unique<StatusRecorder>(ui.statusLine);
+    status = std::make_unique<StatusRecorder>(ui.statusLine, &sequence);
     App.StatusLabel = status.get();
   }
 
@@ -224,6 +239,7 @@ class BatRunTest : public ::testing::Test {
   // Schedules the run as the BAT button does and waits for its end.
   void RunThroughTimer() {
     asked.clear();
+    sequence.clear();
     host->calls.clear();
     host->modes.clear();
     status->captions.clear();
@@ -277,7 +293,6 @@ class BatRunTest : public ::testing::Test {
     EXPECT_FALSE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.frameCount, 0);
     EXPECT_EQ(App.set.picCount, 0);
-    EXPECT_EQ(App.TgaCount, 0);
     ASSERT_FALSE(host->modes.empty());
     EXPECT_EQ(host->modes.back(), int32_t(CommandState::NothingLoaded));
     EXPECT_TRUE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
@@ -296,6 +311,9 @@ class BatRunTest : public ::testing::Test {
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<StatusRecorder> status;
   QStringList asked;
+  // Status texts, window calls, command states, pointer and caption in the
+  // order the run showed them.
+  QStringList sequence;
   int finished = 0;
   QMap<QString, QByteArray> earlier;
 };
@@ -615,6 +633,71 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     EXPECT_GT(host->beeps, beeps);
     EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : BAT Exporting is canceled")));
     ExpectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+// What the window shows through a run, start to end (progress texts folded
+// into one line per loop).
+TEST_F(BatRunTest, TheWindowShowsThisSequence) {
+  struct Case {
+    const char* what;
+    const char* spoil;  // renders removed from the export
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"taken in", "", {
+           QStringLiteral("Pointer 2"),
+           QStringLiteral("Pic1Reset 0 +"),
+           QStringLiteral("CmdStt 0"),
+           QStringLiteral("Loop of 40 texts: 1 TGA-files are converted to BMP-files ... 40 TGA-files are converted to BMP-files"),
+           QStringLiteral("Status Checking and Sorting BMP"),
+           QStringLiteral("Pointer 1"),
+           QStringLiteral("Status Confirming BMP-Files"),
+           QStringLiteral("Pointer 0"),
+           QStringLiteral("Status 40 BMP-Files are available"),
+           QStringLiteral("CmdStt 0"),
+           QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+           QStringLiteral("SelectDayOption -"),
+           QStringLiteral("Option3_Click 0 -"),
+           QStringLiteral("SetOverlayBorders 1 +"),
+           QStringLiteral("CurSw RET +"),
+           QStringLiteral("Set_Zoom +"),
+           QStringLiteral("Command3_Click 3 +"),
+           QStringLiteral("CmdStt 1"),
+           QStringLiteral("Caption SC4ROZ --- Active Folder : FakeProp"),
+           QStringLiteral("Status 40 BMP-Files are available"),
+           QStringLiteral("Pointer 0"),
+       }},
+      {"a view missing", "Render*_000000_*_Z3W.TGA", {
+           QStringLiteral("Pointer 2"),
+           QStringLiteral("Pic1Reset 0 +"),
+           QStringLiteral("CmdStt 0"),
+           QStringLiteral("Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
+           QStringLiteral("Status Checking and Sorting BMP"),
+           QStringLiteral("Status TGA-Files are not complete"),
+           QStringLiteral("Pic1Reset 1 +"),
+           QStringLiteral("CmdStt 3"),
+           QStringLiteral("Pointer 0"),
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeExportSpec spec;
+    spec.frameCount = 1;
+    spec.Night = false;
+    QString error;
+    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    for (const QString& name : QDir(App.folders.temp).entryList({QLatin1String(c.spoil)}, QDir::Files))
+      if (*c.spoil) QFile::remove(App.folders.temp + QLatin1Char('/') + name);
+    App.DevMode = true;
+    RunThroughTimer();
+    QStringList seen = test::foldJobLoops(sequence);
+    seen.replaceInStrings(root.path(), QStringLiteral("<root>"));
+    if (qEnvironmentVariableIsSet("ROZ_DUMP_SEQUENCES")) {
+      std::printf("== %s\n", c.what);
+      for (const QString& l : seen) std::printf("      QStringLiteral(\"%s\"),\n", qPrintable(l));
+    }
+    EXPECT_EQ(seen, c.shown);
   }
 }
 

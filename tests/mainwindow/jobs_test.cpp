@@ -1,10 +1,22 @@
-// Every command code that has its job is connected once the program wires
-// its jobs; the Matrix Sorter (code 4) is not part of the program yet.
+// The jobs of the main window: every command code that has its job is
+// connected once the program wires its jobs (the Matrix Sorter, code 4, is not
+// part of the program yet), and what the window shows through a load, a
+// reload and a trimming, start to end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/app_state.h"
+#include "framesets/frame_loader.h"
+#include "framesets/frame_set_fixture.h"
+#include "framesets/load_workflows.h"
+#include "framesets/trimming.h"
+#include "mainwindow/load_jobs.h"
+#include "mainwindow/trim_jobs.h"
+#include "job_sequence.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/jobs.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -23,6 +35,225 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
       {Command::MakeDat, true},  {Command::Reload, true},
   };
   for (const auto& c : cases) EXPECT_EQ(bool(form.job(c.command)), c.connected) << int(c.command);
+}
+
+// ---- What the window shows through a job, start to end ---------------------
+// The whole sequence of a load, a reload and a trimming as the window sees
+// it: status texts (runs of progress texts folded into one line with their
+// count), window calls, command states, pointer and caption.
+
+using namespace frame_set_fixture;
+
+// The status label writes into the window log, so that texts and calls come
+// in one order.
+class LoggedLabel : public FakeLabel {
+ public:
+  explicit LoggedLabel(QStringList* log) : log_(log) {}
+  void SetCaption(const QString& text) override {
+    FakeLabel::SetCaption(text);
+    *log_ << QStringLiteral("Status ") + text;
+  }
+  void SetBackColor(uint32_t c) override {
+    FakeLabel::SetBackColor(c);
+    *log_ << QStringLiteral("Colour %1").arg(c, 0, 16);
+  }
+
+ private:
+  QStringList* log_;
+};
+
+// How a trimming of a one-frame set starts, up to the swap of its folder.
+const QStringList kTrimStart = {
+    QStringLiteral("Pointer 1"),
+    QStringLiteral("CmdStt 2"),
+    QStringLiteral("Colour c0ffc0"),
+    QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
+    QStringLiteral("Pic1Reset 0"),
+    QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files -- Zoom:5  Viewpoint:W   Frame Count: 002"),
+    QStringLiteral("Status Saving BMP-Files --- Erasing old files"),
+    QStringLiteral("Colour c0ffc0"),
+};
+
+// How every load starts, and how a failed one ends.
+const QStringList kLoadStart = {
+    QStringLiteral("CmdStt 0"),
+    QStringLiteral("CurSw TOF"),
+    QStringLiteral("Pointer 2"),
+    QStringLiteral("Colour ffff"),
+    QStringLiteral("Status Confirming BMP-Files"),
+};
+const QStringList kLoadFailedEnd = {
+    QStringLiteral("Zoom 0 8000000f"),
+    QStringLiteral("Zoom 1 8000000f"),
+    QStringLiteral("Zoom 2 8000000f"),
+    QStringLiteral("Zoom 3 8000000f"),
+    QStringLiteral("Zoom 4 8000000f"),
+    QStringLiteral("View 0 8000000f"),
+    QStringLiteral("View 1 8000000f"),
+    QStringLiteral("View 2 8000000f"),
+    QStringLiteral("View 3 8000000f"),
+    QStringLiteral("CurSw TOF"),
+    QStringLiteral("Pic1Reset 1"),
+    QStringLiteral("CmdStt 3"),
+    QStringLiteral("Caption SC4ROZ - Velmora"),
+    QStringLiteral("Pointer 0"),
+};
+
+class JobSequenceTest : public FrameSetTest {
+ public:
+  void SetUp() override {
+    FrameSetTest::SetUp();
+    label = std::make_unique<LoggedLabel>(&host_.log);
+    App.StatusLabel = label.get();
+  }
+  void TearDown() override {
+    App.StatusLabel = nullptr;
+    FrameSetTest::TearDown();
+  }
+  QStringList Seen() const {
+    QStringList seen = test::foldJobLoops(host_.log);
+    seen.replaceInStrings(root_.path(), QStringLiteral("<root>"));
+    // Prints the sequences as they stand, to be pasted here after a change
+    // that is meant to change them.
+    if (qEnvironmentVariableIsSet("ROZ_DUMP_SEQUENCES")) {
+      std::printf("== %s\n", testing::UnitTest::GetInstance()->current_test_info()->name());
+      for (const QString& l : seen) {
+        const QString quoted = QString(l).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        std::printf("      QStringLiteral(\"%s\"),\n", qPrintable(quoted));
+      }
+    }
+    return seen;
+  }
+  std::unique_ptr<LoggedLabel> label;
+};
+
+TEST_F(JobSequenceTest, Load) {
+  WriteSet(1, false);
+  App.set.pics.clear();
+  host_.log.clear();
+  LoadBMP_BMP();
+  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+      QStringLiteral("SetOverlayBorders 1"),
+      QStringLiteral("CurSw RET"),
+      QStringLiteral("SelectDayOption"),
+      QStringLiteral("Option3_Click 0 UiReady 0"),
+      QStringLiteral("Set_Zoom"),
+      QStringLiteral("Command3_Click 3"),
+      QStringLiteral("CmdStt 1"),
+      QStringLiteral("Pointer 0"),
+  }));
+}
+
+TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
+  WriteSet(1, false);
+  WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
+  App.set.pics.clear();
+  host_.log.clear();
+  LoadBMP_BMP();
+  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
+      QStringLiteral("Colour ff"),
+      QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP"),
+  }) + kLoadFailedEnd);
+}
+
+TEST_F(JobSequenceTest, LoadStopped) {
+  WriteSet(1, false);
+  App.set.pics.clear();
+  host_.onYield = [](int n) {
+    if (n == 3) App.AbortFlag = true;
+  };
+  host_.log.clear();
+  LoadBMP_BMP();
+  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
+      QStringLiteral("Colour ffff"),
+      QStringLiteral("Status Not Ready"),
+  }) + kLoadFailedEnd);
+}
+
+TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
+  WriteSet(1, false);
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
+  host_.log.clear();
+  LoadBMP_BMP();
+  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
+      QStringLiteral("Colour ffff"),
+      QStringLiteral("Status BMP-files are not complete"),
+  }) + kLoadFailedEnd);
+}
+
+TEST_F(JobSequenceTest, Reload) {
+  LoadSet(1, false);
+  LoadBMP_R();
+  EXPECT_EQ(Seen(), (QStringList{
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Pointer 2"),
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+      QStringLiteral("SetOverlayBorders 0"),
+      QStringLiteral("Set_Zoom"),
+      QStringLiteral("Command3_Click 3"),
+      QStringLiteral("Pointer 0"),
+      QStringLiteral("CmdStt 1"),
+  }));
+}
+
+TEST_F(JobSequenceTest, ReloadStopped) {
+  LoadSet(1, false);
+  host_.onYield = [](int n) {
+    if (n == 3) App.AbortFlag = true;
+  };
+  host_.yields = 0;
+  LoadBMP_R();
+  EXPECT_EQ(Seen(), (QStringList{
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Pointer 2"),
+      QStringLiteral("CmdStt 0"),
+      QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
+      QStringLiteral("CurSw TOF"),
+      QStringLiteral("Pic1Reset 1"),
+      QStringLiteral("Pointer 0"),
+      QStringLiteral("CmdStt 1"),
+  }));
+}
+
+TEST_F(JobSequenceTest, Trim) {
+  LoadSet(1, false);
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Done);
+  EXPECT_EQ(Seen(), kTrimStart + (QStringList{
+      QStringLiteral("Status Saving BMP-Files --- Copying files"),
+      QStringLiteral("Colour c0ffc0"),
+      QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
+      QStringLiteral("Pointer 0"),
+      QStringLiteral("Schedule 3"),
+  }));
+}
+
+TEST_F(JobSequenceTest, TrimFails) {
+  LoadSet(1, false);
+  Inject_FileFault(FileOp::Rename, FramePath());
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
+  Clear_FileFaults();
+  EXPECT_EQ(Seen(), kTrimStart + (QStringList{
+      QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
+      QStringLiteral("Pointer 0"),
+      QStringLiteral("Set_Zoom"),
+      QStringLiteral("Colour ff"),
+      QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside (Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the operation was refused) --- the frame folder is unchanged"),
+      QStringLiteral("CmdStt 1"),
+  }));
+}
+
+TEST_F(JobSequenceTest, TrimDeclined) {
+  LoadSet(1, false);
+  answer_ = 7;
+  EXPECT_EQ(runTrimming(), TrimJobEnd::Declined);
+  EXPECT_EQ(Seen(), QStringList());
 }
 
 }  // namespace

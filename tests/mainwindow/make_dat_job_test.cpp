@@ -12,14 +12,17 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/host_job_context.h"
 #include "core/host.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
+#include "mainwindow/load_jobs.h"
+#include "mainwindow/trim_jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/exemplar_options_dialog.h"
 #include "package/dbpf_writer.h"
@@ -100,14 +103,14 @@ class MakeDatJobTest : public ::testing::Test {
   void Take_In(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    ASSERT_EQ(Import_TGA(), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(), kIntakeOk);
+    HostJobContext context;
+    RenderTally tally;
+    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
+    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
     App.set.frameCount += 1;
-    App.set.picCount = App.TgaCount;
-    App.TgaCount = 0;
-    App.TgaPics.clear();
-    ASSERT_TRUE(Save_AnimInf());
-    ASSERT_EQ(Load_AnimInf(), 1);
+    App.set.picCount = tally.count;
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
     ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
     ASSERT_TRUE(LoadBMP_SetAll(&error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
@@ -115,7 +118,7 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(App.folders.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
-    ASSERT_EQ(TrimPic(), kTrimOk);
+    ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
     ASSERT_TRUE(App.set.trimmed);
     LoadBMP_BMP();
     ASSERT_TRUE(App.AnimState.AnimLoaded);

@@ -29,7 +29,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
 ModelSize FakeExport_ModelSize(const FakeExportSpec& spec) {
   const FakeGrid grid = FakeTarget_Grid(spec.Targets);
   const double base = 10.0 + (spec.Seed % 7) * 1.5;
-  return {base * grid.Cols, base * 0.75, base * grid.Rows};
+  return {base * grid.Cols, base * 0.75, base * grid.rows};
 }
 
 bool FakeExport_Check(const FakeExportSpec& spec, QString* error) {

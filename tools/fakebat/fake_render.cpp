@@ -70,7 +70,7 @@ void DrawMarker(FakePicture& pic) {
   for (int32_t y = 0; y < pic.height; ++y)
     for (int32_t x = 0; x < pic.width; ++x) {
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d <= radius) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, Paint({255, 255, 255}, 1.0));
+      if (d <= radius) Store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, Paint({255, 255, 255}, 1.0));
     }
 }
 
@@ -119,7 +119,7 @@ void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int3
         const bool onSpoke = d > 0.2 * radius && AngleApart(angle, spokeAngle) < 0.35;
         out = Over(Paint(onSpoke ? spoke : body, disc), out);
       }
-      if (out.A > 0) Store(pic.Pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, out);
+      if (out.A > 0) Store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, out);
     }
   }
 }
@@ -144,9 +144,9 @@ FakePicture FakeRender_Picture(const FakeExportSpec& spec, int32_t frame, int32_
   if (FakeZoom_Targets(spec, zoom) > 1) {
     const FakeGrid grid = FakeTarget_Grid(spec.Targets);
     pic.width = grid.Cols * kCell;
-    pic.height = grid.Rows * kCell;
+    pic.height = grid.rows * kCell;
   }
-  pic.Pixels = QByteArray(static_cast<qsizetype>(pic.width) * pic.height * 4, '\0');
+  pic.pixels = QByteArray(static_cast<qsizetype>(pic.width) * pic.height * 4, '\0');
   if (frame < 0) DrawMarker(pic);
   else DrawModel(pic, spec, frame, view, night);
   return pic;
@@ -159,20 +159,20 @@ FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& pic
   const int32_t top = (target / grid.Cols) * kCell;
   FakePicture cell;
   cell.width = cell.height = kCell;
-  cell.Pixels = QByteArray(static_cast<qsizetype>(kCell) * kCell * 4, '\0');
+  cell.pixels = QByteArray(static_cast<qsizetype>(kCell) * kCell * 4, '\0');
   for (int32_t y = 0; y < kCell && top + y < picture.height; ++y) {
     const qsizetype from = (static_cast<qsizetype>(top + y) * picture.width + left) * 4;
     const qsizetype count = static_cast<qsizetype>(std::min(kCell, picture.width - left)) * 4;
-    if (count > 0) std::memcpy(cell.Pixels.data() + static_cast<qsizetype>(y) * kCell * 4, picture.Pixels.constData() + from, count);
+    if (count > 0) std::memcpy(cell.pixels.data() + static_cast<qsizetype>(y) * kCell * 4, picture.pixels.constData() + from, count);
   }
   return cell;
 }
 
 QByteArray FakePicture_BottomUp(const FakePicture& picture) {
-  QByteArray out(picture.Pixels.size(), '\0');
+  QByteArray out(picture.pixels.size(), '\0');
   const qsizetype row = static_cast<qsizetype>(picture.width) * 4;
   for (int32_t y = 0; y < picture.height; ++y)
-    std::memcpy(out.data() + y * row, picture.Pixels.constData() + (picture.height - 1 - y) * row, row);
+    std::memcpy(out.data() + y * row, picture.pixels.constData() + (picture.height - 1 - y) * row, row);
   return out;
 }
 

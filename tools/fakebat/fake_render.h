@@ -28,11 +28,11 @@ namespace roz {
 struct FakePicture {
   int32_t width = 0;
   int32_t height = 0;
-  QByteArray Pixels;
+  QByteArray pixels;
 };
 
 struct FakeGrid {
-  int32_t Rows = 1;
+  int32_t rows = 1;
   int32_t Cols = 1;
 };
 

@@ -38,9 +38,9 @@ void PackRow(const char* row, int32_t n, QByteArray& out) {
 
 }  // namespace
 
-QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& Pixels, bool PreMultiplied) {
+QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& pixels, bool preMultiplied) {
   if (width < 1 || width > 32767 || height < 1 || height > 32767) return {};
-  if (Pixels.size() != static_cast<qsizetype>(width) * height * 4) return {};
+  if (pixels.size() != static_cast<qsizetype>(width) * height * 4) return {};
 
   QByteArray out(kHeaderSize, '\0');
   out[2] = 10;  // run-length true colour
@@ -49,12 +49,12 @@ QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& Pixels
   out[16] = 32;
   out[17] = 0x08;  // 8 alpha bits, bottom-left origin
   for (int32_t y = 0; y < height; ++y)
-    PackRow(Pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
+    PackRow(pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
 
   const uint32_t extensionAt = static_cast<uint32_t>(out.size());
   QByteArray extension(kExtensionSize, '\0');
   qToLittleEndian<uint16_t>(kExtensionSize, extension.data());
-  extension[kAttributesTypeAt] = static_cast<char>(PreMultiplied ? 4 : 3);
+  extension[kAttributesTypeAt] = static_cast<char>(preMultiplied ? 4 : 3);
   out += extension;
 
   QByteArray footer(8, '\0');

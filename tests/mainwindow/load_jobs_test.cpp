@@ -1,4 +1,4 @@
-#include "framesets/load_workflows.h"
+#include "mainwindow/load_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,10 @@
 #include <QFile>
 
 #include "core/app_state.h"
-#include "framesets/anim_inf.h"
+#include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
-#include "frame_set_fixture.h"
+#include "framesets/frame_set_fixture.h"
+#include "framesets/load_workflows.h"
 
 namespace roz {
 
@@ -97,7 +98,7 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     WriteSet(3, true);
     App.set.trimmed = trimmed;
     App.MaxTrimSize = 124;
-    ASSERT_TRUE(Save_AnimInf());
+    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     App.set.pics.clear();
     App.set.frameCount = 0;
     App.AnimState.OptionsConfirmed = true;
@@ -189,7 +190,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
   App.set.pics.clear();
-  ASSERT_EQ(Load_AnimInf(), kAnimInfOk);
+  ASSERT_TRUE(readActiveAnimInf(App.set.folder));
   const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.

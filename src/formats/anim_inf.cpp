@@ -1,0 +1,287 @@
+#include "formats/anim_inf.h"
+
+#include <QList>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/utils.h"
+
+namespace roz {
+
+namespace {
+
+// ---- Writing ---------------------------------------------------------------
+
+class LineWriter {
+ public:
+  void text(const QString& text) { raw(text.toLocal8Bit()); }
+  // A blank in the place of the sign of a non-negative value, one after.
+  void number(int64_t value) {
+    raw((value >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(value) + ' ');
+  }
+  void decimal(double value) { text(Fmt_Decimal(generalDecimal(value))); }
+  QByteArray bytes() const { return out_; }
+
+ private:
+  void raw(const QByteArray& line) {
+    out_ += line;
+    out_ += "\r\n";
+  }
+  // Up to 15 significant digits, never in exponent form (the reader takes
+  // digits and one separator only).
+  static QString generalDecimal(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) s = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    return s;
+  }
+  QByteArray out_;
+};
+
+QString flagText(bool flag) { return flag ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+// ---- Reading ---------------------------------------------------------------
+
+class LineReader {
+ public:
+  explicit LineReader(const QByteArray& bytes) {
+    lines_ = bytes.split('\n');
+    // A final line end closes the last line; it opens none.
+    if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
+    for (QByteArray& l : lines_)
+      if (l.endsWith('\r')) l.chop(1);
+  }
+
+  qsizetype remaining() const { return lines_.size() - next_; }
+
+  // The line as it stands.
+  bool line(QString* out) {
+    if (next_ >= lines_.size()) return false;
+    *out = QString::fromLocal8Bit(lines_.at(next_++));
+    return true;
+  }
+  // One value: blanks before it skipped, ending at a comma or the line end.
+  bool value(QByteArray* out) {
+    if (next_ >= lines_.size()) return false;
+    QByteArray v = lines_.at(next_++);
+    const qsizetype comma = v.indexOf(',');
+    if (comma >= 0) v.truncate(comma);
+    *out = trimmed(v);
+    return true;
+  }
+  bool value(QString* out) {
+    QByteArray v;
+    if (!value(&v)) return false;
+    *out = QString::fromLocal8Bit(v);
+    return true;
+  }
+  // A 32-bit integer line; anything else fails.
+  bool number(int32_t* out) {
+    QByteArray v;
+    if (!value(&v)) return false;
+    qsizetype i = (v.startsWith('-') || v.startsWith('+')) ? 1 : 0;
+    if (i >= v.size() || v.size() - i > 10) return false;
+    for (qsizetype k = i; k < v.size(); ++k)
+      if (v.at(k) < '0' || v.at(k) > '9') return false;
+    const long long n = v.toLongLong();
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+      return false;
+    *out = static_cast<int32_t>(n);
+    return true;
+  }
+  // A decimal line: digits with at most one "." or "," separator, optionally
+  // signed; read with Val_Decimal.
+  bool decimal(double* out) {
+    QByteArray v;
+    if (!value(&v)) return false;
+    qsizetype i = (v.startsWith('-') || v.startsWith('+')) ? 1 : 0;
+    int digits = 0;
+    int separators = 0;
+    for (; i < v.size(); ++i) {
+      const char c = v.at(i);
+      if (c >= '0' && c <= '9')
+        ++digits;
+      else if (c == '.' || c == ',')
+        ++separators;
+      else
+        return false;
+    }
+    if (digits == 0 || separators > 1) return false;
+    *out = Val_Decimal(QString::fromLatin1(v));
+    return true;
+  }
+  bool skip(int count) {
+    if (remaining() < count) return false;
+    next_ += count;
+    return true;
+  }
+
+ private:
+  static QByteArray trimmed(const QByteArray& v) {
+    qsizetype a = 0;
+    qsizetype b = v.size();
+    while (a < b && (v.at(a) == ' ' || v.at(a) == '\t')) ++a;
+    while (b > a && (v.at(b - 1) == ' ' || v.at(b - 1) == '\t')) --b;
+    return v.mid(a, b - a);
+  }
+
+  QList<QByteArray> lines_;
+  qsizetype next_ = 0;
+};
+
+bool flagValue(const QString& v) { return v == QLatin1String("-1") || v == QLatin1String("True"); }
+
+// A name read from the file, checked to be a plain file name.
+bool readName(LineReader& in, QString* name) { return in.line(name) && isPlainFileName(*name); }
+
+int32_t clampedSpan(int32_t from, int32_t to) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from + 1,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+AnimInfParse failed(AnimInfError error) {
+  AnimInfParse out;
+  out.error = error;
+  return out;
+}
+
+}  // namespace
+
+bool isPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         !name.contains(QChar(0));
+}
+
+QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize) {
+  LineWriter out;
+  const qsizetype count = std::clamp<qsizetype>(set.picCount, 0, set.pics.size());
+  out.text(set.modelName);
+  out.number(set.frameCount);
+  out.number(count);
+  out.text(flagText(set.nightPresent));
+  out.text(flagText(set.trimmed));
+  out.text(set.groupIdText);
+  out.text(set.instanceIdText);
+  out.decimal(set.modelSize.width);
+  out.decimal(set.modelSize.height);
+  out.decimal(set.modelSize.depth);
+  out.number(trimSize);
+  out.text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
+  for (int i = 0; i <= 13; ++i) out.text(QStringLiteral("Reserved%1").arg(i));
+
+  for (qsizetype i = 0; i < count; ++i) {
+    const PictureRecord& p = set.pics.at(i);
+    out.number(p.frame < 0 ? set.frameCount : p.frame);
+    out.number(p.zoom);
+    out.number(p.view);
+    out.number(p.pictureBox.height);
+    out.number(p.pictureBox.width);
+    out.number(p.targetCount);
+    for (int32_t t = 0; t < p.targetCount; ++t) {
+      const Box b = p.targetBoxes.value(t);
+      out.number(b.left);
+      out.number(b.right);
+      out.number(b.top);
+      out.number(b.bottom);
+      out.text(p.dayNames.value(t));
+      out.text(p.alphaNames.value(t));
+      if (set.nightPresent) out.text(p.nightNames.value(t));
+    }
+  }
+  return out.bytes();
+}
+
+AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentFiles) {
+  LineReader in(bytes);
+  AnimInf file;
+  FrameSet& set = file.set;
+
+  QString value;
+  double dim = 0;
+  int32_t picCount = 0;
+  if (!readName(in, &set.modelName)) return failed(AnimInfError::Head);
+  if (!in.number(&set.frameCount) || set.frameCount < 0 || set.frameCount > kMaxAnimFrameCount)
+    return failed(AnimInfError::Head);
+  if (!in.number(&picCount) || picCount < 0) return failed(AnimInfError::Head);
+  if (!in.value(&value)) return failed(AnimInfError::Head);
+  set.nightPresent = flagValue(value);
+  if (!in.value(&value)) return failed(AnimInfError::Head);
+  set.trimmed = flagValue(value);
+  if (!in.value(&set.groupIdText) || !in.value(&set.instanceIdText))
+    return failed(AnimInfError::Head);
+  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  set.modelSize.width = dim;
+  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  set.modelSize.height = dim;
+  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  set.modelSize.depth = dim;
+  if (!in.number(&file.trimSize)) return failed(AnimInfError::Head);
+  if (!in.skip(kAnimInfHeadLines - 11)) return failed(AnimInfError::Head);  // version, reserved
+
+  // Every record takes at least 6 lines and one target block; a count the
+  // remaining lines cannot hold is refused before anything is allocated.
+  const int64_t minRecordLines = 6 + (set.nightPresent ? 7 : 6);
+  if (picCount * minRecordLines > in.remaining()) return failed(AnimInfError::Records);
+  set.picCount = picCount;
+
+  set.pics = QVector<PictureRecord>(static_cast<qsizetype>(picCount) + 1);
+  for (int32_t i = 0; i < picCount; ++i) {
+    PictureRecord& p = set.pics[i];
+    int32_t targets = 0;
+    if (!in.number(&p.frame) || !in.number(&p.zoom) || !in.number(&p.view) ||
+        !in.number(&p.pictureBox.height) || !in.number(&p.pictureBox.width) || !in.number(&targets))
+      return failed(AnimInfError::Records);
+    if (targets < 1 || targets > kMaxAnimTargetCount) return failed(AnimInfError::Records);
+    p.targetCount = targets;
+    p.targetBoxes.resize(targets + 1);
+    p.dayNames.resize(targets + 1);
+    p.alphaNames.resize(targets + 1);
+    p.nightNames.resize(targets + 1);
+    for (int32_t t = 0; t < targets; ++t) {
+      Box& b = p.targetBoxes[t];
+      if (!in.number(&b.left) || !in.number(&b.right) || !in.number(&b.top) || !in.number(&b.bottom))
+        return failed(AnimInfError::Records);
+      b.y = b.top;
+      b.x = b.left;
+      b.height = clampedSpan(b.top, b.bottom);
+      b.width = clampedSpan(b.left, b.right);
+      if (!readName(in, &p.dayNames[t]) || !readName(in, &p.alphaNames[t]))
+        return failed(AnimInfError::Records);
+      if (!presentFiles.contains(p.dayNames.at(t)) || !presentFiles.contains(p.alphaNames.at(t)))
+        return failed(AnimInfError::MissingPicture);
+      if (set.nightPresent) {
+        if (!readName(in, &p.nightNames[t])) return failed(AnimInfError::Records);
+        if (!presentFiles.contains(p.nightNames.at(t))) return failed(AnimInfError::MissingPicture);
+      }
+    }
+  }
+  AnimInfParse out;
+  out.value = std::move(file);
+  return out;
+}
+
+std::optional<AnimInfHead> parseAnimInfHead(const QByteArray& bytes) {
+  LineReader in(bytes);
+  AnimInfHead head;
+  if (!readName(in, &head.modelName)) return std::nullopt;
+  QString group;
+  QString instance;
+  if (in.skip(4) && in.value(&group) && in.value(&instance)) {
+    head.idsRead = true;
+    head.groupId = group;
+    head.instanceId = instance;
+  }
+  return head;
+}
+
+int32_t trimSizeAfterReading(const AnimInf& file, int32_t current) {
+  if (!file.set.trimmed) return 248;
+  if (file.trimSize == 124 || file.trimSize == 248) return file.trimSize;
+  return current;
+}
+
+}  // namespace roz

@@ -1,0 +1,75 @@
+#pragma once
+// Anim.inf: the text file beside a frame folder's pictures that describes the
+// set (model name, counts, flags, IDs, model size, trimmed size) and every
+// picture record with its targets' content boxes and file names. Bytes in, a
+// value or the reason it cannot be read out; no file is opened here.
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "core/frame_set.h"
+
+namespace roz {
+
+// Limits a readable file keeps to: frames per view, targets per record.
+constexpr int32_t kMaxAnimFrameCount = 999990;
+constexpr int32_t kMaxAnimTargetCount = 100;
+// Lines before the first picture record.
+constexpr int32_t kAnimInfHeadLines = 26;
+
+// Why a file could not be read.
+enum class AnimInfError {
+  None,
+  NoFile,          // no readable file (the file-level reader only)
+  Head,            // a head line missing or not of its kind
+  Records,         // a record line missing, malformed or out of range
+  MissingPicture,  // a record names a picture the folder does not hold
+};
+
+// A whole file: the set (folder left empty) and the trimmed size it states.
+struct AnimInf {
+  FrameSet set;
+  int32_t trimSize = 0;  // head line 11 as written
+};
+
+struct AnimInfParse {
+  AnimInf value;  // empty unless error is None
+  AnimInfError error = AnimInfError::None;
+  bool ok() const { return error == AnimInfError::None; }
+};
+
+// Head line 1, and lines 6 and 7 when the file has them. A re-export takes
+// the stored model name even from a head cut short, the IDs only with all
+// seven lines.
+struct AnimInfHead {
+  QString modelName;
+  bool idsRead = false;
+  QString groupId;
+  QString instanceId;
+};
+
+// A name read from the file must name a file inside the frame folder: not
+// empty, not "." or "..", no "/", "\" or NUL.
+bool isPlainFileName(const QString& name);
+
+// The file's bytes for the first picCount records of the set (never more than
+// it holds) and the trimmed size line. A record whose frame is negative (the
+// extra entry as the intake leaves it) is written with the frame count.
+QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize);
+
+// Reads a whole file. Every picture a record names must be in presentFiles
+// under exactly that name. On success the set holds picCount + 1 records (the
+// last one empty); on failure nothing is returned but the reason.
+AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentFiles);
+
+// The first seven lines: nothing when the first line is missing or no plain
+// file name; the IDs only when all seven are there.
+std::optional<AnimInfHead> parseAnimInfHead(const QByteArray& bytes);
+
+// The trimming size a window keeps after reading a file: 248 for a set not
+// yet trimmed, the file's size when it is 124 or 248, else the current one.
+int32_t trimSizeAfterReading(const AnimInf& file, int32_t current);
+
+}  // namespace roz

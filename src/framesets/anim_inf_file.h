@@ -1,0 +1,26 @@
+#pragma once
+// A frame folder's Anim.inf on disk: read into a new frame set (nothing is
+// changed when it cannot be read) and written whole.
+#include <QString>
+#include <optional>
+
+#include "core/frame_set.h"
+#include "formats/anim_inf.h"
+
+namespace roz {
+
+// Reads folder/Anim.inf; the set's folder is folder. NoFile when folder is ""
+// or holds no Anim.inf file; MissingPicture when a record names a picture the
+// folder does not hold under exactly that name.
+AnimInfParse readAnimInf(const QString& folder);
+
+// Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
+// over the old file when complete. False when it could not be written (the
+// old file, if any, is then untouched) or when folder is "".
+bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder);
+
+// The model name and IDs of folder/Anim.inf (its first seven lines; see
+// parseAnimInfHead).
+std::optional<AnimInfHead> readAnimInfHead(const QString& folder);
+
+}  // namespace roz

@@ -1,0 +1,38 @@
+#pragma once
+// The load commands of the main window: loading a frame folder (the Bitmap
+// Loader's "LOAD" and the reload after trimming) and rebuilding the loaded
+// set after a change of the trimming size.
+#include <QString>
+
+namespace roz {
+
+// The status texts of a load.
+inline constexpr char kConfirmingText[] = "Confirming BMP-Files";
+inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
+// The status text of a merge or connect while those are not available.
+inline constexpr char kNotAvailableText[] =
+    "Merging and connecting animations are not available yet --- nothing was changed";
+
+// The job of Cmd_LoadBMP: runs the workflow LoadMode names ("" or "LOAD":
+// LoadBMP_BMP; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
+// and "CONNECT" are not available yet: the set in memory and on disk stays
+// as it is, the status line says so and the second set's folder is "". Any
+// other value runs nothing.
+void LoadBMP();
+
+// Loads the frame set of the active folder (Anim.inf, then every picture) and
+// shows it. Success: AnimLoaded, the overlay on, the day display, the first
+// frame, the idle mode. Failure: AnimLoaded false, the start picture, the
+// nothing-loaded mode, the caption without a folder, and in the status line
+// "BMP-files are not complete" (Anim.inf missing or incomplete), the
+// loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
+// Either way OptionsConfirmed is false afterwards.
+void LoadBMP_BMP();
+
+// The job of Cmd_ReloadBMP: nothing unless a set is loaded; rebuilds the
+// zooms from the records in memory (no Anim.inf is read), fitted to the
+// current trimming size. Success: the set untrimmed, the first frame shown.
+// Failure: AnimLoaded false, the start picture. Ends in the idle mode.
+void LoadBMP_R();
+
+}  // namespace roz
