@@ -1,28 +1,62 @@
 #include "mainwindow/make_dat_job.h"
 
 #include "core/app_state.h"
+#include "core/host.h"
+#include "core/host_job_context.h"
 #include "core/messages.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/form4.h"
 #include "package/exm_options.h"
-#include "package/make_dat.h"
 
 namespace roz {
 
 void Register_MakeDatJob(Form1& form) {
-  form.SetJob(Cmd_MakeAprop, [] { MakeAprop(); });
-  ShowOptionsWindow = [&form] { Show_Form4(&form); };
+  form.SetJob(Cmd_MakeAprop, [&form] { makeDat([&form] { Show_Form4(&form); }); });
+}
+
+bool optionsReadyForBuild() {
+  return optionsReadyForBuild(ExmOpt, App.AnimState.OptionsConfirmed, App.set, App.groupId, App.instanceId);
+}
+
+BuildStatus makeDat(const std::function<void()>& openOptions) {
+  if (!optionsReadyForBuild()) {
+    if (openOptions) openOptions();
+    if (!optionsReadyForBuild()) return BuildStatus::NotStarted;
+  }
+  Host& host = TheHost();
+  App.AbortFlag = false;
+  host.CmdStt(0);
+  // The busy pointer goes up with the busy state; the build gives the normal
+  // one back before it reports, so its last message is answered with it.
+  host.SetMousePointer(MousePointer::ArrowHourglass);
+  host.CurSw(QStringLiteral("TOF"));
+  host.Pic1Reset(0);
+
+  PackageSettings settings;
+  settings.tempFolder = App.folders.temp;
+  settings.pluginsFolder = App.folders.plugins;
+  settings.maxTrimSize = App.MaxTrimSize;
+  settings.propMaxSize = App.PropMaxSize;
+  HostJobContext context;
+  const BuildResult result = buildPackage(App.set, ExmOpt, settings, context);
+
+  host.SetOverlayBorders(false);
+  host.Set_Zoom();
+  host.CurSw(QStringLiteral("RET"));
+  host.Command3_Click(3);
+  host.CmdStt(1);
+  return result.status;
 }
 
 void MakeDat_Click(Form1& form) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
-  if (Options_ReadyForBuild()) {
+  if (optionsReadyForBuild()) {
     if (ShowMsg(QStringLiteral("Make DAT"), ExmOpt.DatName) != 1) App.AnimState.OptionsConfirmed = false;
   } else {
     Show_Form4(&form);
   }
-  if (Options_ReadyForBuild()) form.ScheduleCmd(Cmd_MakeAprop);
+  if (optionsReadyForBuild()) form.ScheduleCmd(Cmd_MakeAprop);
 }
 
 void Options_Click(Form1& form) { Show_Form4(&form); }

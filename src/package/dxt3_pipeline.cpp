@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
 #include "package/dxt3.h"
 #include "package/exm_options.h"
 #include "package/yielding_work.h"
@@ -81,7 +80,7 @@ Dxt3Pipeline::~Dxt3Pipeline() {
   for (std::thread& t : pool_) t.join();
 }
 
-void Dxt3Pipeline::Add(int file, const FshPlane& plane) {
+void Dxt3Pipeline::add(int file, const FshPlane& plane) {
   Item item;
   item.Plane = plane;  // shares the pictures; the packing never changes a kept plane
   item.ColourKey = plane.Colour.cacheKey();
@@ -95,13 +94,13 @@ void Dxt3Pipeline::Add(int file, const FshPlane& plane) {
   queued_.notify_one();
 }
 
-int Dxt3Pipeline::Queued(int file) const {
+int Dxt3Pipeline::queued(int file) const {
   std::lock_guard<std::mutex> lock(m_);
   const auto it = files_.find(file);
   return it == files_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-bool Dxt3Pipeline::Holds(int file, int index, const FshPlane& plane) const {
+bool Dxt3Pipeline::holds(int file, int index, const FshPlane& plane) const {
   std::lock_guard<std::mutex> lock(m_);
   const auto it = files_.find(file);
   if (it == files_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
@@ -109,7 +108,7 @@ bool Dxt3Pipeline::Holds(int file, int index, const FshPlane& plane) const {
   return item.ColourKey == plane.Colour.cacheKey() && item.AlphaKey == plane.Alpha.cacheKey();
 }
 
-bool Dxt3Pipeline::Take(int file, int index, QByteArray* out, QString* error) {
+bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* out, QString* error) {
   if (error) error->clear();
   Item* item = nullptr;
   {
@@ -121,10 +120,11 @@ bool Dxt3Pipeline::Take(int file, int index, QByteArray* out, QString* error) {
     }
     item = &it->second[static_cast<size_t>(index)];  // deque elements stay where they are
   }
-  Wait_Yielding(
+  waitYielding(
+      context,
       [&] {
         std::lock_guard<std::mutex> lock(m_);
-        return item->State != 0 || App.AbortFlag;
+        return item->State != 0 || context.stopRequested();
       },
       [&](std::chrono::milliseconds timeout) {
         std::unique_lock<std::mutex> lock(m_);

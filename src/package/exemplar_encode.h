@@ -7,8 +7,8 @@
 //
 // e.g. "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}". The routines
 // here read such lines into property records and write those as the bytes of
-// an exemplar entry; Write_Exemplar then stores the bytes as the temporary
-// ".EXM" file of the package list.
+// an exemplar entry; exemplarEntry then makes them the ".EXM" entry of the
+// package.
 //
 // Byte layout (little-endian):
 //   header      "EQZB1###", parent type, group and instance (0, 4 bytes each),
@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "package/codec/dbpf.h"
+#include "package/dbpf_writer.h"
 
 namespace roz {
 
@@ -139,12 +140,11 @@ QString Exm_FileName(QChar letter, bool day);
 // bit kept) for the night.
 Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day);
 
-// Encodes the lines and, when that succeeds, registers the entry under tgi
-// with the temporary file name name + ".EXM" (Add_PackEntry, through NextTgi)
-// and writes the bytes there. False, with a reason, when the lines cannot be
-// encoded (nothing is registered then) or the file cannot be written; either
-// way the build must stop without writing the package.
-bool Write_Exemplar(const QStringList& lines, const Tgi& tgi, const QString& name,
-                    QString* error = nullptr);
+// Encodes the lines into the package entry of a prop's exemplar: identity
+// tgi, name name + ".EXM". False, with a reason and out unchanged, when the
+// name is not a plain file name or the lines cannot be encoded; either way
+// the build must stop without writing the package.
+bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name, PackageEntry* out,
+                   QString* error = nullptr);
 
 }  // namespace roz

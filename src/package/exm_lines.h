@@ -13,22 +13,6 @@
 
 namespace roz {
 
-// A slot's line list: element 0 holds the number of lines as decimal text,
-// the lines stand in elements 1 to that number, the rest are empty.
-constexpr int kExmLineSlots = 33;
-using ExmLineList = std::array<QString, kExmLineSlots>;
-
-// The lines of one slot (0-3 = A-D), as the last OK left them.
-struct ExmSlotLines {
-  QString Letter;  // "A" to "D"
-  ExmLineList DayLines;
-  ExmLineList NightLines;
-};
-// Rebuilt for all four slots at every OK of the Exemplar Options window;
-// Make DAT reads them for the enabled slots.
-extern std::array<ExmSlotLines, 4> SlotExmLines;
-// Back to empty lists (start of the program, tests).
-void Reset_SlotExmLines();
 
 // The longest name the exemplar name box accepts: the name, "_Night_" and the
 // slot letter are written as one string of single bytes whose length must fit
@@ -70,15 +54,15 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
                    uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
                    ExmLineList* night);
 
-// The lines of all four slots into SlotExmLines, letters "A" to "D", slot k's
-// instance Add_ID(baseInstance, k x 0x3000): the same instances as the slot's
-// package entries, so each key names the slot's own animation record.
-void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+// The lines of all four slots, letters "A" to "D", slot k's instance
+// Add_ID(baseInstance, k x 0x3000): the same instances as the slot's package
+// entries, so each key names the slot's own animation record.
+std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
                         uint32_t groupId, uint32_t baseInstance);
 
 // What OK of the options window does with its choices: the options are stored
-// in ExmOpt with the fixed DXT flags and the model name and ID texts they are
-// made for, and every slot's lines are made from them.
+// in ExmOpt with the fixed DXT flags, the model name and ID texts they are
+// made for, and every slot's lines made from them.
 void Store_ExmOptions(ExmOptions opt);
 
 }  // namespace roz

@@ -84,8 +84,8 @@ struct PropWant {
   bool Day = true;
 };
 
-inline QStringList Lines_Of(int32_t slot, bool day) {
-  const ExmLineList& list = day ? SlotExmLines[size_t(slot)].DayLines : SlotExmLines[size_t(slot)].NightLines;
+inline QStringList Lines_Of(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
+  const ExmLineList& list = day ? slotLines[size_t(slot)].DayLines : slotLines[size_t(slot)].NightLines;
   QStringList lines;
   Exm_ListLines(QStringList(list.begin(), list.end()), &lines);
   return lines;
@@ -94,8 +94,10 @@ inline QStringList Lines_Of(int32_t slot, bool day) {
 // Empty when the package holds exactly the props given, each with its
 // exemplar (decoding to the slot's lines), its FSH file (DXT3 planes of the
 // slot's plane count), its ATC and one AVP per shown zoom level, every AVP
-// that the ATC names present; else the first problem.
-inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& props, uint32_t group,
+// that the ATC names present; else the first problem. The slots are those of
+// the build, the lines those of its options.
+inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& props, const PropSlots& builtSlots,
+                           const std::array<ExmSlotLines, 4>& slotLines, uint32_t group,
                            const std::array<int32_t, 5>& showZoom, int32_t frameCount) {
   int shown = 0;
   for (int32_t z : showZoom) shown += z == 1;
@@ -103,21 +105,21 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
   if (read.Entries.size() != want)
     return QStringLiteral("%1 entries, want %2").arg(read.Entries.size()).arg(want);
   for (const PropWant& p : props) {
-    const PropSlot& slot = PropSlots[size_t(p.Slot)];
+    const PropSlot& slot = builtSlots[size_t(p.Slot)];
     const uint32_t s = Scene_Instance(slot.instanceId, p.Day ? 0 : 1);
-    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.Letter, p.Day ? "day" : "night");
+    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.letter, p.Day ? "day" : "night");
     // Exemplar.
     const QByteArray exm = read.Entries.value(TgiText(kTypeExemplar, group, s));
     exm_test::DecodedExemplar decoded;
     QString why;
     if (!exm_test::Decode_Exemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
-    const QStringList lines = Lines_Of(p.Slot, p.Day);
+    const QStringList lines = Lines_Of(slotLines, p.Slot, p.Day);
     if (lines.isEmpty()) return what + QStringLiteral("no lines");
     why = exm_test::Compare_Lines(lines, decoded);
     if (!why.isEmpty()) return what + QStringLiteral("exemplar differs: ") + why;
     // Texture file.
     const QByteArray fsh = read.Entries.value(TgiText(kTypeFsh, group, s));
-    const int32_t n = slot.PlaneCount;
+    const int32_t n = slot.planeCount;
     if (n < 1 || fsh.size() != static_cast<qsizetype>(Fsh_FileSize(n)))
       return what + QStringLiteral("FSH of %1 bytes for %2 planes").arg(fsh.size()).arg(n);
     if (!fsh.startsWith("SHPI") || U32(fsh, 4) != uint32_t(fsh.size()) || U32(fsh, 8) != uint32_t(n) ||

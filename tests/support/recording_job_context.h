@@ -39,6 +39,8 @@ class RecordingJobContext : public JobContext {
   std::function<void(int)> onYield;
   // The answer to each question; OK when unset.
   std::function<Answer(Message, const QString&)> answer;
+  // Called with every picture shown, after it is recorded.
+  std::function<void(const QImage&)> onPicture;
 
   // The log lines that start with prefix.
   QStringList only(const QString& prefix) const {
@@ -107,6 +109,7 @@ class RecordingJobContext : public JobContext {
   void showPicture(const QImage& picture) override {
     pictures.push_back(picture);
     log << QStringLiteral("Picture %1x%2").arg(picture.width()).arg(picture.height());
+    if (onPicture) onPicture(picture);
   }
 };
 
