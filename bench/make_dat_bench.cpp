@@ -27,6 +27,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   const ExmOptions options = benchfix::Confirm(set, {0, 0, 1, 1, 1}, true, true);
   const PackageSettings settings = benchfix::Settings(dir.path());
   test::RecordingJobContext context;
+  context.keepPictures = false;
   benchfix::GapClock clock;
   clock.Watch(context);
 
@@ -61,7 +62,6 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
     context.log.clear();
     context.captions.clear();
     context.asked.clear();
-    context.pictures.clear();
     clock.Start();
     const double ms = benchfix::Millis([&] {
       if (buildPackage(set, options, settings, context).status != BuildStatus::Built) qFatal("Make DAT failed");

@@ -41,6 +41,7 @@ void BM_PackFullSlotKind(benchmark::State& state) {
   initSlotRecords(built[0], showZoom, set.frameCount);
   Canvas canvas(256, 256);
   test::RecordingJobContext context;
+  context.keepPictures = false;
   PlanePacker packer(built, set, pieceLimit(124, 124), canvas, context);
   const int32_t kind = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
@@ -49,7 +50,6 @@ void BM_PackFullSlotKind(benchmark::State& state) {
     packer.packPlanes(0, kind, kPlanesFlush, true, true);
     benchmark::DoNotOptimize(built[0].planes[kind].size());
     context.log.clear();
-    context.pictures.clear();
   }
   state.SetItemsProcessed(state.iterations() * 256);
 }

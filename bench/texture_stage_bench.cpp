@@ -23,6 +23,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   const ExmOptions options = benchfix::Confirm(set, {0, 0, 0, 0, 1}, true, false);
   const PackageSettings settings = benchfix::Settings(dir.path());
   test::RecordingJobContext context;
+  context.keepPictures = false;
   benchfix::GapClock clock;
   clock.Watch(context);
   double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
@@ -30,7 +31,6 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   for (auto _ : state) {
     context.log.clear();
     context.captions.clear();
-    context.pictures.clear();
     PackageBuild build(set, options, settings, context);
     clock.Start();
     double planesMs = 0;

@@ -17,7 +17,13 @@ bool fail(QString* error, const QString& why) {
 
 void newPlane(Canvas& canvas) {
   canvas.SetSize(kPlaneSide, kPlaneSide);
-  canvas.Clear();
+  // A plane just shown is shared with whoever shows it: a fresh black
+  // picture costs less than copying the shown one only to clear it.
+  if (!canvas.MutableImage().isDetached() && canvas.MutableImage().format() == QImage::Format_RGB32) {
+    canvas.TakeImage();
+  } else {
+    canvas.Clear();
+  }
 }
 
 bool kindWanted(int32_t kind, bool makeDay, bool makeNight) {
@@ -244,7 +250,10 @@ void PlanePacker::showAlphaAhead(int32_t plane) {
     return;
   }
   QImage& image = canvas_.MutableImage();
-  if (image.format() != QImage::Format_RGB32) image = QImage(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
+  // Every pixel is set below: a picture still shared needs no copy first.
+  if (image.format() != QImage::Format_RGB32 || !image.isDetached()) {
+    image = QImage(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
+  }
   const QImage& kept = ahead_->kept[plane];
   for (int y = 0; y < kPlaneSide; ++y) {
     const uchar* g = kept.constScanLine(y);

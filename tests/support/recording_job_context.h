@@ -31,6 +31,9 @@ class RecordingJobContext : public JobContext {
   QVector<QImage> pictures;
   MousePointer pointer = MousePointer::Default;
   bool logYields = false;
+  // False: pictures shown are logged and passed to onPicture but not kept
+  // (long runs, benchmarks).
+  bool keepPictures = true;
 
   // ---- How the test steers it ---------------------------------------
   bool stop = false;
@@ -107,7 +110,7 @@ class RecordingJobContext : public JobContext {
     log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
   }
   void showPicture(const QImage& picture) override {
-    pictures.push_back(picture);
+    if (keepPictures) pictures.push_back(picture);
     log << QStringLiteral("Picture %1x%2").arg(picture.width()).arg(picture.height());
     if (onPicture) onPicture(picture);
   }
