@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/package/confirmed_options.h"
 #include "../tests/support/recording_job_context.h"
 #include "package/dxt3.h"
 #include "package/exm_lines.h"
@@ -91,20 +92,7 @@ inline FrameSet Model(const std::array<int, 5>& sizes, int32_t frames, bool nigh
 
 // The options as the window's OK leaves them for the set.
 inline ExmOptions Confirm(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night) {
-  ExmOptions o;
-  Make_DatName(set.modelName, set.groupIdText, set.instanceIdText, &o.DatName);
-  o.ShowZoom = zooms;
-  o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
-  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  o.PropText = {QStringLiteral("ANP_Bench_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
-  o.DxtFlags = kExmDxtFlags;
-  o.modelName = set.modelName;
-  o.GroupIdText = set.groupIdText;
-  o.InstanceIdText = set.instanceIdText;
-  o.slotLines = makeSlotLines(o, set.modelSize, set.nightPresent, 0x0C5B3A10, 0x5A2B0000);
-  return o;
+  return test::confirmedOptions(set, zooms, day, night, QStringLiteral("ANP_Bench_5A2B"));
 }
 
 // Where the benchmarks build: the 248 trimming size.

@@ -22,6 +22,7 @@
 #include "framesets/trimming.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/form4.h"
+#include "package/confirmed_options.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
@@ -167,15 +168,7 @@ class MakeDatJobTest : public ::testing::Test {
   void Confirm() {
     App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
     App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
-    ExmOptions o;
-    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
-    o.ShowZoom = {0, 0, 1, 1, 1};
-    o.Scene = {1, 1, 0, 0};
-    o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                  QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
-                  QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
-    Store_ExmOptions(o);
+    Store_ExmOptions(test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B")));
     App.AnimState.OptionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the

@@ -14,7 +14,7 @@
 
 #include "core/canvas.h"
 #include "core/messages.h"
-#include "package/exm_lines.h"
+#include "package/confirmed_options.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "support/recording_job_context.h"
@@ -145,19 +145,7 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     set_.modelName = QStringLiteral("Mill");
     set_.groupIdText = QStringLiteral("0C5B3A10");
     set_.instanceIdText = QStringLiteral("5A2B0000");
-    ExmOptions& o = options_;
-    ASSERT_TRUE(Make_DatName(set_.modelName, set_.groupIdText, set_.instanceIdText, &o.DatName));
-    o.ShowZoom = b.zooms;
-    o.Scene = {b.day ? 1 : 0, b.night ? 1 : 0, 0, 0};
-    o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                  QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
-                  QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
-    o.DxtFlags = kExmDxtFlags;
-    o.modelName = set_.modelName;
-    o.GroupIdText = set_.groupIdText;
-    o.InstanceIdText = set_.instanceIdText;
-    o.slotLines = makeSlotLines(o, set_.modelSize, set_.nightPresent, 0x0C5B3A10, 0x5A2B0000);
+    options_ = test::confirmedOptions(set_, b.zooms, b.day, b.night, QStringLiteral("ANP_Mill_5A2B"));
   }
 
   QTemporaryDir dir_;

@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "package/codec/qfs.h"
 #include "package/dbpf_writer.h"
-#include "package/exm_lines.h"
+#include "package/confirmed_options.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
@@ -94,21 +94,7 @@ class MakeDatTest : public ::testing::Test {
     if (set_.modelName.isEmpty()) set_.modelName = QStringLiteral("Mill");
     if (set_.groupIdText.isEmpty()) set_.groupIdText = QStringLiteral("0C5B3A10");
     if (set_.instanceIdText.isEmpty()) set_.instanceIdText = QStringLiteral("5A2B0000");
-    ExmOptions o;
-    ASSERT_TRUE(Make_DatName(set_.modelName, set_.groupIdText, set_.instanceIdText, &o.DatName));
-    o.ShowZoom = zooms;
-    o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
-    o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                  QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
-                  QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
-    o.DxtFlags = kExmDxtFlags;
-    o.modelName = set_.modelName;
-    o.GroupIdText = set_.groupIdText;
-    o.InstanceIdText = set_.instanceIdText;
-    o.slotLines = makeSlotLines(o, set_.modelSize, set_.nightPresent, IdText_Value(set_.groupIdText),
-                                IdText_Value(set_.instanceIdText));
-    options_ = o;
+    options_ = test::confirmedOptions(set_, zooms, day, night, QStringLiteral("ANP_Mill_5A2B"));
   }
 
   PackageBuild& Build() {
