@@ -198,13 +198,15 @@ std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize
   return lines;
 }
 
-void Store_ExmOptions(ExmOptions opt) {
+ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId) {
   opt.DxtFlags = kExmDxtFlags;
-  opt.modelName = App.set.modelName;
-  opt.GroupIdText = App.set.groupIdText;
-  opt.InstanceIdText = App.set.instanceIdText;
-  opt.slotLines = makeSlotLines(opt, App.set.modelSize, App.set.nightPresent, App.groupId, App.instanceId);
-  ExmOpt = opt;
+  opt.modelName = set.modelName;
+  opt.GroupIdText = set.groupIdText;
+  opt.InstanceIdText = set.instanceIdText;
+  opt.slotLines = makeSlotLines(opt, set.modelSize, set.nightPresent, groupId, instanceId);
+  return opt;
 }
+
+void Store_ExmOptions(ExmOptions opt) { ExmOpt = confirmOptions(std::move(opt), App.set, App.groupId, App.instanceId); }
 
 }  // namespace roz

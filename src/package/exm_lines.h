@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/frame_set.h"
 #include "package/exm_options.h"
 
 namespace roz {
@@ -44,9 +45,9 @@ QString Exm_Hex(uint32_t value);
 // The day and night lines of one slot.
 //   opt          the options as OK stores them; PropText[0] is the exemplar
 //                name written into the lines (the name box's text).
-//   dims         the model's width, height and depth (App.set.modelSize).
-//   nightPresent whether the set has night pictures (App.set.nightPresent).
-//   groupId      the model's group (App.GroupId).
+//   dims         the model's width, height and depth (FrameSet::modelSize).
+//   nightPresent whether the set has night pictures.
+//   groupId      the model's group.
 //   letter       the slot's letter "A" to "D".
 //   slotInstance the slot's day instance (base instance + k x 0x3000, keeping
 //                the top bit); its night instance adds 0x1000.
@@ -60,9 +61,13 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
 std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
                         uint32_t groupId, uint32_t baseInstance);
 
-// What OK of the options window does with its choices: the options are stored
-// in ExmOpt with the fixed DXT flags, the model name and ID texts they are
-// made for, and every slot's lines made from them.
+// The options as OK confirms the window's choices for a set: the fixed DXT
+// flags, the set's model name and ID texts they are made for, and every
+// slot's lines made from them with the numeric IDs the window took.
+ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId);
+
+// What OK of the options window does with its choices: confirmOptions for
+// the program's set and IDs, stored in ExmOpt.
 void Store_ExmOptions(ExmOptions opt);
 
 }  // namespace roz

@@ -27,17 +27,11 @@ inline ExmOptions chosenOptions(const FrameSet& set, const std::array<int32_t, 5
   return o;
 }
 
-// ... and what OK stores (as Store_ExmOptions does with the program's set).
+// ... and what OK stores, with the numeric IDs of the set's ID texts.
 inline ExmOptions confirmedOptions(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night,
                                    const QString& exemplarName) {
-  ExmOptions o = chosenOptions(set, zooms, day, night, exemplarName);
-  o.DxtFlags = kExmDxtFlags;
-  o.modelName = set.modelName;
-  o.GroupIdText = set.groupIdText;
-  o.InstanceIdText = set.instanceIdText;
-  o.slotLines = makeSlotLines(o, set.modelSize, set.nightPresent, IdText_Value(set.groupIdText),
-                              IdText_Value(set.instanceIdText));
-  return o;
+  return confirmOptions(chosenOptions(set, zooms, day, night, exemplarName), set, IdText_Value(set.groupIdText),
+                        IdText_Value(set.instanceIdText));
 }
 
 }  // namespace roz::test
