@@ -48,15 +48,16 @@ class Dxt3Pipeline {
   bool take(JobContext& context, int file, int index, QByteArray* out, QString* error);
 
  private:
+  enum class ItemState { Queued, Done, Failed };
   struct Item {
-    FshPlane Plane;
-    int64_t ColourKey = 0;
-    int64_t AlphaKey = 0;
-    int State = 0;  // 0 queued, 1 done, 2 failed
-    QByteArray Bytes;
-    QString Error;
+    FshPlane plane;
+    int64_t colourKey = 0;
+    int64_t alphaKey = 0;
+    ItemState state = ItemState::Queued;
+    QByteArray bytes;
+    QString error;
   };
-  void Work();
+  void work();
 
   const uint32_t flags_;
   mutable std::mutex m_;
