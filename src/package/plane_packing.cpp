@@ -42,9 +42,20 @@ QImage blankPlane(QImage::Format format) {
   return plane;
 }
 
-// The plane's blue bytes (one byte per texel) and whether every pixel is grey
-// (red, green and blue alike), so that the plane's picture follows from them.
-QImage alphaPlane(const QImage& rgb32, bool* grey = nullptr) {
+// The plane's blue bytes: one byte per texel.
+QImage alphaPlane(const QImage& rgb32) {
+  QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
+  for (int y = 0; y < kPlaneSide; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    for (int x = 0; x < kPlaneSide; ++x) d[x] = static_cast<uchar>(qBlue(s[x]));
+  }
+  return out;
+}
+
+// The same, and whether every pixel is grey (red, green and blue alike), so
+// that the plane's picture follows from them.
+QImage alphaPlane(const QImage& rgb32, bool* grey) {
   QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
   QRgb mixed = 0;
   for (int y = 0; y < kPlaneSide; ++y) {
@@ -56,7 +67,7 @@ QImage alphaPlane(const QImage& rgb32, bool* grey = nullptr) {
       mixed |= (p ^ (p >> 8)) & 0xFFFF;  // red differs from green, or green from blue
     }
   }
-  if (grey) *grey = mixed == 0;
+  *grey = mixed == 0;
   return out;
 }
 
