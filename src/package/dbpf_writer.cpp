@@ -57,12 +57,23 @@ bool replaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
+EntryCode qfsCode(const QByteArray& bytes) {
+  EntryCode r;
+  const qsizetype length = bytes.size();
+  if (length > std::numeric_limits<int32_t>::max()) return r;
+  QByteArray code = bytes;
+  int32_t codeLength = static_cast<int32_t>(length);
+  if (QFS_Encode(code, codeLength, static_cast<int32_t>(length))) {
+    r.compressed = true;
+    r.codeLength = codeLength;
+    r.code = std::move(code);
+  }
+  return r;
+}
+
 // What the compression of one entry gives: the code stream in place of the
 // entry's bytes when it is compressed.
-struct EntryResult {
-  bool compressed = false;  // code holds the code stream of codeLength bytes
-  int32_t codeLength = 0;
-  QByteArray code;
+struct EntryResult : EntryCode {
   std::exception_ptr failure;  // thrown by the work; thrown again when taken
 };
 
@@ -134,7 +145,9 @@ class EntryPool {
       }
       EntryResult r;
       try {
-        r = compressEntry(entries_[i].bytes, compress_[i]);
+        const PackageEntry& e = entries_[i];
+        // An entry compressed ahead is waited for here, on this thread.
+        if (compress_[i]) static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : qfsCode(e.bytes);
       } catch (...) {
         r = EntryResult{};
         r.failure = std::current_exception();
@@ -147,20 +160,6 @@ class EntryPool {
       }
       changed_.notify_all();
     }
-  }
-
-  static EntryResult compressEntry(const QByteArray& bytes, bool compress) {
-    EntryResult r;
-    const qsizetype length = bytes.size();
-    if (!compress || length > std::numeric_limits<int32_t>::max()) return r;
-    QByteArray code = bytes;
-    int32_t codeLength = static_cast<int32_t>(length);
-    if (QFS_Encode(code, codeLength, static_cast<int32_t>(length))) {
-      r.compressed = true;
-      r.codeLength = codeLength;
-      r.code = std::move(code);
-    }
-    return r;
   }
 
   const QVector<PackageEntry>& entries_;
@@ -188,6 +187,19 @@ DbpfHeader packageHeader() {
 }
 
 }  // namespace
+
+void startCompression(PackageEntry& entry) {
+  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] { return qfsCode(bytes); }).share();
+}
+
+void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context) {
+  for (const PackageEntry& e : entries) {
+    if (!e.earlyCode.valid()) continue;
+    waitYielding(
+        context, [&] { return e.earlyCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        [&](std::chrono::milliseconds timeout) { e.earlyCode.wait_for(timeout); });
+  }
+}
 
 void regroupEntries(QVector<PackageEntry>& entries) {
   static const char* const kOrder[] = {"EXM", "ATC", "AVP", "FSH"};
@@ -222,6 +234,12 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
   if (!QFileInfo(pluginsFolder).isDir())
     return failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(pluginsFolder));
 
+  // No compression started ahead outlives the writer, however it returns.
+  struct WaitOnReturn {
+    const QVector<PackageEntry>& entries;
+    JobContext& context;
+    ~WaitOnReturn() { waitForCompressions(entries, context); }
+  } waitOnReturn{entries, context};
   regroupEntries(entries);
 
   // Compression pass: fills in every entry's offset and size.

@@ -5,20 +5,41 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <future>
 
 #include "core/job_context.h"
 #include "package/codec/dbpf.h"
 
 namespace roz {
 
+// What QFS makes of an entry: the code stream of codeLength bytes in code,
+// or nothing when the entry does not get shorter.
+struct EntryCode {
+  bool compressed = false;
+  int32_t codeLength = 0;
+  QByteArray code;
+};
+
 // One entry of the package: its identity, its name (name and extension, as
 // the stages name it: "DayA.EXM", "MillDayA.FSH"; the extension groups it)
-// and its bytes as made, not yet compressed.
+// and its bytes as made, not yet compressed. earlyCode is valid once its
+// compression was started ahead of the package (startCompression).
 struct PackageEntry {
   Tgi tgi;
   QString name;
   QByteArray bytes;
+  std::shared_future<EntryCode> earlyCode;
 };
+
+// Starts the QFS compression of a large entry on a thread of its own as soon
+// as it is made, so that it runs while the build goes on; the package writer
+// takes its result in the entry's turn. The bytes are those the writer's own
+// compression gives.
+void startCompression(PackageEntry& entry);
+
+// Waits, yielding, until every compression started ahead has ended (a build
+// that stops must not leave them running on its entries).
+void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context);
 
 // Reorders the entries so that they stand grouped by the last three
 // characters of their names: "EXM", "ATC", "AVP", then "FSH". Each pass moves

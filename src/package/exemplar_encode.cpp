@@ -484,7 +484,7 @@ bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name
   }
   QByteArray bytes;
   if (!Encode_Exemplar(lines, &bytes, error)) return false;
-  *out = PackageEntry{tgi, name + QStringLiteral(".EXM"), bytes};
+  *out = PackageEntry{tgi, name + QStringLiteral(".EXM"), bytes, {}};
   return true;
 }
 

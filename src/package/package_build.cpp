@@ -172,6 +172,7 @@ void PackageBuild::feedPipeline(int32_t k) {
 
 void PackageBuild::dropPlanes() {
   // Entries of a build that ended early are never written by another.
+  waitForCompressions(entries_, context_);
   entries_.clear();
   pipeline_.reset();
   packer_.releasePlanesAhead();
@@ -304,7 +305,9 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
 
     setProgressText(context_, QStringLiteral("Making FSH --- Saving FSH"));
     context_.yield();
-    entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes});
+    entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
+    // The texture is compressed for the package while the build goes on.
+    startCompression(entries_.back());
   }
   return StageResult::Done;
 }
@@ -371,7 +374,7 @@ bool PackageBuild::addPropEntries(int32_t k, bool day, QString* error) {
   }
   entries_.push_back(std::move(exemplar));
   for (const AnimEntry& e : Anim_Entries(rec, letter, day, s, slot.groupId)) {
-    entries_.push_back({Tgi{e.Type, e.Group, e.Instance}, e.Name + e.Ext, e.Bytes});
+    entries_.push_back({Tgi{e.Type, e.Group, e.Instance}, e.Name + e.Ext, e.Bytes, {}});
   }
   return true;
 }

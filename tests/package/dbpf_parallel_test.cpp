@@ -60,21 +60,26 @@ class DbpfParallelTest : public ::testing::Test {
     QVector<PackageEntry> out;
     uint32_t instance = 0x45670000;
     for (const Entry& e : entries_) {
-      out.push_back({Tgi{e.type, 0xA1B2C3D4, instance++}, QLatin1String(e.name) + QLatin1String(e.ext), e.bytes});
+      out.push_back({Tgi{e.type, 0xA1B2C3D4, instance++}, QLatin1String(e.name) + QLatin1String(e.ext), e.bytes, {}});
     }
     return out;
   }
   // Writes the entries with the threads given; the status line is written
   // down at every yield (once while it stays the same), and a stop is asked
   // for at a yield under stopAt.
-  DbpfWriteResult Write(const QString& name, unsigned threads) {
+  DbpfWriteResult Write(const QString& name, unsigned threads, bool early = false) {
     test::RecordingJobContext context;
     context.onYield = [&](int) {
       const QString c = context.caption;
       if (captions_.isEmpty() || captions_.last() != c) captions_ << c;
       if (!stopAt_.isEmpty() && c == stopAt_) context.stop = true;
     };
-    return writePackage(Entries(), plugins_, name, context, threads);
+    QVector<PackageEntry> entries = Entries();
+    if (early) {
+      for (PackageEntry& e : entries)
+        if (e.name.endsWith(QLatin1String(".FSH"))) startCompression(e);
+    }
+    return writePackage(entries, plugins_, name, context, threads);
   }
   QByteArray PackageBytes(const QString& name) const {
     QFile f(plugins_ + "/" + name);
@@ -103,6 +108,14 @@ TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
     EXPECT_TRUE(PackageBytes("Many.Dat") == one);
     EXPECT_EQ(captions_, oneCaptions);
   }
+  // Texture files compressed ahead, as the build does, give the same bytes.
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    captions_.clear();
+    ASSERT_TRUE(Write("Early.Dat", threads, true).ok());
+    EXPECT_TRUE(PackageBytes("Early.Dat") == one);
+    EXPECT_EQ(captions_, oneCaptions);
+  }
   ASSERT_EQ(oneCaptions.size(), 11);
   EXPECT_EQ(oneCaptions[0], "Making DAT --- DBPF Compression : 1/10");
   EXPECT_EQ(oneCaptions[9], "Making DAT --- DBPF Compression : 10/10");
@@ -116,7 +129,7 @@ TEST_F(DbpfParallelTest, AStopWritesNothing) {
     // Regrouped, the exemplars come first and the texture files last.
     stopAt_ = QStringLiteral("Making DAT --- DBPF Compression : 8/10");
 
-    const DbpfWriteResult r = Write("Stop.Dat", threads);
+    const DbpfWriteResult r = Write("Stop.Dat", threads, threads == 8);
     EXPECT_EQ(r.status, DbpfWriteStatus::Canceled);
     EXPECT_EQ(captions_.last(), stopAt_);
     EXPECT_TRUE(PackageBytes("Stop.Dat").isEmpty());

@@ -61,7 +61,7 @@ class DbpfWriterTest : public ::testing::Test {
   // Adds an entry as the stages do.
   void Register(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
                 const QByteArray& bytes) {
-    entries_.push_back({Tgi{type, kGroup, instance}, name + ext, bytes});
+    entries_.push_back({Tgi{type, kGroup, instance}, name + ext, bytes, {}});
   }
   // Writes the entries added so far (and forgets them); the status line is
   // written down at every yield, and a stop asked for or a fault run at a
@@ -113,7 +113,7 @@ QStringList Registration(int slotCount, const QStringList& scenes, const QVector
 // checks that every entry kept its name.
 QStringList Regrouped(const QStringList& names) {
   QVector<PackageEntry> entries;
-  for (int i = 0; i < names.size(); ++i) entries.push_back({Tgi{0, 0, static_cast<uint32_t>(i)}, names[i], {}});
+  for (int i = 0; i < names.size(); ++i) entries.push_back({Tgi{0, 0, static_cast<uint32_t>(i)}, names[i], {}, {}});
   regroupEntries(entries);
   QStringList out;
   for (const PackageEntry& e : entries) {

@@ -461,7 +461,7 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   ASSERT_TRUE(QFS_Encode(direct, codeLen, static_cast<int32_t>(big.size())));
   const QByteArray want = QfsHeader::For(codeLen, static_cast<int32_t>(big.size())).Bytes() + direct.left(codeLen);
 
-  ASSERT_TRUE(writePackage({PackageEntry{Tgi{kTypeFsh, kGroup, kBase}, QStringLiteral("MillDayA.FSH"), big}},
+  ASSERT_TRUE(writePackage({PackageEntry{Tgi{kTypeFsh, kGroup, kBase}, QStringLiteral("MillDayA.FSH"), big, {}}},
                            settings_.pluginsFolder, QStringLiteral("Big.Dat"), *context_)
                   .ok());
   const QByteArray file = pkgcheck::ReadFile(settings_.pluginsFolder + "/Big.Dat");
