@@ -12,11 +12,11 @@
 
 #include <QTemporaryDir>
 
-#include "core/messages.h"
 #include "make_dat_fixture.h"
 #include "formats/qfs.h"
 #include "formats/exemplar.h"
-#include "package/make_dat.h"
+#include "package/exemplar_encode.h"
+#include "package/package_build.h"
 
 namespace roz {
 
@@ -24,30 +24,30 @@ namespace {
 
 void BM_MakeDatFourSubProps(benchmark::State& state) {
   QTemporaryDir dir;
-  benchfix::Model({0, 0, 62, 124, 248}, 24, true);
-  benchfix::Confirm({0, 0, 1, 1, 1}, true, true);
-  App.folders.temp = dir.path() + "/temp";
-  App.folders.plugins = dir.path() + "/Plugins";
-  QDir().mkpath(App.folders.temp);
-  QDir().mkpath(App.folders.plugins);
-  SetMsgPresenter([](MsgRec& m) { m.answer = 1; });
-  benchfix::GapHost host;
-  SetHost(&host);
+  const FrameSet set = benchfix::Model({0, 0, 62, 124, 248}, 24, true);
+  const ExmOptions options = benchfix::Confirm(set, {0, 0, 1, 1, 1}, true, true);
+  const PackageSettings settings = benchfix::Settings(dir.path());
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  benchfix::GapClock clock;
+  clock.Watch(context);
 
   // The same planes and entries, made once by the program's own stages.
+  PackageBuild stages(set, options, settings, context);
   QString error;
-  if (MakeAprop_BMP(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
-  if (Enabled_SlotCount() != 4) qFatal("expected four sub-props");
-  const QVector<FshPlane> planes = benchfix::All_FshPlanes(true, true);
+  if (stages.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
+  if (stages.slotCount() != 4) qFatal("expected four sub-props");
+  const QVector<FshPlane> planes = benchfix::All_FshPlanes(stages.propSlots(), true, true);
   QVector<QByteArray> entries;
   for (int scene = 0; scene < 2; ++scene) {
     for (int32_t k = 0; k < kSlotCount; ++k) {
-      QVector<FshPlane> slotPlanes;
-      Slot_FshPlanes(k, scene == 0, &slotPlanes);
+      QVector<FshPlane> texturePlanes;
+      slotPlanes(stages.propSlots()[size_t(k)], scene == 0, &texturePlanes);
       QByteArray fsh;
-      makeFshBytes(slotPlanes, kExmDxtFlags, &fsh);
+      makeFshBytes(texturePlanes, kExmDxtFlags, &fsh);
       entries << fsh;
-      const ExmLineList& list = scene == 0 ? SlotExmLines[size_t(k)].DayLines : SlotExmLines[size_t(k)].NightLines;
+      const ExmLineList& list =
+          scene == 0 ? options.slotLines[size_t(k)].DayLines : options.slotLines[size_t(k)].NightLines;
       QStringList lines;
       QByteArray exm;
       exmListLines(QStringList(list.begin(), list.end()), &lines);
@@ -60,11 +60,14 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   double make = 0, squish = 0, qfs = 0, qfsCores = 0, gap = 0;
   int64_t runs = 0;
   for (auto _ : state) {
-    host.Start();
-    const double ms = benchfix::Millis([] {
-      if (MakeAprop() != MakeDatResult::Built) qFatal("Make DAT failed");
+    context.log.clear();
+    context.captions.clear();
+    context.asked.clear();
+    clock.Start();
+    const double ms = benchfix::Millis([&] {
+      if (buildPackage(set, options, settings, context).status != BuildStatus::Built) qFatal("Make DAT failed");
     });
-    host.Mark();
+    clock.Mark();
     state.SetIterationTime(ms / 1000.0);
     squish += benchfix::Millis([&] { alone.AllCores(); });
     qfs += benchfix::Millis([&] {
@@ -89,11 +92,9 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
       for (std::thread& t : pool) t.join();
     });
     make += ms;
-    gap = std::max(gap, host.longest);
+    gap = std::max(gap, clock.longest);
     ++runs;
   }
-  SetHost(nullptr);
-  SetMsgPresenter(nullptr);
   state.counters["planes"] = planes.size();
   state.counters["make_ms"] = make / runs;
   state.counters["squish_ms"] = squish / runs;

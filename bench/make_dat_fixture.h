@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "package/dbpf_writer.h"
+#include "../tests/package/confirmed_options.h"
+#include "../tests/support/recording_job_context.h"
 #include "package/dxt3.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/fsh.h"
+#include "package/package_build.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
@@ -57,22 +57,18 @@ inline void Render(int w, int h, int seed, QImage* colour, QImage* alpha, bool n
 }
 
 // Views of zoom index z are sizes[z] pixels square (0: zoom level not built);
-// frames cycle through `distinct` different pictures per view.
-inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, int distinct = 12) {
-  Reset_ProgramState();
-  Reset_ExmOpt();
-  Reset_PropSlots();
-  Reset_SlotExmLines();
-  Clear_PackList();
-  App.set.frameCount = frames;
-  App.set.nightPresent = night;
-  App.MaxTrimSize = 248;
-  App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
-  App.set.zooms.resize(5);
+// frames cycle through `distinct` different pictures per view. The pieces
+// are those of the 248 trimming size.
+inline FrameSet Model(const std::array<int, 5>& sizes, int32_t frames, bool night, int distinct = 12) {
+  FrameSet set;
+  set.frameCount = frames;
+  set.nightPresent = night;
+  set.modelSize = ModelSize{16.0, 8.5, 12.25};
+  set.zooms.resize(5);
   for (int z = 0; z < 5; ++z) {
     const int n = std::max(sizes[size_t(z)], 4);
     for (int v = 0; v < 4; ++v) {
-      View& view = App.set.zooms[z].views[v];
+      View& view = set.zooms[z].views[v];
       view.present = true;
       view.boundingBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
       view.centreBox.left = view.centreBox.right = n / 2;
@@ -88,25 +84,26 @@ inline void Model(const std::array<int, 5>& sizes, int32_t frames, bool night, i
       for (int f = 0; f <= frames; ++f) view.frames.push_back(pics[f % distinct]);
     }
   }
+  set.modelName = QStringLiteral("Bench");
+  set.groupIdText = QStringLiteral("0C5B3A10");
+  set.instanceIdText = QStringLiteral("5A2B0000");
+  return set;
 }
 
-// The options as the window's OK leaves them.
-inline void Confirm(const std::array<int32_t, 5>& zooms, bool day, bool night) {
-  App.set.modelName = QStringLiteral("Bench");
-  App.set.groupIdText = QStringLiteral("0C5B3A10");
-  App.set.instanceIdText = QStringLiteral("5A2B0000");
-  App.groupId = 0x0C5B3A10;
-  App.instanceId = 0x5A2B0000;
-  ExmOptions o;
-  Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName);
-  o.ShowZoom = zooms;
-  o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
-  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  o.PropText = {QStringLiteral("ANP_Bench_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
-  Store_ExmOptions(o);
-  App.AnimState.OptionsConfirmed = true;
+// The options as the window's OK leaves them for the set.
+inline ExmOptions Confirm(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night) {
+  return test::confirmedOptions(set, zooms, day, night, QStringLiteral("ANP_Bench_5A2B"));
+}
+
+// Where the benchmarks build: the 248 trimming size.
+inline PackageSettings Settings(const QString& root) {
+  PackageSettings settings;
+  settings.tempFolder = root + "/temp";
+  settings.pluginsFolder = root + "/Plugins";
+  settings.maxTrimSize = 248;
+  QDir().mkpath(settings.tempFolder);
+  QDir().mkpath(settings.pluginsFolder);
+  return settings;
 }
 
 // libsquish alone: the texels gathered beforehand, each plane block by block
@@ -150,29 +147,32 @@ struct SquishAlone {
 };
 
 // Every texture plane of the enabled slots, day files then night files.
-inline QVector<FshPlane> All_FshPlanes(bool day, bool night) {
+inline QVector<FshPlane> All_FshPlanes(const PropSlots& built, bool day, bool night) {
   QVector<FshPlane> all;
   for (int scene = 0; scene < 2; ++scene) {
     if (scene == 0 ? !day : !night) continue;
-    for (int32_t k = 0; k < kSlotCount; ++k) {
-      if (!PropSlots[size_t(k)].Enabled) continue;
+    for (const PropSlot& slot : built) {
+      if (!slot.enabled) continue;
       QVector<FshPlane> planes;
-      Slot_FshPlanes(k, scene == 0, &planes);
+      slotPlanes(slot, scene == 0, &planes);
       all += planes;
     }
   }
   return all;
 }
 
-// Records the time between the build's turns of the event loop.
-class GapHost : public Host {
+// The time between the build's yields, watched through the one recording
+// job context (which answers every question with OK).
+class GapClock {
  public:
   using Clock = std::chrono::steady_clock;
+  void Watch(test::RecordingJobContext& context) {
+    context.onYield = [this](int) { Mark(); };
+  }
   void Start() {
     last_ = Clock::now();
     longest = 0;
   }
-  void ProcessEvents() override { Mark(); }
   void Mark() {
     const auto now = Clock::now();
     longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last_).count());

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "core/app_state.h"
-#include "package/exm_options.h"
+#include "../tests/support/recording_job_context.h"
+#include "core/canvas.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
@@ -13,19 +13,16 @@ namespace roz {
 
 namespace {
 
-void Setup_Model() {
-  Reset_ProgramState();
-  Reset_ExmOpt();
-  Reset_PropSlots();
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 384;
-  App.set.zooms.resize(5);
+FrameSet Model() {
+  FrameSet set;
+  set.frameCount = 384;
+  set.zooms.resize(5);
   for (int v = 0; v < 4; ++v) {
-    View& view = App.set.zooms[2].views[v];
+    View& view = set.zooms[2].views[v];
     view.boundingBox = Box{0, 0, 80, 100, 0, 0, 99, 79, 0};
     view.centreBox.left = 50;
     view.centreBox.top = 40;
-    for (int f = 0; f <= App.set.frameCount; ++f) {
+    for (int f = 0; f <= set.frameCount; ++f) {
       QImage pic(100, 80, QImage::Format_RGB32);
       pic.fill(qRgb(f % 256, v * 60, 128));
       FrameEntry r;
@@ -33,18 +30,26 @@ void Setup_Model() {
       view.frames.push_back(r);
     }
   }
-  Set_PropSlots();
-  Init_AnimRecs(0);
+  return set;
 }
 
 void BM_PackFullSlotKind(benchmark::State& state) {
-  Setup_Model();
+  const FrameSet set = Model();
+  const std::array<int32_t, 5> showZoom{0, 0, 1, 0, 0};
+  PropSlots built = emptySlots();
+  chooseSlots(built, set, showZoom, 124, 0x0C5B3A10, 0x5A2B0000);
+  initSlotRecords(built[0], showZoom, set.frameCount);
+  Canvas canvas(256, 256);
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  PlanePacker packer(built, set, pieceLimit(124, 124), canvas, context);
   const int32_t kind = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    MakePlanes(0, kind, kPlanesStart, true, true);
-    MakePlanes(0, kind, 2, true, true);
-    MakePlanes(0, kind, kPlanesFlush, true, true);
-    benchmark::DoNotOptimize(PropSlots[0].Planes[kind].size());
+    packer.packPlanes(0, kind, kPlanesStart, true, true);
+    packer.packPlanes(0, kind, 2, true, true);
+    packer.packPlanes(0, kind, kPlanesFlush, true, true);
+    benchmark::DoNotOptimize(built[0].planes[kind].size());
+    context.log.clear();
   }
   state.SetItemsProcessed(state.iterations() * 256);
 }

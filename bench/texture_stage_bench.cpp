@@ -1,5 +1,5 @@
 // The texture stage for one slot of 256 planes: packing the three picture
-// kinds with MakePlanes, DXT3 of the 256 day planes and the FSH file written,
+// kinds, DXT3 of the 256 day planes and the FSH entry made,
 // beside libsquish alone compressing the same 256 planes in the same run.
 // Counters: stage_ms and squish_ms (means per iteration; libsquish spread
 // over all cores as the stage spreads it), ratio = their quotient (goal at
@@ -9,9 +9,8 @@
 
 #include <QTemporaryDir>
 
-#include "core/utils.h"
 #include "make_dat_fixture.h"
-#include "package/make_dat.h"
+#include "package/package_build.h"
 
 namespace roz {
 
@@ -20,46 +19,44 @@ namespace {
 void BM_TextureStage256Planes(benchmark::State& state) {
   QTemporaryDir dir;
   // 124 x 124 pieces, four to a plane: 256 frames in four views fill 256 planes.
-  benchfix::Model({0, 0, 0, 0, 124}, 256, false);
-  benchfix::Confirm({0, 0, 0, 0, 1}, true, false);
-  App.folders.temp = dir.path();
-  benchfix::GapHost host;
-  SetHost(&host);
+  const FrameSet set = benchfix::Model({0, 0, 0, 0, 124}, 256, false);
+  const ExmOptions options = benchfix::Confirm(set, {0, 0, 0, 0, 1}, true, false);
+  const PackageSettings settings = benchfix::Settings(dir.path());
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  benchfix::GapClock clock;
+  clock.Watch(context);
   double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
   int64_t runs = 0;
   for (auto _ : state) {
-    Clear_PackList();
-    // A build starts on an empty temp folder (the one before emptied it at
-    // its end): the texture file of the run before goes outside the timing.
-    Del_Files(App.folders.temp, QString(), QString());
-    host.Start();
+    context.log.clear();
+    context.captions.clear();
+    PackageBuild build(set, options, settings, context);
+    clock.Start();
     double planesMs = 0;
     const double ms = benchfix::Millis([&] {
       QString error;
       planesMs = benchfix::Millis([&] {
-        if (MakeAprop_BMP(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
+        if (build.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
       });
-      if (Make_FSH_All(true, false, &error) != StageResult::Done) {
-        qFatal("texture stage failed: %s", qPrintable(error));
-      }
+      if (build.makeTextures(&error) != StageResult::Done) qFatal("texture stage failed: %s", qPrintable(error));
     });
     packing += planesMs;
-    host.Mark();
+    clock.Mark();
     state.SetIterationTime(ms / 1000.0);
-    if (PropSlots[0].PlaneCount != 256) qFatal("expected 256 planes, got %d", PropSlots[0].PlaneCount);
+    if (build.propSlots()[0].planeCount != 256) qFatal("expected 256 planes, got %d", build.propSlots()[0].planeCount);
     // libsquish alone on the same planes, in the same run.
     QVector<FshPlane> planes;
-    Slot_FshPlanes(0, true, &planes);
+    slotPlanes(build.propSlots()[0], true, &planes);
     benchfix::SquishAlone alone(planes);
     squish += benchfix::Millis([&] { alone.AllCores(); });
     benchmark::DoNotOptimize(alone.out.data());
     // libsquish on one core, once per run, for scale.
     if (runs == 0) oneCore = benchfix::Millis([&] { alone.OneCore(); });
     stage += ms;
-    gap = std::max(gap, host.longest);
+    gap = std::max(gap, clock.longest);
     ++runs;
   }
-  SetHost(nullptr);
   state.counters["stage_ms"] = stage / runs;
   state.counters["squish_ms"] = squish / runs;
   state.counters["packing_ms"] = packing / runs;

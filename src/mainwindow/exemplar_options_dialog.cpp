@@ -15,7 +15,6 @@
 #include <limits>
 
 #include "core/app_state.h"
-#include "package/dbpf_writer.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
@@ -298,8 +297,6 @@ void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
   App.instanceId = IdText_Value(App.set.instanceIdText);
   App.groupId = IdText_Value(App.set.groupIdText);
-  // Entries of a cancelled build are never written by the next one.
-  Clear_PackList();
   editSavedText_.clear();
   editActive_ = false;
   editBox_ = -1;

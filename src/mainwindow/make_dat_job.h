@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "package/package_build.h"
 
 namespace roz {
 
@@ -6,9 +9,22 @@ namespace roz {
 // buttons (also the Export menu's entries) that lead to it.
 class MainWindow;
 
-// Runs MakeAprop for Command::MakeDat and lets the build open the Exemplar
-// Options window over the main window.
+// Runs makeDat for Command::MakeDat, with the Exemplar Options window over the
+// main window as the way to confirm the options.
 void Register_MakeDatJob(MainWindow& window);
+
+// Whether the program's options may be built for the model as it stands.
+bool optionsReadyForBuild();
+
+// Make DAT as the window runs it. When the options are not ready for a build,
+// openOptions shows the Exemplar Options window first, and nothing more
+// happens (NotStarted) when they still are not. Else the window goes busy
+// with ABORT, the busy pointer, the overlay off and a blank preview; the
+// build runs with the shown set, the confirmed options and the program's
+// folders; then the window comes back: the overlay's borders, the zoom, the
+// overlay as its switch says, the preview on its first frame and the idle
+// state.
+BuildStatus makeDat(const std::function<void()>& openOptions);
 
 // The Make DAT button: with options ready for a build, asks "Make DAT" with
 // the package name (any answer but OK unconfirms the options, so the next

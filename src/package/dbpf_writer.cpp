@@ -1,6 +1,5 @@
 #include "package/dbpf_writer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -21,39 +20,25 @@
 #include <io.h>
 #endif
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/status.h"
 #include "formats/qfs.h"
 #include "package/yielding_work.h"
 
 namespace roz {
 
-DbpfPackage Package;
-Tgi NextTgi;
-
 namespace {
 
-QString TempPath(const QString& fileName) { return App.folders.temp + QLatin1Char('/') + fileName; }
+QString extension(const QString& name) { return name.right(3); }
 
-QString Extension(const QString& fileName) { return fileName.right(3); }
-
-bool IsPlainFileName(const QString& name) {
+bool isPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-DbpfWriteResult Failure(const QString& text) { return {DbpfWriteStatus::Failed, text}; }
-
-// Empties the list however Write_DBPF returns, so a stopped or failed build
-// leaves nothing that a later one could write a second time.
-struct ClearOnReturn {
-  ~ClearOnReturn() { Clear_PackList(); }
-};
+DbpfWriteResult failure(const QString& text) { return {DbpfWriteStatus::Failed, text}; }
 
 // Pushes the file's bytes to the disk before it is renamed into place, so the
 // rename never publishes a package whose data is still only in a cache.
-void SyncToDisk(QFile& file) {
+void syncToDisk(QFile& file) {
 #ifdef Q_OS_UNIX
   ::fsync(file.handle());
 #elif defined(Q_OS_WIN)
@@ -64,7 +49,7 @@ void SyncToDisk(QFile& file) {
 }
 
 // Replaces target by source in one step (an older target included).
-bool ReplaceFile(const QString& source, const QString& target, QString& why) {
+bool replaceFile(const QString& source, const QString& target, QString& why) {
   std::error_code ec;
   std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
                           std::filesystem::path(target.toStdU16String()), ec);
@@ -72,34 +57,44 @@ bool ReplaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
-// What the compression of one entry gives: its temporary file's bytes, read
-// whole, and, when it is compressed, the code stream in place of them.
-struct EntryResult {
-  bool Read = false;        // the temporary file could be read
-  qsizetype Length = 0;     // L, its length
-  bool Compressed = false;  // Data holds the code stream of CodeLength bytes
-  int32_t CodeLength = 0;
-  QByteArray Data;
-  std::exception_ptr Failure;  // thrown by the work; thrown again when taken
+EntryCode qfsCode(const QByteArray& bytes) {
+  EntryCode r;
+  const qsizetype length = bytes.size();
+  if (length > std::numeric_limits<int32_t>::max()) return r;
+  QByteArray code = bytes;
+  int32_t codeLength = static_cast<int32_t>(length);
+  if (encodeQfs(code, codeLength, static_cast<int32_t>(length))) {
+    r.compressed = true;
+    r.codeLength = codeLength;
+    r.code = std::move(code);
+  }
+  return r;
+}
+
+// What the compression of one entry gives: the code stream in place of the
+// entry's bytes when it is compressed.
+struct EntryResult : EntryCode {
+  std::exception_ptr failure;  // thrown by the work; thrown again when taken
 };
 
-// Reads and QFS-compresses the entries of a package on a bounded pool of
-// threads, handing them out in index order, while the window thread walks
-// the entries in order and takes each result as it comes to it. encodeQfs
-// depends on nothing but its input, so the bytes are those of a run on one
-// thread.
+// QFS-compresses the entries of a package on a bounded pool of threads,
+// handing them out in index order, while the caller walks the entries in
+// order and takes each result as it comes to it. QFS_Encode depends on
+// nothing but its input, so the bytes are those of a run on one thread.
 class EntryPool {
  public:
-  EntryPool(const QStringList& paths, const QVector<bool>& compress, unsigned threads)
-      : paths_(paths), compress_(compress), results_(static_cast<size_t>(paths.size())),
-        done_(static_cast<size_t>(paths.size()), false) {
-    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(paths.size())));
-    for (unsigned t = 0; t < n && !paths.isEmpty(); ++t) pool_.emplace_back([this] { Work(); });
+  EntryPool(const QVector<PackageEntry>& entries, const QVector<bool>& compress, unsigned threads,
+            JobContext& context)
+      : entries_(entries), compress_(compress), context_(context),
+        results_(static_cast<size_t>(entries.size())), done_(static_cast<size_t>(entries.size()), false) {
+    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(entries.size())));
+    for (unsigned t = 0; t < n && !entries.isEmpty(); ++t) pool_.emplace_back([this] { work(); });
   }
-  // Stops and waits for the entries in progress, letting window events run.
+  // Stops and waits for the entries in progress, yielding meanwhile.
   ~EntryPool() {
-    Stop();
-    Wait_Yielding(
+    stop();
+    waitYielding(
+        context_,
         [this] {
           std::lock_guard<std::mutex> lock(m_);
           return running_ == 0;
@@ -114,16 +109,16 @@ class EntryPool {
   EntryPool& operator=(const EntryPool&) = delete;
 
   // No entry is started any more; those in progress are finished.
-  void Stop() {
+  void stop() {
     std::lock_guard<std::mutex> lock(m_);
     stop_ = true;
   }
 
-  // Waits, letting window events run, until entry i is done, and hands its
-  // result over.
-  EntryResult Take(qsizetype i) {
+  // Waits, yielding, until entry i is done, and hands its result over.
+  EntryResult take(qsizetype i) {
     const size_t at = static_cast<size_t>(i);
-    Wait_Yielding(
+    waitYielding(
+        context_,
         [&] {
           std::lock_guard<std::mutex> lock(m_);
           return bool(done_[at]);
@@ -139,21 +134,23 @@ class EntryPool {
   }
 
  private:
-  void Work() {
+  void work() {
     for (;;) {
       qsizetype i = 0;
       {
         std::lock_guard<std::mutex> lock(m_);
-        if (stop_ || next_ >= paths_.size()) return;
+        if (stop_ || next_ >= entries_.size()) return;
         i = next_++;
         ++running_;
       }
       EntryResult r;
       try {
-        r = Compress(paths_[i], compress_[i]);
+        const PackageEntry& e = entries_[i];
+        // An entry compressed ahead is waited for here, on this thread.
+        if (compress_[i]) static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : qfsCode(e.bytes);
       } catch (...) {
         r = EntryResult{};
-        r.Failure = std::current_exception();
+        r.failure = std::current_exception();
       }
       {
         std::lock_guard<std::mutex> lock(m_);
@@ -165,23 +162,9 @@ class EntryPool {
     }
   }
 
-  static EntryResult Compress(const QString& path, bool compress) {
-    EntryResult r;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return r;
-    r.Read = true;
-    r.Data = in.readAll();
-    in.close();
-    r.Length = r.Data.size();
-    if (!compress || r.Length > std::numeric_limits<int32_t>::max()) return r;
-    int32_t codeLen = static_cast<int32_t>(r.Length);
-    r.Compressed = encodeQfs(r.Data, codeLen, static_cast<int32_t>(r.Length));
-    r.CodeLength = r.Compressed ? codeLen : 0;
-    return r;
-  }
-
-  const QStringList paths_;
+  const QVector<PackageEntry>& entries_;
   const QVector<bool> compress_;
+  JobContext& context_;
   std::mutex m_;
   std::condition_variable changed_;  // an entry was done
   std::vector<EntryResult> results_;
@@ -192,59 +175,48 @@ class EntryPool {
   std::vector<std::thread> pool_;
 };
 
-unsigned compressionThreads = 0;  // 0: one per core
-
-}  // namespace
-
-void Clear_PackList() {
-  Package.index.clear();
-  Package.fileName.clear();
-  Package.dir.clear();
-  Package.dirCount = 0;
-  Package.holes.clear();
-  Package.header.IndexCount = 0;
-}
-
-void Init_DBPF() {
-  DbpfHeader& h = Package.header;
+DbpfHeader packageHeader() {
+  DbpfHeader h;
   h.Magic[0] = 'D';
   h.Magic[1] = 'B';
   h.Magic[2] = 'P';
   h.Magic[3] = 'F';
   h.MajorVersion = 1;
   h.IndexMajorVersion = 7;
+  return h;
 }
 
-QString Add_PackEntry(const QString& Name, const QString& Ext) {
-  IndexEntry e;
-  e.Type = NextTgi.Type;
-  e.Group = NextTgi.Group;
-  e.Instance = NextTgi.Instance;
-  Package.index.append(e);
-  Package.fileName.append(Name + Ext);
-  Package.header.IndexCount = static_cast<uint32_t>(Package.index.size());
-  return TempPath(Name + Ext);
+}  // namespace
+
+void startCompression(PackageEntry& entry) {
+  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] { return qfsCode(bytes); }).share();
 }
 
-QString PackEntry_Path(const QString& Name, const QString& Ext) { return TempPath(Name + Ext); }
+void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context) {
+  for (const PackageEntry& e : entries) {
+    if (!e.earlyCode.valid()) continue;
+    waitYielding(
+        context, [&] { return e.earlyCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        [&](std::chrono::milliseconds timeout) { e.earlyCode.wait_for(timeout); });
+  }
+}
 
-void Regroup_PackList(QVector<IndexEntry>& index, QStringList& FileName) {
+void regroupEntries(QVector<PackageEntry>& entries) {
   static const char* const kOrder[] = {"EXM", "ATC", "AVP", "FSH"};
-  const qsizetype n = qMin(index.size(), FileName.size());
+  const qsizetype n = entries.size();
   qsizetype b = 0;
   for (const char* ext : kOrder) {
     const QLatin1String want(ext);
     // The last entry needs no pass of its own: whatever stands there is what
     // is left over once every earlier position is settled.
     for (qsizetype i = b; i < n - 1; ++i) {
-      if (Extension(FileName[i]) == want) {
+      if (extension(entries[i].name) == want) {
         b = i + 1;
         continue;
       }
       for (qsizetype j = i + 1; j < n; ++j) {
-        if (Extension(FileName[j]) == want) {
-          index.swapItemsAt(i, j);
-          FileName.swapItemsAt(i, j);
+        if (extension(entries[j].name) == want) {
+          entries.swapItemsAt(i, j);
           b = i + 1;
           break;
         }
@@ -253,119 +225,98 @@ void Regroup_PackList(QVector<IndexEntry>& index, QStringList& FileName) {
   }
 }
 
-void Set_DbpfCompressionThreads(unsigned threads) { compressionThreads = threads; }
+QString dbpfPartName(const QString& datName) { return datName + QStringLiteral(".part"); }
 
-QString DbpfPartName(const QString& DatName) { return DatName + QStringLiteral(".part"); }
+DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
+                             const QString& datName, JobContext& context, unsigned threads) {
+  if (!isPlainFileName(datName))
+    return failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(datName));
+  if (!QFileInfo(pluginsFolder).isDir())
+    return failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(pluginsFolder));
 
-DbpfWriteResult Write_DBPF(const QString& DatName) {
-  ClearOnReturn clearList;
-  DbpfPackage& pkg = Package;
-
-  if (!IsPlainFileName(DatName))
-    return Failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(DatName));
-  if (!QFileInfo(App.folders.plugins).isDir())
-    return Failure(QStringLiteral("The Plugins folder \"%1\" is missing.").arg(App.folders.plugins));
-  if (pkg.fileName.size() != pkg.index.size())
-    return Failure(QStringLiteral("The package list is inconsistent."));
-
-  Init_DBPF();
-  Regroup_PackList(pkg.index, pkg.fileName);
+  // No compression started ahead outlives the writer, however it returns.
+  struct WaitOnReturn {
+    const QVector<PackageEntry>& entries;
+    JobContext& context;
+    ~WaitOnReturn() { waitForCompressions(entries, context); }
+  } waitOnReturn{entries, context};
+  regroupEntries(entries);
 
   // Compression pass: fills in every entry's offset and size.
   constexpr uint64_t kMaxPosition = std::numeric_limits<uint32_t>::max();
-  const qsizetype n = pkg.index.size();
+  const qsizetype n = entries.size();
   uint64_t next = DbpfHeader::kSize;
-  pkg.dir.clear();
-  pkg.dirCount = 0;
-  // Every entry's file is read and compressed on the pool from the start;
-  // the status texts, stop checks and results still come entry by entry.
-  QStringList paths;
+  QVector<IndexEntry> index;
+  QVector<DirEntry> dir;
+  QVector<QByteArray> stored;  // what the package holds of each entry
+  index.reserve(n + 1);
+  stored.reserve(n);
   QVector<bool> compress;
-  for (qsizetype i = 0; i < n; ++i) {
-    const QString ext = Extension(pkg.fileName[i]);
-    paths << TempPath(pkg.fileName[i]);
+  for (const PackageEntry& e : entries) {
+    const QString ext = extension(e.name);
     compress << (ext != QLatin1String("AVP") && ext != QLatin1String("ATC"));
   }
-  const unsigned threads =
-      compressionThreads ? compressionThreads : std::max(1u, std::thread::hardware_concurrency());
-  EntryPool entries(paths, compress, threads);
+  // Every entry is compressed on the pool from the start; the status texts,
+  // stop checks and results still come entry by entry.
+  EntryPool pool(entries, compress, threads ? threads : std::max(1u, std::thread::hardware_concurrency()),
+                 context);
   for (qsizetype i = 0; i < n; ++i) {
-    Set_StatusText(QStringLiteral("Making DAT --- DBPF Compression : %1/%2").arg(i + 1).arg(n));
-    TheHost().ProcessEvents();
-    if (App.AbortFlag) return {DbpfWriteStatus::Canceled, QString()};
+    setProgressText(context, QStringLiteral("Making DAT --- DBPF Compression : %1/%2").arg(i + 1).arg(n));
+    context.yield();
+    if (context.stopRequested()) return {DbpfWriteStatus::Canceled, QString()};
 
-    IndexEntry& e = pkg.index[i];
-    const QString& path = paths[i];
-    EntryResult result = entries.Take(i);
-    if (result.Failure) std::rethrow_exception(result.Failure);
-    if (!result.Read) return Failure(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
-    const QByteArray& data = result.Data;
-    const qsizetype L = result.Length;
-    const int32_t codeLen = result.CodeLength;
-    const bool compress = result.Compressed;
-    uint32_t stored = 0;
-    if (compress) {
-      const QByteArray head = encodeQfsHeader(qfsHeaderFor(codeLen, static_cast<int32_t>(L)));
-      const qint64 want = static_cast<qint64>(codeLen) + QfsHeader::kSize;
-      QFile out(path);
-      bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-      ok = ok && out.write(head) == head.size();
-      ok = ok && out.write(data.constData(), codeLen) == codeLen;
-      if (out.isOpen()) out.close();
-      if (!ok || QFileInfo(path).size() != want)
-        return Failure(QStringLiteral("The compressed temporary file \"%1\" was not written "
-                                      "whole (expected %2 bytes).")
-                           .arg(path)
-                           .arg(want));
-      pkg.dir.append({e.Type, e.Group, e.Instance, static_cast<uint32_t>(L)});
-      ++pkg.dirCount;
-      stored = static_cast<uint32_t>(want);
+    const PackageEntry& e = entries[i];
+    EntryResult result = pool.take(i);
+    if (result.failure) std::rethrow_exception(result.failure);
+    const qsizetype length = e.bytes.size();
+    if (result.compressed) {
+      QByteArray data = encodeQfsHeader(qfsHeaderFor(result.codeLength, static_cast<int32_t>(length)));
+      data.append(result.code.constData(), result.codeLength);
+      stored.push_back(std::move(data));
+      dir.append({e.tgi.Type, e.tgi.Group, e.tgi.Instance, static_cast<uint32_t>(length)});
     } else {
-      if (static_cast<uint64_t>(L) > kMaxPosition)
-        return Failure(QStringLiteral("The temporary file \"%1\" is too large.").arg(path));
-      stored = static_cast<uint32_t>(L);
+      if (static_cast<uint64_t>(length) > kMaxPosition)
+        return failure(QStringLiteral("The entry \"%1\" is too large.").arg(e.name));
+      stored.push_back(e.bytes);
     }
-    e.Offset = static_cast<uint32_t>(qMin(next, kMaxPosition));
-    e.Size = stored;
-    next += stored;
+    const uint32_t size = static_cast<uint32_t>(stored.back().size());
+    index.append({e.tgi.Type, e.tgi.Group, e.tgi.Instance, static_cast<uint32_t>(qMin(next, kMaxPosition)), size});
+    next += size;
     if (next > kMaxPosition)
-      return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
+      return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
   }
 
-  // From here on the stop flag is not polled: the package is written whole.
-  Set_StatusText(QStringLiteral("Making DAT --- Writing DBPF"));
-  TheHost().ProcessEvents();
+  // From here on a stop is not looked at: the package is written whole.
+  setProgressText(context, QStringLiteral("Making DAT --- Writing DBPF"));
+  context.yield();
 
-  const qsizetype dataEntries = n;
-  DbpfHeader& h = pkg.header;
-  if (pkg.dirCount >= 1) {
-    const uint64_t dirSize = static_cast<uint64_t>(pkg.dirCount) * DirEntry::kSize;
+  DbpfHeader h = packageHeader();
+  if (!dir.isEmpty()) {
+    const uint64_t dirSize = static_cast<uint64_t>(dir.size()) * DirEntry::kSize;
     if (next + dirSize > kMaxPosition)
-      return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
-    pkg.index.append({kTypeDir, kGroupDir, kInstanceDir, static_cast<uint32_t>(next),
-                      static_cast<uint32_t>(dirSize)});
-    pkg.fileName.append(QString());
+      return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
+    index.append({kTypeDir, kGroupDir, kInstanceDir, static_cast<uint32_t>(next), static_cast<uint32_t>(dirSize)});
     next += dirSize;
   }
   h.IndexOffset = static_cast<uint32_t>(next);
-  h.IndexCount = static_cast<uint32_t>(pkg.index.size());
+  h.IndexCount = static_cast<uint32_t>(index.size());
   h.IndexSize = h.IndexCount * IndexEntry::kSize;
   if (next + h.IndexSize > kMaxPosition)
-    return Failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
+    return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
 
-  const QString target = App.folders.plugins + QLatin1Char('/') + DatName;
-  const QString part = App.folders.plugins + QLatin1Char('/') + DbpfPartName(DatName);
+  const QString target = pluginsFolder + QLatin1Char('/') + datName;
+  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
   // A temporary package left by an earlier run that ended half-way.
   if (QFileInfo::exists(part) && !QFile::remove(part))
-    return Failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
+    return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
 
   QFile out(part);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return Failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
+    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
   auto abandon = [&](const QString& text) {
     out.close();
     QFile::remove(part);
-    return Failure(text);
+    return failure(text);
   };
 
   // The magic goes in last: until then the file is no package to the game.
@@ -373,33 +324,24 @@ DbpfWriteResult Write_DBPF(const QString& DatName) {
   head[0] = head[1] = head[2] = head[3] = 0;
   if (out.write(head) != head.size())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  for (qsizetype i = 0; i < dataEntries; ++i) {
-    const QString path = TempPath(pkg.fileName[i]);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-      return abandon(QStringLiteral("The temporary file \"%1\" cannot be read.").arg(path));
-    const QByteArray data = in.readAll();
-    if (data.size() != static_cast<qsizetype>(pkg.index[i].Size))
-      return abandon(QStringLiteral("The temporary file \"%1\" changed while the package was "
-                                    "written.")
-                         .arg(path));
+  for (const QByteArray& data : stored) {
     if (out.write(data) != data.size())
       return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   }
-  const QByteArray tail = serializeDbpfDir(pkg.dir) + serializeDbpfIndex(pkg.index);
+  const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
   if (out.write(tail) != tail.size() || !out.flush())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
   if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  SyncToDisk(out);
+  syncToDisk(out);
   out.close();
   if (out.error() != QFileDevice::NoError)
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
 
   QString why;
-  if (!ReplaceFile(part, target, why)) {
+  if (!replaceFile(part, target, why)) {
     QFile::remove(part);
-    return Failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
+    return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
   }
   return {DbpfWriteStatus::Written, QString()};
 }

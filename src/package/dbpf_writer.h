@@ -1,78 +1,80 @@
 #pragma once
-// The last stage of Make DAT: the package list that the texture and DAT
-// stages fill with their temporary files, and the writer that regroups it,
-// QFS-compresses what it may and writes the DBPF package into the Plugins
-// folder.
+// The last stage of Make DAT: the package's entries, held in memory from the
+// stage that makes each one, regrouped, QFS-compressed where they may be and
+// written as the DBPF package into the Plugins folder.
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QVector>
+#include <future>
 
+#include "core/job_context.h"
 #include "formats/dbpf.h"
 
 namespace roz {
 
-// The package being collected (one for the whole program).
-extern DbpfPackage Package;
-// The identity that the next Add_PackEntry gives its entry; the registering
-// stages set it just before they register.
-extern Tgi NextTgi;
+// What QFS makes of an entry: the code stream of codeLength bytes in code,
+// or nothing when the entry does not get shorter.
+struct EntryCode {
+  bool compressed = false;
+  int32_t codeLength = 0;
+  QByteArray code;
+};
 
-// Empties the package list (no entries, no directory). Called at the start of
-// every build and when the Exemplar Options window opens, so that entries of
-// a cancelled build are never written by the next one.
-void Clear_PackList();
+// One entry of the package: its identity, its name (name and extension, as
+// the stages name it: "DayA.EXM", "MillDayA.FSH"; the extension groups it)
+// and its bytes as made, not yet compressed. earlyCode is valid once its
+// compression was started ahead of the package (startCompression).
+struct PackageEntry {
+  Tgi tgi;
+  QString name;
+  QByteArray bytes;
+  std::shared_future<EntryCode> earlyCode;
+};
 
-// Sets the header's fixed fields ("DBPF", version 1, index version 7). Leaves
-// the entries alone: the texture stage has registered its FSH entries before
-// the DAT stage calls this.
-void Init_DBPF();
+// Starts the QFS compression of a large entry on a thread of its own as soon
+// as it is made, so that it runs while the build goes on; the package writer
+// takes its result in the entry's turn. The bytes are those the writer's own
+// compression gives.
+void startCompression(PackageEntry& entry);
 
-// Registers one entry under NextTgi with the temporary file name Name + Ext
-// and returns the path at which the caller writes that file (in the temp
-// folder).
-QString Add_PackEntry(const QString& Name, const QString& Ext);
-// The path that Add_PackEntry(Name, Ext) gives, without registering.
-QString PackEntry_Path(const QString& Name, const QString& Ext);
+// Waits, yielding, until every compression started ahead has ended (a build
+// that stops must not leave them running on its entries).
+void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context);
 
-// Reorders the list (Index and FileName together) so that the entries stand
-// grouped by the last three characters of their file names: "EXM", "ATC",
-// "AVP", then "FSH". Each pass moves the boundary past every position it has
-// settled, whether it swapped an entry there or found one already in place.
-void Regroup_PackList(QVector<IndexEntry>& index, QStringList& FileName);
+// Reorders the entries so that they stand grouped by the last three
+// characters of their names: "EXM", "ATC", "AVP", then "FSH". Each pass moves
+// the boundary past every position it has settled, whether it swapped an
+// entry there or found one already in place.
+void regroupEntries(QVector<PackageEntry>& entries);
 
 enum class DbpfWriteStatus {
   Written,   // the package is in the Plugins folder
-  Canceled,  // AbortFlag was set during the compression pass; nothing written
-  Failed,    // nothing written; Error says why
+  Canceled,  // a stop came during the compression pass; nothing written
+  Failed,    // nothing written; error says why
 };
 
 struct DbpfWriteResult {
-  DbpfWriteStatus Status = DbpfWriteStatus::Failed;
-  QString Error;  // empty unless Failed
-  bool Ok() const { return Status == DbpfWriteStatus::Written; }
+  DbpfWriteStatus status = DbpfWriteStatus::Failed;
+  QString error;  // empty unless Failed
+  bool ok() const { return status == DbpfWriteStatus::Written; }
 };
 
-// Regroups, compresses and writes the collected entries as the package
-// DatName (a plain file name) in App.folders.plugins, then empties the list
-// whatever the outcome. The header's fixed fields are set here too, so a
-// package never goes out without its magic. Yields once per entry (after the
-// status text "Making DAT --- DBPF Compression : i/n") and stops there when
-// App.AbortFlag is set, and yields once more before writing. The entries are
-// read and compressed on a pool of threads from the start of the pass; the
-// window thread takes entry i's result in its turn (letting window events run
-// while it waits) and rewrites its temporary file then. A stop skips the
-// entries not yet started and waits for those in progress. The package is
-// assembled under DatName + ".part" beside it and renamed over any older
-// package only when complete; it gets its "DBPF" magic last, so the game
-// never loads a half-written file. A failure or a stop leaves an older
-// package as it was.
-DbpfWriteResult Write_DBPF(const QString& DatName);
+// Regroups, compresses and writes the entries as the package datName (a
+// plain file name) in pluginsFolder. Shows "Making DAT --- DBPF Compression :
+// i/n" and yields once per entry, stopping there when a stop was requested,
+// and yields once more after "Making DAT --- Writing DBPF". The entries are
+// compressed on a pool of threads (threads 0: one per core) from the start of
+// the pass; the caller takes entry i's result in its turn (yielding while it
+// waits). A stop skips the entries not yet started and waits for those in
+// progress. The package is assembled under dbpfPartName(datName) beside it
+// and renamed over any older package only when complete; it gets its "DBPF"
+// magic last, so the game never loads a half-written file. A failure or a
+// stop leaves an older package as it was. The package's bytes do not depend
+// on the number of threads.
+DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
+                             const QString& datName, JobContext& context, unsigned threads = 0);
 
-// The number of threads that compress the entries (0, the default: one per
-// core). The package's bytes do not depend on it.
-void Set_DbpfCompressionThreads(unsigned threads);
-
-// The temporary name under which Write_DBPF assembles DatName.
-QString DbpfPartName(const QString& DatName);
+// The temporary name under which writePackage assembles datName.
+QString dbpfPartName(const QString& datName);
 
 }  // namespace roz

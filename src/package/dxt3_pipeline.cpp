@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
 #include "package/dxt3.h"
 #include "package/exm_options.h"
 #include "package/yielding_work.h"
@@ -19,7 +18,7 @@ namespace {
 // kept in (colour 24-bit, alpha one byte per texel), as Dxt3_Texels gives
 // them: red, green, blue of the colour pixel and the blue byte of the alpha
 // pixel. Other formats go through 32-bit pixels, as Dxt3_Texels does.
-void Plane_Texels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) {
+void planeTexels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) {
   auto rgb32 = [](const QImage& i) {
     return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32
                ? i
@@ -51,7 +50,7 @@ void Plane_Texels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) 
 
 // The 65,536 DXT3 bytes of a plane's texels, block by block as
 // DXT3_Compress lays them out.
-void Compress_Texels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
+void compressTexels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
   constexpr int kBlocks = kPlaneSide / 4;
   uint8_t block[16 * 4];
   for (int by = 0; by < kBlocks; ++by) {
@@ -68,7 +67,7 @@ void Compress_Texels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
 
 Dxt3Pipeline::Dxt3Pipeline(uint32_t dxtFlags) : flags_(dxtFlags) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned t = 0; t < cores; ++t) pool_.emplace_back([this] { Work(); });
+  for (unsigned t = 0; t < cores; ++t) pool_.emplace_back([this] { work(); });
 }
 
 Dxt3Pipeline::~Dxt3Pipeline() {
@@ -81,11 +80,11 @@ Dxt3Pipeline::~Dxt3Pipeline() {
   for (std::thread& t : pool_) t.join();
 }
 
-void Dxt3Pipeline::Add(int file, const FshPlane& plane) {
+void Dxt3Pipeline::add(int file, const FshPlane& plane) {
   Item item;
-  item.Plane = plane;  // shares the pictures; the packing never changes a kept plane
-  item.ColourKey = plane.Colour.cacheKey();
-  item.AlphaKey = plane.Alpha.cacheKey();
+  item.plane = plane;  // shares the pictures; the packing never changes a kept plane
+  item.colourKey = plane.Colour.cacheKey();
+  item.alphaKey = plane.Alpha.cacheKey();
   {
     std::lock_guard<std::mutex> lock(m_);
     std::deque<Item>& items = files_[file];
@@ -95,21 +94,21 @@ void Dxt3Pipeline::Add(int file, const FshPlane& plane) {
   queued_.notify_one();
 }
 
-int Dxt3Pipeline::Queued(int file) const {
+int Dxt3Pipeline::queued(int file) const {
   std::lock_guard<std::mutex> lock(m_);
   const auto it = files_.find(file);
   return it == files_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-bool Dxt3Pipeline::Holds(int file, int index, const FshPlane& plane) const {
+bool Dxt3Pipeline::holds(int file, int index, const FshPlane& plane) const {
   std::lock_guard<std::mutex> lock(m_);
   const auto it = files_.find(file);
   if (it == files_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
   const Item& item = it->second[static_cast<size_t>(index)];
-  return item.ColourKey == plane.Colour.cacheKey() && item.AlphaKey == plane.Alpha.cacheKey();
+  return item.colourKey == plane.Colour.cacheKey() && item.alphaKey == plane.Alpha.cacheKey();
 }
 
-bool Dxt3Pipeline::Take(int file, int index, QByteArray* out, QString* error) {
+bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* out, QString* error) {
   if (error) error->clear();
   Item* item = nullptr;
   {
@@ -121,27 +120,28 @@ bool Dxt3Pipeline::Take(int file, int index, QByteArray* out, QString* error) {
     }
     item = &it->second[static_cast<size_t>(index)];  // deque elements stay where they are
   }
-  Wait_Yielding(
+  waitYielding(
+      context,
       [&] {
         std::lock_guard<std::mutex> lock(m_);
-        return item->State != 0 || App.AbortFlag;
+        return item->state != ItemState::Queued || context.stopRequested();
       },
       [&](std::chrono::milliseconds timeout) {
         std::unique_lock<std::mutex> lock(m_);
-        ready_.wait_for(lock, timeout, [&] { return item->State != 0; });
+        ready_.wait_for(lock, timeout, [&] { return item->state != ItemState::Queued; });
       });
   std::lock_guard<std::mutex> lock(m_);
-  if (item->State == 1) {
-    *out = std::move(item->Bytes);
-    item->Bytes = QByteArray();
-    item->Plane = FshPlane{};  // its pictures are no longer needed here
+  if (item->state == ItemState::Done) {
+    *out = std::move(item->bytes);
+    item->bytes = QByteArray();
+    item->plane = FshPlane{};  // its pictures are no longer needed here
     return true;
   }
-  if (item->State == 2 && error) *error = item->Error;
+  if (item->state == ItemState::Failed && error) *error = item->error;
   return false;
 }
 
-void Dxt3Pipeline::Work() {
+void Dxt3Pipeline::work() {
   const SquishParams params = Squish_Params(flags_);
   std::vector<uint8_t> texels;
   for (;;) {
@@ -161,11 +161,11 @@ void Dxt3Pipeline::Work() {
     QByteArray bytes;
     QString why;
     bool ok = true;
-    for (const QImage* image : {&item->Plane.Colour, &item->Plane.Alpha}) {
+    for (const QImage* image : {&item->plane.Colour, &item->plane.Alpha}) {
       if (image->width() != kPlaneSide || image->height() != kPlaneSide) {
         why = QStringLiteral("Plane %1: the %2 plane is %3 x %4 pixels, not 256 x 256.")
                   .arg(index)
-                  .arg(image == &item->Plane.Colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
+                  .arg(image == &item->plane.Colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
                   .arg(image->width())
                   .arg(image->height());
         ok = false;
@@ -175,15 +175,15 @@ void Dxt3Pipeline::Work() {
     if (ok) {
       // Straight from the kept formats: no conversion of whole planes.
       texels.resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
-      Plane_Texels(item->Plane.Colour, item->Plane.Alpha, texels.data());
+      planeTexels(item->plane.Colour, item->plane.Alpha, texels.data());
       bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
-      Compress_Texels(texels.data(), params, reinterpret_cast<uint8_t*>(bytes.data()));
+      compressTexels(texels.data(), params, reinterpret_cast<uint8_t*>(bytes.data()));
     }
     {
       std::lock_guard<std::mutex> lock(m_);
-      item->Bytes = std::move(bytes);
-      item->Error = why;
-      item->State = ok ? 1 : 2;
+      item->bytes = std::move(bytes);
+      item->error = why;
+      item->state = ok ? ItemState::Done : ItemState::Failed;
     }
     ready_.notify_all();
   }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/job_context.h"
 #include "package/fsh.h"
 
 namespace roz {
@@ -22,40 +23,41 @@ namespace roz {
 class Dxt3Pipeline {
  public:
   // Starts the worker threads (one per core); dxtFlags are the stored
-  // exemplar-option bits (ExmOpt.DxtFlags).
+  // exemplar-option bits (ExmOptions::DxtFlags).
   explicit Dxt3Pipeline(uint32_t dxtFlags);
   // Stops: no new plane is started, the planes in progress are finished.
   ~Dxt3Pipeline();
   Dxt3Pipeline(const Dxt3Pipeline&) = delete;
   Dxt3Pipeline& operator=(const Dxt3Pipeline&) = delete;
 
-  uint32_t Flags() const { return flags_; }
+  uint32_t flags() const { return flags_; }
 
   // Queues the next plane of texture file `file` (any number that names one
   // file of the build); planes are compressed in the order they are queued.
-  void Add(int file, const FshPlane& plane);
+  void add(int file, const FshPlane& plane);
   // The number of planes queued for the file so far.
-  int Queued(int file) const;
+  int queued(int file) const;
   // Whether plane index of the file was queued with these very pictures.
-  bool Holds(int file, int index, const FshPlane& plane) const;
+  bool holds(int file, int index, const FshPlane& plane) const;
 
-  // Waits, letting window events run, until plane index of the file is
-  // compressed or App.AbortFlag is set. True with the plane's 65,536 bytes
+  // Waits, yielding through the job context, until plane index of the file
+  // is compressed or a stop is requested. True with the plane's 65,536 bytes
   // moved into *out when it is done; false with *out unchanged when a stop
   // came first (error empty) or the plane could not be compressed (error says
   // why). The plane must have been queued.
-  bool Take(int file, int index, QByteArray* out, QString* error);
+  bool take(JobContext& context, int file, int index, QByteArray* out, QString* error);
 
  private:
+  enum class ItemState { Queued, Done, Failed };
   struct Item {
-    FshPlane Plane;
-    int64_t ColourKey = 0;
-    int64_t AlphaKey = 0;
-    int State = 0;  // 0 queued, 1 done, 2 failed
-    QByteArray Bytes;
-    QString Error;
+    FshPlane plane;
+    int64_t colourKey = 0;
+    int64_t alphaKey = 0;
+    ItemState state = ItemState::Queued;
+    QByteArray bytes;
+    QString error;
   };
-  void Work();
+  void work();
 
   const uint32_t flags_;
   mutable std::mutex m_;

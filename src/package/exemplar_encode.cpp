@@ -1,7 +1,6 @@
 #include "package/exemplar_encode.h"
 
-#include <QByteArray>
-#include <QSaveFile>
+#include <QtEndian>
 
 #include "formats/exemplar.h"
 #include "package/anim_records.h"
@@ -17,20 +16,15 @@ Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day) {
   return Tgi{kTypeExemplar, groupId, Scene_Instance(slotInstance, day ? 0 : 1)};
 }
 
-bool Write_Exemplar(const QStringList& lines, const Tgi& tgi, const QString& name, QString* error) {
+bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name, PackageEntry* out,
+                   QString* error) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
     if (error) *error = QStringLiteral("The exemplar file name %1 is not a plain file name.").arg(exmQuoted(name));
     return false;
   }
   QByteArray bytes;
   if (!encodeExemplar(lines, &bytes, error)) return false;
-  NextTgi = tgi;
-  const QString path = Add_PackEntry(name, QStringLiteral(".EXM"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("The exemplar file %1 cannot be written: %2.").arg(path, file.errorString());
-    return false;
-  }
+  *out = PackageEntry{tgi, name + QStringLiteral(".EXM"), bytes, {}};
   return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The exemplar entries of a prop in the package list: their temporary file
-// names, their identities and writing them. The exemplar bytes themselves
-// are the exemplar codec's (formats/exemplar.h).
+// The exemplar entries of a prop in the package: their names, their
+// identities and their bytes. The exemplar bytes themselves are the exemplar
+// codec's (formats/exemplar.h).
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 #include "formats/dbpf.h"
+#include "package/dbpf_writer.h"
 
 namespace roz {
 
@@ -20,12 +22,11 @@ QString Exm_FileName(QChar letter, bool day);
 // bit kept) for the night.
 Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day);
 
-// Encodes the lines (encodeExemplar) and, when that succeeds, registers the entry under tgi
-// with the temporary file name name + ".EXM" (Add_PackEntry, through NextTgi)
-// and writes the bytes there. False, with a reason, when the lines cannot be
-// encoded (nothing is registered then) or the file cannot be written; either
-// way the build must stop without writing the package.
-bool Write_Exemplar(const QStringList& lines, const Tgi& tgi, const QString& name,
-                    QString* error = nullptr);
+// Encodes the lines into the package entry of a prop's exemplar: identity
+// tgi, name name + ".EXM". False, with a reason and out unchanged, when the
+// name is not a plain file name or the lines cannot be encoded; either way
+// the build must stop without writing the package.
+bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name, PackageEntry* out,
+                   QString* error = nullptr);
 
 }  // namespace roz

@@ -8,10 +8,6 @@
 
 namespace roz {
 
-std::array<ExmSlotLines, 4> SlotExmLines;
-
-void Reset_SlotExmLines() { SlotExmLines = {}; }
-
 bool Exm_NameValid(const QString& name) {
   if (name.trimmed().isEmpty()) return false;
   if (name.size() > kExmNameMax) return false;
@@ -187,10 +183,11 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
   (*night)[0] = QString::number(n.count);
 }
 
-void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
-                        uint32_t groupId, uint32_t baseInstance) {
+std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+                                          uint32_t groupId, uint32_t baseInstance) {
+  std::array<ExmSlotLines, 4> lines;
   for (int k = 0; k < 4; ++k) {
-    ExmSlotLines& slot = SlotExmLines[k];
+    ExmSlotLines& slot = lines[k];
     const QChar letter(u'A' + k);
     slot.Letter = QString(letter);
     const uint32_t instance =
@@ -198,15 +195,18 @@ void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool night
     Make_ExmLines(opt, dims, nightPresent, groupId, letter, instance, &slot.DayLines,
                   &slot.NightLines);
   }
+  return lines;
 }
 
-void Store_ExmOptions(ExmOptions opt) {
+ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId) {
   opt.DxtFlags = kExmDxtFlags;
-  opt.modelName = App.set.modelName;
-  opt.GroupIdText = App.set.groupIdText;
-  opt.InstanceIdText = App.set.instanceIdText;
-  ExmOpt = opt;
-  Build_SlotExmLines(ExmOpt, App.set.modelSize, App.set.nightPresent, App.groupId, App.instanceId);
+  opt.modelName = set.modelName;
+  opt.GroupIdText = set.groupIdText;
+  opt.InstanceIdText = set.instanceIdText;
+  opt.slotLines = makeSlotLines(opt, set.modelSize, set.nightPresent, groupId, instanceId);
+  return opt;
 }
+
+void Store_ExmOptions(ExmOptions opt) { ExmOpt = confirmOptions(std::move(opt), App.set, App.groupId, App.instanceId); }
 
 }  // namespace roz

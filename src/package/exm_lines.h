@@ -9,26 +9,11 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/frame_set.h"
 #include "package/exm_options.h"
 
 namespace roz {
 
-// A slot's line list: element 0 holds the number of lines as decimal text,
-// the lines stand in elements 1 to that number, the rest are empty.
-constexpr int kExmLineSlots = 33;
-using ExmLineList = std::array<QString, kExmLineSlots>;
-
-// The lines of one slot (0-3 = A-D), as the last OK left them.
-struct ExmSlotLines {
-  QString Letter;  // "A" to "D"
-  ExmLineList DayLines;
-  ExmLineList NightLines;
-};
-// Rebuilt for all four slots at every OK of the Exemplar Options window;
-// Make DAT reads them for the enabled slots.
-extern std::array<ExmSlotLines, 4> SlotExmLines;
-// Back to empty lists (start of the program, tests).
-void Reset_SlotExmLines();
 
 // The longest name the exemplar name box accepts: the name, "_Night_" and the
 // slot letter are written as one string of single bytes whose length must fit
@@ -60,9 +45,9 @@ QString Exm_Hex(uint32_t value);
 // The day and night lines of one slot.
 //   opt          the options as OK stores them; PropText[0] is the exemplar
 //                name written into the lines (the name box's text).
-//   dims         the model's width, height and depth (App.set.modelSize).
-//   nightPresent whether the set has night pictures (App.set.nightPresent).
-//   groupId      the model's group (App.GroupId).
+//   dims         the model's width, height and depth (FrameSet::modelSize).
+//   nightPresent whether the set has night pictures.
+//   groupId      the model's group.
 //   letter       the slot's letter "A" to "D".
 //   slotInstance the slot's day instance (base instance + k x 0x3000, keeping
 //                the top bit); its night instance adds 0x1000.
@@ -70,15 +55,19 @@ void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPrese
                    uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
                    ExmLineList* night);
 
-// The lines of all four slots into SlotExmLines, letters "A" to "D", slot k's
-// instance Add_ID(baseInstance, k x 0x3000): the same instances as the slot's
-// package entries, so each key names the slot's own animation record.
-void Build_SlotExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+// The lines of all four slots, letters "A" to "D", slot k's instance
+// Add_ID(baseInstance, k x 0x3000): the same instances as the slot's package
+// entries, so each key names the slot's own animation record.
+std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
                         uint32_t groupId, uint32_t baseInstance);
 
-// What OK of the options window does with its choices: the options are stored
-// in ExmOpt with the fixed DXT flags and the model name and ID texts they are
-// made for, and every slot's lines are made from them.
+// The options as OK confirms the window's choices for a set: the fixed DXT
+// flags, the set's model name and ID texts they are made for, and every
+// slot's lines made from them with the numeric IDs the window took.
+ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId);
+
+// What OK of the options window does with its choices: confirmOptions for
+// the program's set and IDs, stored in ExmOpt.
 void Store_ExmOptions(ExmOptions opt);
 
 }  // namespace roz

@@ -10,9 +10,21 @@ ExmOptions ExmOpt;
 
 void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
 
-bool ExmOpt_MatchesModel() {
-  return ExmOpt.modelName == App.set.modelName && ExmOpt.GroupIdText == App.set.groupIdText &&
-         ExmOpt.InstanceIdText == App.set.instanceIdText;
+namespace {
+
+bool madeForSet(const ExmOptions& options, const FrameSet& set) {
+  return options.modelName == set.modelName && options.GroupIdText == set.groupIdText &&
+         options.InstanceIdText == set.instanceIdText;
+}
+
+}  // namespace
+
+bool ExmOpt_MatchesModel() { return madeForSet(ExmOpt, App.set); }
+
+bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
+                          uint32_t instanceId) {
+  return confirmed && madeForSet(options, set) && groupId == IdText_Value(options.GroupIdText) &&
+         instanceId == IdText_Value(options.InstanceIdText);
 }
 
 SquishParams Squish_Params(uint32_t dxtFlags) {

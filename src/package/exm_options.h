@@ -5,7 +5,21 @@
 #include <array>
 #include <cstdint>
 
+#include "core/frame_set.h"
+
 namespace roz {
+
+// A slot's line list: element 0 holds the number of lines as decimal text,
+// the lines stand in elements 1 to that number, the rest are empty.
+constexpr int kExmLineSlots = 33;
+using ExmLineList = std::array<QString, kExmLineSlots>;
+
+// The exemplar lines of one slot (0-3 = A-D), as the last OK left them.
+struct ExmSlotLines {
+  QString Letter;  // "A" to "D"
+  ExmLineList DayLines;
+  ExmLineList NightLines;
+};
 
 struct ExmOptions {
   QString DatName;                    // output package name, see Make_DatName
@@ -21,12 +35,24 @@ struct ExmOptions {
   QString modelName;
   QString GroupIdText;
   QString InstanceIdText;
+  // Every slot's day and night exemplar lines, made at OK from the options
+  // and the model as it stood then; Make DAT encodes those of the enabled
+  // slots.
+  std::array<ExmSlotLines, 4> slotLines;
 };
 
 // Written whole at every OK of the Exemplar Options window; empty before.
 extern ExmOptions ExmOpt;
 // Back to the empty record (start of the program, tests).
 void Reset_ExmOpt();
+
+// Whether options may be built for the model as it stands: confirmed, and
+// made for the set's model name and ID texts and for the numeric IDs the
+// window took from them. When not, Make DAT opens the options window again,
+// so a package is always built with the name and IDs its exemplar lines were
+// made with.
+bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
+                          uint32_t instanceId);
 // True when the model name and ID texts stored at the last OK equal the
 // current App.set.modelName, App.set.groupIdText and App.set.instanceIdText. When they do
 // not, Make DAT opens the Exemplar Options window again instead of building

@@ -143,11 +143,11 @@ FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
   }
   out.Tiles = t[0] + t[1] + t[2] + t[3];
   const int32_t scenes = in.NightPresent ? int32_t(in.Day) + int32_t(in.Night) : (in.Day ? 1 : 0);
-  out.Props = out.Tiles * scenes;
+  out.props = out.Tiles * scenes;
   out.frames = in.frameCount;
   out.MaxFrames = Capacity_MaxFrames(in.Sizes, in.ShowZoom);
   out.TooMany = in.frameCount > kCapacityFrameLimit || in.frameCount > out.MaxFrames;
-  out.PropsText = QString::number(out.Props);
+  out.PropsText = QString::number(out.props);
   out.FramesText = QString::number(out.frames);
   out.MaxFramesText = QString::number(out.MaxFrames);
   return out;

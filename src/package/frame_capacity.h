@@ -36,7 +36,7 @@ struct FrameCapacityInput {
 
 struct FrameCapacity {
   int32_t Tiles = 1;       // sub-props per scene (slots A-D in use)
-  int32_t Props = 0;       // tiles x scenes
+  int32_t props = 0;       // tiles x scenes
   int32_t frames = 0;      // the current frame count
   int32_t MaxFrames = 0;   // the largest frame count that fits
   bool TooMany = false;    // the frame count is marked red

@@ -4,104 +4,149 @@
 // planes, through the shown zoom levels and the four views. The packing runs
 // once per picture kind (day colour, day alpha, night colour) with the same
 // layout, so the three kinds of a slot correspond pixel for pixel. Each plane
-// is painted on the preview canvas (App.PreviewPic) so the user watches it
-// fill, and kept in the slot's Planes list for the texture stage. Where each
-// view's first frame lies is written into the slot's animation records.
+// is painted on the packer's canvas and shown through the job context so the
+// user watches it fill, and kept in the slot's planes for the texture stage.
+// Where each view's first frame lies is written into the slot's animation
+// records.
+#include <QImage>
 #include <QString>
 #include <QVector>
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/box.h"
+#include "core/canvas.h"
+#include "core/frame_set.h"
+#include "core/job_context.h"
 #include "package/fsh.h"
+#include "package/prop_slots.h"
 
 namespace roz {
 
-constexpr int32_t kPlanesStart = -1;  // MakePlanes' Zoom for "start the planes"
-constexpr int32_t kPlanesFlush = -2;  // and for "save the plane in progress"
+constexpr int32_t kPlanesStart = -1;  // packPlanes' zoom for "start the planes"
+constexpr int32_t kPlanesFlush = -2;  // and for "keep the plane in progress"
 constexpr int32_t kMaxPlanes = kFshMaxPlanes;  // planes 000 to 255 per slot and kind
 
-// File tails of the plane kinds ("DT.BMP", "DA.BMP", "NT.BMP").
-extern const std::array<QString, 3> PlaneTails;
-// A plane's file name without folder: three-digit number, slot letter, tail;
-// e.g. 000ADT.BMP. "" for a kind outside 0-2.
-QString Plane_FileName(int32_t plane, const QString& letter, int32_t kind);
-
-// The packing position, kept from call to call of MakePlanes.
-struct PlaneCursorRec {
+// The packing position, kept from call to call.
+struct PlaneCursor {
   int32_t x = 0;      // next free position in the current plane
   int32_t y = 0;
-  int32_t NextY = 0;  // bottom of the current row
-  bool Used = false;  // something was placed since the plane was started
+  int32_t nextY = 0;  // bottom of the current row
+  bool used = false;  // something was placed since the plane was started
+  bool operator==(const PlaneCursor&) const = default;
 };
-extern PlaneCursorRec PlaneCursor;
 
-// Largest extent - 1 of a piece: PropMaxSize - 1 when App.MaxTrimSize is
-// above 200, else App.MaxTrimSize.
-int32_t Piece_Limit();
+// Largest extent - 1 of a piece: propMaxSize - 1 when maxTrimSize is above
+// 200, else maxTrimSize.
+int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize);
 
-// Aligns one axis of a piece (Vertical 0: Left, Right and the width extent
-// TrimBox.Width; 1: Top, Bottom and TrimBox.Height). With d = high - low:
-// below 3 the piece becomes the 4 pixels that end at the high edge; above
-// Limit it is cut to Limit + 1; otherwise it is widened to the next multiple
-// of 4, or narrowed to the one below when that would reach the extent.
-void Trim_Align4(Box& TrimBox, int32_t Limit, int32_t Vertical);
+// Aligns one axis of a piece (vertical 0: left, right and the width extent
+// box.width; 1: top, bottom and box.height). With d = high - low: below 3 the
+// piece becomes the 4 pixels that end at the high edge; above limit it is cut
+// to limit + 1; otherwise it is widened to the next multiple of 4, or
+// narrowed to the one below when that would reach the extent.
+void alignPiece4(Box& box, int32_t limit, int32_t vertical);
 
-// The piece of a view of W x H pixels that slot 0-3 carries, with piece limit
-// L: Left, Top, Right, Bottom inclusive in the trimmed picture's coordinates
-// (Width and Height hold the view's extents W - 1 and H - 1). Left or Top may
+// The piece of a view of w x h pixels that slot 0-3 carries, with piece limit
+// l: left, top, right, bottom inclusive in the trimmed picture's coordinates
+// (width and height hold the view's extents w - 1 and h - 1). Left or top may
 // be negative where the view is narrower than 4 pixels; what lies outside the
 // picture is packed black.
-Box Piece_Box(int32_t slot, int32_t W, int32_t H, int32_t L);
+Box pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l);
 
 enum class PlaneResult {
   Done,     // the step ran to its end
-  Stopped,  // App.AbortFlag is set (ABORT, or the plane limit)
+  Stopped,  // a stop was requested (ABORT, or the plane limit)
   Failed,   // bad arguments or a piece that the records cannot describe
 };
 
-// Zoom kPlanesStart: starts the planes of Slot (0-3) and Kind (0-2): no plane
-// saved, cursor at (0, 0), the slot's plane list of the kind emptied, the
-// canvas 256 x 256 and black.
-// Zoom 0-4: packs the frames 0 to FrameCount - 1 of the four views of
-// App.set.zooms[Zoom] in view order. Only wanted kinds are painted (day colour
-// with MakeDay, day alpha with either, night colour with MakeNight); the
-// positions advance the same way regardless. The first frame of each view
-// writes its AvpView into the slot's day record (kind 0) or night record
-// (kind 2). Yields once at every full plane and stops there when
-// App.AbortFlag is set. A 257th plane is never started: when plane 255 is
-// full and more pieces follow, the message "TooMuchPlanes" is shown with the
-// plane count, App.AbortFlag is set and the result is Stopped.
-// Zoom kPlanesFlush: saves the plane in progress when something was placed on
-// it and stores PlaneCount in the slot's PlaneCount.
-// Failed (with a reason, before anything of the zoom level is placed): a slot,
-// kind or zoom outside its range, a zoom level missing from App.set.zooms, or a
-// view whose piece size or centre offset does not fit its byte in the
-// animation records; also a lent canvas that is no longer 256 x 256 when a
-// plane is kept.
-PlaneResult MakePlanes(int32_t Slot, int32_t Kind, int32_t zoom, bool MakeDay, bool MakeNight,
-                       QString* error = nullptr);
-
 // The planes of the slot's day (day colour with day alpha) or night (night
 // colour with day alpha) texture file, in plane order. False, with a reason,
-// for a slot outside 0-3 or when the two kinds hold different plane counts.
-bool Slot_FshPlanes(int32_t Slot, bool Day, QVector<FshPlane>* out, QString* error = nullptr);
+// when the two kinds hold different plane counts.
+bool slotPlanes(const PropSlot& slot, bool day, QVector<FshPlane>* out, QString* error = nullptr);
 
-// Called on the window thread each time MakePlanes keeps a plane, with the
-// slot and kind being packed, so the planes kept so far can be handed on
-// (the texture stage's compression starts on them). Empty: nothing is called.
-void Set_PlaneKeptHandler(std::function<void(int32_t Slot, int32_t Kind)> handler);
+class PlanePacker {
+ public:
+  // Packs into propSlots the frames of set; canvas is where the planes are
+  // painted (256 x 256), shown through context at every full plane.
+  PlanePacker(PropSlots& propSlots, const FrameSet& set, int32_t pieceLimit, Canvas& canvas,
+              JobContext& context);
+  ~PlanePacker();
+  PlanePacker(const PlanePacker&) = delete;
+  PlanePacker& operator=(const PlanePacker&) = delete;
 
-// The day alpha planes of Slot made so far alongside its day colour planes
-// (a slot's day colour pass paints the day alpha pieces too, the two kinds
-// sharing one layout; its day alpha pass then keeps these planes instead of
-// painting them again, yielding, stopping and showing each plane in the
-// preview where painting would). Plane i here is the very picture that the
-// alpha pass keeps as plane i. Empty when nothing is made ahead for the slot.
-const QVector<QImage>& Alpha_PlanesAhead(int32_t Slot);
+  // Zoom kPlanesStart: starts the planes of slot (0-3) and kind (0-2): no
+  // plane kept, cursor at (0, 0), the slot's plane list of the kind emptied,
+  // the canvas 256 x 256 and black.
+  // Zoom 0-4: packs the frames 0 to frameCount - 1 of the four views of
+  // set.zooms[zoom] in view order. Only wanted kinds are painted (day colour
+  // with makeDay, day alpha with either, night colour with makeNight); the
+  // positions advance the same way regardless. The first frame of each view
+  // writes its AvpView into the slot's day record (kind 0) or night record
+  // (kind 2). Shows the canvas and yields once at every full plane, and stops
+  // there when a stop was requested. A 257th plane is never started: when
+  // plane 255 is full and more pieces follow, the message TooManyPlanes is
+  // asked with the plane count, a stop is requested and the result is
+  // Stopped.
+  // Zoom kPlanesFlush: keeps the plane in progress when something was placed
+  // on it and stores the plane count in the slot's planeCount.
+  // Failed (with a reason, before anything of the zoom level is placed): a
+  // slot, kind or zoom outside its range, a zoom level missing from the set,
+  // or a view whose piece size or centre offset does not fit its byte in the
+  // animation records.
+  PlaneResult packPlanes(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
+                         QString* error = nullptr);
 
-// Frees the planes made ahead (a build that ended early).
-void Release_PlanesAhead();
+  // Called each time a plane is kept, with the slot and kind being packed,
+  // so the planes kept so far can be handed on (the texture stage's
+  // compression starts on them). Empty: nothing is called.
+  void setPlaneKeptHandler(std::function<void(int32_t slot, int32_t kind)> handler);
+
+  // The day alpha planes of slot made so far alongside its day colour planes
+  // (a slot's day colour pass paints the day alpha pieces too, the two kinds
+  // sharing one layout; its day alpha pass then keeps these planes instead of
+  // painting them again, yielding, stopping and showing each plane where
+  // painting would). Plane i here is the very picture that the alpha pass
+  // keeps as plane i. Empty when nothing is made ahead for the slot.
+  const QVector<QImage>& alphaPlanesAhead(int32_t slot) const;
+  // Frees the planes made ahead (a build that ended early).
+  void releasePlanesAhead();
+
+  // Planes kept so far for the slot and kind being packed; also the number of
+  // the plane being filled.
+  int32_t planeCount() const { return planeCount_; }
+  const PlaneCursor& cursor() const { return cursor_; }
+
+ private:
+  struct Piece;
+  struct AlphaAhead;
+  PlaneResult start(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
+  PlaneResult flush(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
+  PlaneResult packZoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
+                       QString* error);
+  PlaneResult packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making,
+                             bool replay, QString* error);
+  bool viewPiece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) const;
+  void keepPlane(PropSlot& slot, int32_t kind, bool wanted);
+  void keepAlphaAhead();
+  void showAlphaAhead(int32_t plane);
+  void keepAheadPlane(PropSlot& slot);
+  void planeKept(int32_t slot, int32_t kind);
+  void showCanvas();
+
+  PropSlots& slots_;
+  const FrameSet& set_;
+  const int32_t pieceLimit_;
+  Canvas& canvas_;
+  JobContext& context_;
+  int32_t planeCount_ = 0;
+  PlaneCursor cursor_;
+  std::function<void(int32_t, int32_t)> planeKept_;
+  // Every plane of an unwanted kind is kept as one of these, shared.
+  const QImage blankColour_;
+  const QImage blankAlpha_;
+  std::unique_ptr<AlphaAhead> ahead_;
+};
 
 }  // namespace roz

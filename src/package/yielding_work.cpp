@@ -5,18 +5,17 @@
 #include <mutex>
 #include <thread>
 
-#include "core/host.h"
 
 namespace roz {
 
-void Wait_Yielding(const std::function<bool()>& done,
-                   const std::function<void(std::chrono::milliseconds)>& wait) {
+void waitYielding(JobContext& context, const std::function<bool()>& done,
+                  const std::function<void(std::chrono::milliseconds)>& wait) {
   using Clock = std::chrono::steady_clock;
   auto lastYield = Clock::now();
   while (!done()) {
     const auto sinceYield = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastYield);
     if (sinceYield >= kYieldInterval) {
-      TheHost().ProcessEvents();
+      context.yield();
       lastYield = Clock::now();
       continue;
     }
@@ -24,7 +23,7 @@ void Wait_Yielding(const std::function<bool()>& done,
   }
 }
 
-void Run_Yielding(const std::function<void()>& work) {
+void runYielding(JobContext& context, const std::function<void()>& work) {
   std::mutex m;
   std::condition_variable cv;
   bool finished = false;
@@ -48,7 +47,8 @@ void Run_Yielding(const std::function<void()>& work) {
       if (t.joinable()) t.join();
     }
   } joinOnExit{worker};
-  Wait_Yielding(
+  waitYielding(
+      context,
       [&] {
         std::lock_guard<std::mutex> lock(m);
         return finished;

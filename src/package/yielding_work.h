@@ -6,23 +6,24 @@
 #include <chrono>
 #include <functional>
 
+#include "core/job_context.h"
+
 namespace roz {
 
 // How often the waiting window thread lets pending events run.
 inline constexpr std::chrono::milliseconds kYieldInterval{50};
 
-// Runs work on a thread of its own; the calling thread meanwhile lets pending
-// window events run (TheHost().ProcessEvents()) every kYieldInterval until
-// work has returned. The work must not touch the window or the program-wide
+// Runs work on a thread of its own; the calling thread meanwhile yields
+// through the job context every kYieldInterval until work has returned. The work must not touch the window or the program-wide
 // state the event handlers change. An exception thrown by the work is thrown
 // again on the calling thread.
-void Run_Yielding(const std::function<void()>& work);
+void runYielding(JobContext& context, const std::function<void()>& work);
 
-// Waits until done() is true, letting pending window events run every
+// Waits until done() is true, yielding through the job context every
 // kYieldInterval meanwhile. wait(timeout) blocks the calling thread for at
 // most timeout and returns early when done() may have changed (a condition
 // variable's wait_for, for example); done() is checked after every wake-up.
-void Wait_Yielding(const std::function<bool()>& done,
-                   const std::function<void(std::chrono::milliseconds)>& wait);
+void waitYielding(JobContext& context, const std::function<bool()>& done,
+                  const std::function<void(std::chrono::milliseconds)>& wait);
 
 }  // namespace roz

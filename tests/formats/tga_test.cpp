@@ -62,7 +62,7 @@ TEST(TgaDecode, PacketsRunOnAcrossRowsAndHoldUpTo128Pixels) {
 }
 
 TEST(TgaDecode, ImageIdBeforeThePixelsIsSkipped) {
-  QByteArray body = tgafix::Header(2, 2);
+  QByteArray body = tgafix::header(2, 2);
   body[0] = 3;
   body += "abc";
   body += tgafix::Packets({{true, 4, {{9, 8, 7, 6}}}});
@@ -75,7 +75,7 @@ TEST(TgaDecode, ImageIdBeforeThePixelsIsSkipped) {
 // Broken renders fail with a reason and leave the output untouched.
 TEST(TgaDecode, BrokenRendersFailCleanly) {
   const QByteArray good = tgafix::TwoByTwo(4);
-  const QByteArray goodBody = tgafix::Header(2, 2) + tgafix::Packets(
+  const QByteArray goodBody = tgafix::header(2, 2) + tgafix::Packets(
       {{false, 1, {tgafix::kP0}}, {true, 2, {tgafix::kRun}}, {false, 1, {tgafix::kP3}}});
   auto withBody = [](const QByteArray& body) { return body + tgafix::Tail(body.size(), 0); };
   auto withOffset = [&](uint32_t offset) { return goodBody + tgafix::Tail(offset, 0); };
@@ -91,24 +91,24 @@ TEST(TgaDecode, BrokenRendersFailCleanly) {
   } cases[] = {
       {"empty file", QByteArray()},
       {"truncated header", good.left(10)},
-      {"header only", tgafix::Header(2, 2)},
-      {"header and footer but no extension area", tgafix::Header(2, 2) + good.right(26)},
+      {"header only", tgafix::header(2, 2)},
+      {"header and footer but no extension area", tgafix::header(2, 2) + good.right(26)},
       {"file cut short", good.left(good.size() - 100)},
-      {"zero width", withBody(tgafix::Header(0, 2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
-      {"zero height", withBody(tgafix::Header(2, 0) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
-      {"negative width", withBody(tgafix::Header(-2, 2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
-      {"negative height", withBody(tgafix::Header(2, -2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
+      {"zero width", withBody(tgafix::header(0, 2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
+      {"zero height", withBody(tgafix::header(2, 0) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
+      {"negative width", withBody(tgafix::header(-2, 2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
+      {"negative height", withBody(tgafix::header(2, -2) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
       {"huge size for tiny data",
-       withBody(tgafix::Header(32767, 32767) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
+       withBody(tgafix::header(32767, 32767) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
       {"raw packet past the end of the pixel data",
-       withBody(tgafix::Header(2, 2) + Bytes({0x03, 1, 2, 3, 4, 5, 6, 7, 8}))},
+       withBody(tgafix::header(2, 2) + Bytes({0x03, 1, 2, 3, 4, 5, 6, 7, 8}))},
       {"packet header without its value",
-       withBody(tgafix::Header(2, 2) + Bytes({0x00, 1, 2, 3, 4, 0x82, 1, 2}))},
-      {"too few packets", withBody(tgafix::Header(2, 2) + tgafix::Packets({{true, 3, {{1, 1, 1, 1}}}}))},
+       withBody(tgafix::header(2, 2) + Bytes({0x00, 1, 2, 3, 4, 0x82, 1, 2}))},
+      {"too few packets", withBody(tgafix::header(2, 2) + tgafix::Packets({{true, 3, {{1, 1, 1, 1}}}}))},
       {"run past the last pixel",
-       withBody(tgafix::Header(2, 2) + tgafix::Packets({{true, 5, {{1, 1, 1, 1}}}}))},
+       withBody(tgafix::header(2, 2) + tgafix::Packets({{true, 5, {{1, 1, 1, 1}}}}))},
       {"raw packet past the last pixel",
-       withBody(tgafix::Header(2, 2) +
+       withBody(tgafix::header(2, 2) +
                 tgafix::Packets({{true, 3, {{1, 1, 1, 1}}}, {false, 2, {{2, 2, 2, 2}, {3, 3, 3, 3}}}}))},
       {"footer offset past the end", withOffset(0xFFFFFFFFu)},
       {"footer offset at the end", withOffset(goodBody.size() + 495 + 26)},

@@ -19,7 +19,7 @@ struct Packet {
   std::vector<Pixel> Values;  // one value for a run, Count values for a raw packet
 };
 
-inline QByteArray Header(int16_t width, int16_t height, uint8_t imageType = 10,
+inline QByteArray header(int16_t width, int16_t height, uint8_t imageType = 10,
                          uint8_t depth = 32) {
   QByteArray h(18, '\0');
   h[2] = static_cast<char>(imageType);
@@ -55,7 +55,7 @@ inline QByteArray Tail(uint32_t extensionAt, uint8_t attributesType) {
 
 inline QByteArray Render(int16_t width, int16_t height, const std::vector<Packet>& packets,
                          uint8_t attributesType) {
-  QByteArray body = Header(width, height) + Packets(packets);
+  QByteArray body = header(width, height) + Packets(packets);
   return body + Tail(static_cast<uint32_t>(body.size()), attributesType);
 }
 

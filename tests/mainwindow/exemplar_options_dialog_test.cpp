@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "package/dbpf_writer.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "mainwindow/modal_runner.h"
@@ -31,7 +30,6 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     Reset_ExmOpt();
-    Reset_SlotExmLines();
     App.set.modelName = QStringLiteral("Fountain");
     App.set.groupIdText = QStringLiteral("6A3F1B2C");
     App.set.instanceIdText = QStringLiteral("5D2E0000");
@@ -327,18 +325,18 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
 
   // The typed name is the one in the lines of every slot.
   for (int k = 0; k < 4; ++k) {
-    const ExmSlotLines& s = SlotExmLines[k];
+    const ExmSlotLines& s = ExmOpt.slotLines[k];
     const QString letter(QChar(u'A' + k));
     EXPECT_EQ(s.Letter, letter);
     EXPECT_EQ(s.DayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
     EXPECT_EQ(s.NightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
   }
-  const ExmSlotLines& a = SlotExmLines[0];
+  const ExmSlotLines& a = ExmOpt.slotLines[0];
   EXPECT_EQ(a.DayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
   EXPECT_EQ(a.DayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
   EXPECT_EQ(a.DayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
   EXPECT_TRUE(a.DayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
-  EXPECT_TRUE(SlotExmLines[3].NightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
+  EXPECT_TRUE(ExmOpt.slotLines[3].NightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
 }
 
 TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
@@ -347,7 +345,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     Reset_ExmOpt();
     ExmOpt.DatName = QStringLiteral("Old.Dat");
     ExmOpt.PropText[0] = QStringLiteral("Old");
-    SlotExmLines[1].DayLines[0] = QStringLiteral("old");
+    ExmOpt.slotLines[1].DayLines[0] = QStringLiteral("old");
     App.AnimState.OptionsConfirmed = false;
 
     auto f = Open();
@@ -365,7 +363,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Old.Dat"));
     EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("Old"));
     EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{}));
-    EXPECT_EQ(SlotExmLines[1].DayLines[0], QStringLiteral("old"));
+    EXPECT_EQ(ExmOpt.slotLines[1].DayLines[0], QStringLiteral("old"));
   }
 }
 
@@ -457,9 +455,9 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   EXPECT_TRUE(ExmOpt_MatchesModel());
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(ExmOpt.PropCheck[8], 1);
-  EXPECT_EQ(SlotExmLines[0].DayLines[2],
+  EXPECT_EQ(ExmOpt.slotLines[0].DayLines[2],
             QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}"));
-  EXPECT_TRUE(SlotExmLines[0].DayLines[SlotExmLines[0].DayLines[0].toInt()].contains(
+  EXPECT_TRUE(ExmOpt.slotLines[0].DayLines[ExmOpt.slotLines[0].DayLines[0].toInt()].contains(
       QStringLiteral(",&H77770000,")));
 }
 
@@ -471,14 +469,6 @@ TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
   key(textBox(*f, 0), Qt::Key_Return);
   EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
-}
-
-TEST_F(ExemplarOptionsDialogTest, OpeningEmptiesThePackageList) {
-  Package.index.append(IndexEntry{});
-  Package.fileName.append(QStringLiteral("left.EXM"));
-  auto f = Open();
-  EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_TRUE(Package.fileName.isEmpty());
 }
 
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {

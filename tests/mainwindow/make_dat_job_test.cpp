@@ -22,16 +22,18 @@
 #include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
 #include "mainwindow/load_jobs.h"
-#include "mainwindow/trim_jobs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/exemplar_options_dialog.h"
-#include "package/dbpf_writer.h"
+#include "mainwindow/modal_runner.h"
+#include "mainwindow/trim_jobs.h"
 #include "window_controls.h"
+#include "mainwindow/exemplar_options_dialog.h"
+#include "package/confirmed_options.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
-#include "package/make_dat.h"
+#include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/prop_slots.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -63,9 +65,6 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
     Reset_ExmOpt();
-    Reset_SlotExmLines();
-    Reset_PropSlots();
-    Clear_PackList();
     Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& m) {
@@ -81,10 +80,8 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    ShowOptionsWindow = nullptr;
+    SetHost(nullptr);
     SetMsgPresenter(nullptr);
-    Reset_PropSlots();
-    Reset_SlotExmLines();
     Reset_ExmOpt();
     Reset_ProgramState();
   }
@@ -142,6 +139,63 @@ class MakeDatJobTest : public ::testing::Test {
     }
   }
 
+  // A loaded, trimmed set of small pictures: every view w x h at zoom 5,
+  // halved per zoom level below, frames 0 to frames.
+  void Picture_Model(int32_t w, int32_t h, int32_t frames) {
+    App.set.modelName = QStringLiteral("Mill");
+    App.set.groupIdText = QStringLiteral("0C5B3A10");
+    App.set.instanceIdText = QStringLiteral("5A2B0000");
+    App.set.frameCount = frames;
+    App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
+    App.MaxTrimSize = 124;
+    App.set.zooms.resize(5);
+    for (int32_t z = 0; z < 5; ++z) {
+      const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
+      for (int32_t v = 0; v < 4; ++v) {
+        View& view = App.set.zooms[z].views[v];
+        view.present = true;
+        view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
+        view.centreBox.left = view.centreBox.right = zw / 2;
+        view.centreBox.top = view.centreBox.bottom = zh / 2;
+        QImage day(zw, zh, QImage::Format_RGB32);
+        day.fill(qRgb(200, 10 * v, 40 * z));
+        QImage alpha(zw, zh, QImage::Format_RGB32);
+        alpha.fill(qRgb(255, 255, 255));
+        FrameEntry r;
+        r.dayPicture = day;
+        r.alphaPicture = alpha;
+        r.nightPicture = day;
+        view.frames = QVector<FrameEntry>(frames + 1, r);
+      }
+    }
+  }
+  // The options as the window's OK leaves them, for the model as it stands.
+  void Confirm() {
+    App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
+    App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+    Store_ExmOptions(test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B")));
+    App.AnimState.OptionsConfirmed = true;
+  }
+  // The package in the Plugins folder checked against the props given; the
+  // slots and their plane counts are those a plane stage of the same set
+  // and options chooses.
+  QString Check_Package(const QVector<pkgcheck::PropWant>& props, int32_t* slotCount = nullptr) {
+    PackageSettings settings;
+    settings.maxTrimSize = App.MaxTrimSize;
+    settings.propMaxSize = App.PropMaxSize;
+    test::RecordingJobContext context;
+    PackageBuild build(App.set, ExmOpt, settings, context);
+    if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
+    if (slotCount) *slotCount = build.slotCount();
+    pkgcheck::ReadPackage read;
+    const QString why = pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + ExmOpt.DatName), &read);
+    if (!why.isEmpty()) return why;
+    const QString wrong = pkgcheck::Check_Props(read, props, build.propSlots(), ExmOpt.slotLines, App.groupId,
+                                                ExmOpt.ShowZoom, App.set.frameCount);
+    if (!wrong.isEmpty()) return wrong;
+    return read.Compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.Compressed);
+  }
+
   QTemporaryDir dir_;
   std::unique_ptr<MainWindow> form_;
   MainWindowControls ui;
@@ -169,16 +223,13 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // The build opens the options window itself; its OK (defaults: zoom levels
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
-  ShowOptionsWindow = [&options] {
-    options.Arm();
-    ExemplarOptionsDialog dialog;
-    dialog.exec();
-  };
-  EXPECT_EQ(MakeAprop(), MakeDatResult::Built);
+  EXPECT_EQ(makeDat([&options] {
+              options.Arm();
+              ExemplarOptionsDialog dialog;
+              ModalRunner().exec(dialog);
+            }),
+            BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  ASSERT_EQ(Enabled_SlotCount(), 4);
-  EXPECT_TRUE(MakeDay);
-  EXPECT_TRUE(MakeNight);
   EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).title});
   EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
@@ -186,13 +237,14 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{ExmOpt.DatName});
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
-  pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + built[0]), &read), QString());
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
-  EXPECT_EQ(pkgcheck::Check_Props(read, props, App.groupId, ExmOpt.ShowZoom, App.set.frameCount), QString());
-  EXPECT_EQ(read.Compressed, 16);  // every exemplar and texture file
+  // Every exemplar and texture file compressed; day and night props of
+  // four slots.
+  int32_t slotCount = 0;
+  EXPECT_EQ(Check_Package(props, &slotCount), QString());
+  EXPECT_EQ(slotCount, 4);
 }
 
 TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
@@ -200,7 +252,6 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   MainWindow& f = Make();
   Register_MakeDatJob(f);
   ASSERT_TRUE(static_cast<bool>(f.job(Command::MakeDat)));
-  ASSERT_TRUE(static_cast<bool>(ShowOptionsWindow));
 
   // Not confirmed: the window opens; its OK schedules the build, unasked.
   OptionsAnswer options;
@@ -260,7 +311,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(ExmOpt.DatName, oldName);
   EXPECT_EQ(App.instanceId, 0x77770000u);
-  EXPECT_TRUE(Options_ReadyForBuild());
+  EXPECT_TRUE(optionsReadyForBuild());
 
   // The Export menu's Options entry opens the window too.
   f.cancelPendingCommand();
@@ -268,6 +319,92 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   ui.optionsAction->trigger();
   EXPECT_EQ(options.opened, 3);
   EXPECT_EQ(f.pendingCommand(), Command::None);
+}
+
+// Records the window's calls around a build.
+class CallHost : public Host {
+ public:
+  void CmdStt(int32_t mode) override { calls << QStringLiteral("CmdStt %1").arg(mode); }
+  void SetMousePointer(MousePointer p) override { calls << QStringLiteral("Pointer %1").arg(int(p)); }
+  void CurSw(const QString& code) override { calls << QStringLiteral("CurSw ") + code; }
+  void Pic1Reset(int32_t mode) override { calls << QStringLiteral("Pic1Reset %1").arg(mode); }
+  void Set_Zoom() override { calls << QStringLiteral("Set_Zoom"); }
+  void Command3_Click(int32_t i) override { calls << QStringLiteral("Command3_Click %1").arg(i); }
+  void SetOverlayBorders(bool c) override { calls << QStringLiteral("Borders %1").arg(c); }
+  QStringList calls;
+};
+
+TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
+  // Built, and failed ("no frames at all"): the window comes back the same.
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    CallHost host;
+    SetHost(&host);
+    Picture_Model(60, 50, 3);
+    Confirm();
+    if (fails) App.set.frameCount = 0;
+    EXPECT_EQ(makeDat(nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
+    const QStringList wantCalls{"CmdStt 0",  "Pointer 2", "CurSw TOF", "Pic1Reset 0",      "Pointer 0",
+                                "Borders 0", "Set_Zoom",  "CurSw RET", "Command3_Click 3", "CmdStt 1"};
+    EXPECT_EQ(host.calls, wantCalls);
+    EXPECT_EQ(asked_, QStringList{Build_Msg(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
+                                            fails ? QStringLiteral("The animation has no frames.") : ExmOpt.DatName)
+                                      .title});
+    SetHost(nullptr);
+    asked_.clear();
+  }
+}
+
+TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"instance ID text changed", [] { App.set.instanceIdText = QStringLiteral("66660000"); }},
+      {"group ID text changed", [] { App.set.groupIdText = QStringLiteral("0C5B3A11"); }},
+      {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
+      // The window was opened (and cancelled) with other IDs, which took the
+      // numeric IDs from them; the texts were then set back.
+      {"numeric ID no longer that of the texts", [] { App.instanceId = 0x66660000; }},
+      {"options not confirmed", [] { App.AnimState.OptionsConfirmed = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    // Each case starts with an empty Plugins folder and nothing asked.
+    QDir(App.folders.plugins).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
+    asked_.clear();
+    CallHost host;
+    SetHost(&host);
+    Picture_Model(60, 50, 1);
+    Confirm();
+    c.change();
+    EXPECT_FALSE(optionsReadyForBuild());
+
+    // The window is closed without OK: nothing is built, nothing is asked.
+    int opened = 0;
+    EXPECT_EQ(makeDat([&] { ++opened; }), BuildStatus::NotStarted);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(asked_.isEmpty());
+    EXPECT_TRUE(QDir(App.folders.plugins).entryList(QDir::Files).isEmpty());
+
+    // OK in the window takes the new name and IDs; the package follows them.
+    EXPECT_EQ(makeDat([&] {
+                ++opened;
+                Confirm();
+              }),
+              BuildStatus::Built);
+    EXPECT_EQ(opened, 2);
+    QString want;
+    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
+    EXPECT_EQ(ExmOpt.DatName, want);
+    EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
+    EXPECT_EQ(Check_Package({{0, true}}), QString());
+    SetHost(nullptr);
+  }
 }
 
 }  // namespace

@@ -1,41 +1,19 @@
 // The package writer compresses its entries on a pool of threads: the bytes
 // are those of a run on one thread, the status texts and stop checks come
-// entry by entry as before, and a stop leaves the entries not yet reached
-// untouched.
+// entry by entry as before, and a stop writes nothing.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
-#include "core/host.h"
 #include "formats/dbpf.h"
 #include "package/dbpf_writer.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
-
-class Label : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override { caption = text; }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t) override {}
-  void Refresh() override {}
-  QString caption;
-};
-
-class StatusHost : public Host {
- public:
-  void ProcessEvents() override {
-    const QString c = App.StatusLabel->Caption();
-    if (captions.isEmpty() || captions.last() != c) captions << c;
-    if (!stopAt.isEmpty() && c == stopAt) App.AbortFlag = true;
-  }
-  QStringList captions;
-  QString stopAt;
-};
 
 // Texture-like bytes: runs and repeats with noise, n bytes.
 QByteArray Texture(qsizetype n, uint32_t seed) {
@@ -59,14 +37,8 @@ class DbpfParallelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
-    Reset_ProgramState();
-    App.folders.temp = tmp_.filePath("temp");
-    App.folders.plugins = tmp_.filePath("Plugins");
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
-    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
-    App.StatusLabel = &label_;
-    SetHost(&host_);
-    Clear_PackList();
+    plugins_ = tmp_.filePath("Plugins");
+    ASSERT_TRUE(QDir().mkpath(plugins_));
     // The registration order of a build: texture files first, then
     // exemplars, view records and animation records; large and small,
     // compressible and not.
@@ -83,50 +55,66 @@ class DbpfParallelTest : public ::testing::Test {
         {"NightA", ".EXM", kTypeExemplar, Texture(1200, 9)},
     };
   }
-  void TearDown() override {
-    Set_DbpfCompressionThreads(0);
-    SetHost(nullptr);
-    Clear_PackList();
-    Reset_ProgramState();
-  }
-  void Register() {
+  // The entries in the order a build makes them.
+  QVector<PackageEntry> makeEntries() const {
+    QVector<PackageEntry> out;
     uint32_t instance = 0x45670000;
     for (const Entry& e : entries_) {
-      NextTgi = {e.type, 0xA1B2C3D4, instance++};
-      QFile f(Add_PackEntry(e.name, e.ext));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      ASSERT_EQ(f.write(e.bytes), e.bytes.size());
+      out.push_back({Tgi{e.type, 0xA1B2C3D4, instance++}, QLatin1String(e.name) + QLatin1String(e.ext), e.bytes, {}});
     }
+    return out;
+  }
+  // Writes the entries with the threads given; the status line is written
+  // down at every yield (once while it stays the same), and a stop is asked
+  // for at a yield under stopAt.
+  DbpfWriteResult Write(const QString& name, unsigned threads, bool early = false) {
+    test::RecordingJobContext context;
+    context.onYield = [&](int) {
+      const QString c = context.caption;
+      if (captions_.isEmpty() || captions_.last() != c) captions_ << c;
+      if (!stopAt_.isEmpty() && c == stopAt_) context.stop = true;
+    };
+    QVector<PackageEntry> entries = makeEntries();
+    if (early) {
+      for (PackageEntry& e : entries)
+        if (e.name.endsWith(QLatin1String(".FSH"))) startCompression(e);
+    }
+    return writePackage(entries, plugins_, name, context, threads);
   }
   QByteArray PackageBytes(const QString& name) const {
-    QFile f(App.folders.plugins + "/" + name);
+    QFile f(plugins_ + "/" + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   QTemporaryDir tmp_;
-  Label label_;
-  StatusHost host_;
+  QString plugins_;
+  QStringList captions_;
+  QString stopAt_;
   std::vector<Entry> entries_;
 };
 
 TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
-  Set_DbpfCompressionThreads(1);
-  Register();
-  ASSERT_TRUE(Write_DBPF("One.Dat").Ok());
+  ASSERT_TRUE(Write("One.Dat", 1).ok());
   const QByteArray one = PackageBytes("One.Dat");
-  const QStringList oneCaptions = host_.captions;
+  const QStringList oneCaptions = captions_;
   DbpfPackage pkg;
   ASSERT_TRUE(parseDbpf(one, pkg));
   EXPECT_EQ(pkg.dirCount, 5u);  // three textures and two exemplars compress
 
   for (unsigned threads : {0u, 2u, 3u, 8u, 64u}) {
     SCOPED_TRACE(threads);
-    Set_DbpfCompressionThreads(threads);
-    host_.captions.clear();
-    Register();
-    ASSERT_TRUE(Write_DBPF("Many.Dat").Ok());
+    captions_.clear();
+    ASSERT_TRUE(Write("Many.Dat", threads).ok());
     EXPECT_TRUE(PackageBytes("Many.Dat") == one);
-    EXPECT_EQ(host_.captions, oneCaptions);
+    EXPECT_EQ(captions_, oneCaptions);
+  }
+  // Texture files compressed ahead, as the build does, give the same bytes.
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    captions_.clear();
+    ASSERT_TRUE(Write("Early.Dat", threads, true).ok());
+    EXPECT_TRUE(PackageBytes("Early.Dat") == one);
+    EXPECT_EQ(captions_, oneCaptions);
   }
   ASSERT_EQ(oneCaptions.size(), 11);
   EXPECT_EQ(oneCaptions[0], "Making DAT --- DBPF Compression : 1/10");
@@ -134,29 +122,18 @@ TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
   EXPECT_EQ(oneCaptions[10], "Making DAT --- Writing DBPF");
 }
 
-TEST_F(DbpfParallelTest, AStopLeavesTheEntriesNotReachedAsTheyWere) {
+TEST_F(DbpfParallelTest, AStopWritesNothing) {
   for (unsigned threads : {1u, 8u}) {
     SCOPED_TRACE(threads);
-    Set_DbpfCompressionThreads(threads);
-    App.AbortFlag = false;
-    host_.captions.clear();
-    Register();
+    captions_.clear();
     // Regrouped, the exemplars come first and the texture files last.
-    host_.stopAt = QStringLiteral("Making DAT --- DBPF Compression : 8/10");
+    stopAt_ = QStringLiteral("Making DAT --- DBPF Compression : 8/10");
 
-    const DbpfWriteResult r = Write_DBPF("Stop.Dat");
-    EXPECT_EQ(r.Status, DbpfWriteStatus::Canceled);
-    EXPECT_EQ(host_.captions.last(), host_.stopAt);
+    const DbpfWriteResult r = Write("Stop.Dat", threads, threads == 8);
+    EXPECT_EQ(r.status, DbpfWriteStatus::Canceled);
+    EXPECT_EQ(captions_.last(), stopAt_);
     EXPECT_TRUE(PackageBytes("Stop.Dat").isEmpty());
-    EXPECT_TRUE(QDir(App.folders.plugins).entryList(QDir::Files).isEmpty());
-    // Entry 8 of 10 and the ones after it (texture files) were not rewritten.
-    for (const Entry& e : entries_) {
-      if (QLatin1String(e.ext) != QLatin1String(".FSH")) continue;
-      QFile f(App.folders.temp + "/" + e.name + e.ext);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      EXPECT_TRUE(f.readAll() == e.bytes) << e.name;
-    }
-    EXPECT_TRUE(Package.index.isEmpty());
+    EXPECT_TRUE(QDir(plugins_).entryList(QDir::Files).isEmpty());
   }
 }
 

@@ -1,5 +1,5 @@
-// The package list and the DBPF writer: regrouping, compression, the exact
-// bytes written, progress and stop, and failures that leave Plugins alone.
+// The DBPF writer: regrouping, compression, the exact bytes written, progress
+// and stop, and failures that leave Plugins alone.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,42 +9,15 @@
 #include <functional>
 
 #include "core/app_state.h"
-#include "core/host.h"
 #include "framesets/model_package.h"
 #include "formats/dbpf.h"
 #include "formats/qfs.h"
 #include "package/dbpf_writer.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
-
-class RecordingLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override { caption_ = text; }
-  QString Caption() const override { return caption_; }
-  void SetBackColor(uint32_t) override {}
-  void Refresh() override {}
-
- private:
-  QString caption_;
-};
-
-// Records the status line at every yield; can raise the stop flag or run a
-// fault at a given yield (1-based).
-class RecordingHost : public Host {
- public:
-  void ProcessEvents() override {
-    ++calls;
-    captions << (App.StatusLabel ? App.StatusLabel->Caption() : QString());
-    if (calls == abortAt) App.AbortFlag = true;
-    if (onYield) onYield(calls);
-  }
-  int calls = 0;
-  int abortAt = -1;
-  QStringList captions;
-  std::function<void(int)> onYield;
-};
 
 QByteArray LE(uint32_t v) {
   QByteArray b(4, 0);
@@ -76,38 +49,46 @@ class DbpfWriterTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
-    Reset_ProgramState();
-    App.folders.temp = tmp_.filePath("temp");
-    App.folders.plugins = tmp_.filePath("Plugins");
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
-    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
-    App.StatusLabel = &label_;
-    SetHost(&host_);
-    Clear_PackList();
-    NextTgi = {};
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    Clear_PackList();
-    Reset_ProgramState();
+    plugins_ = tmp_.filePath("Plugins");
+    ASSERT_TRUE(QDir().mkpath(plugins_));
+    entries_.clear();
+    calls = 0;
+    abortAt = -1;
+    captions.clear();
+    onYield = nullptr;
   }
 
-  // Registers an entry as the stages do and writes its temporary file.
+  // Adds an entry as the stages do.
   void Register(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
                 const QByteArray& bytes) {
-    NextTgi = {type, kGroup, instance};
-    const QString path = Add_PackEntry(name, ext);
-    ASSERT_TRUE(WriteFile(path, bytes)) << path.toStdString();
+    entries_.push_back({Tgi{type, kGroup, instance}, name + ext, bytes, {}});
+  }
+  // Writes the entries added so far (and forgets them); the status line is
+  // written down at every yield, and a stop asked for or a fault run at a
+  // given yield (1-based).
+  DbpfWriteResult Write(const QString& name) {
+    test::RecordingJobContext context;
+    context.onYield = [&](int n) {
+      ++calls;
+      captions << context.caption;
+      if (n == abortAt) context.stop = true;
+      if (onYield) onYield(n);
+    };
+    return writePackage(std::exchange(entries_, {}), plugins_, name, context);
   }
 
-  QString Plugin(const QString& name) const { return App.folders.plugins + "/" + name; }
+  QString Plugin(const QString& name) const { return plugins_ + "/" + name; }
   QStringList PluginFiles() const {
-    return QDir(App.folders.plugins).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QDir(plugins_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
   QTemporaryDir tmp_;
-  RecordingLabel label_;
-  RecordingHost host_;
+  QString plugins_;
+  QVector<PackageEntry> entries_;
+  int calls = 0;
+  int abortAt = -1;
+  QStringList captions;
+  std::function<void(int)> onYield;
 };
 
 // The registration order of the stages: every FSH file (day files of all
@@ -131,11 +112,14 @@ QStringList Registration(int slotCount, const QStringList& scenes, const QVector
 // Regroups names whose index entries carry their registration number, and
 // checks that every entry kept its name.
 QStringList Regrouped(const QStringList& names) {
-  QVector<IndexEntry> index;
-  for (int i = 0; i < names.size(); ++i) index.append({0, 0, static_cast<uint32_t>(i), 0, 0});
-  QStringList out = names;
-  Regroup_PackList(index, out);
-  for (int i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], names[index[i].Instance]);
+  QVector<PackageEntry> entries;
+  for (int i = 0; i < names.size(); ++i) entries.push_back({Tgi{0, 0, static_cast<uint32_t>(i)}, names[i], {}, {}});
+  regroupEntries(entries);
+  QStringList out;
+  for (const PackageEntry& e : entries) {
+    out << e.name;
+    EXPECT_EQ(e.name, names[e.tgi.Instance]);
+  }
   return out;
 }
 
@@ -145,22 +129,6 @@ int Rank(const QString& name) {
 }
 
 }  // namespace
-
-TEST_F(DbpfWriterTest, AddPackEntryRegistersUnderNextTgi) {
-  Register("DayA", ".EXM", kTypeExemplar, kInst, "x");
-  NextTgi = {kTypeAtc, 7, 8};
-  const QString path = Add_PackEntry("DayAA", ".ATC");
-  EXPECT_EQ(path, App.folders.temp + "/DayAA.ATC");
-  Init_DBPF();  // the DAT stage's start keeps what the texture stage registered
-  ASSERT_EQ(Package.index.size(), 2);
-  EXPECT_EQ(Package.header.IndexCount, 2u);
-  EXPECT_EQ(Package.fileName, (QStringList{"DayA.EXM", "DayAA.ATC"}));
-  EXPECT_EQ(Package.index[1], (IndexEntry{kTypeAtc, 7, 8, 0, 0}));
-  Clear_PackList();
-  EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_TRUE(Package.fileName.isEmpty());
-  EXPECT_EQ(Package.header.IndexCount, 0u);
-}
 
 TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
   QStringList names = {"FSH dA", "FSH dB", "FSH nA", "FSH nB"};
@@ -218,13 +186,12 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   const QByteArray avp(12, '\0');      // AVP and ATC are never compressed
   const QByteArray atc(8, '\0');
   Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
-  Init_DBPF();
   Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
   Register("DayA2A", ".AVP", kTypeAvp, kInst, avp);
   Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
 
-  const DbpfWriteResult r = Write_DBPF("Model-0xA1B2C3D4-0x45670000.Dat");
-  ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+  const DbpfWriteResult r = Write("Model-0xA1B2C3D4-0x45670000.Dat");
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
 
   // Data in the regrouped order EXM, ATC, AVP, FSH from 96; the index right
   // after the last entry's data.
@@ -238,10 +205,7 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   expected += LE(kTypeAvp) + LE(kGroup) + LE(kInst) + LE(114) + LE(12);
   expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(126) + LE(117);
   EXPECT_EQ(ReadAll(Plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
-  EXPECT_EQ(ReadAll(App.folders.temp + "/ModelDayA.FSH"), fsh);  // left as it was
   EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
-  EXPECT_TRUE(Package.index.isEmpty());
-  EXPECT_EQ(Package.header.IndexCount, 0u);
 }
 
 TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
@@ -251,11 +215,10 @@ TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
   Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
   Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
 
-  const DbpfWriteResult r = Write_DBPF("P.Dat");
-  ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+  const DbpfWriteResult r = Write("P.Dat");
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
 
   const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
-  EXPECT_EQ(ReadAll(App.folders.temp + "/DayA.EXM").toHex(), stored.toHex());  // rewritten
   QByteArray expected("DBPF");
   expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
   expected += LE(4) + LE(96 + 15 + 48 + 117 + 16) + LE(80);
@@ -274,12 +237,11 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   for (int i = 0; i < fsh.size(); i += 100) fsh[i] = char(i / 100 + 1);
   QByteArray exm = QByteArray("EQZB1###") + QByteArray(400, 'e');
   Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
-  Init_DBPF();
   Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
   for (int z = 2; z <= 4; ++z) Register(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
   Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
 
-  ASSERT_TRUE(Write_DBPF("One.Dat").Ok());
+  ASSERT_TRUE(Write("One.Dat").ok());
   const QByteArray file = ReadAll(Plugin("One.Dat"));
   DbpfPackage pkg;
   QString error;
@@ -317,31 +279,28 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
 
 TEST_F(DbpfWriterTest, StatusTextCountsTheEntries) {
   for (int i = 0; i < 7; ++i) Register(QString("E%1").arg(i), ".AVP", kTypeAvp, i, "avp");
-  ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
-  ASSERT_EQ(host_.captions.size(), 8);
-  EXPECT_EQ(host_.captions[2], "Making DAT --- DBPF Compression : 3/7");
-  EXPECT_EQ(host_.captions[6], "Making DAT --- DBPF Compression : 7/7");
-  EXPECT_EQ(host_.captions[7], "Making DAT --- Writing DBPF");
+  ASSERT_TRUE(Write("S.Dat").ok());
+  ASSERT_EQ(captions.size(), 8);
+  EXPECT_EQ(captions[2], "Making DAT --- DBPF Compression : 3/7");
+  EXPECT_EQ(captions[6], "Making DAT --- DBPF Compression : 7/7");
+  EXPECT_EQ(captions[7], "Making DAT --- Writing DBPF");
 }
 
 TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
   ASSERT_TRUE(WriteFile(Plugin("S.Dat"), "older package"));
   for (int i = 0; i < 5; ++i) Register(QString("DayA%1").arg(i), ".EXM", kTypeExemplar, i, QByteArray(500, 'z'));
-  host_.abortAt = 3;
+  abortAt = 3;
 
-  const DbpfWriteResult r = Write_DBPF("S.Dat");
-  EXPECT_EQ(r.Status, DbpfWriteStatus::Canceled);
-  EXPECT_EQ(host_.calls, 3);
+  const DbpfWriteResult r = Write("S.Dat");
+  EXPECT_EQ(r.status, DbpfWriteStatus::Canceled);
+  EXPECT_EQ(calls, 3);
   EXPECT_EQ(PluginFiles(), QStringList{"S.Dat"});
   EXPECT_EQ(ReadAll(Plugin("S.Dat")), QByteArray("older package"));
-  EXPECT_EQ(ReadAll(App.folders.temp + "/DayA3.EXM"), QByteArray(500, 'z'));  // not reached
-  EXPECT_TRUE(Package.index.isEmpty());
 
   // The next build writes its own entries only.
-  App.AbortFlag = false;
-  host_.abortAt = -1;
+  abortAt = -1;
   Register("Next", ".ATC", kTypeAtc, 1, "next");
-  ASSERT_TRUE(Write_DBPF("S.Dat").Ok());
+  ASSERT_TRUE(Write("S.Dat").ok());
   DbpfPackage pkg;
   ASSERT_TRUE(parseDbpf(ReadAll(Plugin("S.Dat")), pkg));
   EXPECT_EQ(pkg.index.size(), 1);
@@ -349,9 +308,9 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
 
 TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
   ASSERT_TRUE(WriteFile(Plugin("L.Dat"), QByteArray(5000, 'X')));
-  ASSERT_TRUE(WriteFile(Plugin(DbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
+  ASSERT_TRUE(WriteFile(Plugin(dbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
   Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
-  ASSERT_TRUE(Write_DBPF("L.Dat").Ok());
+  ASSERT_TRUE(Write("L.Dat").ok());
 
   const QByteArray file = ReadAll(Plugin("L.Dat"));
   EXPECT_EQ(file.size(), 96 + 48 + 20);
@@ -366,7 +325,6 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
     std::function<void(DbpfWriterTest&)> fault;
   };
   const Case cases[] = {
-      {"missing temporary file", "F.Dat", [](DbpfWriterTest&) { QFile::remove(App.folders.temp + "/DayAA.ATC"); }},
       {"name with a separator", "sub/F.Dat", nullptr},
       {"name with a backslash", "..\\F.Dat", nullptr},
       {"empty name", "", nullptr},
@@ -374,31 +332,25 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
        [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("Folder.Dat") + "/inside"); }},
       {"temporary name taken by a folder", "F.Dat",
        [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("F.Dat.part") + "/inside"); }},
-      {"temporary file changed before writing", "F.Dat",
-       [](DbpfWriterTest& t) {
-         t.host_.onYield = [](int call) {
-           if (call == 3) WriteFile(App.folders.temp + "/DayAA.ATC", QByteArray(49, 'a'));
-         };
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(App.folders.plugins).removeRecursively();
-    QDir().mkpath(App.folders.plugins);
+    QDir(plugins_).removeRecursively();
+    QDir().mkpath(plugins_);
     ASSERT_TRUE(WriteFile(Plugin("F.Dat"), "older package"));
-    host_.onYield = nullptr;
-    host_.calls = 0;
+    onYield = nullptr;
+    calls = 0;
     Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
     Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
     if (c.fault) c.fault(*this);
     const QStringList before = PluginFiles();
 
-    const DbpfWriteResult r = Write_DBPF(c.datName);
-    EXPECT_EQ(r.Status, DbpfWriteStatus::Failed);
-    EXPECT_FALSE(r.Error.isEmpty());
+    const DbpfWriteResult r = Write(c.datName);
+    EXPECT_EQ(r.status, DbpfWriteStatus::Failed);
+    EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(ReadAll(Plugin("F.Dat")), QByteArray("older package"));
     EXPECT_EQ(PluginFiles(), before);
-    EXPECT_TRUE(Package.index.isEmpty());
+    entries_.clear();
   }
 }
 
@@ -406,11 +358,11 @@ TEST_F(DbpfWriterTest, PluginsFolderThatIsNoFolderFails) {
   const QString file = tmp_.filePath("PluginsFile");
   ASSERT_TRUE(WriteFile(file, "a file"));
   for (const QString& plugins : {file, tmp_.filePath("Missing")}) {
-    App.folders.plugins = plugins;
+    plugins_ = plugins;
     Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
-    const DbpfWriteResult r = Write_DBPF("F.Dat");
-    EXPECT_EQ(r.Status, DbpfWriteStatus::Failed) << plugins.toStdString();
-    EXPECT_FALSE(r.Error.isEmpty());
+    const DbpfWriteResult r = Write("F.Dat");
+    EXPECT_EQ(r.status, DbpfWriteStatus::Failed) << plugins.toStdString();
+    EXPECT_FALSE(r.error.isEmpty());
   }
   EXPECT_EQ(ReadAll(file), QByteArray("a file"));
   EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("Missing")));
@@ -421,18 +373,19 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
       QByteArray("<model Width=\"12.3456789\" Height=\"2.0000004\" Depth=\"5.25\" />") + QByteArray(300, ' ');
   Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(200, 'x'));
   Register("Model", ".SC4", kTypeModel, kInst, text);
-  ASSERT_TRUE(Write_DBPF("Model.SC4Model").Ok());
+  ASSERT_TRUE(Write("Model.SC4Model").ok());
 
   DbpfPackage pkg;
   ASSERT_TRUE(parseDbpf(ReadAll(Plugin("Model.SC4Model")), pkg));
   ASSERT_EQ(pkg.dir.size(), 2);  // the model entry went in compressed
   EXPECT_EQ(pkg.dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 
-  App.folders.temp = App.folders.plugins;
-  App.set.modelSize = {};
+  Reset_ProgramState();
+  App.folders.temp = plugins_;
   QString error;
   ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();
   EXPECT_EQ(App.set.modelSize, (ModelSize{12.345679, 2, 5.25}));
+  Reset_ProgramState();
 }
 
 }  // namespace roz

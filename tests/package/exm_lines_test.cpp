@@ -202,14 +202,13 @@ TEST(ExmLines, TypedNameIsWritten) {
 }
 
 TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
-  Reset_SlotExmLines();
   ExmOptions o = DefaultOpt();
   // A base instance with the top bit set keeps it in every slot.
-  Build_SlotExmLines(o, kDims, false, kGroup, 0x80000000u);
+  const std::array<ExmSlotLines, 4> lines = makeSlotLines(o, kDims, false, kGroup, 0x80000000u);
   const uint32_t instances[4] = {0x80000000u, 0x80003000u, 0x80006000u, 0x80009000u};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const ExmSlotLines& s = SlotExmLines[k];
+    const ExmSlotLines& s = lines[k];
     EXPECT_EQ(s.Letter, QString(QChar(u'A' + k)));
     EXPECT_EQ(s.DayLines[0], QStringLiteral("9"));
     EXPECT_EQ(s.DayLines[9], key(instances[k], 0));

@@ -23,6 +23,39 @@ TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
   EXPECT_EQ(ExmOpt.DxtFlags, 0u);
 }
 
+// Options are built only as confirmed for the set's name and ID texts and
+// the numeric IDs the window took from them.
+TEST(ExmOptions, ReadyForABuildOnlyAsConfirmedForTheModel) {
+  FrameSet set;
+  set.modelName = QStringLiteral("Mill");
+  set.groupIdText = QStringLiteral("0C5B3A10");
+  set.instanceIdText = QStringLiteral("5A2B0000");
+  ExmOptions options;
+  options.modelName = set.modelName;
+  options.GroupIdText = set.groupIdText;
+  options.InstanceIdText = set.instanceIdText;
+  EXPECT_TRUE(optionsReadyForBuild(options, true, set, 0x0C5B3A10, 0x5A2B0000));
+  struct Case {
+    const char* what;
+    bool confirmed;
+    QString modelName, groupIdText, instanceIdText;
+    uint32_t groupId, instanceId;
+  } cases[] = {
+      {"instance ID text changed", true, "Mill", "0C5B3A10", "66660000", 0x0C5B3A10, 0x5A2B0000},
+      {"group ID text changed", true, "Mill", "0C5B3A11", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+      {"model name changed", true, "Mill2", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+      {"numeric ID no longer that of the texts", true, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x66660000},
+      {"options not confirmed", false, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+  };
+  for (const Case& c : cases) {
+    FrameSet now = set;
+    now.modelName = c.modelName;
+    now.groupIdText = c.groupIdText;
+    now.instanceIdText = c.instanceIdText;
+    EXPECT_FALSE(optionsReadyForBuild(options, c.confirmed, now, c.groupId, c.instanceId)) << c.what;
+  }
+}
+
 // The stored bits keep an older library's numbering; each meaning must reach
 // the installed libsquish under its own name, and DXT3 is always asked for.
 TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {

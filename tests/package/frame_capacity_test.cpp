@@ -151,7 +151,7 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
     in.Sizes[4][2] = c.big;
     const FrameCapacity out = Calc_FrameCapacity(in);
     EXPECT_EQ(out.Tiles, c.tiles);
-    EXPECT_EQ(out.Props, c.props);
+    EXPECT_EQ(out.props, c.props);
     EXPECT_EQ(out.TooMany, c.tooMany);
     EXPECT_EQ(out.PropsText, QString::number(c.props));
     EXPECT_EQ(out.FramesText, QString::number(c.frames));

@@ -12,15 +12,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
 #include "core/messages.h"
-#include "package/dbpf_writer.h"
-#include "package/exm_lines.h"
+#include "package/confirmed_options.h"
 #include "package/exm_options.h"
-#include "package/make_dat.h"
-#include "package/prop_slots.h"
+#include "package/package_build.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -41,38 +38,33 @@ QString ImageMd5(const QImage& image) {
   return Md5(bytes).left(12) + QStringLiteral(" %1x%2").arg(image.width()).arg(image.height());
 }
 
-class Label : public StatusLabelSink {
+// Writes down what the window would see at every yield and every picture
+// shown: the status text and the plane being filled (what a repaint of the
+// preview shows). Yields that see nothing new (a wait for worker threads
+// yields as often as time asks) are written once. Asks for a stop at the
+// n-th yield under a status text that starts with stopAt.
+class Trace {
  public:
-  void SetCaption(const QString& text) override { caption = text; }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t) override {}
-  void Refresh() override {}
-  QString caption;
-};
-
-// Writes down what the window would see at every yield and every refresh of
-// the preview: the status text and the preview's pixels. Yields that see
-// nothing new (a wait for worker threads yields as often as time asks) are
-// written once. Raises the stop flag at the n-th yield under a status text
-// that starts with stopAt.
-class TraceHost : public Host {
- public:
-  TraceHost(Label* label, Canvas* preview) : label_(label), preview_(preview) {}
-  void ProcessEvents() override {
-    Note(QStringLiteral("Y ") + label_->caption + QStringLiteral(" | ") + ImageMd5(preview_->Image()));
-    if (!stopAt.isEmpty() && label_->caption.startsWith(stopAt) && ++seen_ == stopAtYield) App.AbortFlag = true;
+  void watch(test::RecordingJobContext& context, const PackageBuild& build) {
+    context.onYield = [this, &context, &build](int) {
+      note(QStringLiteral("Y ") + context.caption + QStringLiteral(" | ") + ImageMd5(build.planeCanvas().Image()));
+      if (!stopAt.isEmpty() && context.caption.startsWith(stopAt) && ++seen_ == stopAtYield) context.stop = true;
+    };
+    context.onPicture = [this](const QImage& picture) { note(QStringLiteral("R ") + ImageMd5(picture)); };
+    context.answer = [this](Message message, const QString& param) {
+      const MsgRec m = Build_Msg(messageKey(message), param);
+      note(QStringLiteral("M ") + m.title + QLatin1Char('|') + m.text);
+      return Answer::Ok;
+    };
   }
-  void Refreshed() { Note(QStringLiteral("R ") + ImageMd5(preview_->Image())); }
-  void Note(const QString& line) {
-    if (trace.isEmpty() || trace.last() != line) trace << line;
+  void note(const QString& line) {
+    if (lines.isEmpty() || lines.last() != line) lines << line;
   }
-  QStringList trace;
+  QStringList lines;
   QString stopAt;
   int stopAtYield = 0;
 
  private:
-  Label* label_;
-  Canvas* preview_;
   int seen_ = 0;
 };
 
@@ -109,57 +101,33 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Reset_ProgramState();
-    Reset_ExmOpt();
-    Reset_PropSlots();
-    Reset_SlotExmLines();
-    Clear_PackList();
-    ShowOptionsWindow = nullptr;
-    App.folders.temp = dir_.path() + "/temp";
-    App.folders.plugins = dir_.path() + "/Plugins";
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
-    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
-    App.StatusLabel = &label_;
-    preview_.Clear();
-    App.PreviewPic = &preview_;
-    preview_.SetRefreshCallback([this] { host_.Refreshed(); });
-    SetHost(&host_);
-    SetMsgPresenter([this](MsgRec& m) {
-      host_.Note(QStringLiteral("M ") + m.title + QLatin1Char('|') + m.text);
-      m.answer = 1;
-    });
-  }
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    SetHost(nullptr);
-    App.PreviewPic = nullptr;
-    Reset_PropSlots();
-    Reset_SlotExmLines();
-    Reset_ExmOpt();
-    Reset_ProgramState();
+    settings_.tempFolder = dir_.path() + "/temp";
+    settings_.pluginsFolder = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(settings_.tempFolder));
+    ASSERT_TRUE(QDir().mkpath(settings_.pluginsFolder));
   }
 
   // Four views of different sizes (one wider and taller than a prop, so all
   // four slots are built), each frame its own pictures; one view's pictures
   // come in other pixel formats, one view's alpha is not grey.
   void Model(bool night) {
-    App.set.frameCount = 5;
-    App.set.nightPresent = night;
-    App.MaxTrimSize = 248;
-    App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
-    App.set.zooms.resize(5);
+    set_.frameCount = 5;
+    set_.nightPresent = night;
+    settings_.maxTrimSize = 248;
+    set_.modelSize = ModelSize{16.0, 8.5, 12.25};
+    set_.zooms.resize(5);
     const int sizes[4][2] = {{150, 130}, {90, 140}, {60, 40}, {130, 126}};
     for (int32_t z = 0; z < 5; ++z) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
-        View& view = App.set.zooms[z].views[v];
+        View& view = set_.zooms[z].views[v];
         view.present = true;
         view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
         view.centreBox = Box{};
         view.centreBox.left = view.centreBox.right = w / 2 - v;
         view.centreBox.top = view.centreBox.bottom = h / 2 + v;
         view.frames.clear();
-        for (int32_t f = 0; f <= App.set.frameCount; ++f) {
+        for (int32_t f = 0; f <= set_.frameCount; ++f) {
           const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
           FrameEntry r;
           const QImage::Format colourFormat = v == 1 ? QImage::Format_RGB888 : QImage::Format_RGB32;
@@ -172,53 +140,47 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
     }
   }
 
+  // The options as the window's OK leaves them.
   void Confirm(const Build& b) {
-    App.set.modelName = QStringLiteral("Mill");
-    App.set.groupIdText = QStringLiteral("0C5B3A10");
-    App.set.instanceIdText = QStringLiteral("5A2B0000");
-    App.groupId = 0x0C5B3A10;
-    App.instanceId = 0x5A2B0000;
-    ExmOptions o;
-    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &o.DatName));
-    o.ShowZoom = b.zooms;
-    o.Scene = {b.day ? 1 : 0, b.night ? 1 : 0, 0, 0};
-    o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    o.PropText = {QStringLiteral("ANP_Mill_5A2B"), QStringLiteral("0"), QStringLiteral("24"),
-                  QStringLiteral("1"),             QStringLiteral("1"), QStringLiteral("0"),
-                  QStringLiteral("365"),           QStringLiteral("100"), QStringLiteral("1")};
-    Store_ExmOptions(o);
-    App.AnimState.OptionsConfirmed = true;
+    set_.modelName = QStringLiteral("Mill");
+    set_.groupIdText = QStringLiteral("0C5B3A10");
+    set_.instanceIdText = QStringLiteral("5A2B0000");
+    options_ = test::confirmedOptions(set_, b.zooms, b.day, b.night, QStringLiteral("ANP_Mill_5A2B"));
   }
 
   QTemporaryDir dir_;
-  Label label_;
-  Canvas preview_{256, 256};
-  TraceHost host_{&label_, &preview_};
+  FrameSet set_;
+  ExmOptions options_;
+  PackageSettings settings_;
 };
 
 TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
   const Build& b = GetParam();
   Model(b.nightPresent);
   Confirm(b);
-  host_.stopAt = QString::fromLatin1(b.stopAt);
-  host_.stopAtYield = b.stopAtYield;
+  test::RecordingJobContext context;
+  PackageBuild build(set_, options_, settings_, context);
+  Trace trace;
+  trace.watch(context, build);
+  trace.stopAt = QString::fromLatin1(b.stopAt);
+  trace.stopAtYield = b.stopAtYield;
 
-  const MakeDatResult r = MakeAprop();
-  host_.Note(QStringLiteral("E ") + label_.caption);
-  EXPECT_EQ(r, *b.packageMd5 ? MakeDatResult::Built : MakeDatResult::Canceled);
-  QFile package(App.folders.plugins + "/" + ExmOpt.DatName);
+  const BuildResult r = build.run();
+  trace.note(QStringLiteral("E ") + context.caption);
+  EXPECT_EQ(r.status, *b.packageMd5 ? BuildStatus::Built : BuildStatus::Canceled);
+  QFile package(settings_.pluginsFolder + "/" + options_.DatName);
   const QByteArray bytes = package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
   EXPECT_EQ(bytes.isEmpty() ? QString() : Md5(bytes), QString::fromLatin1(b.packageMd5));
-  EXPECT_EQ(Md5(host_.trace.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))
-      << host_.trace.join('\n').toStdString();
-  EXPECT_EQ(host_.trace.size(), b.traceLines);
+  EXPECT_EQ(Md5(trace.lines.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))
+      << trace.lines.join('\n').toStdString();
+  EXPECT_EQ(trace.lines.size(), b.traceLines);
   // ROZ_FINGERPRINT_DIR=<folder> prints the fingerprints and writes each
   // course into the folder, for comparing a changed build with a known one.
   if (qEnvironmentVariableIsSet("ROZ_FINGERPRINT_DIR")) {
     printf("FINGERPRINT %s \"%s\", \"%s\", %d\n", b.name, qPrintable(bytes.isEmpty() ? QString() : Md5(bytes)),
-           qPrintable(Md5(host_.trace.join('\n').toUtf8())), int(host_.trace.size()));
+           qPrintable(Md5(trace.lines.join('\n').toUtf8())), int(trace.lines.size()));
     QFile dump(QString::fromLocal8Bit(qgetenv("ROZ_FINGERPRINT_DIR")) + "/" + b.name + ".trace");
-    if (dump.open(QIODevice::WriteOnly)) dump.write(host_.trace.join('\n').toUtf8());
+    if (dump.open(QIODevice::WriteOnly)) dump.write(trace.lines.join('\n').toUtf8());
   }
 }
 

@@ -38,7 +38,7 @@ inline QString TgiText(uint32_t t, uint32_t g, uint32_t i) {
 // The package's entries by identity, each decoded to its uncompressed bytes.
 struct ReadPackage {
   DbpfPackage Pkg;
-  QHash<QString, QByteArray> Entries;  // key TgiText
+  QHash<QString, QByteArray> entries;  // key TgiText
   int Compressed = 0;
 };
 
@@ -72,8 +72,8 @@ inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
         return QStringLiteral("entry %1 decodes to the wrong size").arg(key);
       ++out->Compressed;
     }
-    if (out->Entries.contains(key)) return QStringLiteral("entry %1 twice").arg(key);
-    out->Entries.insert(key, stored);
+    if (out->entries.contains(key)) return QStringLiteral("entry %1 twice").arg(key);
+    out->entries.insert(key, stored);
   }
   if (out->Compressed != out->Pkg.dirCount) return QStringLiteral("directory lists entries the index lacks");
   return QString();
@@ -85,8 +85,8 @@ struct PropWant {
   bool Day = true;
 };
 
-inline QStringList Lines_Of(int32_t slot, bool day) {
-  const ExmLineList& list = day ? SlotExmLines[size_t(slot)].DayLines : SlotExmLines[size_t(slot)].NightLines;
+inline QStringList Lines_Of(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
+  const ExmLineList& list = day ? slotLines[size_t(slot)].DayLines : slotLines[size_t(slot)].NightLines;
   QStringList lines;
   exmListLines(QStringList(list.begin(), list.end()), &lines);
   return lines;
@@ -95,30 +95,32 @@ inline QStringList Lines_Of(int32_t slot, bool day) {
 // Empty when the package holds exactly the props given, each with its
 // exemplar (decoding to the slot's lines), its FSH file (DXT3 planes of the
 // slot's plane count), its ATC and one AVP per shown zoom level, every AVP
-// that the ATC names present; else the first problem.
-inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& props, uint32_t group,
+// that the ATC names present; else the first problem. The slots are those of
+// the build, the lines those of its options.
+inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& props, const PropSlots& builtSlots,
+                           const std::array<ExmSlotLines, 4>& slotLines, uint32_t group,
                            const std::array<int32_t, 5>& showZoom, int32_t frameCount) {
   int shown = 0;
   for (int32_t z : showZoom) shown += z == 1;
   const int want = static_cast<int>(props.size()) * (3 + shown);
-  if (read.Entries.size() != want)
-    return QStringLiteral("%1 entries, want %2").arg(read.Entries.size()).arg(want);
+  if (read.entries.size() != want)
+    return QStringLiteral("%1 entries, want %2").arg(read.entries.size()).arg(want);
   for (const PropWant& p : props) {
-    const PropSlot& slot = PropSlots[size_t(p.Slot)];
+    const PropSlot& slot = builtSlots[size_t(p.Slot)];
     const uint32_t s = Scene_Instance(slot.instanceId, p.Day ? 0 : 1);
-    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.Letter, p.Day ? "day" : "night");
+    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.letter, p.Day ? "day" : "night");
     // Exemplar.
-    const QByteArray exm = read.Entries.value(TgiText(kTypeExemplar, group, s));
+    const QByteArray exm = read.entries.value(TgiText(kTypeExemplar, group, s));
     exm_test::DecodedExemplar decoded;
     QString why;
     if (!exm_test::Decode_Exemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
-    const QStringList lines = Lines_Of(p.Slot, p.Day);
+    const QStringList lines = Lines_Of(slotLines, p.Slot, p.Day);
     if (lines.isEmpty()) return what + QStringLiteral("no lines");
     why = exm_test::Compare_Lines(lines, decoded);
     if (!why.isEmpty()) return what + QStringLiteral("exemplar differs: ") + why;
     // Texture file.
-    const QByteArray fsh = read.Entries.value(TgiText(kTypeFsh, group, s));
-    const int32_t n = slot.PlaneCount;
+    const QByteArray fsh = read.entries.value(TgiText(kTypeFsh, group, s));
+    const int32_t n = slot.planeCount;
     if (n < 1 || fsh.size() != static_cast<qsizetype>(fshFileSize(n)))
       return what + QStringLiteral("FSH of %1 bytes for %2 planes").arg(fsh.size()).arg(n);
     if (!fsh.startsWith("SHPI") || U32(fsh, 4) != uint32_t(fsh.size()) || U32(fsh, 8) != uint32_t(n) ||
@@ -132,7 +134,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
         return what + QStringLiteral("FSH entry %1 is not a 256 x 256 DXT3 entry").arg(i);
     }
     // ATC and AVP.
-    const QByteArray atc = read.Entries.value(TgiText(kAtcType, group, s));
+    const QByteArray atc = read.entries.value(TgiText(kAtcType, group, s));
     if (atc.size() != kAtcBytes) return what + QStringLiteral("ATC of %1 bytes").arg(atc.size());
     if (U32(atc, 0) != kAtcType || U32(atc, 4) != kFshType || U32(atc, 8) != group || U32(atc, 12) != s ||
         U32(atc, 16) != kAvpType || U32(atc, 20) != group || U32(atc, 44) != uint32_t(frameCount))
@@ -145,7 +147,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
         continue;
       }
       if (inst != (s | nth++)) return what + QStringLiteral("ATC AVP instance of zoom %1").arg(z + 1);
-      const QByteArray avp = read.Entries.value(TgiText(kAvpType, group, inst));
+      const QByteArray avp = read.entries.value(TgiText(kAvpType, group, inst));
       if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(Hex(inst));
       const QByteArray head = QByteArray::fromHex("75CDAD09040000000100000001000000") + QByteArray(16, '\0') +
                               QByteArray::fromHex("04000000");

@@ -8,13 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/messages.h"
-#include "package/exm_options.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -45,26 +42,19 @@ bool SameBytes(const QImage& a, const QImage& b) {
 class PlaneAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
-    Reset_ExmOpt();
-    Reset_PropSlots();
-    App.set.zooms.resize(5);
-    App.MaxTrimSize = 124;
-    App.set.frameCount = 9;
-    App.PreviewPic = &preview_;
-    preview_.SetRefreshCallback([this] { shown_.push_back(preview_.Image()); });
-    SetHost(&host_);
-    SetMsgPresenter([](MsgRec& m) { m.answer = 1; });
+    set_.zooms.resize(5);
+    set_.frameCount = 9;
+    context_.onPicture = [this](const QImage& picture) { shown_.push_back(picture); };
     // Views of different sizes at zoom indexes 2 and 3; alpha not grey.
     for (int32_t z : {2, 3}) {
       for (int32_t v = 0; v < 4; ++v) {
         const int w = 40 + 20 * v + 10 * z, h = 90 - 15 * v;
-        View& view = App.set.zooms[z].views[v];
+        View& view = set_.zooms[z].views[v];
         view.present = true;
         view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
         view.centreBox.left = w / 2;
         view.centreBox.top = h / 2;
-        for (int32_t f = 0; f <= App.set.frameCount; ++f) {
+        for (int32_t f = 0; f <= set_.frameCount; ++f) {
           FrameEntry r;
           const uint32_t seed = static_cast<uint32_t>(z * 100 + v * 10 + f);
           r.dayPicture = Noise(w, h, seed);
@@ -74,36 +64,29 @@ class PlaneAheadTest : public ::testing::Test {
         }
       }
     }
-    Init_AnimRecs(0);
-  }
-  void TearDown() override {
-    Set_PlaneKeptHandler(nullptr);
-    Release_PlanesAhead();
-    SetMsgPresenter(nullptr);
-    SetHost(nullptr);
-    App.PreviewPic = nullptr;
-    Reset_PropSlots();
-    Reset_ExmOpt();
-    Reset_ProgramState();
+    initSlotRecords(slots_[0], {0, 0, 1, 1, 1}, set_.frameCount);
   }
   void Pack(int32_t kind, std::initializer_list<int32_t> zooms, bool day = true, bool night = true) {
-    ASSERT_EQ(MakePlanes(0, kind, kPlanesStart, day, night), PlaneResult::Done);
-    for (int32_t z : zooms) ASSERT_EQ(MakePlanes(0, kind, z, day, night), PlaneResult::Done);
-    ASSERT_EQ(MakePlanes(0, kind, kPlanesFlush, day, night), PlaneResult::Done);
+    ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesStart, day, night), PlaneResult::Done);
+    for (int32_t z : zooms) ASSERT_EQ(packer_.packPlanes(0, kind, z, day, night), PlaneResult::Done);
+    ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesFlush, day, night), PlaneResult::Done);
   }
   // The alpha planes and the pictures shown at refreshes by an alpha pass
   // that paints (no colour pass before it).
   std::pair<QVector<QImage>, std::vector<QImage>> Painted(std::initializer_list<int32_t> zooms, bool day,
                                                           bool night) {
-    Release_PlanesAhead();
+    packer_.releasePlanesAhead();
     shown_.clear();
     Pack(kKindAlpha, zooms, day, night);
-    return {PropSlots[0].Planes[kKindAlpha], shown_};
+    return {slots_[0].planes[kKindAlpha], shown_};
   }
 
-  Canvas preview_{256, 256};
+  FrameSet set_;
+  PropSlots slots_ = emptySlots();
+  Canvas canvas_{256, 256};
+  test::RecordingJobContext context_;
+  PlanePacker packer_{slots_, set_, 124, canvas_, context_};
   std::vector<QImage> shown_;
-  Host host_;
 };
 
 TEST_F(PlaneAheadTest, TheAlphaPassKeepsThePlanesMadeAheadAndShowsWhatPaintingWould) {
@@ -116,11 +99,11 @@ TEST_F(PlaneAheadTest, TheAlphaPassKeepsThePlanesMadeAheadAndShowsWhatPaintingWo
     ASSERT_GE(want.size(), 3);
 
     Pack(kKindDay, {2, 3}, c.day, c.night);
-    const QVector<QImage> ahead = Alpha_PlanesAhead(0);
-    ASSERT_EQ(ahead.size(), PropSlots[0].Planes[kKindDay].size());
+    const QVector<QImage> ahead = packer_.alphaPlanesAhead(0);
+    ASSERT_EQ(ahead.size(), slots_[0].planes[kKindDay].size());
     shown_.clear();
     Pack(kKindAlpha, {2, 3}, c.day, c.night);
-    const QVector<QImage>& kept = PropSlots[0].Planes[kKindAlpha];
+    const QVector<QImage>& kept = slots_[0].planes[kKindAlpha];
     ASSERT_EQ(kept.size(), want.size());
     ASSERT_EQ(shown_.size(), wantShown.size());
     for (qsizetype i = 0; i < kept.size(); ++i) {
@@ -128,7 +111,7 @@ TEST_F(PlaneAheadTest, TheAlphaPassKeepsThePlanesMadeAheadAndShowsWhatPaintingWo
       EXPECT_EQ(kept[i].cacheKey(), ahead[i].cacheKey()) << "plane " << i << " was painted again";
       EXPECT_TRUE(SameBytes(shown_[size_t(i)], wantShown[size_t(i)])) << "refresh " << i;
     }
-    EXPECT_TRUE(Alpha_PlanesAhead(0).isEmpty());
+    EXPECT_TRUE(packer_.alphaPlanesAhead(0).isEmpty());
   }
 }
 
@@ -148,7 +131,7 @@ TEST_F(PlaneAheadTest, AnAlphaPassThatDepartsFromTheColourPassPaints) {
     Pack(kKindDay, c.colour, true, true);
     shown_.clear();
     Pack(kKindAlpha, c.alpha, c.alphaDay, true);
-    const QVector<QImage>& kept = PropSlots[0].Planes[kKindAlpha];
+    const QVector<QImage>& kept = slots_[0].planes[kKindAlpha];
     ASSERT_EQ(kept.size(), want.size());
     for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_TRUE(SameBytes(kept[i], want[i])) << "plane " << i;
     ASSERT_EQ(shown_.size(), wantShown.size());
@@ -159,12 +142,12 @@ TEST_F(PlaneAheadTest, AnAlphaPassThatDepartsFromTheColourPassPaints) {
 TEST_F(PlaneAheadTest, EveryKeptPlaneIsAnnouncedWithItsSlotAndKind) {
   std::vector<std::pair<int32_t, int32_t>> kept;
   std::vector<qsizetype> aheadAtDay;
-  Set_PlaneKeptHandler([&](int32_t slot, int32_t kind) {
+  packer_.setPlaneKeptHandler([&](int32_t slot, int32_t kind) {
     kept.emplace_back(slot, kind);
-    if (kind == kKindDay) aheadAtDay.push_back(Alpha_PlanesAhead(0).size());
+    if (kind == kKindDay) aheadAtDay.push_back(packer_.alphaPlanesAhead(0).size());
   });
   for (int32_t kind : {kKindDay, kKindAlpha, kKindNight}) Pack(kind, {2, 3});
-  const qsizetype n = PropSlots[0].PlaneCount;
+  const qsizetype n = slots_[0].planeCount;
   ASSERT_GE(n, 3);
   ASSERT_EQ(kept.size(), size_t(3 * n));
   for (size_t i = 0; i < kept.size(); ++i) {

@@ -3,33 +3,20 @@
 #include <QImage>
 #include <vector>
 
-#include "core/app_state.h"
+#include <memory>
+
 #include "core/canvas.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "package/dxt3.h"
-#include "package/exm_options.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
 
 constexpr int32_t kDay = kKindDay, kAlpha = kKindAlpha, kNight = kKindNight;
-
-// Counts yields; can set the stop flag at a chosen yield.
-class FakeHost : public Host {
- public:
-  FakeHost() { SetHost(this); }
-  ~FakeHost() override { SetHost(nullptr); }
-  void ProcessEvents() override {
-    ++yields;
-    if (abortAtYield == yields) App.AbortFlag = true;
-  }
-  int yields = 0;
-  int abortAtYield = 0;
-};
 
 // The colour every pixel of a frame's picture gets, distinct per zoom, view,
 // frame and kind; grey for the alpha kind, as the renders' alpha pictures are.
@@ -50,36 +37,38 @@ QImage Solid(int w, int h, QRgb colour) {
 class PlanePackingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
-    Reset_ExmOpt();
-    Reset_PropSlots();
-    App.set.zooms.resize(5);
-    App.PreviewPic = &preview_;
-    preview_.SetRefreshCallback([this] { ++refreshes_; });
-    App.groupId = 0x0C5B3A10;
-    App.instanceId = 0x5A2B0000;
-    ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
-    App.MaxTrimSize = 124;
+    set_ = FrameSet{};
+    set_.zooms.resize(5);
+    slots_ = emptySlots();
+    for (PropSlot& slot : slots_) slot.groupId = 0x0C5B3A10;
+    showZoom_ = {0, 0, 1, 1, 1};
+    maxTrimSize_ = 124;
+    packer_.reset();
+    context_ = std::make_unique<test::RecordingJobContext>();
   }
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    Reset_PropSlots();
-    Reset_ExmOpt();
-    Reset_ProgramState();
+
+  // The packer, made with the trimming size as it stands at its first use.
+  PlanePacker& Packer() {
+    if (!packer_) packer_ = std::make_unique<PlanePacker>(slots_, set_, pieceLimit(maxTrimSize_, 124), canvas_, *context_);
+    return *packer_;
   }
+  PlaneResult MakePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
+    return Packer().packPlanes(slot, kind, zoom, day, night, error);
+  }
+  bool InitRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
 
   // One view of w x h pixels (pictures of that size unless picW/picH say
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
   void Set_View(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
                 int picW = -1, int picH = -1) {
-    View& v = App.set.zooms[zoom].views[view];
+    View& v = set_.zooms[zoom].views[view];
     v.present = true;
     v.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
     v.centreBox = Box{};
     v.centreBox.left = v.centreBox.right = cx;
     v.centreBox.top = v.centreBox.bottom = cy;
     v.frames.clear();
-    for (int32_t f = 0; f <= App.set.frameCount; ++f) {
+    for (int32_t f = 0; f <= set_.frameCount; ++f) {
       FrameEntry r;
       const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
       r.dayPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
@@ -96,7 +85,7 @@ class PlanePackingTest : public ::testing::Test {
     PlaneResult r = MakePlanes(slot, kind, kPlanesStart, day, night);
     if (r != PlaneResult::Done) return r;
     for (int32_t z = 0; z < 5; ++z) {
-      if (ExmOpt.ShowZoom[z] != 1) continue;
+      if (showZoom_[z] != 1) continue;
       r = MakePlanes(slot, kind, z, day, night);
       if (r != PlaneResult::Done) return r;
     }
@@ -106,9 +95,13 @@ class PlanePackingTest : public ::testing::Test {
     return plane.convertToFormat(QImage::Format_RGB32).pixel(x, y) | 0xFF000000u;
   }
 
-  Canvas preview_{10, 10};
-  int refreshes_ = 0;
-  FakeHost host_;
+  FrameSet set_;
+  PropSlots slots_;
+  std::array<int32_t, 5> showZoom_{};
+  int32_t maxTrimSize_ = 124;
+  Canvas canvas_{10, 10};
+  std::unique_ptr<test::RecordingJobContext> context_;
+  std::unique_ptr<PlanePacker> packer_;
 };
 
 TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
@@ -135,7 +128,7 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
     h.top = 7;
     h.bottom = 9;
     h.height = 9;
-    Trim_Align4(h, c.limit, 0);
+    alignPiece4(h, c.limit, 0);
     EXPECT_EQ(h.left, c.wantLo) << c.what;
     EXPECT_EQ(h.right, c.wantHi) << c.what;
     EXPECT_EQ(h.top, 7) << c.what;
@@ -148,7 +141,7 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
     v.left = 3;
     v.right = 4;
     v.width = 4;
-    Trim_Align4(v, c.limit, 1);
+    alignPiece4(v, c.limit, 1);
     EXPECT_EQ(v.top, c.wantLo) << c.what;
     EXPECT_EQ(v.bottom, c.wantHi) << c.what;
     EXPECT_EQ(v.left, 3) << c.what;
@@ -174,7 +167,7 @@ TEST(PlanePacking, PiecesOfTheFourSlots) {
       {"B of a view 248 wide", 1, 248, 80, 121, 0, 244, 79},
   };
   for (const Case& c : cases) {
-    const Box b = Piece_Box(c.slot, c.w, c.h, 123);
+    const Box b = pieceBox(c.slot, c.w, c.h, 123);
     EXPECT_EQ(b.left, c.left) << c.what;
     EXPECT_EQ(b.top, c.top) << c.what;
     EXPECT_EQ(b.right, c.right) << c.what;
@@ -183,35 +176,23 @@ TEST(PlanePacking, PiecesOfTheFourSlots) {
 }
 
 TEST(PlanePacking, PieceLimitFollowsTheTrimSize) {
-  Reset_ProgramState();
-  App.MaxTrimSize = 248;
-  EXPECT_EQ(Piece_Limit(), 123);
-  App.MaxTrimSize = 124;
-  EXPECT_EQ(Piece_Limit(), 124);
-  Reset_ProgramState();
-}
-
-TEST(PlanePacking, PlaneFileNames) {
-  EXPECT_EQ(Plane_FileName(0, "A", 0), "000ADT.BMP");
-  EXPECT_EQ(Plane_FileName(1, "A", 0), "001ADT.BMP");
-  EXPECT_EQ(Plane_FileName(0, "B", 2), "000BNT.BMP");
-  EXPECT_EQ(Plane_FileName(255, "D", 1), "255DDA.BMP");
-  EXPECT_EQ(Plane_FileName(0, "A", 3), "");
+  EXPECT_EQ(pieceLimit(248, 124), 123);
+  EXPECT_EQ(pieceLimit(124, 124), 124);
 }
 
 TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 20;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 20;
   Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(InitRecords(0));
   ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
 
-  EXPECT_EQ(PlaneCount, 14);
-  EXPECT_EQ(PropSlots[0].PlaneCount, 14);
-  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  EXPECT_EQ(Packer().planeCount(), 14);
+  EXPECT_EQ(slots_[0].planeCount, 14);
+  const QVector<QImage>& planes = slots_[0].planes[kDay];
   ASSERT_EQ(planes.size(), 14);
   for (const QImage& p : planes) EXPECT_EQ(p.size(), QSize(256, 256));
-  EXPECT_EQ(host_.yields, 13);  // one per full plane
+  EXPECT_EQ(context_->yields, 13);  // one per full plane
 
   // Every piece where the rows put it: 2 per row, 3 rows per plane.
   for (int32_t i = 0; i < 80; ++i) {
@@ -226,24 +207,24 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
   EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
 
-  const auto& views = PropSlots[0].Anim[0].Avp[2].views;
+  const auto& views = slots_[0].anim[0].Avp[2].views;
   const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
                            {3, 8, 0, 80, 100, 80, 50, 40},
                            {6, 8, 0, 160, 100, 80, 50, 40},
                            {10, 8, 0, 0, 100, 80, 50, 40}};
   for (int v = 0; v < 4; ++v) EXPECT_EQ(views[v], want[v]) << v;
   // The night record is written by the night kind only.
-  EXPECT_EQ(PropSlots[0].Anim[1].Avp[2].views[1].width, 0);
+  EXPECT_EQ(slots_[0].anim[1].Avp[2].views[1].width, 0);
 }
 
 TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 2;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 2;
   Set_View(2, 0, 100, 80, 50, 40);
   Set_View(2, 1, 40, 40, 20, 20);
   Set_View(2, 2, 120, 100, 60, 50);
   Set_View(2, 3, 40, 40, 20, 20);
-  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(InitRecords(0));
   ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
 
   // View 0: (0,0), (100,0). View 1 continues the row on its bottom line:
@@ -255,7 +236,7 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   } at[] = {{0, 0, 0, 0, 0, 100, 80},    {0, 1, 0, 100, 0, 100, 80}, {1, 0, 0, 200, 40, 40, 40},
             {1, 1, 0, 0, 80, 40, 40},    {2, 0, 0, 40, 80, 120, 100}, {2, 1, 1, 0, 0, 120, 100},
             {3, 0, 1, 120, 60, 40, 40},  {3, 1, 1, 160, 60, 40, 40}};
-  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  const QVector<QImage>& planes = slots_[0].planes[kDay];
   ASSERT_EQ(planes.size(), 2);
   for (const At& a : at) {
     SCOPED_TRACE(a.view * 10 + a.frame);
@@ -271,25 +252,25 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   }
   EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
-  const auto& views = PropSlots[0].Anim[0].Avp[2].views;
+  const auto& views = slots_[0].anim[0].Avp[2].views;
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
   EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
 }
 
 TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
-  ExmOpt.ShowZoom = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
-  App.set.frameCount = 4;
+  showZoom_ = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
+  set_.frameCount = 4;
   Set_Zoom(0, 300, 300);  // not shown: never packed
   Set_Zoom(1, 100, 80);
   Set_Zoom(3, 100, 80);
-  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(InitRecords(0));
   ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
 
   // 32 pieces, 6 a plane: zoom index 1 takes pieces 0-15, zoom index 3 goes on
   // from piece 16 (plane 2, third row) in the same plane.
-  ASSERT_EQ(PlaneCount, 6);
-  const QVector<QImage>& planes = PropSlots[0].Planes[kDay];
+  ASSERT_EQ(Packer().planeCount(), 6);
+  const QVector<QImage>& planes = slots_[0].planes[kDay];
   for (int32_t i = 0; i < 32; ++i) {
     const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
     const int32_t slot = i % 6;
@@ -297,7 +278,7 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
     EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
               Frame_Colour(zoom, view, frame, kDay));
   }
-  const auto& avp = PropSlots[0].Anim[0].Avp;
+  const auto& avp = slots_[0].anim[0].Avp;
   EXPECT_EQ(avp[1].views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[1].views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[3].views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
@@ -316,30 +297,30 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
   };
   for (const Case& c : cases) {
     SetUp();
-    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-    App.set.frameCount = 7;
+    showZoom_ = {0, 0, 1, 0, 0};
+    set_.frameCount = 7;
     Set_Zoom(2, 100, 80);
-    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_TRUE(InitRecords(0));
     for (int32_t kind : {kDay, kAlpha, kNight}) {
       ASSERT_EQ(Pack_Kind(0, kind, c.day, c.night), PlaneResult::Done);
       SCOPED_TRACE(kind);
-      const QVector<QImage>& planes = PropSlots[0].Planes[kind];
+      const QVector<QImage>& planes = slots_[0].planes[kind];
       ASSERT_EQ(planes.size(), 5);  // 28 pieces
-      EXPECT_EQ(PropSlots[0].PlaneCount, 5);
+      EXPECT_EQ(slots_[0].planeCount, 5);
       // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
       EXPECT_EQ(Pixel(planes[1], 150, 100),
                 c.painted[kind] ? Frame_Colour(2, 1, 2, kind) : qRgb(0, 0, 0));
     }
     // Day and night records describe the same places.
     for (int v = 0; v < 4; ++v) {
-      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[v], PropSlots[0].Anim[1].Avp[2].views[v]);
-      EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[v].Tag, 8);
+      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v], slots_[0].anim[1].Avp[2].views[v]);
+      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v].Tag, 8);
     }
   }
 }
 
 TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+  showZoom_ = {0, 0, 1, 0, 0};
   struct Case {
     int32_t frames;
     PlaneResult result;
@@ -350,87 +331,88 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
   };
   for (const Case& c : cases) {
     SetUp();
-    ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
+    showZoom_ = {0, 0, 1, 0, 0};
     QStringList shown;
-    SetMsgPresenter([&](MsgRec& rec) {
+    context_->answer = [&](Message message, const QString& param) {
+      const MsgRec rec = Build_Msg(messageKey(message), param);
       shown << rec.text;
       EXPECT_EQ(rec.title, Build_Msg("TooMuchPlanes", "256").title);
-      rec.answer = 1;
-    });
-    App.set.frameCount = c.frames;
+      return Answer::Ok;
+    };
+    set_.frameCount = c.frames;
     Set_Zoom(2, 100, 80);
-    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_TRUE(InitRecords(0));
     ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
     EXPECT_EQ(MakePlanes(0, kDay, 2, false, true), c.result) << c.frames;
-    EXPECT_EQ(PlaneCount, 255) << c.frames;  // plane 255 is the one in progress
+    EXPECT_EQ(Packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
     EXPECT_EQ(shown, c.messages) << c.frames;
-    EXPECT_EQ(App.AbortFlag, c.result == PlaneResult::Stopped);
+    EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
     EXPECT_EQ(MakePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
-    EXPECT_EQ(PropSlots[0].PlaneCount, 256);
-    EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 256);
+    EXPECT_EQ(slots_[0].planeCount, 256);
+    EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
-    for (const AvpView& v : PropSlots[0].Anim[0].Avp[2].views) EXPECT_LT(v.Plane, 256);
+    for (const AvpView& v : slots_[0].anim[0].Avp[2].views) EXPECT_LT(v.Plane, 256);
   }
 }
 
 TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 20;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 20;
   Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(Init_AnimRecs(0));
-  host_.abortAtYield = 2;
+  ASSERT_TRUE(InitRecords(0));
+  context_->onYield = [this](int n) { context_->stop = context_->stop || n == 2; };
   ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
   EXPECT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
-  EXPECT_EQ(host_.yields, 2);
-  EXPECT_EQ(PlaneCount, 1);
-  EXPECT_EQ(PropSlots[0].Planes[kDay].size(), 1);
-  EXPECT_GE(refreshes_, 2);  // the canvas is shown before each yield
+  EXPECT_EQ(context_->yields, 2);
+  EXPECT_EQ(Packer().planeCount(), 1);
+  EXPECT_EQ(slots_[0].planes[kDay].size(), 1);
+  EXPECT_GE(context_->pictures.size(), 2);  // the canvas is shown before each yield
 }
 
 TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 1;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 1;
   // View 0: the box is 104 wide but its pictures only 100: columns 100-103
   // lie outside. View 1 is 2 pixels wide: slot B's piece is columns -2 to 1.
   Set_View(2, 0, 104, 80, 50, 40, 100, 80);
   Set_View(2, 1, 2, 80, 1, 40);
   Set_View(2, 2, 8, 8, 4, 4);
   Set_View(2, 3, 8, 8, 4, 4);
-  ASSERT_TRUE(Init_AnimRecs(0));
-  ASSERT_TRUE(Init_AnimRecs(1));
+  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(InitRecords(1));
   for (int32_t kind : {kDay, kAlpha}) {
     SCOPED_TRACE(kind);
     ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
-    const QImage& a = PropSlots[0].Planes[kind][0];
+    const QImage& a = slots_[0].planes[kind][0];
     EXPECT_EQ(Pixel(a, 99, 79), Frame_Colour(2, 0, 0, kind));
     for (int x = 100; x < 104; ++x) EXPECT_EQ(Pixel(a, x, 40), qRgb(0, 0, 0)) << x;
 
     ASSERT_EQ(Pack_Kind(1, kind), PlaneResult::Done);
-    const QImage& b = PropSlots[1].Planes[kind][0];
+    const QImage& b = slots_[1].planes[kind][0];
     // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
     // columns -2 to 1 at x 4-7 of the plane.
-    EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].x, 4);
+    EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].x, 4);
     for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
     for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
   }
-  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].width, 4);
-  EXPECT_EQ(PropSlots[1].Anim[0].Avp[2].views[1].OffsetX, 3);  // 1 - (-2)
+  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].width, 4);
+  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].OffsetX, 3);  // 1 - (-2)
 }
 
 TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.MaxTrimSize = 248;  // L = 123
-  App.set.frameCount = 1;
+  showZoom_ = {0, 0, 1, 0, 0};
+  maxTrimSize_ = 248;  // L = 123
+  set_.frameCount = 1;
   Set_Zoom(2, 100, 80);
   Set_View(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
   Set_View(2, 1, 200, 80, 150, 40);
-  ASSERT_TRUE(Init_AnimRecs(1));
+  ASSERT_TRUE(InitRecords(1));
   ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
-  const AvpView& v0 = PropSlots[1].Anim[0].Avp[2].views[0];
+  const AvpView& v0 = slots_[1].anim[0].Avp[2].views[0];
   EXPECT_EQ(v0.width, 4);
   EXPECT_EQ(v0.OffsetX, -3);
   EXPECT_EQ(static_cast<uint8_t>(encodeAvpView(v0)[6]), 0xFD);
-  const AvpView& v1 = PropSlots[1].Anim[0].Avp[2].views[1];
+  const AvpView& v1 = slots_[1].anim[0].Avp[2].views[1];
   EXPECT_EQ(v1.width, 76);  // columns 121-196
   EXPECT_EQ(v1.OffsetX, 29);
 }
@@ -453,70 +435,68 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   };
   for (const Case& c : cases) {
     SetUp();
-    App.set.frameCount = 3;
+    set_.frameCount = 3;
     Set_Zoom(2, 100, 80);
     Set_View(2, 3, c.w, c.h, c.cx, c.cy);
-    ASSERT_TRUE(Init_AnimRecs(0));
+    ASSERT_TRUE(InitRecords(0));
     ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
     QString error;
     EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(PlaneCursor.Used) << c.what;
-    EXPECT_EQ(PropSlots[0].Anim[0].Avp[2].views[0].width, 0) << c.what;
+    EXPECT_FALSE(Packer().cursor().used) << c.what;
+    EXPECT_EQ(slots_[0].anim[0].Avp[2].views[0].width, 0) << c.what;
   }
   // A zoom level that was never loaded.
   SetUp();
-  App.set.frameCount = 3;
-  App.set.zooms.resize(2);
+  set_.frameCount = 3;
+  set_.zooms.resize(2);
   QString error;
   EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
   EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
-  PropSlots[2].PlaneCount = 9;  // from an earlier build
-  PropSlots[2].Planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
+  slots_[2].planeCount = 9;  // from an earlier build
+  slots_[2].planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
   ASSERT_EQ(MakePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
   ASSERT_EQ(MakePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
-  EXPECT_EQ(PlaneCount, 0);
-  EXPECT_EQ(PropSlots[2].PlaneCount, 0);
-  EXPECT_TRUE(PropSlots[2].Planes[kNight].isEmpty());
+  EXPECT_EQ(Packer().planeCount(), 0);
+  EXPECT_EQ(slots_[2].planeCount, 0);
+  EXPECT_TRUE(slots_[2].planes[kNight].isEmpty());
 }
 
 TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 2;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 2;
   Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(Init_AnimRecs(0));
+  ASSERT_TRUE(InitRecords(0));
   ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
-  EXPECT_EQ(preview_.width(), 256);
-  EXPECT_EQ(preview_.height(), 256);
+  EXPECT_EQ(canvas_.width(), 256);
+  EXPECT_EQ(canvas_.height(), 256);
   ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
   // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
-  EXPECT_EQ(preview_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
-  EXPECT_EQ(preview_.Image().pixel(150, 40) | 0xFF000000u, Frame_Colour(2, 3, 1, kDay));
-  EXPECT_EQ(preview_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
+  EXPECT_EQ(canvas_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
+  EXPECT_EQ(canvas_.Image().pixel(150, 40) | 0xFF000000u, Frame_Colour(2, 3, 1, kDay));
+  EXPECT_EQ(canvas_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
   ASSERT_EQ(MakePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
-  EXPECT_EQ(PropSlots[0].PlaneCount, 2);
+  EXPECT_EQ(slots_[0].planeCount, 2);
 
-  // Without a lent canvas the packing still works.
-  App.PreviewPic = nullptr;
   ASSERT_EQ(Pack_Kind(0, kDay, true, false), PlaneResult::Done);
-  EXPECT_EQ(Pixel(PropSlots[0].Planes[kDay][1], 150, 40), Frame_Colour(2, 3, 1, kDay));
+  EXPECT_EQ(Pixel(slots_[0].planes[kDay][1], 150, 40), Frame_Colour(2, 3, 1, kDay));
 }
 
 TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  App.set.frameCount = 1;
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 1;
   Set_Zoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
-  for (FrameEntry& f : App.set.zooms[2].views[0].frames) f.alphaPicture = Solid(100, 80, qRgb(1, 2, 200));
-  ASSERT_TRUE(Init_AnimRecs(0));
+  for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = Solid(100, 80, qRgb(1, 2, 200));
+  ASSERT_TRUE(InitRecords(0));
   for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
 
   for (bool day : {true, false}) {
     QVector<FshPlane> planes;
-    ASSERT_TRUE(Slot_FshPlanes(0, day, &planes));
+    ASSERT_TRUE(slotPlanes(slots_[0], day, &planes));
     ASSERT_EQ(planes.size(), 1);
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(Dxt3_Texels(planes[0].Colour, planes[0].Alpha, &rgba));
@@ -529,12 +509,11 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
     const uint8_t* blank = rgba.data() + (255 * 256 + 255) * 4;
     EXPECT_EQ(blank[3], 0);  // a blank alpha plane reads fully transparent
   }
-  PropSlots[0].Planes[kNight].push_back(PropSlots[0].Planes[kNight][0]);
+  slots_[0].planes[kNight].push_back(slots_[0].planes[kNight][0]);
   QVector<FshPlane> planes;
   QString error;
-  EXPECT_FALSE(Slot_FshPlanes(0, false, &planes, &error));
+  EXPECT_FALSE(slotPlanes(slots_[0], false, &planes, &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(Slot_FshPlanes(4, true, &planes, &error));
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
-#include "package/exm_options.h"
+#include "package/fsh.h"
 #include "package/prop_slots.h"
 
 namespace roz {
@@ -17,20 +16,17 @@ constexpr uint32_t kGroup = 0x0C5B3A10;
 class PropSlotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
-    Reset_ExmOpt();
-    Reset_PropSlots();
-    App.set.zooms.resize(5);
-    ExmOpt.ShowZoom = {0, 0, 1, 1, 1};
-    App.groupId = kGroup;
-    App.instanceId = kBase;
-    for (ZoomLevel& z : App.set.zooms)
+    set_ = FrameSet{};
+    slots_ = emptySlots();
+    set_.zooms.resize(5);
+    showZoom_ = {0, 0, 1, 1, 1};
+    instance_ = kBase;
+    for (ZoomLevel& z : set_.zooms)
       for (View& v : z.views) Set_Size(v, 100, 100);
   }
-  void TearDown() override {
-    Reset_PropSlots();
-    Reset_ExmOpt();
-    Reset_ProgramState();
+  int32_t Choose() { return chooseSlots(slots_, set_, showZoom_, 124, kGroup, instance_); }
+  bool InitRecords(int32_t slot, QString* error = nullptr) {
+    return initSlotRecords(slots_[slot], showZoom_, set_.frameCount, error);
   }
   static void Set_Size(View& v, int32_t w, int32_t h) {
     v.boundingBox.width = w;
@@ -38,9 +34,14 @@ class PropSlotsTest : public ::testing::Test {
     v.boundingBox.right = w - 1;
     v.boundingBox.bottom = h - 1;
   }
-  static std::array<bool, 4> Enabled() {
-    return {PropSlots[0].Enabled, PropSlots[1].Enabled, PropSlots[2].Enabled, PropSlots[3].Enabled};
+  std::array<bool, 4> Enabled() const {
+    return {slots_[0].enabled, slots_[1].enabled, slots_[2].enabled, slots_[3].enabled};
   }
+
+  FrameSet set_;
+  PropSlots slots_;
+  std::array<int32_t, 5> showZoom_{};
+  uint32_t instance_ = kBase;
 };
 
 TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
@@ -64,13 +65,10 @@ TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
   for (const Case& c : cases) {
     SetUp();
     // Left over from an earlier build: must not survive.
-    PropSlots[3].Enabled = true;
-    PropSlots[4].PlaneCount = 7;
-    for (const Sized& s : c.views) Set_Size(App.set.zooms[s.zoom].views[s.view], s.w, s.h);
-    Set_PropSlots();
+    slots_[3].enabled = true;
+    for (const Sized& s : c.views) Set_Size(set_.zooms[s.zoom].views[s.view], s.w, s.h);
+    EXPECT_EQ(Choose(), c.count) << c.what;
     EXPECT_EQ(Enabled(), c.want) << c.what;
-    EXPECT_EQ(Enabled_SlotCount(), c.count) << c.what;
-    EXPECT_EQ(PropSlots[4].PlaneCount, c.count) << c.what;
   }
 }
 
@@ -90,19 +88,19 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
   constexpr uint32_t kStale = 0x11110000;
   for (const Case& c : cases) {
     SetUp();
-    App.instanceId = c.base;
-    for (PropSlot& s : PropSlots) {
+    instance_ = c.base;
+    for (PropSlot& s : slots_) {
       s.groupId = kStale;
       s.instanceId = kStale;
     }
-    Set_Size(App.set.zooms[2].views[1], c.w, c.h);
-    Set_PropSlots();
+    Set_Size(set_.zooms[2].views[1], c.w, c.h);
+    Choose();
     for (int k = 0; k < 4; ++k) {
       const bool built = c.instances[k] != 0;
-      EXPECT_EQ(PropSlots[k].Enabled, built) << c.what << " slot " << k;
-      EXPECT_EQ(PropSlots[k].instanceId, built ? c.instances[k] : kStale) << c.what << " slot " << k;
-      EXPECT_EQ(PropSlots[k].groupId, built ? kGroup : kStale) << c.what << " slot " << k;
-      EXPECT_EQ(PropSlots[k].Letter, QString(QChar('A' + k)));
+      EXPECT_EQ(slots_[k].enabled, built) << c.what << " slot " << k;
+      EXPECT_EQ(slots_[k].instanceId, built ? c.instances[k] : kStale) << c.what << " slot " << k;
+      EXPECT_EQ(slots_[k].groupId, built ? kGroup : kStale) << c.what << " slot " << k;
+      EXPECT_EQ(slots_[k].letter, QString(QChar('A' + k)));
     }
   }
 }
@@ -111,42 +109,36 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   const std::pair<uint32_t, uint32_t> bases[] = {{kBase, kBase}, {0x80010000u, 0x80010000u}};
   for (const auto& [base, expectA] : bases) {
     SetUp();
-    App.instanceId = base;
-    Set_Size(App.set.zooms[4].views[0], 130, 100);
-    Set_PropSlots();
-    ASSERT_TRUE(Init_AnimRecs(1));
-    ASSERT_TRUE(Init_AnimRecs(0));
-    EXPECT_EQ(PropSlots[0].instanceId, expectA);
+    instance_ = base;
+    Set_Size(set_.zooms[4].views[0], 130, 100);
+    Choose();
+    ASSERT_TRUE(InitRecords(1));
+    ASSERT_TRUE(InitRecords(0));
+    EXPECT_EQ(slots_[0].instanceId, expectA);
     // Slot B: day base + 0x3000, night base + 0x4000, AVPs of zooms 3-5 in order.
-    const AtcRec& day = PropSlots[1].Anim[0].Atc;
-    const AtcRec& night = PropSlots[1].Anim[1].Atc;
+    const AtcRec& day = slots_[1].anim[0].Atc;
+    const AtcRec& night = slots_[1].anim[1].Atc;
     EXPECT_EQ(day.FshInstance, base + 0x3000);
     EXPECT_EQ(night.FshInstance, base + 0x4000);
     EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001,
                                                            base + 0x4002}));
     EXPECT_EQ(day.FshGroup, kGroup);
-    EXPECT_EQ(Scene_Instance(PropSlots[1].instanceId, 1), base + 0x4000);
+    EXPECT_EQ(Scene_Instance(slots_[1].instanceId, 1), base + 0x4000);
   }
 }
 
-TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCountAndRefuseSlotsOutsideAToD) {
-  App.set.frameCount = 20;
-  Set_PropSlots();
-  ASSERT_TRUE(Init_AnimRecs(0));
-  EXPECT_EQ(PropSlots[0].Anim[0].Atc.frameCount, 20u);
-  EXPECT_EQ(PropSlots[0].Anim[0].Atc.AvpInstance,
+TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCount) {
+  set_.frameCount = 20;
+  Choose();
+  ASSERT_TRUE(InitRecords(0));
+  EXPECT_EQ(slots_[0].anim[0].Atc.frameCount, 20u);
+  EXPECT_EQ(slots_[0].anim[0].Atc.AvpInstance,
             (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
-  for (int32_t bad : {-1, 4, 5}) {
-    QString error;
-    EXPECT_FALSE(Init_AnimRecs(bad, &error)) << bad;
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(Init_FSH(bad, 1, &error)) << bad;
-  }
 }
 
 TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
-  ASSERT_TRUE(Init_FSH(2, 3));
-  const FshFile& f = PropSlots[2].Fsh;
+  FshFile f;
+  ASSERT_TRUE(layOutFsh(&f, 3));
   EXPECT_EQ(f.header.FileSize, 196752u);
   EXPECT_EQ(f.header.Count, 3u);
   ASSERT_EQ(f.dir.size(), 3);
@@ -154,24 +146,24 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
   EXPECT_EQ(f.dir[2].Offset, 131184u);
   EXPECT_EQ(f.pad, QByteArray("By Tamsk"));
   QString error;
-  EXPECT_FALSE(Init_FSH(0, 257, &error));
+  EXPECT_FALSE(layOutFsh(&f, 257, &error));
   EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PropSlotsTest, MissingZoomRecordsChooseNothingBeyondA) {
-  App.set.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
-  Set_Size(App.set.zooms[2].views[0], 100, 100);
-  Set_PropSlots();
+  set_.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
+  Set_Size(set_.zooms[2].views[0], 100, 100);
+  EXPECT_EQ(Choose(), 1);
   EXPECT_EQ(Enabled(), (std::array<bool, 4>{true, false, false, false}));
-  EXPECT_EQ(Enabled_SlotCount(), 1);
 }
 
 TEST(PropSlots, LettersAreInPlaceFromTheStart) {
-  EXPECT_EQ(PropSlots[0].Letter, "A");
-  EXPECT_EQ(PropSlots[3].Letter, "D");
-  EXPECT_EQ(Slot_Letter(1), "B");
-  EXPECT_EQ(Slot_Letter(4), "");
-  EXPECT_EQ(Slot_Letter(-1), "");
+  const PropSlots letters = emptySlots();
+  EXPECT_EQ(letters[0].letter, "A");
+  EXPECT_EQ(letters[3].letter, "D");
+  EXPECT_EQ(slotLetter(1), "B");
+  EXPECT_EQ(slotLetter(4), "");
+  EXPECT_EQ(slotLetter(-1), "");
 }
 
 }  // namespace

@@ -8,34 +8,24 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/host.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
 
-class CountingHost : public Host {
- public:
-  CountingHost() { SetHost(this); }
-  ~CountingHost() override { SetHost(nullptr); }
-  void ProcessEvents() override {
-    ++yields;
-    if (onYield) onYield();
-  }
-  std::atomic<int> yields{0};
-  std::function<void()> onYield;
-};
+using test::RecordingJobContext;
 
 TEST(YieldingWork, RunsTheWorkElsewhereAndYieldsUntilItEnds) {
-  CountingHost host;
+  RecordingJobContext host;
   const std::thread::id caller = std::this_thread::get_id();
   std::thread::id worker;
   bool yieldedWhileWorking = false;
   std::atomic<bool> working{false};
-  host.onYield = [&] { yieldedWhileWorking = yieldedWhileWorking || working; };
+  host.onYield = [&](int) { yieldedWhileWorking = yieldedWhileWorking || working; };
   QElapsedTimer clock;
   clock.start();
-  Run_Yielding([&] {
+  runYielding(host, [&] {
     working = true;
     worker = std::this_thread::get_id();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -50,21 +40,21 @@ TEST(YieldingWork, RunsTheWorkElsewhereAndYieldsUntilItEnds) {
 }
 
 TEST(YieldingWork, ShortWorkNeedsNoYieldAndAFailureComesBack) {
-  CountingHost host;
+  RecordingJobContext host;
   int result = 0;
-  Run_Yielding([&] { result = 42; });
+  runYielding(host, [&] { result = 42; });
   EXPECT_EQ(result, 42);
   EXPECT_EQ(host.yields, 0);
-  EXPECT_THROW(Run_Yielding([] { throw std::runtime_error("out of memory"); }), std::runtime_error);
+  EXPECT_THROW(runYielding(host, [] { throw std::runtime_error("out of memory"); }), std::runtime_error);
 }
 
 TEST(YieldingWork, AnEventHandlerThatThrowsWaitsForTheWorkFirst) {
   // The work writes into the caller's frame; the exception of the event
-  // handler may only leave Run_Yielding once the work has returned.
-  CountingHost host;
-  host.onYield = [] { throw std::runtime_error("event handler failed"); };
+  // handler may only leave runYielding once the work has returned.
+  RecordingJobContext host;
+  host.onYield = [](int) { throw std::runtime_error("event handler failed"); };
   std::atomic<bool> done{false};
-  EXPECT_THROW(Run_Yielding([&] {
+  EXPECT_THROW(runYielding(host, [&] {
                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
                  done = true;
                }),
@@ -74,10 +64,10 @@ TEST(YieldingWork, AnEventHandlerThatThrowsWaitsForTheWorkFirst) {
 }
 
 TEST(YieldingWork, WaitEndsWhenTheConditionHolds) {
-  CountingHost host;
+  RecordingJobContext host;
   int checks = 0;
   int waits = 0;
-  Wait_Yielding([&] { return ++checks >= 4; }, [&](std::chrono::milliseconds timeout) {
+  waitYielding(host, [&] { return ++checks >= 4; }, [&](std::chrono::milliseconds timeout) {
     EXPECT_LE(timeout, kYieldInterval);
     ++waits;
   });

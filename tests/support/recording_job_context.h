@@ -31,6 +31,9 @@ class RecordingJobContext : public JobContext {
   QVector<QImage> pictures;
   MousePointer pointer = MousePointer::Default;
   bool logYields = false;
+  // False: pictures shown are logged and passed to onPicture but not kept
+  // (long runs, benchmarks).
+  bool keepPictures = true;
 
   // ---- How the test steers it ---------------------------------------
   bool stop = false;
@@ -39,6 +42,8 @@ class RecordingJobContext : public JobContext {
   std::function<void(int)> onYield;
   // The answer to each question; OK when unset.
   std::function<Answer(Message, const QString&)> answer;
+  // Called with every picture shown, after it is recorded.
+  std::function<void(const QImage&)> onPicture;
 
   // The log lines that start with prefix.
   QStringList only(const QString& prefix) const {
@@ -105,8 +110,9 @@ class RecordingJobContext : public JobContext {
     log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
   }
   void showPicture(const QImage& picture) override {
-    pictures.push_back(picture);
+    if (keepPictures) pictures.push_back(picture);
     log << QStringLiteral("Picture %1x%2").arg(picture.width()).arg(picture.height());
+    if (onPicture) onPicture(picture);
   }
 };
 
