@@ -17,6 +17,7 @@
 #include "core/app_state.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
+#include "mainwindow/exemplar_options_store.h"
 #include "package/frame_capacity.h"
 
 namespace roz {
@@ -309,15 +310,15 @@ void ExemplarOptionsDialog::initialise() {
     sceneChecks_[0]->setChecked(true);
     if (App.set.nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
-    fileNameLabel_->setText(ExmOpt.DatName);
-    sizeLabel_->setText(ExmOpt.SizeText);
-    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(ExmOpt.ShowZoom[z] != 0);
-    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(ExmOpt.Scene[s] != 0);
-    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(ExmOpt.PropCheck[i] != 0);
-    for (int i = 0; i < 9; ++i) setBoxText(i, ExmOpt.PropText[i]);
+    fileNameLabel_->setText(exemplarOptions.DatName);
+    sizeLabel_->setText(exemplarOptions.SizeText);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(exemplarOptions.ShowZoom[z] != 0);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(exemplarOptions.Scene[s] != 0);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(exemplarOptions.PropCheck[i] != 0);
+    for (int i = 0; i < 9; ++i) setBoxText(i, exemplarOptions.PropText[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!ExmOpt_MatchesModel()) showDefaults();
+    if (!optionsMadeFor(exemplarOptions, App.set)) showDefaults();
   }
   if (!App.set.nightPresent) {
     sceneChecks_[1]->setChecked(false);
@@ -396,7 +397,7 @@ void ExemplarOptionsDialog::storeOptions() {
   opt.Scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.PropCheck[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.PropText[i] = boxes_[i]->text();
-  Store_ExmOptions(opt);
+  exemplarOptions = confirmOptions(opt, App.set, App.groupId, App.instanceId);
 }
 
 void ExemplarOptionsDialog::confirm() {

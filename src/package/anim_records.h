@@ -27,7 +27,7 @@ uint32_t Scene_Instance(uint32_t slotInstance, int scene);
 // Fills the fixed parts of a slot's day (anim[0]) and night (anim[1]) records:
 // the ATC values, and for every zoom index the AVP head with each view's Tag
 // and Width cleared (the other view bytes are left for the plane stage).
-// showZoom is ExmOpt.ShowZoom. False, with a reason and nothing changed, when
+// showZoom is ExmOptions::ShowZoom. False, with a reason and nothing changed, when
 // frameCount is negative or the night instance would not fit 31 bits.
 bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
                    const std::array<int32_t, 5>& showZoom, int32_t frameCount,

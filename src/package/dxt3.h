@@ -23,7 +23,7 @@ bool Dxt3_Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>
 // Replaces *out with the 65,536 DXT3 bytes of the plane: blocks of 4 x 4
 // texels in rows from the top down, each row left to right, each block the
 // explicit-alpha half followed by the colour half. dxtFlags are the stored
-// exemplar-option bits (ExmOpt.DxtFlags). On failure *out is left as it was.
+// exemplar-option bits (ExmOptions::DxtFlags). On failure *out is left as it was.
 // The block rows are shared out over all cores; every block is compressed on
 // its own, so the bytes never depend on the number of threads.
 bool DXT3_Compress(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out,

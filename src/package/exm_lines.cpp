@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/app_state.h"
 #include "core/utils.h"
 #include "package/anim_records.h"
 
@@ -206,7 +205,5 @@ ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId,
   opt.slotLines = makeSlotLines(opt, set.modelSize, set.nightPresent, groupId, instanceId);
   return opt;
 }
-
-void Store_ExmOptions(ExmOptions opt) { ExmOpt = confirmOptions(std::move(opt), App.set, App.groupId, App.instanceId); }
 
 }  // namespace roz

@@ -31,7 +31,7 @@ uint32_t Exm_ZoomMask(const std::array<int32_t, 5>& showZoom);
 
 // Whether the window shows its time settings (and so whether their lines are
 // written): only when the Night box and the Night-time only box are both
-// unchecked. scene is ExmOpt.Scene as the window's boxes stand.
+// unchecked. scene is ExmOptions::Scene as the window's boxes stand.
 bool Exm_TimeSettingsShown(const std::array<int32_t, 4>& scene);
 
 // A number in the general number format: up to 15 significant digits, no
@@ -65,9 +65,5 @@ std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize
 // flags, the set's model name and ID texts they are made for, and every
 // slot's lines made from them with the numeric IDs the window took.
 ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId);
-
-// What OK of the options window does with its choices: confirmOptions for
-// the program's set and IDs, stored in ExmOpt.
-void Store_ExmOptions(ExmOptions opt);
 
 }  // namespace roz

@@ -2,28 +2,16 @@
 
 #include <squish.h>
 
-#include "core/app_state.h"
-
 namespace roz {
 
-ExmOptions ExmOpt;
-
-void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
-
-namespace {
-
-bool madeForSet(const ExmOptions& options, const FrameSet& set) {
+bool optionsMadeFor(const ExmOptions& options, const FrameSet& set) {
   return options.modelName == set.modelName && options.GroupIdText == set.groupIdText &&
          options.InstanceIdText == set.instanceIdText;
 }
 
-}  // namespace
-
-bool ExmOpt_MatchesModel() { return madeForSet(ExmOpt, App.set); }
-
 bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
                           uint32_t instanceId) {
-  return confirmed && madeForSet(options, set) && groupId == IdText_Value(options.GroupIdText) &&
+  return confirmed && optionsMadeFor(options, set) && groupId == IdText_Value(options.GroupIdText) &&
          instanceId == IdText_Value(options.InstanceIdText);
 }
 

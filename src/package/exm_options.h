@@ -41,10 +41,10 @@ struct ExmOptions {
   std::array<ExmSlotLines, 4> slotLines;
 };
 
-// Written whole at every OK of the Exemplar Options window; empty before.
-extern ExmOptions ExmOpt;
-// Back to the empty record (start of the program, tests).
-void Reset_ExmOpt();
+// Whether the options were made for the set's model: its name and ID texts
+// equal those stored at OK. When not, the lines and the package name belong
+// to another name or other IDs, and the options window takes the new ones.
+bool optionsMadeFor(const ExmOptions& options, const FrameSet& set);
 
 // Whether options may be built for the model as it stands: confirmed, and
 // made for the set's model name and ID texts and for the numeric IDs the
@@ -53,11 +53,6 @@ void Reset_ExmOpt();
 // made with.
 bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
                           uint32_t instanceId);
-// True when the model name and ID texts stored at the last OK equal the
-// current App.set.modelName, App.set.groupIdText and App.set.instanceIdText. When they do
-// not, Make DAT opens the Exemplar Options window again instead of building
-// with a name and IDs the lines were not made with.
-bool ExmOpt_MatchesModel();
 
 // The value of the leading hexadecimal digits (at most 8) of an ID text: how
 // the numeric IDs are taken from their texts when the options window opens.

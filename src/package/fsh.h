@@ -18,7 +18,7 @@ struct FshPlane {
 };
 
 // The texture file of one slot and scene from its planes, compressed with the
-// stored DXT flags (ExmOpt.DxtFlags).
+// stored DXT flags (ExmOptions::DxtFlags).
 bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
                   QString* error = nullptr);
 

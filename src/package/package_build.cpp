@@ -65,10 +65,7 @@ BuildResult buildPackage(const FrameSet& set, const ExmOptions& options, const P
 }
 
 BuildResult PackageBuild::run() {
-  if (options_.modelName != set_.modelName || options_.GroupIdText != set_.groupIdText ||
-      options_.InstanceIdText != set_.instanceIdText) {
-    return {BuildStatus::NotStarted, QString()};
-  }
+  if (!optionsMadeFor(options_, set_)) return {BuildStatus::NotStarted, QString()};
   QString error;
   StageResult r = StageResult::Done;
   // A stage runs only after the ones before it have done all their work.
