@@ -70,11 +70,11 @@ BENCHMARK(BM_TextureStage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 // texture stage does. The texture stage's ratio is taken against the fastest.
 struct SquishInput {
   std::vector<std::vector<uint8_t>> texels;
-  SquishParams p = Squish_Params(kExmDxtFlags);
+  SquishParams p = translateDxtFlags(kExmDxtFlags);
   std::vector<uint8_t> out = std::vector<uint8_t>(static_cast<size_t>(kPlanes) * kDxt3PlaneBytes);
   SquishInput() : texels(kPlanes) {
     const QVector<FshPlane>& planes = Planes();
-    for (int i = 0; i < kPlanes; ++i) Dxt3_Texels(planes[i].Colour, planes[i].Alpha, &texels[i]);
+    for (int i = 0; i < kPlanes; ++i) dxt3Texels(planes[i].colour, planes[i].alpha, &texels[i]);
   }
   uint8_t* Out(int i) { return out.data() + static_cast<size_t>(i) * kDxt3PlaneBytes; }
   void BlockByBlock(int i) {
@@ -85,7 +85,7 @@ struct SquishInput {
           const uint8_t* src = texels[i].data() + ((by * 4 + row) * 256 + bx * 4) * 4;
           std::copy(src, src + 16, block + row * 16);
         }
-        squish::Compress(block, Out(i) + (by * 64 + bx) * 16, p.Flags, p.Metric.data());
+        squish::Compress(block, Out(i) + (by * 64 + bx) * 16, p.flags, p.metric.data());
       }
     }
   }
@@ -95,7 +95,7 @@ void BM_SquishAlone_ImageCall(benchmark::State& state) {
   SquishInput in;
   for (auto _ : state) {
     for (int i = 0; i < kPlanes; ++i) {
-      squish::CompressImage(in.texels[i].data(), 256, 256, in.Out(i), in.p.Flags, in.p.Metric.data());
+      squish::CompressImage(in.texels[i].data(), 256, 256, in.Out(i), in.p.flags, in.p.metric.data());
     }
     benchmark::DoNotOptimize(in.out.data());
   }

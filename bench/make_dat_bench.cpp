@@ -47,7 +47,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
       makeFshBytes(texturePlanes, kExmDxtFlags, &fsh);
       entries << fsh;
       const ExmLineList& list =
-          scene == 0 ? options.slotLines[size_t(k)].DayLines : options.slotLines[size_t(k)].NightLines;
+          scene == 0 ? options.slotLines[size_t(k)].dayLines : options.slotLines[size_t(k)].nightLines;
       QStringList lines;
       QByteArray exm;
       exmListLines(QStringList(list.begin(), list.end()), &lines);

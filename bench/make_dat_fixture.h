@@ -111,10 +111,10 @@ inline PackageSettings Settings(const QString& root) {
 struct SquishAlone {
   std::vector<std::vector<uint8_t>> texels;
   std::vector<uint8_t> out;
-  SquishParams p = Squish_Params(kExmDxtFlags);
+  SquishParams p = translateDxtFlags(kExmDxtFlags);
 
   explicit SquishAlone(const QVector<FshPlane>& planes) : texels(static_cast<size_t>(planes.size())) {
-    for (qsizetype i = 0; i < planes.size(); ++i) Dxt3_Texels(planes[i].Colour, planes[i].Alpha, &texels[size_t(i)]);
+    for (qsizetype i = 0; i < planes.size(); ++i) dxt3Texels(planes[i].colour, planes[i].alpha, &texels[size_t(i)]);
     out.resize(texels.size() * kDxt3PlaneBytes);
   }
   void Plane(size_t i) {
@@ -126,7 +126,7 @@ struct SquishAlone {
           const uint8_t* src = texels[i].data() + ((by * 4 + row) * 256 + bx * 4) * 4;
           std::copy(src, src + 16, block + row * 16);
         }
-        squish::Compress(block, dst + (by * 64 + bx) * 16, p.Flags, p.Metric.data());
+        squish::Compress(block, dst + (by * 64 + bx) * 16, p.flags, p.metric.data());
       }
     }
   }

@@ -52,7 +52,7 @@ void MakeDat_Click(MainWindow& window) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
   if (optionsReadyForBuild()) {
-    if (showMessage(Message::MakeDat, exemplarOptions.DatName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
+    if (showMessage(Message::MakeDat, exemplarOptions.datName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
   } else {
     window.openExemplarOptions();
   }

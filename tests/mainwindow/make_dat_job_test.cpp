@@ -190,10 +190,10 @@ class MakeDatJobTest : public ::testing::Test {
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + exemplarOptions.DatName), &read);
+    const QString why = pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::Check_Props(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
-                                                exemplarOptions.ShowZoom, App.set.frameCount);
+                                                exemplarOptions.showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.Compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.Compressed);
   }
@@ -232,13 +232,13 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), exemplarOptions.DatName).title});
-  EXPECT_EQ(exemplarOptions.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
+  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
   const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
-  ASSERT_EQ(built, QStringList{exemplarOptions.DatName});
-  EXPECT_EQ(exemplarOptions.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
+  ASSERT_EQ(built, QStringList{exemplarOptions.datName});
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -267,7 +267,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.DatName).title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -275,7 +275,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.DatName).title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();
@@ -302,7 +302,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   ASSERT_EQ(options.opened, 1);
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  const QString oldName = exemplarOptions.DatName;
+  const QString oldName = exemplarOptions.datName;
 
   App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
@@ -310,8 +310,8 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(options.opened, 2);
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
-  EXPECT_EQ(exemplarOptions.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_NE(exemplarOptions.DatName, oldName);
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_NE(exemplarOptions.datName, oldName);
   EXPECT_EQ(App.instanceId, 0x77770000u);
   EXPECT_TRUE(optionsReadyForBuild());
 
@@ -350,7 +350,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
                                 "Borders 0", "Set_Zoom",  "CurSw RET", "Command3_Click 3", "CmdStt 1"};
     EXPECT_EQ(host.calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{Build_Msg(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
-                                            fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.DatName)
+                                            fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
                                       .title});
     SetHost(nullptr);
     asked_.clear();
@@ -401,8 +401,8 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
               BuildStatus::Built);
     EXPECT_EQ(opened, 2);
     QString want;
-    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
-    EXPECT_EQ(exemplarOptions.DatName, want);
+    ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
+    EXPECT_EQ(exemplarOptions.datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(Check_Package({{0, true}}), QString());
     SetHost(nullptr);

@@ -60,7 +60,7 @@ TEST(Dxt3, RefusesPlanesThatAreNot256Square) {
   for (const auto& c : cases) {
     QByteArray out("kept");
     QString error;
-    EXPECT_FALSE(DXT3_Compress(c.colour, c.alpha, kExmDxtFlags, &out, &error));
+    EXPECT_FALSE(compressDxt3(c.colour, c.alpha, kExmDxtFlags, &out, &error));
     EXPECT_EQ(out, QByteArray("kept"));
     EXPECT_TRUE(error.contains(QStringLiteral("256 x 256"))) << error.toStdString();
   }
@@ -70,7 +70,7 @@ TEST(Dxt3, PlaneGivesDxt3BytesThatDecodeCloseToIt) {
   const QImage colour = Gradient();
   const QImage alpha = AlphaRamp();
   QByteArray dxt;
-  ASSERT_TRUE(DXT3_Compress(colour, alpha, kExmDxtFlags, &dxt));
+  ASSERT_TRUE(compressDxt3(colour, alpha, kExmDxtFlags, &dxt));
   ASSERT_EQ(dxt.size(), 65536);
   const std::vector<uint8_t> rgba = Decode(dxt);
   double sum = 0;
@@ -99,18 +99,18 @@ TEST(Dxt3, StoredFlagsMeanRangeFitPerceptualWeightedByAlpha) {
   const QImage colour = Gradient();
   const QImage alpha = AlphaRamp();
   std::vector<uint8_t> texels;
-  ASSERT_TRUE(Dxt3_Texels(colour, alpha, &texels));
+  ASSERT_TRUE(dxt3Texels(colour, alpha, &texels));
   QByteArray want(65536, '\0');
   float metric[3] = {0.2126f, 0.7152f, 0.0722f};
   squish::CompressImage(texels.data(), 256, 256, want.data(),
                         squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha,
                         metric);
   QByteArray got;
-  ASSERT_TRUE(DXT3_Compress(colour, alpha, kExmDxtFlags, &got));
+  ASSERT_TRUE(compressDxt3(colour, alpha, kExmDxtFlags, &got));
   EXPECT_EQ(got, want);
   // A second run gives the same bytes whatever the threads did.
   QByteArray again;
-  ASSERT_TRUE(DXT3_Compress(colour, alpha, kExmDxtFlags, &again));
+  ASSERT_TRUE(compressDxt3(colour, alpha, kExmDxtFlags, &again));
   EXPECT_EQ(again, got);
 }
 
@@ -122,7 +122,7 @@ TEST(Dxt3, AlphaHalfComesFirstWithOneNibblePerTexel) {
     alpha.setPixel(i % 4, i / 4, qRgb(a, a, a));
   }
   QByteArray dxt;
-  ASSERT_TRUE(DXT3_Compress(Grey(128), alpha, kExmDxtFlags, &dxt));
+  ASSERT_TRUE(compressDxt3(Grey(128), alpha, kExmDxtFlags, &dxt));
   const uint8_t want[8] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Block(dxt, 0, 0)), 8),
             QByteArray(reinterpret_cast<const char*>(want), 8));
@@ -134,7 +134,7 @@ TEST(Dxt3, AlphaHalfComesFirstWithOneNibblePerTexel) {
 TEST(Dxt3, AlphaIsTheFirstByteOfTheAlphaPlanesPixel) {
   // A pixel stored as blue 0x33, green 0x22, red 0x11: alpha 0x33, nibble 3.
   QByteArray dxt;
-  ASSERT_TRUE(DXT3_Compress(Grey(128), Solid(qRgb(0x11, 0x22, 0x33)), kExmDxtFlags, &dxt));
+  ASSERT_TRUE(compressDxt3(Grey(128), Solid(qRgb(0x11, 0x22, 0x33)), kExmDxtFlags, &dxt));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Block(dxt, 5, 9)[i], 0x33) << i;
 }
 
@@ -145,7 +145,7 @@ TEST(Dxt3, BlocksRunInRowsFromTheTopLeftToRight) {
   alpha.setPixel(2 * 4 + 1, 1 * 4 + 2, qRgb(0, 0, 0));  // texel 9 of its block
   alpha.setPixel(255, 255, qRgb(0, 0, 0));              // texel 15 of the last block
   QByteArray dxt;
-  ASSERT_TRUE(DXT3_Compress(Grey(200), alpha, kExmDxtFlags, &dxt));
+  ASSERT_TRUE(compressDxt3(Grey(200), alpha, kExmDxtFlags, &dxt));
   for (int by = 0; by < 64; ++by) {
     for (int bx = 0; bx < 64; ++bx) {
       const uint8_t* b = Block(dxt, bx, by);
@@ -169,7 +169,7 @@ TEST(Dxt3, ColoursArePassedAsRedGreenBlue) {
   };
   for (const auto& c : cases) {
     QByteArray dxt;
-    ASSERT_TRUE(DXT3_Compress(Solid(c.pixel), Grey(255), kExmDxtFlags, &dxt));
+    ASSERT_TRUE(compressDxt3(Solid(c.pixel), Grey(255), kExmDxtFlags, &dxt));
     const uint8_t* b = Block(dxt, 17, 33);
     // A uniform block may keep its colour in one endpoint only; no endpoint may
     // carry a channel the colour lacks, and the decoded texels are the colour.
@@ -189,14 +189,14 @@ TEST(Dxt3, SameBytesWhateverThePictureFormat) {
   const QImage colour = Gradient();
   const QImage alpha = AlphaRamp();
   QByteArray want;
-  ASSERT_TRUE(DXT3_Compress(colour, alpha, kExmDxtFlags, &want));
+  ASSERT_TRUE(compressDxt3(colour, alpha, kExmDxtFlags, &want));
   for (QImage::Format f : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_BGR888}) {
     QByteArray got;
-    ASSERT_TRUE(DXT3_Compress(colour.convertToFormat(f), alpha.convertToFormat(f), kExmDxtFlags, &got));
+    ASSERT_TRUE(compressDxt3(colour.convertToFormat(f), alpha.convertToFormat(f), kExmDxtFlags, &got));
     EXPECT_EQ(got, want) << f;
   }
   QByteArray got;
-  ASSERT_TRUE(DXT3_Compress(colour, alpha.convertToFormat(QImage::Format_Grayscale8), kExmDxtFlags, &got));
+  ASSERT_TRUE(compressDxt3(colour, alpha.convertToFormat(QImage::Format_Grayscale8), kExmDxtFlags, &got));
   EXPECT_EQ(got, want);
 }
 
@@ -210,10 +210,10 @@ TEST(Dxt3, BatchGivesEveryPlaneItsOwnBytes) {
   std::vector<QByteArray> outs(colours.size());
   QVector<Dxt3Job> jobs;
   for (size_t i = 0; i < colours.size(); ++i) jobs.push_back({&colours[i], &alphas[i], &outs[i]});
-  ASSERT_TRUE(DXT3_CompressAll(jobs, kExmDxtFlags));
+  ASSERT_TRUE(compressDxt3Batch(jobs, kExmDxtFlags));
   for (size_t i = 0; i < colours.size(); ++i) {
     QByteArray alone;
-    ASSERT_TRUE(DXT3_Compress(colours[i], alphas[i], kExmDxtFlags, &alone));
+    ASSERT_TRUE(compressDxt3(colours[i], alphas[i], kExmDxtFlags, &alone));
     EXPECT_EQ(outs[i], alone) << i;
   }
   EXPECT_NE(outs[0], outs[1]);
@@ -224,13 +224,13 @@ TEST(Dxt3, BatchWithABadPlaneChangesNothing) {
   const QImage bad(256, 128, QImage::Format_RGB32);
   QByteArray a("a"), b("b"), c("c");
   QString error;
-  EXPECT_FALSE(DXT3_CompressAll({{&good, &good, &a}, {&good, &good, &b}, {&good, &bad, &c}},
-                                kExmDxtFlags, &error));
+  EXPECT_FALSE(compressDxt3Batch({{&good, &good, &a}, {&good, &good, &b}, {&good, &bad, &c}},
+                                 kExmDxtFlags, &error));
   EXPECT_EQ(a, QByteArray("a"));
   EXPECT_EQ(b, QByteArray("b"));
   EXPECT_EQ(c, QByteArray("c"));
   EXPECT_TRUE(error.startsWith(QStringLiteral("Plane 2:"))) << error.toStdString();
-  EXPECT_FALSE(DXT3_CompressAll({{&good, nullptr, &a}}, kExmDxtFlags, &error));
+  EXPECT_FALSE(compressDxt3Batch({{&good, nullptr, &a}}, kExmDxtFlags, &error));
   EXPECT_EQ(a, QByteArray("a"));
 }
 

@@ -10,13 +10,13 @@ namespace {
 TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
   EXPECT_EQ(kExmDxtFlags, 0xB0u);
   const ExmOptions empty;
-  EXPECT_TRUE(empty.DatName.isEmpty());
-  EXPECT_TRUE(empty.SizeText.isEmpty());
-  EXPECT_EQ(empty.ShowZoom, (std::array<int32_t, 5>{}));
-  EXPECT_EQ(empty.Scene, (std::array<int32_t, 4>{}));
-  EXPECT_EQ(empty.PropCheck, (std::array<int32_t, 10>{}));
-  EXPECT_TRUE(empty.PropText[8].isEmpty());
-  EXPECT_EQ(empty.DxtFlags, 0u);
+  EXPECT_TRUE(empty.datName.isEmpty());
+  EXPECT_TRUE(empty.sizeText.isEmpty());
+  EXPECT_EQ(empty.showZoom, (std::array<int32_t, 5>{}));
+  EXPECT_EQ(empty.scene, (std::array<int32_t, 4>{}));
+  EXPECT_EQ(empty.propertyChecks, (std::array<int32_t, 10>{}));
+  EXPECT_TRUE(empty.propertyTexts[8].isEmpty());
+  EXPECT_EQ(empty.dxtFlags, 0u);
 }
 
 // Options are built only as confirmed for the set's name and ID texts and
@@ -28,8 +28,8 @@ TEST(ExmOptions, ReadyForABuildOnlyAsConfirmedForTheModel) {
   set.instanceIdText = QStringLiteral("5A2B0000");
   ExmOptions options;
   options.modelName = set.modelName;
-  options.GroupIdText = set.groupIdText;
-  options.InstanceIdText = set.instanceIdText;
+  options.groupIdText = set.groupIdText;
+  options.instanceIdText = set.instanceIdText;
   EXPECT_TRUE(optionsReadyForBuild(options, true, set, 0x0C5B3A10, 0x5A2B0000));
   EXPECT_TRUE(optionsMadeFor(options, set));
   struct Case {
@@ -76,17 +76,17 @@ TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {
        perceptual},
   };
   for (const auto& c : cases) {
-    SquishParams p = Squish_Params(c.stored);
-    EXPECT_EQ(p.Flags, c.flags) << std::hex << c.stored;
-    EXPECT_EQ(p.Metric, c.metric) << std::hex << c.stored;
-    EXPECT_EQ(p.Flags & (squish::kDxt1 | squish::kDxt5 | squish::kBc4 | squish::kBc5), 0);
+    SquishParams p = translateDxtFlags(c.stored);
+    EXPECT_EQ(p.flags, c.flags) << std::hex << c.stored;
+    EXPECT_EQ(p.metric, c.metric) << std::hex << c.stored;
+    EXPECT_EQ(p.flags & (squish::kDxt1 | squish::kDxt5 | squish::kBc4 | squish::kBc5), 0);
   }
 }
 
 TEST(ExmOptions, DatNameOfTheFountain) {
   QString name;
-  ASSERT_TRUE(Make_DatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
-                           QStringLiteral("5D2E0000"), &name));
+  ASSERT_TRUE(makeDatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
+                          QStringLiteral("5D2E0000"), &name));
   EXPECT_EQ(name, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
 }
 
@@ -104,8 +104,8 @@ TEST(ExmOptions, DatNameRefusesNamesThatLeaveThePluginsFolder) {
   for (const auto& c : cases) {
     QString name = QStringLiteral("unchanged");
     QString error;
-    EXPECT_FALSE(Make_DatName(QString::fromLatin1(c.model), QString::fromLatin1(c.group),
-                              QString::fromLatin1(c.instance), &name, &error))
+    EXPECT_FALSE(makeDatName(QString::fromLatin1(c.model), QString::fromLatin1(c.group),
+                             QString::fromLatin1(c.instance), &name, &error))
         << c.model;
     EXPECT_EQ(name, QStringLiteral("unchanged"));
     EXPECT_FALSE(error.isEmpty());

@@ -50,27 +50,27 @@ int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
 TEST(FrameCapacity, FullSizeViewsTakeFourPiecesPerPlane) {
   const ViewSizes s = Uniform(124, 124);
   // 255 frames of four views fill 255 planes; the counter is one more.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 255), 256);
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 256), 257);
-  EXPECT_EQ(Capacity_MaxFrames(s, kZoom5), 255);
+  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 255), 256);
+  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 256), 257);
+  EXPECT_EQ(maxFittingFrames(s, kZoom5), 255);
   // Larger views are cut to 124 first.
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(300, 500), kZoom5), 255);
+  EXPECT_EQ(maxFittingFrames(Uniform(300, 500), kZoom5), 255);
 }
 
 TEST(FrameCapacity, SmallViewsPackSixtyFourToARowAndRowsToAPlane) {
   const ViewSizes s = Uniform(4, 4);
   // 1024 frames x 4 views = 4096 pieces: exactly one full plane.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1024), 2);
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1025), 3);
+  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1024), 2);
+  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1025), 3);
   // Views below 4 pixels (or absent, 0) count as 4.
-  EXPECT_EQ(Capacity_PlaneCount(Uniform(0, 1), kZoom5, 1024), 2);
+  EXPECT_EQ(simulatedPlaneCount(Uniform(0, 1), kZoom5, 1024), 2);
   // 16 rows hold exactly one frame of the 4 views each: 16 x 64 / 4 = 256 frames.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 16), 2);
+  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 16), 2);
 }
 
 TEST(FrameCapacity, NoZoomLevelFitsEveryCount) {
-  EXPECT_EQ(Capacity_PlaneCount(Uniform(124, 124), kNoZoom, 1000000), 1);
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kNoZoom), 1000000);
+  EXPECT_EQ(simulatedPlaneCount(Uniform(124, 124), kNoZoom, 1000000), 1);
+  EXPECT_EQ(maxFittingFrames(Uniform(124, 124), kNoZoom), 1000000);
 }
 
 // The counted packing gives the same counter as the walk for mixed sizes,
@@ -91,7 +91,7 @@ TEST(FrameCapacity, CountedPackingMatchesTheWalk) {
     for (auto& z : show) z = next(2) == 1;
     for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64),
                       int64_t(65), int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
-      ASSERT_EQ(Capacity_PlaneCount(s, show, f), SlowPlaneCount(s, show, f))
+      ASSERT_EQ(simulatedPlaneCount(s, show, f), SlowPlaneCount(s, show, f))
           << "round " << round << " frames " << f;
     }
   }
@@ -101,16 +101,16 @@ TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
   const ViewSizes sizes[] = {Uniform(124, 124), Uniform(60, 90), Uniform(4, 4), Uniform(33, 17)};
   for (const ViewSizes& s : sizes) {
     for (const auto& show : {kZoom5, kZoom345}) {
-      const int32_t best = Capacity_MaxFrames(s, show);
+      const int32_t best = maxFittingFrames(s, show);
       ASSERT_GE(best, 1);
-      EXPECT_LE(Capacity_PlaneCount(s, show, best), kCapacityPlaneLimit);
+      EXPECT_LE(simulatedPlaneCount(s, show, best), kCapacityPlaneLimit);
       if (best < kCapacitySearchMax) {
-        EXPECT_GT(Capacity_PlaneCount(s, show, best + 1), kCapacityPlaneLimit);
+        EXPECT_GT(simulatedPlaneCount(s, show, best + 1), kCapacityPlaneLimit);
       }
     }
   }
   // Three zoom levels of full-size views: 1020 pieces over 12 views.
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kZoom345), 85);
+  EXPECT_EQ(maxFittingFrames(Uniform(124, 124), kZoom345), 85);
 }
 
 TEST(FrameCapacity, PropsAndMarkPerCase) {
@@ -142,20 +142,20 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FrameCapacityInput in;
-    in.ShowZoom = c.zoom;
-    in.Day = c.day;
-    in.Night = c.night;
-    in.NightPresent = c.nightPresent;
+    in.showZoom = c.zoom;
+    in.day = c.day;
+    in.night = c.night;
+    in.nightPresent = c.nightPresent;
     in.frameCount = c.frames;
-    in.Sizes = Uniform(124, 124);
-    in.Sizes[4][2] = c.big;
-    const FrameCapacity out = Calc_FrameCapacity(in);
-    EXPECT_EQ(out.Tiles, c.tiles);
+    in.sizes = Uniform(124, 124);
+    in.sizes[4][2] = c.big;
+    const FrameCapacity out = calculateFrameCapacity(in);
+    EXPECT_EQ(out.tiles, c.tiles);
     EXPECT_EQ(out.props, c.props);
-    EXPECT_EQ(out.TooMany, c.tooMany);
-    EXPECT_EQ(out.PropsText, QString::number(c.props));
-    EXPECT_EQ(out.FramesText, QString::number(c.frames));
-    EXPECT_EQ(out.MaxFramesText, QString::number(out.MaxFrames));
+    EXPECT_EQ(out.tooMany, c.tooMany);
+    EXPECT_EQ(out.propsText, QString::number(c.props));
+    EXPECT_EQ(out.framesText, QString::number(c.frames));
+    EXPECT_EQ(out.maxFramesText, QString::number(out.maxFrames));
   }
 }
 
@@ -163,12 +163,12 @@ TEST(FrameCapacity, ViewSizesOfTheModel) {
   QVector<ZoomLevel> zooms(5);
   zooms[3].views[1].boundingBox.width = 130;
   zooms[3].views[1].boundingBox.height = 40;
-  const ViewSizes s = View_Sizes(zooms);
+  const ViewSizes s = viewSizes(zooms);
   EXPECT_EQ(s[3][1].width, 130);
   EXPECT_EQ(s[3][1].height, 40);
   EXPECT_EQ(s[0][0].width, 0);
   // Nothing loaded: all zero, no access beyond the records.
-  const ViewSizes none = View_Sizes({});
+  const ViewSizes none = viewSizes({});
   EXPECT_EQ(none[4][3].height, 0);
 }
 

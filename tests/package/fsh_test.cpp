@@ -38,7 +38,7 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
     FshFile want;
     ASSERT_TRUE(layOutFsh(&want, c.n));
     for (int i = 0; i < c.n; ++i) {
-      ASSERT_TRUE(DXT3_Compress(planes[i].Colour, planes[i].Alpha, kExmDxtFlags, &want.entries[i].Data));
+      ASSERT_TRUE(compressDxt3(planes[i].colour, planes[i].alpha, kExmDxtFlags, &want.entries[i].Data));
       EXPECT_EQ(f.mid(want.dir[i].Offset + 16, 65536), want.entries[i].Data);
     }
     QByteArray wantBytes;

@@ -168,7 +168,7 @@ TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
   const BuildResult r = build.run();
   trace.note(QStringLiteral("E ") + context.caption);
   EXPECT_EQ(r.status, *b.packageMd5 ? BuildStatus::Built : BuildStatus::Canceled);
-  QFile package(settings_.pluginsFolder + "/" + options_.DatName);
+  QFile package(settings_.pluginsFolder + "/" + options_.datName);
   const QByteArray bytes = package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
   EXPECT_EQ(bytes.isEmpty() ? QString() : Md5(bytes), QString::fromLatin1(b.packageMd5));
   EXPECT_EQ(Md5(trace.lines.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))

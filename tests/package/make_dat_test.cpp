@@ -103,7 +103,7 @@ class MakeDatTest : public ::testing::Test {
   }
   BuildStatus Run() { return Build().run().status; }
 
-  QString PackagePath() const { return settings_.pluginsFolder + "/" + options_.DatName; }
+  QString PackagePath() const { return settings_.pluginsFolder + "/" + options_.datName; }
   // File names joined by "|", so that a failure prints them readably.
   QString TempFiles() const { return QDir(settings_.tempFolder).entryList(QDir::Files).join('|'); }
   QString PluginFiles() const {
@@ -125,7 +125,7 @@ class MakeDatTest : public ::testing::Test {
     ASSERT_FALSE(file.isEmpty()) << "no package " << PackagePath().toStdString();
     pkgcheck::ReadPackage read;
     ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-    EXPECT_EQ(pkgcheck::Check_Props(read, props, Build().propSlots(), options_.slotLines, kGroup, options_.ShowZoom,
+    EXPECT_EQ(pkgcheck::Check_Props(read, props, Build().propSlots(), options_.slotLines, kGroup, options_.showZoom,
                                     set_.frameCount),
               QString());
     // The texture files and exemplars were worth compressing.
@@ -152,9 +152,9 @@ TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
   EXPECT_FALSE(Build().makeNight());
   EXPECT_EQ(Build().slotCount(), 1);
   EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
-  EXPECT_EQ(Shown(), QStringList{Msg("Build_END", options_.DatName)});
+  EXPECT_EQ(Shown(), QStringList{Msg("Build_END", options_.datName)});
   EXPECT_EQ(TempFiles(), QString());
-  EXPECT_EQ(PluginFiles(), options_.DatName);
+  EXPECT_EQ(PluginFiles(), options_.datName);
   Expect_Package({{0, true}});
   // Exemplar, ATC, three AVP entries and the texture file; then the directory.
   pkgcheck::ReadPackage read;
@@ -168,7 +168,7 @@ TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
   EXPECT_EQ(context_->only("Pointer"), QStringList{"Pointer 0"});
   const qsizetype pointer = context_->log.indexOf("Pointer 0");
   EXPECT_EQ(context_->log.mid(pointer + 1),
-            (QStringList{"Status 1 Making DAT  ===  COMPLETE  ===", "Ask Build_END " + options_.DatName}));
+            (QStringList{"Status 1 Making DAT  ===  COMPLETE  ===", "Ask Build_END " + options_.datName}));
 }
 
 TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
@@ -181,7 +181,7 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
   ASSERT_EQ(Build().slotCount(), 2);
   EXPECT_TRUE(Build().propSlots()[1].enabled);
   EXPECT_EQ(Build().propSlots()[1].instanceId, kBase + 0x3000);
-  EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.DatName)});
+  EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.datName)});
   Expect_Package({{0, true}, {1, true}, {0, false}, {1, false}});
 
   const QStringList& c = context_->captions;
@@ -251,7 +251,7 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
     EXPECT_EQ(context_->caption, "Making DAT --- CANCELED");
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(",").toStdString();
     EXPECT_EQ(TempFiles(), QString());
-    EXPECT_EQ(PluginFiles(), options_.DatName);
+    EXPECT_EQ(PluginFiles(), options_.datName);
     EXPECT_EQ(pkgcheck::ReadFile(PackagePath()), QByteArray("older package"));
     EXPECT_EQ(context_->log.last(), "Status 0 Making DAT --- CANCELED");
     EXPECT_TRUE(Build().entries().isEmpty());
@@ -277,8 +277,8 @@ TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
 
     EXPECT_EQ(Run(), BuildStatus::Built);
     EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
-    EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.DatName)});
-    EXPECT_EQ(PluginFiles(), options_.DatName);
+    EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.datName)});
+    EXPECT_EQ(PluginFiles(), options_.datName);
     EXPECT_EQ(pkgcheck::ReadFile(PackagePath()).left(4), QByteArray("DBPF"));
     EXPECT_EQ(TempFiles(), QString());
     EXPECT_TRUE(context_->log.last().startsWith("Ask Build_ENDs"));
@@ -314,15 +314,15 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        "Plugins folder"},
       {"a folder stands where the package is assembled",
        [](MakeDatTest& t) {
-         QDir().mkpath(t.settings_.pluginsFolder + "/" + dbpfPartName(t.options_.DatName) + "/x");
+         QDir().mkpath(t.settings_.pluginsFolder + "/" + dbpfPartName(t.options_.datName) + "/x");
        },
        "cannot be removed"},
       {"a folder stands at the package's name",
-       [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.DatName + "/x"); },
+       [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
        "cannot replace the older one"},
       {"an exemplar line that does not encode",
        [](MakeDatTest& t) {
-         t.options_.slotLines[0].NightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}");
+         t.options_.slotLines[0].nightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}");
        },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
@@ -351,7 +351,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
     ASSERT_EQ(Shown().size(), 1) << Shown().join("\n").toStdString();
     EXPECT_TRUE(Shown()[0].startsWith(Msg("Error", QString()))) << Shown()[0].toStdString();
     EXPECT_TRUE(Shown()[0].contains(QLatin1String(c.reason))) << Shown()[0].toStdString();
-    const QString part = settings_.pluginsFolder + "/" + dbpfPartName(options_.DatName);
+    const QString part = settings_.pluginsFolder + "/" + dbpfPartName(options_.datName);
     EXPECT_FALSE(QFileInfo(PackagePath()).isFile());
     EXPECT_FALSE(QFileInfo(part).isFile());
     if (QFileInfo(settings_.tempFolder).isDir()) {
@@ -394,7 +394,7 @@ TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
   // an ATC naming an AVP that is not there.
   PackageBuild build(set_, options_, settings_, *context_);
   build.chooseSlotsAndScenes();
-  ASSERT_TRUE(initSlotRecords(build.propSlots()[0], options_.ShowZoom, set_.frameCount));
+  ASSERT_TRUE(initSlotRecords(build.propSlots()[0], options_.showZoom, set_.frameCount));
   QString error;
   EXPECT_FALSE(build.addPropEntries(0, true, &error));
   EXPECT_TRUE(error.contains("Zoom level 5 of slot A holds no frames")) << error.toStdString();

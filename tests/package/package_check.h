@@ -86,7 +86,7 @@ struct PropWant {
 };
 
 inline QStringList Lines_Of(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
-  const ExmLineList& list = day ? slotLines[size_t(slot)].DayLines : slotLines[size_t(slot)].NightLines;
+  const ExmLineList& list = day ? slotLines[size_t(slot)].dayLines : slotLines[size_t(slot)].nightLines;
   QStringList lines;
   exmListLines(QStringList(list.begin(), list.end()), &lines);
   return lines;
@@ -107,7 +107,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
     return QStringLiteral("%1 entries, want %2").arg(read.entries.size()).arg(want);
   for (const PropWant& p : props) {
     const PropSlot& slot = builtSlots[size_t(p.Slot)];
-    const uint32_t s = Scene_Instance(slot.instanceId, p.Day ? 0 : 1);
+    const uint32_t s = sceneInstance(slot.instanceId, p.Day ? 0 : 1);
     const QString what = QStringLiteral("slot %1 %2: ").arg(slot.letter, p.Day ? "day" : "night");
     // Exemplar.
     const QByteArray exm = read.entries.value(TgiText(kTypeExemplar, group, s));

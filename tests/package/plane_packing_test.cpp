@@ -207,14 +207,14 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
   EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
 
-  const auto& views = slots_[0].anim[0].Avp[2].views;
+  const auto& views = slots_[0].anim[0].avp[2].views;
   const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
                            {3, 8, 0, 80, 100, 80, 50, 40},
                            {6, 8, 0, 160, 100, 80, 50, 40},
                            {10, 8, 0, 0, 100, 80, 50, 40}};
   for (int v = 0; v < 4; ++v) EXPECT_EQ(views[v], want[v]) << v;
   // The night record is written by the night kind only.
-  EXPECT_EQ(slots_[0].anim[1].Avp[2].views[1].width, 0);
+  EXPECT_EQ(slots_[0].anim[1].avp[2].views[1].width, 0);
 }
 
 TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
@@ -252,7 +252,7 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   }
   EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
-  const auto& views = slots_[0].anim[0].Avp[2].views;
+  const auto& views = slots_[0].anim[0].avp[2].views;
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
   EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
@@ -278,7 +278,7 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
     EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
               Frame_Colour(zoom, view, frame, kDay));
   }
-  const auto& avp = slots_[0].anim[0].Avp;
+  const auto& avp = slots_[0].anim[0].avp;
   EXPECT_EQ(avp[1].views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[1].views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[3].views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
@@ -313,8 +313,8 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
     }
     // Day and night records describe the same places.
     for (int v = 0; v < 4; ++v) {
-      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v], slots_[0].anim[1].Avp[2].views[v]);
-      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v].Tag, 8);
+      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v], slots_[0].anim[1].avp[2].views[v]);
+      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v].Tag, 8);
     }
   }
 }
@@ -351,7 +351,7 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     EXPECT_EQ(slots_[0].planeCount, 256);
     EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
-    for (const AvpView& v : slots_[0].anim[0].Avp[2].views) EXPECT_LT(v.Plane, 256);
+    for (const AvpView& v : slots_[0].anim[0].avp[2].views) EXPECT_LT(v.Plane, 256);
   }
 }
 
@@ -391,12 +391,12 @@ TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
     const QImage& b = slots_[1].planes[kind][0];
     // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
     // columns -2 to 1 at x 4-7 of the plane.
-    EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].x, 4);
+    EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].x, 4);
     for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
     for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
   }
-  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].width, 4);
-  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].OffsetX, 3);  // 1 - (-2)
+  EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].width, 4);
+  EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].OffsetX, 3);  // 1 - (-2)
 }
 
 TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
@@ -408,11 +408,11 @@ TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   Set_View(2, 1, 200, 80, 150, 40);
   ASSERT_TRUE(InitRecords(1));
   ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
-  const AvpView& v0 = slots_[1].anim[0].Avp[2].views[0];
+  const AvpView& v0 = slots_[1].anim[0].avp[2].views[0];
   EXPECT_EQ(v0.width, 4);
   EXPECT_EQ(v0.OffsetX, -3);
   EXPECT_EQ(static_cast<uint8_t>(encodeAvpView(v0)[6]), 0xFD);
-  const AvpView& v1 = slots_[1].anim[0].Avp[2].views[1];
+  const AvpView& v1 = slots_[1].anim[0].avp[2].views[1];
   EXPECT_EQ(v1.width, 76);  // columns 121-196
   EXPECT_EQ(v1.OffsetX, 29);
 }
@@ -444,7 +444,7 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
     EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
     EXPECT_FALSE(Packer().cursor().used) << c.what;
-    EXPECT_EQ(slots_[0].anim[0].Avp[2].views[0].width, 0) << c.what;
+    EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0) << c.what;
   }
   // A zoom level that was never loaded.
   SetUp();
@@ -499,7 +499,7 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
     ASSERT_TRUE(slotPlanes(slots_[0], day, &planes));
     ASSERT_EQ(planes.size(), 1);
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(Dxt3_Texels(planes[0].Colour, planes[0].Alpha, &rgba));
+    ASSERT_TRUE(dxt3Texels(planes[0].colour, planes[0].alpha, &rgba));
     const QRgb c = Frame_Colour(2, 0, 0, day ? kDay : kNight);
     const uint8_t* t = rgba.data();  // texel (0, 0): view 0, frame 0
     EXPECT_EQ(t[0], qRed(c));

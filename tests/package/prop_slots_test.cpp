@@ -116,14 +116,14 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
     ASSERT_TRUE(InitRecords(0));
     EXPECT_EQ(slots_[0].instanceId, expectA);
     // Slot B: day base + 0x3000, night base + 0x4000, AVPs of zooms 3-5 in order.
-    const AtcRec& day = slots_[1].anim[0].Atc;
-    const AtcRec& night = slots_[1].anim[1].Atc;
+    const AtcRec& day = slots_[1].anim[0].atc;
+    const AtcRec& night = slots_[1].anim[1].atc;
     EXPECT_EQ(day.FshInstance, base + 0x3000);
     EXPECT_EQ(night.FshInstance, base + 0x4000);
     EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001,
                                                            base + 0x4002}));
     EXPECT_EQ(day.FshGroup, kGroup);
-    EXPECT_EQ(Scene_Instance(slots_[1].instanceId, 1), base + 0x4000);
+    EXPECT_EQ(sceneInstance(slots_[1].instanceId, 1), base + 0x4000);
   }
 }
 
@@ -131,8 +131,8 @@ TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCount) {
   set_.frameCount = 20;
   Choose();
   ASSERT_TRUE(InitRecords(0));
-  EXPECT_EQ(slots_[0].anim[0].Atc.frameCount, 20u);
-  EXPECT_EQ(slots_[0].anim[0].Atc.AvpInstance,
+  EXPECT_EQ(slots_[0].anim[0].atc.frameCount, 20u);
+  EXPECT_EQ(slots_[0].anim[0].atc.AvpInstance,
             (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
 }
 
