@@ -37,7 +37,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   QString error;
   if (stages.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
   if (stages.slotCount() != 4) qFatal("expected four sub-props");
-  const QVector<FshPlane> planes = benchfix::All_FshPlanes(stages.propSlots(), true, true);
+  const QVector<FshPlane> planes = benchfix::allFshPlanes(stages.propSlots(), true, true);
   QVector<QByteArray> entries;
   for (int scene = 0; scene < 2; ++scene) {
     for (int32_t k = 0; k < kSlotCount; ++k) {

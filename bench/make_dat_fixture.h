@@ -147,7 +147,7 @@ struct SquishAlone {
 };
 
 // Every texture plane of the enabled slots, day files then night files.
-inline QVector<FshPlane> All_FshPlanes(const PropSlots& built, bool day, bool night) {
+inline QVector<FshPlane> allFshPlanes(const PropSlots& built, bool day, bool night) {
   QVector<FshPlane> all;
   for (int scene = 0; scene < 2; ++scene) {
     if (scene == 0 ? !day : !night) continue;

@@ -190,12 +190,12 @@ class MakeDatJobTest : public ::testing::Test {
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::Check_Props(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
-                                                exemplarOptions.showZoom, App.set.frameCount);
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
+                                               exemplarOptions.showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
-    return read.Compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.Compressed);
+    return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
 
   QTemporaryDir dir_;

@@ -120,16 +120,16 @@ class MakeDatTest : public ::testing::Test {
     return shown;
   }
   // The package read back and checked against the props given.
-  void Expect_Package(const QVector<pkgcheck::PropWant>& props) {
-    const QByteArray file = pkgcheck::ReadFile(PackagePath());
+  void expectPackage(const QVector<pkgcheck::PropWant>& props) {
+    const QByteArray file = pkgcheck::readFile(PackagePath());
     ASSERT_FALSE(file.isEmpty()) << "no package " << PackagePath().toStdString();
     pkgcheck::ReadPackage read;
-    ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-    EXPECT_EQ(pkgcheck::Check_Props(read, props, Build().propSlots(), options_.slotLines, kGroup, options_.showZoom,
-                                    set_.frameCount),
+    ASSERT_EQ(pkgcheck::readPackage(file, &read), QString());
+    EXPECT_EQ(pkgcheck::checkProps(read, props, Build().propSlots(), options_.slotLines, kGroup, options_.showZoom,
+                                   set_.frameCount),
               QString());
     // The texture files and exemplars were worth compressing.
-    EXPECT_GE(read.Compressed, props.size());
+    EXPECT_GE(read.compressed, props.size());
   }
 
   QTemporaryDir dir_;
@@ -155,12 +155,12 @@ TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
   EXPECT_EQ(Shown(), QStringList{Msg("Build_END", options_.datName)});
   EXPECT_EQ(TempFiles(), QString());
   EXPECT_EQ(PluginFiles(), options_.datName);
-  Expect_Package({{0, true}});
+  expectPackage({{0, true}});
   // Exemplar, ATC, three AVP entries and the texture file; then the directory.
   pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(PackagePath()), &read), QString());
+  ASSERT_EQ(pkgcheck::readPackage(pkgcheck::readFile(PackagePath()), &read), QString());
   QVector<uint32_t> types;
-  for (const IndexEntry& e : read.Pkg.index) types << e.Type;
+  for (const IndexEntry& e : read.package.index) types << e.Type;
   EXPECT_EQ(types, (QVector<uint32_t>{kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir}));
 
   // The normal pointer is back before the message (the window's own calls
@@ -182,7 +182,7 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
   EXPECT_TRUE(Build().propSlots()[1].enabled);
   EXPECT_EQ(Build().propSlots()[1].instanceId, kBase + 0x3000);
   EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.datName)});
-  Expect_Package({{0, true}, {1, true}, {0, false}, {1, false}});
+  expectPackage({{0, true}, {1, true}, {0, false}, {1, false}});
 
   const QStringList& c = context_->captions;
   EXPECT_TRUE(c.contains("Making BMP-Planes --- Day Alpha Picture  Zoom : 4   Dim.2/2"));
@@ -218,7 +218,7 @@ TEST_F(MakeDatTest, FourSlotsWhenAViewIsWiderAndTaller) {
   EXPECT_EQ(Run(), BuildStatus::Built);
   EXPECT_EQ(Build().slotCount(), 4);
   EXPECT_EQ(Build().propSlots()[3].instanceId, kBase + 0x9000);
-  Expect_Package({{0, true}, {1, true}, {2, true}, {3, true}});
+  expectPackage({{0, true}, {1, true}, {2, true}, {3, true}});
 }
 
 TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
@@ -252,7 +252,7 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(",").toStdString();
     EXPECT_EQ(TempFiles(), QString());
     EXPECT_EQ(PluginFiles(), options_.datName);
-    EXPECT_EQ(pkgcheck::ReadFile(PackagePath()), QByteArray("older package"));
+    EXPECT_EQ(pkgcheck::readFile(PackagePath()), QByteArray("older package"));
     EXPECT_EQ(context_->log.last(), "Status 0 Making DAT --- CANCELED");
     EXPECT_TRUE(Build().entries().isEmpty());
   }
@@ -279,7 +279,7 @@ TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
     EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
     EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.datName)});
     EXPECT_EQ(PluginFiles(), options_.datName);
-    EXPECT_EQ(pkgcheck::ReadFile(PackagePath()).left(4), QByteArray("DBPF"));
+    EXPECT_EQ(pkgcheck::readFile(PackagePath()).left(4), QByteArray("DBPF"));
     EXPECT_EQ(TempFiles(), QString());
     EXPECT_TRUE(context_->log.last().startsWith("Ask Build_ENDs"));
   }
@@ -388,7 +388,7 @@ TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
   Model(60, 50, 2, false);
   Confirm(true, false, {0, 0, 0, 0, 1});
   ASSERT_EQ(Run(), BuildStatus::Built);
-  Expect_Package({{0, true}});
+  expectPackage({{0, true}});
 
   // A slot whose records lack a shown zoom level is refused, not written with
   // an ATC naming an AVP that is not there.
@@ -448,7 +448,7 @@ TEST_F(MakeDatTest, TheWindowKeepsAnsweringDuringALargeBuild) {
   EXPECT_GT(ticks, 2);
   EXPECT_LT(longest, 400) << "longest gap between timer ticks, ms";
   RecordProperty("LongestGapMs", static_cast<int>(longest));
-  Expect_Package({{0, true}});
+  expectPackage({{0, true}});
 }
 
 TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
@@ -464,14 +464,14 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   ASSERT_TRUE(writePackage({PackageEntry{Tgi{kTypeFsh, kGroup, kBase}, QStringLiteral("MillDayA.FSH"), big, {}}},
                            settings_.pluginsFolder, QStringLiteral("Big.Dat"), *context_)
                   .ok());
-  const QByteArray file = pkgcheck::ReadFile(settings_.pluginsFolder + "/Big.Dat");
+  const QByteArray file = pkgcheck::readFile(settings_.pluginsFolder + "/Big.Dat");
   pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-  ASSERT_EQ(read.Pkg.index.size(), 2);
+  ASSERT_EQ(pkgcheck::readPackage(file, &read), QString());
+  ASSERT_EQ(read.package.index.size(), 2);
   QByteArray stored;
-  ASSERT_TRUE(dbpfEntryBytes(file, read.Pkg.index[0], stored));
+  ASSERT_TRUE(dbpfEntryBytes(file, read.package.index[0], stored));
   EXPECT_EQ(stored, want);
-  EXPECT_EQ(read.entries.value(pkgcheck::TgiText(kTypeFsh, kGroup, kBase)), big);
+  EXPECT_EQ(read.entries.value(pkgcheck::tgiText(kTypeFsh, kGroup, kBase)), big);
 }
 
 }  // namespace

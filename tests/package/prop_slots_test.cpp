@@ -22,13 +22,13 @@ class PropSlotsTest : public ::testing::Test {
     showZoom_ = {0, 0, 1, 1, 1};
     instance_ = kBase;
     for (ZoomLevel& z : set_.zooms)
-      for (View& v : z.views) Set_Size(v, 100, 100);
+      for (View& v : z.views) setSize(v, 100, 100);
   }
   int32_t Choose() { return chooseSlots(slots_, set_, showZoom_, 124, kGroup, instance_); }
   bool InitRecords(int32_t slot, QString* error = nullptr) {
     return initSlotRecords(slots_[slot], showZoom_, set_.frameCount, error);
   }
-  static void Set_Size(View& v, int32_t w, int32_t h) {
+  static void setSize(View& v, int32_t w, int32_t h) {
     v.boundingBox.width = w;
     v.boundingBox.height = h;
     v.boundingBox.right = w - 1;
@@ -66,7 +66,7 @@ TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
     SetUp();
     // Left over from an earlier build: must not survive.
     slots_[3].enabled = true;
-    for (const Sized& s : c.views) Set_Size(set_.zooms[s.zoom].views[s.view], s.w, s.h);
+    for (const Sized& s : c.views) setSize(set_.zooms[s.zoom].views[s.view], s.w, s.h);
     EXPECT_EQ(Choose(), c.count) << c.what;
     EXPECT_EQ(Enabled(), c.want) << c.what;
   }
@@ -93,7 +93,7 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
       s.groupId = kStale;
       s.instanceId = kStale;
     }
-    Set_Size(set_.zooms[2].views[1], c.w, c.h);
+    setSize(set_.zooms[2].views[1], c.w, c.h);
     Choose();
     for (int k = 0; k < 4; ++k) {
       const bool built = c.instances[k] != 0;
@@ -110,7 +110,7 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   for (const auto& [base, expectA] : bases) {
     SetUp();
     instance_ = base;
-    Set_Size(set_.zooms[4].views[0], 130, 100);
+    setSize(set_.zooms[4].views[0], 130, 100);
     Choose();
     ASSERT_TRUE(InitRecords(1));
     ASSERT_TRUE(InitRecords(0));
@@ -152,7 +152,7 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
 
 TEST_F(PropSlotsTest, MissingZoomRecordsChooseNothingBeyondA) {
   set_.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
-  Set_Size(set_.zooms[2].views[0], 100, 100);
+  setSize(set_.zooms[2].views[0], 100, 100);
   EXPECT_EQ(Choose(), 1);
   EXPECT_EQ(Enabled(), (std::array<bool, 4>{true, false, false, false}));
 }
