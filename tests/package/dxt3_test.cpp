@@ -6,18 +6,15 @@
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
+#include "package/solid_picture.h"
 
 namespace roz {
 
 namespace {
 
-QImage Solid(QRgb c, QImage::Format f = QImage::Format_RGB32) {
-  QImage img(kPlaneSide, kPlaneSide, f);
-  img.fill(c);
-  return img;
-}
+QImage solidPlane(QRgb c) { return test::solidPicture(kPlaneSide, kPlaneSide, c); }
 
-QImage Grey(int v) { return Solid(qRgb(v, v, v)); }
+QImage Grey(int v) { return solidPlane(qRgb(v, v, v)); }
 
 // Smooth colours with some texture, and a varied alpha.
 QImage Gradient() {
@@ -134,7 +131,7 @@ TEST(Dxt3, AlphaHalfComesFirstWithOneNibblePerTexel) {
 TEST(Dxt3, AlphaIsTheFirstByteOfTheAlphaPlanesPixel) {
   // A pixel stored as blue 0x33, green 0x22, red 0x11: alpha 0x33, nibble 3.
   QByteArray dxt;
-  ASSERT_TRUE(compressDxt3(Grey(128), Solid(qRgb(0x11, 0x22, 0x33)), kExmDxtFlags, &dxt));
+  ASSERT_TRUE(compressDxt3(Grey(128), solidPlane(qRgb(0x11, 0x22, 0x33)), kExmDxtFlags, &dxt));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Block(dxt, 5, 9)[i], 0x33) << i;
 }
 
@@ -169,7 +166,7 @@ TEST(Dxt3, ColoursArePassedAsRedGreenBlue) {
   };
   for (const auto& c : cases) {
     QByteArray dxt;
-    ASSERT_TRUE(compressDxt3(Solid(c.pixel), Grey(255), kExmDxtFlags, &dxt));
+    ASSERT_TRUE(compressDxt3(solidPlane(c.pixel), Grey(255), kExmDxtFlags, &dxt));
     const uint8_t* b = Block(dxt, 17, 33);
     // A uniform block may keep its colour in one endpoint only; no endpoint may
     // carry a channel the colour lacks, and the decoded texels are the colour.

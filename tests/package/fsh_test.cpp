@@ -6,20 +6,17 @@
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
+#include "package/solid_picture.h"
 
 namespace roz {
 
 namespace {
 
-QImage Solid(QRgb c) {
-  QImage img(256, 256, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
+QImage solidPlane(QRgb c) { return test::solidPicture(256, 256, c); }
 
 // Plane i: its own colour and alpha, so that entries can be told apart.
 FshPlane Plane(int i) {
-  return {Solid(qRgb(40 * i, 255 - 40 * i, 90)), Solid(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
+  return {solidPlane(qRgb(40 * i, 255 - 40 * i, 90)), solidPlane(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
 }
 
 TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
@@ -55,7 +52,7 @@ TEST(Fsh, RefusesMorePlanesThanTheFileHolds) {
 }
 
 TEST(Fsh, NamesTheBadPlane) {
-  QVector<FshPlane> planes{Plane(0), {QImage(128, 256, QImage::Format_RGB32), Solid(0)}};
+  QVector<FshPlane> planes{Plane(0), {QImage(128, 256, QImage::Format_RGB32), solidPlane(0)}};
   QByteArray out;
   QString error;
   EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out, &error));

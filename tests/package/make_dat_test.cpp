@@ -19,6 +19,7 @@
 #include "package/package_check.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "package/solid_picture.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -30,12 +31,6 @@ namespace {
 
 constexpr uint32_t kGroup = 0x0C5B3A10;
 constexpr uint32_t kBase = 0x5A2B0000;
-
-QImage Solid(int w, int h, QRgb c) {
-  QImage i(w, h, QImage::Format_RGB32);
-  i.fill(c);
-  return i;
-}
 
 class MakeDatTest : public ::testing::Test {
  public:
@@ -81,9 +76,9 @@ class MakeDatTest : public ::testing::Test {
         // Frames share their pictures (as copied frames do), so long
         // sequences stay small.
         FrameEntry r;
-        r.dayPicture = Solid(zw, zh, qRgb(200, 10 * v, 40 * z));
-        r.alphaPicture = Solid(zw, zh, qRgb(255, 255, 255));
-        r.nightPicture = Solid(zw, zh, qRgb(20, 10 * v, 40 * z));
+        r.dayPicture = test::solidPicture(zw, zh, qRgb(200, 10 * v, 40 * z));
+        r.alphaPicture = test::solidPicture(zw, zh, qRgb(255, 255, 255));
+        r.nightPicture = test::solidPicture(zw, zh, qRgb(20, 10 * v, 40 * z));
         for (int32_t f = 0; f <= frames; ++f) view.frames.push_back(r);
       }
     }
@@ -407,8 +402,8 @@ TEST_F(MakeDatTest, ATextureFileFailsOnPlanesItCannotCompress) {
   Build().chooseSlotsAndScenes();
   PropSlot& a = Build().propSlots()[0];
   a.planeCount = 2;
-  a.planes[kKindDay] = {Solid(256, 256, 0), Solid(128, 256, 0)};
-  a.planes[kKindAlpha] = {Solid(256, 256, 0), Solid(256, 256, 0)};
+  a.planes[kKindDay] = {test::solidPicture(256, 256, 0), test::solidPicture(128, 256, 0)};
+  a.planes[kKindAlpha] = {test::solidPicture(256, 256, 0), test::solidPicture(256, 256, 0)};
   QString error;
   EXPECT_EQ(Build().makeTextureFiles("MillDay", true, "Day", 0, &error), StageResult::Failed);
   EXPECT_TRUE(error.contains("Plane 1")) << error.toStdString();

@@ -10,6 +10,7 @@
 #include "package/dxt3.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "package/solid_picture.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -26,12 +27,6 @@ QRgb frameColour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
     return qRgb(g, g, g);
   }
   return qRgb(1 + frame % 250, 10 * view + zoom, 100 + 50 * kind);
-}
-
-QImage Solid(int w, int h, QRgb colour) {
-  QImage i(w, h, QImage::Format_RGB32);
-  i.fill(colour);
-  return i;
 }
 
 class PlanePackingTest : public ::testing::Test {
@@ -71,9 +66,9 @@ class PlanePackingTest : public ::testing::Test {
     for (int32_t f = 0; f <= set_.frameCount; ++f) {
       FrameEntry r;
       const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
-      r.dayPicture = Solid(pw, ph, frameColour(zoom, view, f, kDay));
-      r.alphaPicture = Solid(pw, ph, frameColour(zoom, view, f, kAlpha));
-      r.nightPicture = Solid(pw, ph, frameColour(zoom, view, f, kNight));
+      r.dayPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kDay));
+      r.alphaPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kAlpha));
+      r.nightPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kNight));
       v.frames.push_back(r);
     }
   }
@@ -120,32 +115,36 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
       {"raised reaches the extent: lowered", 121, 190, 192, 123, 121, 188},
       {"limit 124 cuts to 125", 122, 300, 300, 124, 122, 246},
   };
+  // Each case on the horizontal axis (0) and on the vertical one (1); the
+  // other axis is left as it was.
+  struct Axis {
+    int32_t Box::*lo;
+    int32_t Box::*hi;
+    int32_t Box::*extent;
+    int32_t Box::*otherLo;
+    int32_t Box::*otherHi;
+    int32_t Box::*otherExtent;
+    int32_t other[3];
+  } axes[] = {
+      {&Box::left, &Box::right, &Box::width, &Box::top, &Box::bottom, &Box::height, {7, 9, 9}},
+      {&Box::top, &Box::bottom, &Box::height, &Box::left, &Box::right, &Box::width, {3, 4, 4}},
+  };
   for (const Case& c : cases) {
-    Box h;
-    h.left = c.lo;
-    h.right = c.hi;
-    h.width = c.extent;
-    h.top = 7;
-    h.bottom = 9;
-    h.height = 9;
-    alignPiece4(h, c.limit, 0);
-    EXPECT_EQ(h.left, c.wantLo) << c.what;
-    EXPECT_EQ(h.right, c.wantHi) << c.what;
-    EXPECT_EQ(h.top, 7) << c.what;
-    EXPECT_EQ(h.bottom, 9) << c.what;
-
-    Box v;
-    v.top = c.lo;
-    v.bottom = c.hi;
-    v.height = c.extent;
-    v.left = 3;
-    v.right = 4;
-    v.width = 4;
-    alignPiece4(v, c.limit, 1);
-    EXPECT_EQ(v.top, c.wantLo) << c.what;
-    EXPECT_EQ(v.bottom, c.wantHi) << c.what;
-    EXPECT_EQ(v.left, 3) << c.what;
-    EXPECT_EQ(v.right, 4) << c.what;
+    for (int32_t vertical : {0, 1}) {
+      const Axis& a = axes[vertical];
+      Box b;
+      b.*a.lo = c.lo;
+      b.*a.hi = c.hi;
+      b.*a.extent = c.extent;
+      b.*a.otherLo = a.other[0];
+      b.*a.otherHi = a.other[1];
+      b.*a.otherExtent = a.other[2];
+      alignPiece4(b, c.limit, vertical);
+      EXPECT_EQ(b.*a.lo, c.wantLo) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.hi, c.wantHi) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.otherLo, a.other[0]) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.otherHi, a.other[1]) << c.what << " " << vertical;
+    }
   }
 }
 
@@ -490,7 +489,7 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
   set_.frameCount = 1;
   setZoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
-  for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = Solid(100, 80, qRgb(1, 2, 200));
+  for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = test::solidPicture(100, 80, qRgb(1, 2, 200));
   ASSERT_TRUE(InitRecords(0));
   for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(packKind(0, kind), PlaneResult::Done);
 
