@@ -10,7 +10,7 @@ constexpr uint32_t kBase = 0x5D2E0000;
 constexpr uint32_t kGroup = 0x6A3F1B2C;
 const std::array<int32_t, 5> kZooms345{0, 0, 1, 1, 1};
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray bytesOfHex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
 // The records as the slot's ATC bytes need them (tests/formats/atc_avp_test).
 TEST(AnimRecords, InitFillsTheAtcOfADayAndNightPropShownAtZoom345) {
@@ -37,8 +37,8 @@ TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
   anim[0].avp[0].Head8 = 7;
   ASSERT_TRUE(initAnimRecords(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
   EXPECT_EQ(anim[1].avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
-  EXPECT_EQ(encodeAvp(anim[0].avp[0]).left(36), Hex("75cdad09" "04000000" "01000000" "01000000"
-                                                    "00000000000000000000000000000000" "04000000"));
+  EXPECT_EQ(encodeAvp(anim[0].avp[0]).left(36), bytesOfHex("75cdad09" "04000000" "01000000" "01000000"
+                                                           "00000000000000000000000000000000" "04000000"));
   EXPECT_EQ(anim[0].atc.FshInstance, 0x80000000u);
   EXPECT_EQ(anim[1].atc.FshInstance, 0x80001000u);
   // Only zoom level 5 shown: its AVP takes the scene instance itself.

@@ -8,7 +8,7 @@ namespace roz {
 
 namespace {
 
-ViewSizes Uniform(int32_t w, int32_t h) {
+ViewSizes uniformSizes(int32_t w, int32_t h) {
   ViewSizes s{};
   for (auto& zoom : s) {
     for (auto& view : zoom) view = {w, h};
@@ -22,7 +22,7 @@ constexpr std::array<bool, 5> kNoZoom{};
 
 // The packing walked piece by piece, exactly as the counter panel describes
 // it: the reference for the counted version.
-int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, int64_t frames) {
+int64_t slowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, int64_t frames) {
   int64_t p = 1;
   int32_t x = 0, y = 0;
   for (int z = 0; z < 5; ++z) {
@@ -48,29 +48,29 @@ int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
 }
 
 TEST(FrameCapacity, FullSizeViewsTakeFourPiecesPerPlane) {
-  const ViewSizes s = Uniform(124, 124);
+  const ViewSizes s = uniformSizes(124, 124);
   // 255 frames of four views fill 255 planes; the counter is one more.
   EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 255), 256);
   EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 256), 257);
   EXPECT_EQ(maxFittingFrames(s, kZoom5), 255);
   // Larger views are cut to 124 first.
-  EXPECT_EQ(maxFittingFrames(Uniform(300, 500), kZoom5), 255);
+  EXPECT_EQ(maxFittingFrames(uniformSizes(300, 500), kZoom5), 255);
 }
 
 TEST(FrameCapacity, SmallViewsPackSixtyFourToARowAndRowsToAPlane) {
-  const ViewSizes s = Uniform(4, 4);
+  const ViewSizes s = uniformSizes(4, 4);
   // 1024 frames x 4 views = 4096 pieces: exactly one full plane.
   EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1024), 2);
   EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1025), 3);
   // Views below 4 pixels (or absent, 0) count as 4.
-  EXPECT_EQ(simulatedPlaneCount(Uniform(0, 1), kZoom5, 1024), 2);
+  EXPECT_EQ(simulatedPlaneCount(uniformSizes(0, 1), kZoom5, 1024), 2);
   // 16 rows hold exactly one frame of the 4 views each: 16 x 64 / 4 = 256 frames.
   EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 16), 2);
 }
 
 TEST(FrameCapacity, NoZoomLevelFitsEveryCount) {
-  EXPECT_EQ(simulatedPlaneCount(Uniform(124, 124), kNoZoom, 1000000), 1);
-  EXPECT_EQ(maxFittingFrames(Uniform(124, 124), kNoZoom), 1000000);
+  EXPECT_EQ(simulatedPlaneCount(uniformSizes(124, 124), kNoZoom, 1000000), 1);
+  EXPECT_EQ(maxFittingFrames(uniformSizes(124, 124), kNoZoom), 1000000);
 }
 
 // The counted packing gives the same counter as the walk for mixed sizes,
@@ -91,14 +91,14 @@ TEST(FrameCapacity, CountedPackingMatchesTheWalk) {
     for (auto& z : show) z = next(2) == 1;
     for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64),
                       int64_t(65), int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
-      ASSERT_EQ(simulatedPlaneCount(s, show, f), SlowPlaneCount(s, show, f))
+      ASSERT_EQ(simulatedPlaneCount(s, show, f), slowPlaneCount(s, show, f))
           << "round " << round << " frames " << f;
     }
   }
 }
 
 TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
-  const ViewSizes sizes[] = {Uniform(124, 124), Uniform(60, 90), Uniform(4, 4), Uniform(33, 17)};
+  const ViewSizes sizes[] = {uniformSizes(124, 124), uniformSizes(60, 90), uniformSizes(4, 4), uniformSizes(33, 17)};
   for (const ViewSizes& s : sizes) {
     for (const auto& show : {kZoom5, kZoom345}) {
       const int32_t best = maxFittingFrames(s, show);
@@ -110,7 +110,7 @@ TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
     }
   }
   // Three zoom levels of full-size views: 1020 pieces over 12 views.
-  EXPECT_EQ(maxFittingFrames(Uniform(124, 124), kZoom345), 85);
+  EXPECT_EQ(maxFittingFrames(uniformSizes(124, 124), kZoom345), 85);
 }
 
 TEST(FrameCapacity, PropsAndMarkPerCase) {
@@ -147,7 +147,7 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
     in.night = c.night;
     in.nightPresent = c.nightPresent;
     in.frameCount = c.frames;
-    in.sizes = Uniform(124, 124);
+    in.sizes = uniformSizes(124, 124);
     in.sizes[4][2] = c.big;
     const FrameCapacity out = calculateFrameCapacity(in);
     EXPECT_EQ(out.tiles, c.tiles);

@@ -15,7 +15,7 @@ namespace {
 QImage solidPlane(QRgb c) { return test::solidPicture(256, 256, c); }
 
 // Plane i: its own colour and alpha, so that entries can be told apart.
-FshPlane Plane(int i) {
+FshPlane numberedPlane(int i) {
   return {solidPlane(qRgb(40 * i, 255 - 40 * i, 90)), solidPlane(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
 }
 
@@ -27,7 +27,7 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     QVector<FshPlane> planes;
-    for (int i = 0; i < c.n; ++i) planes.push_back(Plane(i));
+    for (int i = 0; i < c.n; ++i) planes.push_back(numberedPlane(i));
     QByteArray f;
     QString error;
     ASSERT_TRUE(makeFshBytes(planes, kExmDxtFlags, &f, &error)) << error.toStdString();
@@ -45,14 +45,14 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
 }
 
 TEST(Fsh, RefusesMorePlanesThanTheFileHolds) {
-  QVector<FshPlane> planes(257, Plane(0));
+  QVector<FshPlane> planes(257, numberedPlane(0));
   QByteArray out("kept");
   EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out));
   EXPECT_EQ(out, QByteArray("kept"));
 }
 
 TEST(Fsh, NamesTheBadPlane) {
-  QVector<FshPlane> planes{Plane(0), {QImage(128, 256, QImage::Format_RGB32), solidPlane(0)}};
+  QVector<FshPlane> planes{numberedPlane(0), {QImage(128, 256, QImage::Format_RGB32), solidPlane(0)}};
   QByteArray out;
   QString error;
   EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out, &error));

@@ -30,9 +30,9 @@ inline uint32_t u32(const QByteArray& b, qsizetype at) {
   return qFromLittleEndian<uint32_t>(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 
-inline QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')); }
+inline QString hexText(uint32_t v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')); }
 inline QString tgiText(uint32_t t, uint32_t g, uint32_t i) {
-  return Hex(t) + QLatin1Char('/') + Hex(g) + QLatin1Char('/') + Hex(i);
+  return hexText(t) + QLatin1Char('/') + hexText(g) + QLatin1Char('/') + hexText(i);
 }
 
 // The package's entries by identity, each decoded to its uncompressed bytes.
@@ -148,7 +148,7 @@ inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& prop
       }
       if (inst != (s | nth++)) return what + QStringLiteral("ATC AVP instance of zoom %1").arg(z + 1);
       const QByteArray avp = read.entries.value(tgiText(kAvpType, group, inst));
-      if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(Hex(inst));
+      if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(hexText(inst));
       const QByteArray head = QByteArray::fromHex("75CDAD09040000000100000001000000") + QByteArray(16, '\0') +
                               QByteArray::fromHex("04000000");
       if (avp.left(36) != head) return what + QStringLiteral("AVP head");

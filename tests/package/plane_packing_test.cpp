@@ -43,14 +43,14 @@ class PlanePackingTest : public ::testing::Test {
   }
 
   // The packer, made with the trimming size as it stands at its first use.
-  PlanePacker& Packer() {
+  PlanePacker& packer() {
     if (!packer_) packer_ = std::make_unique<PlanePacker>(slots_, set_, pieceLimit(maxTrimSize_, 124), canvas_, *context_);
     return *packer_;
   }
-  PlaneResult MakePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
-    return Packer().packPlanes(slot, kind, zoom, day, night, error);
+  PlaneResult makePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
+    return packer().packPlanes(slot, kind, zoom, day, night, error);
   }
-  bool InitRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
+  bool initRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
 
   // One view of w x h pixels (pictures of that size unless picW/picH say
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
@@ -77,16 +77,16 @@ class PlanePackingTest : public ::testing::Test {
   }
   // Start, pack the shown zoom levels, flush: the plane stage for one kind.
   PlaneResult packKind(int32_t slot, int32_t kind, bool day = true, bool night = true) {
-    PlaneResult r = MakePlanes(slot, kind, kPlanesStart, day, night);
+    PlaneResult r = makePlanes(slot, kind, kPlanesStart, day, night);
     if (r != PlaneResult::Done) return r;
     for (int32_t z = 0; z < 5; ++z) {
       if (showZoom_[z] != 1) continue;
-      r = MakePlanes(slot, kind, z, day, night);
+      r = makePlanes(slot, kind, z, day, night);
       if (r != PlaneResult::Done) return r;
     }
-    return MakePlanes(slot, kind, kPlanesFlush, day, night);
+    return makePlanes(slot, kind, kPlanesFlush, day, night);
   }
-  static QRgb Pixel(const QImage& plane, int x, int y) {
+  static QRgb pixel(const QImage& plane, int x, int y) {
     return plane.convertToFormat(QImage::Format_RGB32).pixel(x, y) | 0xFF000000u;
   }
 
@@ -183,10 +183,10 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 20;
   setZoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(initRecords(0));
   ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
-  EXPECT_EQ(Packer().planeCount(), 14);
+  EXPECT_EQ(packer().planeCount(), 14);
   EXPECT_EQ(slots_[0].planeCount, 14);
   const QVector<QImage>& planes = slots_[0].planes[kDay];
   ASSERT_EQ(planes.size(), 14);
@@ -198,13 +198,13 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
     const int32_t view = i / 20, frame = i % 20, plane = i / 6, slot = i % 6;
     const int x = (slot % 2) * 100, y = (slot / 2) * 80;
     SCOPED_TRACE(i);
-    EXPECT_EQ(Pixel(planes[plane], x, y), frameColour(2, view, frame, kDay));
-    EXPECT_EQ(Pixel(planes[plane], x + 99, y + 79), frameColour(2, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[plane], x, y), frameColour(2, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[plane], x + 99, y + 79), frameColour(2, view, frame, kDay));
   }
   // Outside the pieces the planes stay black.
-  EXPECT_EQ(Pixel(planes[0], 200, 0), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[0], 200, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[0], 0, 240), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[13], 0, 80), qRgb(0, 0, 0));
 
   const auto& views = slots_[0].anim[0].avp[2].views;
   const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
@@ -223,7 +223,7 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   setView(2, 1, 40, 40, 20, 20);
   setView(2, 2, 120, 100, 60, 50);
   setView(2, 3, 40, 40, 20, 20);
-  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(initRecords(0));
   ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
   // View 0: (0,0), (100,0). View 1 continues the row on its bottom line:
@@ -240,17 +240,17 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   for (const At& a : at) {
     SCOPED_TRACE(a.view * 10 + a.frame);
     const QRgb c = frameColour(2, a.view, a.frame, kDay);
-    EXPECT_EQ(Pixel(planes[a.plane], a.x, a.y), c);
-    EXPECT_EQ(Pixel(planes[a.plane], a.x + a.w - 1, a.y + a.h - 1), c);
+    EXPECT_EQ(pixel(planes[a.plane], a.x, a.y), c);
+    EXPECT_EQ(pixel(planes[a.plane], a.x + a.w - 1, a.y + a.h - 1), c);
     if (a.x > 0) {
-      EXPECT_NE(Pixel(planes[a.plane], a.x - 1, a.y + a.h - 1), c);
+      EXPECT_NE(pixel(planes[a.plane], a.x - 1, a.y + a.h - 1), c);
     }
     if (a.y > 0) {
-      EXPECT_NE(Pixel(planes[a.plane], a.x, a.y - 1), c);
+      EXPECT_NE(pixel(planes[a.plane], a.x, a.y - 1), c);
     }
   }
-  EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[0], 200, 39), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[1], 120, 59), qRgb(0, 0, 0));
   const auto& views = slots_[0].anim[0].avp[2].views;
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
@@ -263,18 +263,18 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
   setZoom(0, 300, 300);  // not shown: never packed
   setZoom(1, 100, 80);
   setZoom(3, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(initRecords(0));
   ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
   // 32 pieces, 6 a plane: zoom index 1 takes pieces 0-15, zoom index 3 goes on
   // from piece 16 (plane 2, third row) in the same plane.
-  ASSERT_EQ(Packer().planeCount(), 6);
+  ASSERT_EQ(packer().planeCount(), 6);
   const QVector<QImage>& planes = slots_[0].planes[kDay];
   for (int32_t i = 0; i < 32; ++i) {
     const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
     const int32_t slot = i % 6;
     SCOPED_TRACE(i);
-    EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
+    EXPECT_EQ(pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
               frameColour(zoom, view, frame, kDay));
   }
   const auto& avp = slots_[0].anim[0].avp;
@@ -299,7 +299,7 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
     showZoom_ = {0, 0, 1, 0, 0};
     set_.frameCount = 7;
     setZoom(2, 100, 80);
-    ASSERT_TRUE(InitRecords(0));
+    ASSERT_TRUE(initRecords(0));
     for (int32_t kind : {kDay, kAlpha, kNight}) {
       ASSERT_EQ(packKind(0, kind, c.day, c.night), PlaneResult::Done);
       SCOPED_TRACE(kind);
@@ -307,7 +307,7 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
       ASSERT_EQ(planes.size(), 5);  // 28 pieces
       EXPECT_EQ(slots_[0].planeCount, 5);
       // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
-      EXPECT_EQ(Pixel(planes[1], 150, 100),
+      EXPECT_EQ(pixel(planes[1], 150, 100),
                 c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
     }
     // Day and night records describe the same places.
@@ -340,13 +340,13 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     };
     set_.frameCount = c.frames;
     setZoom(2, 100, 80);
-    ASSERT_TRUE(InitRecords(0));
-    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
-    EXPECT_EQ(MakePlanes(0, kDay, 2, false, true), c.result) << c.frames;
-    EXPECT_EQ(Packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
+    ASSERT_TRUE(initRecords(0));
+    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
+    EXPECT_EQ(makePlanes(0, kDay, 2, false, true), c.result) << c.frames;
+    EXPECT_EQ(packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
     EXPECT_EQ(shown, c.messages) << c.frames;
     EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
-    EXPECT_EQ(MakePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
+    EXPECT_EQ(makePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
     EXPECT_EQ(slots_[0].planeCount, 256);
     EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
@@ -358,12 +358,12 @@ TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 20;
   setZoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(initRecords(0));
   context_->onYield = [this](int n) { context_->stop = context_->stop || n == 2; };
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
-  EXPECT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
   EXPECT_EQ(context_->yields, 2);
-  EXPECT_EQ(Packer().planeCount(), 1);
+  EXPECT_EQ(packer().planeCount(), 1);
   EXPECT_EQ(slots_[0].planes[kDay].size(), 1);
   EXPECT_GE(context_->pictures.size(), 2);  // the canvas is shown before each yield
 }
@@ -377,22 +377,22 @@ TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
   setView(2, 1, 2, 80, 1, 40);
   setView(2, 2, 8, 8, 4, 4);
   setView(2, 3, 8, 8, 4, 4);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_TRUE(InitRecords(1));
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_TRUE(initRecords(1));
   for (int32_t kind : {kDay, kAlpha}) {
     SCOPED_TRACE(kind);
     ASSERT_EQ(packKind(0, kind), PlaneResult::Done);
     const QImage& a = slots_[0].planes[kind][0];
-    EXPECT_EQ(Pixel(a, 99, 79), frameColour(2, 0, 0, kind));
-    for (int x = 100; x < 104; ++x) EXPECT_EQ(Pixel(a, x, 40), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(pixel(a, 99, 79), frameColour(2, 0, 0, kind));
+    for (int x = 100; x < 104; ++x) EXPECT_EQ(pixel(a, x, 40), qRgb(0, 0, 0)) << x;
 
     ASSERT_EQ(packKind(1, kind), PlaneResult::Done);
     const QImage& b = slots_[1].planes[kind][0];
     // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
     // columns -2 to 1 at x 4-7 of the plane.
     EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].x, 4);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
-    for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), frameColour(2, 1, 0, kind)) << x;
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel(b, x, 40), qRgb(0, 0, 0)) << x;
+    for (int x = 6; x < 8; ++x) EXPECT_EQ(pixel(b, x, 40), frameColour(2, 1, 0, kind)) << x;
   }
   EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].width, 4);
   EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].OffsetX, 3);  // 1 - (-2)
@@ -405,7 +405,7 @@ TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   setZoom(2, 100, 80);
   setView(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
   setView(2, 1, 200, 80, 150, 40);
-  ASSERT_TRUE(InitRecords(1));
+  ASSERT_TRUE(initRecords(1));
   ASSERT_EQ(packKind(1, kDay), PlaneResult::Done);
   const AvpView& v0 = slots_[1].anim[0].avp[2].views[0];
   EXPECT_EQ(v0.width, 4);
@@ -437,12 +437,12 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
     set_.frameCount = 3;
     setZoom(2, 100, 80);
     setView(2, 3, c.w, c.h, c.cx, c.cy);
-    ASSERT_TRUE(InitRecords(0));
-    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
+    ASSERT_TRUE(initRecords(0));
+    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
     QString error;
-    EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
+    EXPECT_EQ(makePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(Packer().cursor().used) << c.what;
+    EXPECT_FALSE(packer().cursor().used) << c.what;
     EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0) << c.what;
   }
   // A zoom level that was never loaded.
@@ -450,16 +450,16 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   set_.frameCount = 3;
   set_.zooms.resize(2);
   QString error;
-  EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
+  EXPECT_EQ(makePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
   EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
   slots_[2].planeCount = 9;  // from an earlier build
   slots_[2].planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
-  ASSERT_EQ(MakePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
-  ASSERT_EQ(MakePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
-  EXPECT_EQ(Packer().planeCount(), 0);
+  ASSERT_EQ(makePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
+  EXPECT_EQ(packer().planeCount(), 0);
   EXPECT_EQ(slots_[2].planeCount, 0);
   EXPECT_TRUE(slots_[2].planes[kNight].isEmpty());
 }
@@ -468,20 +468,20 @@ TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 2;
   setZoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
   EXPECT_EQ(canvas_.width(), 256);
   EXPECT_EQ(canvas_.height(), 256);
-  ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Done);
   // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
   EXPECT_EQ(canvas_.Image().pixel(50, 40) | 0xFF000000u, frameColour(2, 3, 0, kDay));
   EXPECT_EQ(canvas_.Image().pixel(150, 40) | 0xFF000000u, frameColour(2, 3, 1, kDay));
   EXPECT_EQ(canvas_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
   EXPECT_EQ(slots_[0].planeCount, 2);
 
   ASSERT_EQ(packKind(0, kDay, true, false), PlaneResult::Done);
-  EXPECT_EQ(Pixel(slots_[0].planes[kDay][1], 150, 40), frameColour(2, 3, 1, kDay));
+  EXPECT_EQ(pixel(slots_[0].planes[kDay][1], 150, 40), frameColour(2, 3, 1, kDay));
 }
 
 TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
@@ -490,7 +490,7 @@ TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
   setZoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
   for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = test::solidPicture(100, 80, qRgb(1, 2, 200));
-  ASSERT_TRUE(InitRecords(0));
+  ASSERT_TRUE(initRecords(0));
   for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(packKind(0, kind), PlaneResult::Done);
 
   for (bool day : {true, false}) {
