@@ -91,7 +91,7 @@ struct SquishInput {
   }
 };
 
-void BM_SquishAlone_ImageCall(benchmark::State& state) {
+void BM_SquishAloneImageCall(benchmark::State& state) {
   SquishInput in;
   for (auto _ : state) {
     for (int i = 0; i < kPlanes; ++i) {
@@ -101,9 +101,9 @@ void BM_SquishAlone_ImageCall(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_ImageCall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneImageCall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_SquishAlone_OneCore(benchmark::State& state) {
+void BM_SquishAloneOneCore(benchmark::State& state) {
   SquishInput in;
   for (auto _ : state) {
     for (int i = 0; i < kPlanes; ++i) in.blockByBlock(i);
@@ -111,9 +111,9 @@ void BM_SquishAlone_OneCore(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_OneCore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneOneCore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_SquishAlone_AllCores(benchmark::State& state) {
+void BM_SquishAloneAllCores(benchmark::State& state) {
   SquishInput in;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (auto _ : state) {
@@ -129,7 +129,7 @@ void BM_SquishAlone_AllCores(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_AllCores)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneAllCores)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

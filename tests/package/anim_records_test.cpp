@@ -17,15 +17,15 @@ TEST(AnimRecords, InitFillsTheAtcOfADayAndNightPropShownAtZoom345) {
   std::array<AnimRec, 2> anim;
   ASSERT_TRUE(initAnimRecords(&anim, kBase, kGroup, kZooms345, 20));
   for (int s = 0; s < 2; ++s) {
-    const uint32_t S = s == 0 ? kBase : kBase + 0x1000;
+    const uint32_t instance = s == 0 ? kBase : kBase + 0x1000;
     const AtcRec& atc = anim[s].atc;
     EXPECT_EQ(atc.AtcType, kAtcType) << s;
     EXPECT_EQ(atc.FshType, kFshType) << s;
     EXPECT_EQ(atc.FshGroup, kGroup) << s;
-    EXPECT_EQ(atc.FshInstance, S) << s;
+    EXPECT_EQ(atc.FshInstance, instance) << s;
     EXPECT_EQ(atc.AvpType, kAvpType) << s;
     EXPECT_EQ(atc.AvpGroup, kGroup) << s;
-    EXPECT_EQ(atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, S, S + 1, S + 2})) << s;
+    EXPECT_EQ(atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, instance, instance + 1, instance + 2})) << s;
     EXPECT_EQ(atc.frameCount, 20u) << s;
   }
 }
@@ -95,8 +95,8 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
     AnimRec& rec = anim[c.scene];
     for (int z = 2; z < 5; ++z)
       for (AvpView& v : rec.avp[z].views) ASSERT_TRUE(makeAvpView(z, 0, 0, 10, 10, 5, 5, &v));
-    const uint32_t S = sceneInstance(c.slotInstance, c.scene);
-    const QVector<AnimEntry> entries = animEntries(rec, c.letter, c.scene == 0, S, kGroup);
+    const uint32_t propInstance = sceneInstance(c.slotInstance, c.scene);
+    const QVector<AnimEntry> entries = animEntries(rec, c.letter, c.scene == 0, propInstance, kGroup);
     ASSERT_EQ(entries.size(), 4);
     for (int i = 0; i < 4; ++i) {
       const bool atc = i == 3;
