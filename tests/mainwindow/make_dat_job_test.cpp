@@ -174,8 +174,9 @@ class MakeDatJobTest : public ::testing::Test {
   void Confirm() {
     App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
     App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
-    exemplarOptions = confirmOptions(test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B")),
-                                     App.set, App.groupId, App.instanceId);
+    const ExmOptions chosen =
+        test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+    exemplarOptions = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
     App.AnimState.OptionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the

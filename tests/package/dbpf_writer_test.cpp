@@ -19,7 +19,7 @@ namespace roz {
 
 namespace {
 
-QByteArray littleEndian(uint32_t v) {
+QByteArray le32(uint32_t v) {
   QByteArray b(4, 0);
   qToLittleEndian<uint32_t>(v, b.data());
   return b;
@@ -196,14 +196,14 @@ TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
   // Data in the regrouped order EXM, ATC, AVP, FSH from 96; the index right
   // after the last entry's data.
   QByteArray expected("DBPF");
-  expected += littleEndian(1) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(7);
-  expected += littleEndian(4) + littleEndian(96 + 10 + 8 + 12 + 117) + littleEndian(80);
+  expected += le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(7);
+  expected += le32(4) + le32(96 + 10 + 8 + 12 + 117) + le32(80);
   expected += QByteArray(96 - 48, '\0');
   expected += exm + atc + avp + fsh;
-  expected += littleEndian(kTypeExemplar) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(96) + littleEndian(10);
-  expected += littleEndian(kTypeAtc) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(106) + littleEndian(8);
-  expected += littleEndian(kTypeAvp) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(114) + littleEndian(12);
-  expected += littleEndian(kTypeFsh) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(126) + littleEndian(117);
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(96) + le32(10);
+  expected += le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(106) + le32(8);
+  expected += le32(kTypeAvp) + le32(kGroup) + le32(kInst) + le32(114) + le32(12);
+  expected += le32(kTypeFsh) + le32(kGroup) + le32(kInst) + le32(126) + le32(117);
   EXPECT_EQ(readAll(plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
   EXPECT_EQ(pluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
 }
@@ -220,15 +220,15 @@ TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
 
   const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
   QByteArray expected("DBPF");
-  expected += littleEndian(1) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(0) + littleEndian(7);
-  expected += littleEndian(4) + littleEndian(96 + 15 + 48 + 117 + 16) + littleEndian(80);
+  expected += le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(7);
+  expected += le32(4) + le32(96 + 15 + 48 + 117 + 16) + le32(80);
   expected += QByteArray(96 - 48, '\0');
   expected += stored + atc + fsh;
-  expected += littleEndian(kTypeExemplar) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(1000);  // the directory
-  expected += littleEndian(kTypeExemplar) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(96) + littleEndian(15);
-  expected += littleEndian(kTypeAtc) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(111) + littleEndian(48);
-  expected += littleEndian(kTypeFsh) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(159) + littleEndian(117);
-  expected += littleEndian(0xE86B1EEF) + littleEndian(0xE86B1EEF) + littleEndian(0x286B1F03) + littleEndian(276) + littleEndian(16);
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(1000);  // the directory
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(96) + le32(15);
+  expected += le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(111) + le32(48);
+  expected += le32(kTypeFsh) + le32(kGroup) + le32(kInst) + le32(159) + le32(117);
+  expected += le32(0xE86B1EEF) + le32(0xE86B1EEF) + le32(0x286B1F03) + le32(276) + le32(16);
   EXPECT_EQ(readAll(plugin("P.Dat")).toHex(), expected.toHex());
 }
 
@@ -238,7 +238,9 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   QByteArray exm = QByteArray("EQZB1###") + QByteArray(400, 'e');
   addEntry("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
   addEntry("DayA", ".EXM", kTypeExemplar, kInst, exm);
-  for (int z = 2; z <= 4; ++z) addEntry(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
+  for (int z = 2; z <= 4; ++z) {
+    addEntry(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
+  }
   addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
 
   ASSERT_TRUE(write("One.Dat").ok());
@@ -314,7 +316,7 @@ TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
 
   const QByteArray file = readAll(plugin("L.Dat"));
   EXPECT_EQ(file.size(), 96 + 48 + 20);
-  EXPECT_EQ(file.right(20), littleEndian(kTypeAtc) + littleEndian(kGroup) + littleEndian(kInst) + littleEndian(96) + littleEndian(48));
+  EXPECT_EQ(file.right(20), le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(96) + le32(48));
   EXPECT_EQ(pluginFiles(), QStringList{"L.Dat"});
 }
 
