@@ -47,30 +47,41 @@ int64_t slowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
   return p;
 }
 
-TEST(FrameCapacity, FullSizeViewsTakeFourPiecesPerPlane) {
-  const ViewSizes s = uniformSizes(124, 124);
-  // 255 frames of four views fill 255 planes; the counter is one more.
-  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 255), 256);
-  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 256), 257);
-  EXPECT_EQ(maxFittingFrames(s, kZoom5), 255);
-  // Larger views are cut to 124 first.
-  EXPECT_EQ(maxFittingFrames(uniformSizes(300, 500), kZoom5), 255);
+// The plane counter is the planes used plus one.
+TEST(FrameCapacity, PlaneCounterPerCase) {
+  struct Case {
+    const char* what;
+    int32_t w, h;
+    std::array<bool, 5> show;
+    int64_t frames;
+    int64_t counter;
+  } cases[] = {
+      {"full-size views: 255 frames of four views fill 255 planes", 124, 124, kZoom5, 255, 256},
+      {"full-size views: one frame more starts plane 256", 124, 124, kZoom5, 256, 257},
+      {"small views: 1024 frames x 4 views = 4096 pieces, one full plane", 4, 4, kZoom5, 1024, 2},
+      {"small views: one frame more starts a plane", 4, 4, kZoom5, 1025, 3},
+      {"views below 4 pixels (or absent, 0) count as 4", 0, 1, kZoom5, 1024, 2},
+      {"small views: 16 frames of 4 views sit in one plane", 4, 4, kZoom5, 16, 2},
+      {"no zoom level: nothing is packed", 124, 124, kNoZoom, 1000000, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(simulatedPlaneCount(uniformSizes(c.w, c.h), c.show, c.frames), c.counter) << c.what;
+  }
 }
 
-TEST(FrameCapacity, SmallViewsPackSixtyFourToARowAndRowsToAPlane) {
-  const ViewSizes s = uniformSizes(4, 4);
-  // 1024 frames x 4 views = 4096 pieces: exactly one full plane.
-  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1024), 2);
-  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 1025), 3);
-  // Views below 4 pixels (or absent, 0) count as 4.
-  EXPECT_EQ(simulatedPlaneCount(uniformSizes(0, 1), kZoom5, 1024), 2);
-  // 16 rows hold exactly one frame of the 4 views each: 16 x 64 / 4 = 256 frames.
-  EXPECT_EQ(simulatedPlaneCount(s, kZoom5, 16), 2);
-}
-
-TEST(FrameCapacity, NoZoomLevelFitsEveryCount) {
-  EXPECT_EQ(simulatedPlaneCount(uniformSizes(124, 124), kNoZoom, 1000000), 1);
-  EXPECT_EQ(maxFittingFrames(uniformSizes(124, 124), kNoZoom), 1000000);
+TEST(FrameCapacity, LargestFittingCountPerCase) {
+  struct Case {
+    const char* what;
+    int32_t w, h;
+    std::array<bool, 5> show;
+    int32_t maxFrames;
+  } cases[] = {
+      {"full-size views take four pieces per plane", 124, 124, kZoom5, 255},
+      {"larger views are cut to 124 first", 300, 500, kZoom5, 255},
+      {"three zoom levels of full-size views: 1020 pieces over 12 views", 124, 124, kZoom345, 85},
+      {"no zoom level fits every count", 124, 124, kNoZoom, 1000000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(maxFittingFrames(uniformSizes(c.w, c.h), c.show), c.maxFrames) << c.what;
 }
 
 // The counted packing gives the same counter as the walk for mixed sizes,
@@ -109,8 +120,6 @@ TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
       }
     }
   }
-  // Three zoom levels of full-size views: 1020 pieces over 12 views.
-  EXPECT_EQ(maxFittingFrames(uniformSizes(124, 124), kZoom345), 85);
 }
 
 TEST(FrameCapacity, PropsAndMarkPerCase) {
