@@ -15,9 +15,9 @@
 #include <limits>
 
 #include "core/app_state.h"
+#include "mainwindow/exemplar_options_store.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "package/frame_capacity.h"
 
 namespace roz {

@@ -5,8 +5,8 @@
 #include "core/host_job_context.h"
 #include "core/messages.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/exemplar_options_store.h"
+#include "mainwindow/main_window.h"
 
 namespace roz {
 

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "package/exm_lines.h"
-#include "package/exm_options.h"
 #include "mainwindow/exemplar_options_store.h"
 #include "mainwindow/modal_runner.h"
+#include "package/exm_lines.h"
+#include "package/exm_options.h"
 #include "window_controls.h"
 
 namespace roz {
