@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "package/frame_capacity.h"
 
@@ -47,41 +49,36 @@ int64_t slowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
   return p;
 }
 
-// The plane counter is the planes used plus one.
-TEST(FrameCapacity, PlaneCounterPerCase) {
+// The plane counter (the planes used plus one) after given frame counts, and
+// the largest count that fits, per view size and zoom choice.
+TEST(FrameCapacity, PlaneCounterAndLargestCountPerCase) {
+  constexpr int32_t kNotPinned = -1;
   struct Case {
     const char* what;
     int32_t w, h;
     std::array<bool, 5> show;
-    int64_t frames;
-    int64_t counter;
-  } cases[] = {
-      {"full-size views: 255 frames of four views fill 255 planes", 124, 124, kZoom5, 255, 256},
-      {"full-size views: one frame more starts plane 256", 124, 124, kZoom5, 256, 257},
-      {"small views: 1024 frames x 4 views = 4096 pieces, one full plane", 4, 4, kZoom5, 1024, 2},
-      {"small views: one frame more starts a plane", 4, 4, kZoom5, 1025, 3},
-      {"views below 4 pixels (or absent, 0) count as 4", 0, 1, kZoom5, 1024, 2},
-      {"small views: 16 frames of 4 views sit in one plane", 4, 4, kZoom5, 16, 2},
-      {"no zoom level: nothing is packed", 124, 124, kNoZoom, 1000000, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(simulatedPlaneCount(uniformSizes(c.w, c.h), c.show, c.frames), c.counter) << c.what;
-  }
-}
-
-TEST(FrameCapacity, LargestFittingCountPerCase) {
-  struct Case {
-    const char* what;
-    int32_t w, h;
-    std::array<bool, 5> show;
+    std::vector<std::pair<int64_t, int64_t>> counterAfter;  // frames, counter
     int32_t maxFrames;
   } cases[] = {
-      {"full-size views take four pieces per plane", 124, 124, kZoom5, 255},
-      {"larger views are cut to 124 first", 300, 500, kZoom5, 255},
-      {"three zoom levels of full-size views: 1020 pieces over 12 views", 124, 124, kZoom345, 85},
-      {"no zoom level fits every count", 124, 124, kNoZoom, 1000000},
+      // 255 frames of four views fill 255 planes; one frame more starts plane 256.
+      {"full-size views take four pieces per plane", 124, 124, kZoom5, {{255, 256}, {256, 257}}, 255},
+      {"larger views are cut to 124 first", 300, 500, kZoom5, {}, 255},
+      // 1024 frames x 4 views = 4096 pieces: one full plane; 16 frames of the
+      // 4 views fill 16 rows of one plane.
+      {"small views pack 64 to a row", 4, 4, kZoom5, {{1024, 2}, {1025, 3}, {16, 2}}, kNotPinned},
+      {"views below 4 pixels (or absent, 0) count as 4", 0, 1, kZoom5, {{1024, 2}}, kNotPinned},
+      {"three zoom levels of full-size views: 1020 pieces over 12 views", 124, 124, kZoom345, {}, 85},
+      {"no zoom level fits every count", 124, 124, kNoZoom, {{1000000, 1}}, 1000000},
   };
-  for (const Case& c : cases) EXPECT_EQ(maxFittingFrames(uniformSizes(c.w, c.h), c.show), c.maxFrames) << c.what;
+  for (const Case& c : cases) {
+    const ViewSizes sizes = uniformSizes(c.w, c.h);
+    for (const auto& [frames, counter] : c.counterAfter) {
+      EXPECT_EQ(simulatedPlaneCount(sizes, c.show, frames), counter) << c.what << ", " << frames << " frames";
+    }
+    if (c.maxFrames != kNotPinned) {
+      EXPECT_EQ(maxFittingFrames(sizes, c.show), c.maxFrames) << c.what;
+    }
+  }
 }
 
 // The counted packing gives the same counter as the walk for mixed sizes,
