@@ -23,7 +23,7 @@ constexpr int kPlanes = 256;
 
 // Planes that look like packed frames: shaded pieces on black, with an alpha
 // that is 0 around them and soft at their edges.
-const QVector<FshPlane>& Planes() {
+const QVector<FshPlane>& benchPlanes() {
   static const QVector<FshPlane> planes = [] {
     QVector<FshPlane> out;
     uint32_t seed = 12345;
@@ -54,7 +54,7 @@ const QVector<FshPlane>& Planes() {
 }
 
 void BM_TextureStage(benchmark::State& state) {
-  const QVector<FshPlane>& planes = Planes();
+  const QVector<FshPlane>& planes = benchPlanes();
   for (auto _ : state) {
     QByteArray fsh;
     if (!makeFshBytes(planes, kExmDxtFlags, &fsh)) state.SkipWithError("makeFshBytes failed");
@@ -70,14 +70,14 @@ BENCHMARK(BM_TextureStage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 // texture stage does. The texture stage's ratio is taken against the fastest.
 struct SquishInput {
   std::vector<std::vector<uint8_t>> texels;
-  SquishParams p = Squish_Params(kExmDxtFlags);
+  SquishParams p = translateDxtFlags(kExmDxtFlags);
   std::vector<uint8_t> out = std::vector<uint8_t>(static_cast<size_t>(kPlanes) * kDxt3PlaneBytes);
   SquishInput() : texels(kPlanes) {
-    const QVector<FshPlane>& planes = Planes();
-    for (int i = 0; i < kPlanes; ++i) Dxt3_Texels(planes[i].Colour, planes[i].Alpha, &texels[i]);
+    const QVector<FshPlane>& planes = benchPlanes();
+    for (int i = 0; i < kPlanes; ++i) dxt3Texels(planes[i].colour, planes[i].alpha, &texels[i]);
   }
-  uint8_t* Out(int i) { return out.data() + static_cast<size_t>(i) * kDxt3PlaneBytes; }
-  void BlockByBlock(int i) {
+  uint8_t* outAt(int i) { return out.data() + static_cast<size_t>(i) * kDxt3PlaneBytes; }
+  void blockByBlock(int i) {
     uint8_t block[64];
     for (int by = 0; by < 64; ++by) {
       for (int bx = 0; bx < 64; ++bx) {
@@ -85,41 +85,41 @@ struct SquishInput {
           const uint8_t* src = texels[i].data() + ((by * 4 + row) * 256 + bx * 4) * 4;
           std::copy(src, src + 16, block + row * 16);
         }
-        squish::Compress(block, Out(i) + (by * 64 + bx) * 16, p.Flags, p.Metric.data());
+        squish::Compress(block, outAt(i) + (by * 64 + bx) * 16, p.flags, p.metric.data());
       }
     }
   }
 };
 
-void BM_SquishAlone_ImageCall(benchmark::State& state) {
+void BM_SquishAloneImageCall(benchmark::State& state) {
   SquishInput in;
   for (auto _ : state) {
     for (int i = 0; i < kPlanes; ++i) {
-      squish::CompressImage(in.texels[i].data(), 256, 256, in.Out(i), in.p.Flags, in.p.Metric.data());
+      squish::CompressImage(in.texels[i].data(), 256, 256, in.outAt(i), in.p.flags, in.p.metric.data());
     }
     benchmark::DoNotOptimize(in.out.data());
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_ImageCall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneImageCall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_SquishAlone_OneCore(benchmark::State& state) {
+void BM_SquishAloneOneCore(benchmark::State& state) {
   SquishInput in;
   for (auto _ : state) {
-    for (int i = 0; i < kPlanes; ++i) in.BlockByBlock(i);
+    for (int i = 0; i < kPlanes; ++i) in.blockByBlock(i);
     benchmark::DoNotOptimize(in.out.data());
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_OneCore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneOneCore)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_SquishAlone_AllCores(benchmark::State& state) {
+void BM_SquishAloneAllCores(benchmark::State& state) {
   SquishInput in;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (auto _ : state) {
     std::atomic<int> next{0};
     auto run = [&] {
-      for (int i = next++; i < kPlanes; i = next++) in.BlockByBlock(i);
+      for (int i = next++; i < kPlanes; i = next++) in.blockByBlock(i);
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < cores; ++t) pool.emplace_back(run);
@@ -129,7 +129,7 @@ void BM_SquishAlone_AllCores(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPlanes);
 }
-BENCHMARK(BM_SquishAlone_AllCores)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SquishAloneAllCores)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -24,20 +24,20 @@ namespace {
 
 void BM_MakeDatFourSubProps(benchmark::State& state) {
   QTemporaryDir dir;
-  const FrameSet set = benchfix::Model({0, 0, 62, 124, 248}, 24, true);
-  const ExmOptions options = benchfix::Confirm(set, {0, 0, 1, 1, 1}, true, true);
-  const PackageSettings settings = benchfix::Settings(dir.path());
+  const FrameSet set = benchfix::makeModel({0, 0, 62, 124, 248}, 24, true);
+  const ExmOptions options = benchfix::confirm(set, {0, 0, 1, 1, 1}, true, true);
+  const PackageSettings settings = benchfix::benchSettings(dir.path());
   test::RecordingJobContext context;
   context.keepPictures = false;
   benchfix::GapClock clock;
-  clock.Watch(context);
+  clock.watch(context);
 
   // The same planes and entries, made once by the program's own stages.
   PackageBuild stages(set, options, settings, context);
   QString error;
   if (stages.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
   if (stages.slotCount() != 4) qFatal("expected four sub-props");
-  const QVector<FshPlane> planes = benchfix::All_FshPlanes(stages.propSlots(), true, true);
+  const QVector<FshPlane> planes = benchfix::allFshPlanes(stages.propSlots(), true, true);
   QVector<QByteArray> entries;
   for (int scene = 0; scene < 2; ++scene) {
     for (int32_t k = 0; k < kSlotCount; ++k) {
@@ -47,7 +47,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
       makeFshBytes(texturePlanes, kExmDxtFlags, &fsh);
       entries << fsh;
       const ExmLineList& list =
-          scene == 0 ? options.slotLines[size_t(k)].DayLines : options.slotLines[size_t(k)].NightLines;
+          scene == 0 ? options.slotLines[size_t(k)].dayLines : options.slotLines[size_t(k)].nightLines;
       QStringList lines;
       QByteArray exm;
       exmListLines(QStringList(list.begin(), list.end()), &lines);
@@ -63,21 +63,21 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
     context.log.clear();
     context.captions.clear();
     context.asked.clear();
-    clock.Start();
-    const double ms = benchfix::Millis([&] {
+    clock.start();
+    const double ms = benchfix::millis([&] {
       if (buildPackage(set, options, settings, context).status != BuildStatus::Built) qFatal("Make DAT failed");
     });
-    clock.Mark();
+    clock.mark();
     state.SetIterationTime(ms / 1000.0);
-    squish += benchfix::Millis([&] { alone.AllCores(); });
-    qfs += benchfix::Millis([&] {
+    squish += benchfix::millis([&] { alone.allCores(); });
+    qfs += benchfix::millis([&] {
       for (const QByteArray& e : entries) {
         QByteArray data = e;
         int32_t len = static_cast<int32_t>(data.size());
         benchmark::DoNotOptimize(encodeQfs(data, len, len));
       }
     });
-    qfsCores += benchfix::Millis([&] {
+    qfsCores += benchfix::millis([&] {
       std::atomic<qsizetype> next{0};
       auto run = [&] {
         for (qsizetype i = next++; i < entries.size(); i = next++) {

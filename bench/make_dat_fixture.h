@@ -29,7 +29,7 @@ namespace benchfix {
 
 // A frame picture that looks like a render: a shaded body with texture noise
 // on black, and its alpha: 0 outside, soft at the edge, 255 inside.
-inline void Render(int w, int h, int seed, QImage* colour, QImage* alpha, bool night) {
+inline void render(int w, int h, int seed, QImage* colour, QImage* alpha, bool night) {
   *colour = QImage(w, h, QImage::Format_RGB32);
   *alpha = QImage(w, h, QImage::Format_RGB32);
   uint32_t s = static_cast<uint32_t>(seed) * 2654435761u + 1;
@@ -59,7 +59,7 @@ inline void Render(int w, int h, int seed, QImage* colour, QImage* alpha, bool n
 // Views of zoom index z are sizes[z] pixels square (0: zoom level not built);
 // frames cycle through `distinct` different pictures per view. The pieces
 // are those of the 248 trimming size.
-inline FrameSet Model(const std::array<int, 5>& sizes, int32_t frames, bool night, int distinct = 12) {
+inline FrameSet makeModel(const std::array<int, 5>& sizes, int32_t frames, bool night, int distinct = 12) {
   FrameSet set;
   set.frameCount = frames;
   set.nightPresent = night;
@@ -77,8 +77,8 @@ inline FrameSet Model(const std::array<int, 5>& sizes, int32_t frames, bool nigh
       for (int i = 0; i < distinct; ++i) {
         FrameEntry r;
         QImage nightAlpha;
-        Render(n, n, i * 4 + v, &r.dayPicture, &r.alphaPicture, false);
-        if (night) Render(n, n, i * 4 + v, &r.nightPicture, &nightAlpha, true);
+        render(n, n, i * 4 + v, &r.dayPicture, &r.alphaPicture, false);
+        if (night) render(n, n, i * 4 + v, &r.nightPicture, &nightAlpha, true);
         pics.push_back(r);
       }
       for (int f = 0; f <= frames; ++f) view.frames.push_back(pics[f % distinct]);
@@ -91,12 +91,12 @@ inline FrameSet Model(const std::array<int, 5>& sizes, int32_t frames, bool nigh
 }
 
 // The options as the window's OK leaves them for the set.
-inline ExmOptions Confirm(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night) {
+inline ExmOptions confirm(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night) {
   return test::confirmedOptions(set, zooms, day, night, QStringLiteral("ANP_Bench_5A2B"));
 }
 
 // Where the benchmarks build: the 248 trimming size.
-inline PackageSettings Settings(const QString& root) {
+inline PackageSettings benchSettings(const QString& root) {
   PackageSettings settings;
   settings.tempFolder = root + "/temp";
   settings.pluginsFolder = root + "/Plugins";
@@ -111,13 +111,13 @@ inline PackageSettings Settings(const QString& root) {
 struct SquishAlone {
   std::vector<std::vector<uint8_t>> texels;
   std::vector<uint8_t> out;
-  SquishParams p = Squish_Params(kExmDxtFlags);
+  SquishParams p = translateDxtFlags(kExmDxtFlags);
 
   explicit SquishAlone(const QVector<FshPlane>& planes) : texels(static_cast<size_t>(planes.size())) {
-    for (qsizetype i = 0; i < planes.size(); ++i) Dxt3_Texels(planes[i].Colour, planes[i].Alpha, &texels[size_t(i)]);
+    for (qsizetype i = 0; i < planes.size(); ++i) dxt3Texels(planes[i].colour, planes[i].alpha, &texels[size_t(i)]);
     out.resize(texels.size() * kDxt3PlaneBytes);
   }
-  void Plane(size_t i) {
+  void plane(size_t i) {
     uint8_t block[64];
     uint8_t* dst = out.data() + i * kDxt3PlaneBytes;
     for (int by = 0; by < 64; ++by) {
@@ -126,28 +126,28 @@ struct SquishAlone {
           const uint8_t* src = texels[i].data() + ((by * 4 + row) * 256 + bx * 4) * 4;
           std::copy(src, src + 16, block + row * 16);
         }
-        squish::Compress(block, dst + (by * 64 + bx) * 16, p.Flags, p.Metric.data());
+        squish::Compress(block, dst + (by * 64 + bx) * 16, p.flags, p.metric.data());
       }
     }
   }
-  void AllCores() {
+  void allCores() {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     auto run = [&] {
-      for (size_t i = next++; i < texels.size(); i = next++) Plane(i);
+      for (size_t i = next++; i < texels.size(); i = next++) plane(i);
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < cores; ++t) pool.emplace_back(run);
     run();
     for (std::thread& t : pool) t.join();
   }
-  void OneCore() {
-    for (size_t i = 0; i < texels.size(); ++i) Plane(i);
+  void oneCore() {
+    for (size_t i = 0; i < texels.size(); ++i) plane(i);
   }
 };
 
 // Every texture plane of the enabled slots, day files then night files.
-inline QVector<FshPlane> All_FshPlanes(const PropSlots& built, bool day, bool night) {
+inline QVector<FshPlane> allFshPlanes(const PropSlots& built, bool day, bool night) {
   QVector<FshPlane> all;
   for (int scene = 0; scene < 2; ++scene) {
     if (scene == 0 ? !day : !night) continue;
@@ -166,14 +166,14 @@ inline QVector<FshPlane> All_FshPlanes(const PropSlots& built, bool day, bool ni
 class GapClock {
  public:
   using Clock = std::chrono::steady_clock;
-  void Watch(test::RecordingJobContext& context) {
-    context.onYield = [this](int) { Mark(); };
+  void watch(test::RecordingJobContext& context) {
+    context.onYield = [this](int) { mark(); };
   }
-  void Start() {
+  void start() {
     last_ = Clock::now();
     longest = 0;
   }
-  void Mark() {
+  void mark() {
     const auto now = Clock::now();
     longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last_).count());
     last_ = now;
@@ -185,7 +185,7 @@ class GapClock {
 };
 
 template <typename F>
-double Millis(F&& f) {
+double millis(F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -13,7 +13,7 @@ namespace roz {
 
 namespace {
 
-FrameSet Model() {
+FrameSet makeModel() {
   FrameSet set;
   set.frameCount = 384;
   set.zooms.resize(5);
@@ -34,7 +34,7 @@ FrameSet Model() {
 }
 
 void BM_PackFullSlotKind(benchmark::State& state) {
-  const FrameSet set = Model();
+  const FrameSet set = makeModel();
   const std::array<int32_t, 5> showZoom{0, 0, 1, 0, 0};
   PropSlots built = emptySlots();
   chooseSlots(built, set, showZoom, 124, 0x0C5B3A10, 0x5A2B0000);

@@ -19,40 +19,40 @@ namespace {
 void BM_TextureStage256Planes(benchmark::State& state) {
   QTemporaryDir dir;
   // 124 x 124 pieces, four to a plane: 256 frames in four views fill 256 planes.
-  const FrameSet set = benchfix::Model({0, 0, 0, 0, 124}, 256, false);
-  const ExmOptions options = benchfix::Confirm(set, {0, 0, 0, 0, 1}, true, false);
-  const PackageSettings settings = benchfix::Settings(dir.path());
+  const FrameSet set = benchfix::makeModel({0, 0, 0, 0, 124}, 256, false);
+  const ExmOptions options = benchfix::confirm(set, {0, 0, 0, 0, 1}, true, false);
+  const PackageSettings settings = benchfix::benchSettings(dir.path());
   test::RecordingJobContext context;
   context.keepPictures = false;
   benchfix::GapClock clock;
-  clock.Watch(context);
+  clock.watch(context);
   double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
   int64_t runs = 0;
   for (auto _ : state) {
     context.log.clear();
     context.captions.clear();
     PackageBuild build(set, options, settings, context);
-    clock.Start();
+    clock.start();
     double planesMs = 0;
-    const double ms = benchfix::Millis([&] {
+    const double ms = benchfix::millis([&] {
       QString error;
-      planesMs = benchfix::Millis([&] {
+      planesMs = benchfix::millis([&] {
         if (build.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
       });
       if (build.makeTextures(&error) != StageResult::Done) qFatal("texture stage failed: %s", qPrintable(error));
     });
     packing += planesMs;
-    clock.Mark();
+    clock.mark();
     state.SetIterationTime(ms / 1000.0);
     if (build.propSlots()[0].planeCount != 256) qFatal("expected 256 planes, got %d", build.propSlots()[0].planeCount);
     // libsquish alone on the same planes, in the same run.
     QVector<FshPlane> planes;
     slotPlanes(build.propSlots()[0], true, &planes);
     benchfix::SquishAlone alone(planes);
-    squish += benchfix::Millis([&] { alone.AllCores(); });
+    squish += benchfix::millis([&] { alone.allCores(); });
     benchmark::DoNotOptimize(alone.out.data());
     // libsquish on one core, once per run, for scale.
-    if (runs == 0) oneCore = benchfix::Millis([&] { alone.OneCore(); });
+    if (runs == 0) oneCore = benchfix::millis([&] { alone.oneCore(); });
     stage += ms;
     gap = std::max(gap, clock.longest);
     ++runs;

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "core/app_state.h"
+#include "mainwindow/exemplar_options_store.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
@@ -60,7 +61,7 @@ const char* const kPropertyCaptions[10] = {
 // A number of the model's size as the size label shows it: general format
 // with the user's decimal separator.
 QString sizeNumber(double value) {
-  QString text = Fmt_General(value);
+  QString text = formatGeneral(value);
   text.replace(QLatin1Char('.'), QLocale().decimalPoint());
   return text;
 }
@@ -286,7 +287,7 @@ void ExemplarOptionsDialog::done(int result) {
 void ExemplarOptionsDialog::showDefaults() {
   // No package name when the model's name and IDs make none.
   QString datName;
-  if (!Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &datName))
+  if (!makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &datName))
     datName.clear();
   fileNameLabel_->setText(datName);
   setBoxText(0, QStringLiteral("ANP_") + App.set.modelName + QLatin1Char('_') +
@@ -295,8 +296,8 @@ void ExemplarOptionsDialog::showDefaults() {
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  App.instanceId = IdText_Value(App.set.instanceIdText);
-  App.groupId = IdText_Value(App.set.groupIdText);
+  App.instanceId = idFromText(App.set.instanceIdText);
+  App.groupId = idFromText(App.set.groupIdText);
   editSavedText_.clear();
   editActive_ = false;
   editBox_ = -1;
@@ -309,15 +310,15 @@ void ExemplarOptionsDialog::initialise() {
     sceneChecks_[0]->setChecked(true);
     if (App.set.nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
-    fileNameLabel_->setText(ExmOpt.DatName);
-    sizeLabel_->setText(ExmOpt.SizeText);
-    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(ExmOpt.ShowZoom[z] != 0);
-    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(ExmOpt.Scene[s] != 0);
-    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(ExmOpt.PropCheck[i] != 0);
-    for (int i = 0; i < 9; ++i) setBoxText(i, ExmOpt.PropText[i]);
+    fileNameLabel_->setText(exemplarOptions.datName);
+    sizeLabel_->setText(exemplarOptions.sizeText);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(exemplarOptions.showZoom[z] != 0);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(exemplarOptions.scene[s] != 0);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(exemplarOptions.propertyChecks[i] != 0);
+    for (int i = 0; i < 9; ++i) setBoxText(i, exemplarOptions.propertyTexts[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!ExmOpt_MatchesModel()) showDefaults();
+    if (!optionsMadeFor(exemplarOptions, App.set)) showDefaults();
   }
   if (!App.set.nightPresent) {
     sceneChecks_[1]->setChecked(false);
@@ -336,7 +337,7 @@ std::array<int32_t, 4> ExemplarOptionsDialog::sceneState() const {
 bool ExemplarOptionsDialog::timeSettingsShown() const { return settingsPanel_->height() > kSettingsPanelShort; }
 
 void ExemplarOptionsDialog::applyPanelHeight() {
-  const int h = Exm_TimeSettingsShown(sceneState()) ? kSettingsPanelFull : kSettingsPanelShort;
+  const int h = showsTimeSettings(sceneState()) ? kSettingsPanelFull : kSettingsPanelShort;
   settingsPanel_->resize(settingsPanel_->width(), h);
 }
 
@@ -345,7 +346,7 @@ void ExemplarOptionsDialog::updateOk() {
   for (QCheckBox* box : zoomChecks_) anyZoom = anyZoom || box->isChecked();
   const bool anyScene = sceneChecks_[0]->isChecked() || sceneChecks_[1]->isChecked();
   // A name the exemplar cannot hold, or no package name, cannot be built.
-  const bool namesOk = Exm_NameValid(boxes_[0]->text()) && !fileNameLabel_->text().isEmpty();
+  const bool namesOk = isValidExemplarName(boxes_[0]->text()) && !fileNameLabel_->text().isEmpty();
   okButton_->setEnabled(anyZoom && anyScene && namesOk);
 }
 
@@ -369,34 +370,34 @@ void ExemplarOptionsDialog::sceneChecked() {
 
 void ExemplarOptionsDialog::countFrames() {
   FrameCapacityInput in;
-  for (int z = 0; z < 5; ++z) in.ShowZoom[z] = zoomChecks_[z]->isChecked();
-  in.Day = sceneChecks_[0]->isChecked();
-  in.Night = sceneChecks_[1]->isChecked();
-  in.NightPresent = App.set.nightPresent;
-  in.PropMaxSize = App.PropMaxSize;
+  for (int z = 0; z < 5; ++z) in.showZoom[z] = zoomChecks_[z]->isChecked();
+  in.day = sceneChecks_[0]->isChecked();
+  in.night = sceneChecks_[1]->isChecked();
+  in.nightPresent = App.set.nightPresent;
+  in.propMaxSize = App.PropMaxSize;
   in.frameCount = App.set.frameCount;
-  in.Sizes = View_Sizes(App.set.zooms);
-  const FrameCapacity cap = Calc_FrameCapacity(in);
-  propCountLabel_->setText(cap.PropsText);
-  frameCountLabel_->setText(cap.FramesText);
-  maxFramesLabel_->setText(cap.MaxFramesText);
+  in.sizes = viewSizes(App.set.zooms);
+  const FrameCapacity cap = calculateFrameCapacity(in);
+  propCountLabel_->setText(cap.propsText);
+  frameCountLabel_->setText(cap.framesText);
+  maxFramesLabel_->setText(cap.maxFramesText);
   // The mark follows the numbers shown: a choice that makes the frames fit
   // again takes it away.
-  framesMarked_ = cap.TooMany;
+  framesMarked_ = cap.tooMany;
   QPalette pal = palette();
-  if (cap.TooMany) pal.setColor(QPalette::Window, QColor(255, 0, 0));
+  if (cap.tooMany) pal.setColor(QPalette::Window, QColor(255, 0, 0));
   frameCountLabel_->setPalette(pal);
 }
 
 void ExemplarOptionsDialog::storeOptions() {
   ExmOptions opt;
-  opt.DatName = fileNameLabel_->text();
-  opt.SizeText = sizeLabel_->text();
-  for (int z = 0; z < 5; ++z) opt.ShowZoom[z] = zoomChecks_[z]->isChecked() ? 1 : 0;
-  opt.Scene = sceneState();
-  for (int i = 0; i < 10; ++i) opt.PropCheck[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
-  for (int i = 0; i < 9; ++i) opt.PropText[i] = boxes_[i]->text();
-  Store_ExmOptions(opt);
+  opt.datName = fileNameLabel_->text();
+  opt.sizeText = sizeLabel_->text();
+  for (int z = 0; z < 5; ++z) opt.showZoom[z] = zoomChecks_[z]->isChecked() ? 1 : 0;
+  opt.scene = sceneState();
+  for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
+  for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
+  exemplarOptions = confirmOptions(opt, App.set, App.groupId, App.instanceId);
 }
 
 void ExemplarOptionsDialog::confirm() {
@@ -451,7 +452,7 @@ void ExemplarOptionsDialog::closeEdit(int index) {
 void ExemplarOptionsDialog::validateBox(int index) {
   const QString text = boxes_[index]->text();
   if (index == 0) {
-    if (Exm_NameValid(text)) {
+    if (isValidExemplarName(text)) {
       shownText_[0] = text;
     } else {
       setBoxText(0, editSavedText_);

@@ -1,7 +1,7 @@
 #pragma once
 // The Exemplar Options window: the zoom levels in which the prop shows, the
 // day and night scenes, the optional exemplar properties with their values,
-// the exemplar name and the output file name. OK stores them in ExmOpt,
+// the exemplar name and the output file name. OK stores them in exemplarOptions,
 // writes the exemplar lines of all four slots and confirms the options;
 // Cancel and the close box change nothing.
 //
@@ -74,7 +74,7 @@ class ExemplarOptionsDialog : public QDialog {
   void countFrames();
   void zoomChecked();
   void sceneChecked();
-  // Stores the window state in ExmOpt and writes the lines of all slots.
+  // Stores the window state in exemplarOptions and writes the lines of all slots.
   void storeOptions();
   void applyPanelHeight();
   void updateOk();

@@ -5,8 +5,8 @@
 #include "core/host_job_context.h"
 #include "core/messages.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/exemplar_options_store.h"
 #include "mainwindow/main_window.h"
-#include "package/exm_options.h"
 
 namespace roz {
 
@@ -15,7 +15,7 @@ void Register_MakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild() {
-  return optionsReadyForBuild(ExmOpt, App.AnimState.OptionsConfirmed, App.set, App.groupId, App.instanceId);
+  return optionsReadyForBuild(exemplarOptions, App.AnimState.OptionsConfirmed, App.set, App.groupId, App.instanceId);
 }
 
 BuildStatus makeDat(const std::function<void()>& openOptions) {
@@ -38,7 +38,7 @@ BuildStatus makeDat(const std::function<void()>& openOptions) {
   settings.maxTrimSize = App.MaxTrimSize;
   settings.propMaxSize = App.PropMaxSize;
   HostJobContext context;
-  const BuildResult result = buildPackage(App.set, ExmOpt, settings, context);
+  const BuildResult result = buildPackage(App.set, exemplarOptions, settings, context);
 
   host.SetOverlayBorders(false);
   host.Set_Zoom();
@@ -52,7 +52,7 @@ void MakeDat_Click(MainWindow& window) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
   if (optionsReadyForBuild()) {
-    if (showMessage(Message::MakeDat, ExmOpt.DatName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
+    if (showMessage(Message::MakeDat, exemplarOptions.datName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
   } else {
     window.openExemplarOptions();
   }

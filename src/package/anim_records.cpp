@@ -6,17 +6,17 @@ namespace roz {
 
 namespace {
 
-QString Scene_Prefix(bool day) { return day ? QStringLiteral("Day") : QStringLiteral("Night"); }
+QString scenePrefix(bool day) { return day ? QStringLiteral("Day") : QStringLiteral("Night"); }
 
 }  // namespace
 
-uint32_t Scene_Instance(uint32_t slotInstance, int scene) {
+uint32_t sceneInstance(uint32_t slotInstance, int scene) {
   return static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slotInstance),
                                       scene ? static_cast<int32_t>(kNightInstanceOffset) : 0));
 }
 
-bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
-                   const std::array<int32_t, 5>& showZoom, int32_t frameCount, QString* error) {
+bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
+                     const std::array<int32_t, 5>& showZoom, int32_t frameCount, QString* error) {
   if (frameCount < 0) {
     if (error) *error = QStringLiteral("The frame count %1 is negative.").arg(frameCount);
     return false;
@@ -30,15 +30,15 @@ bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t
   }
   for (int s = 0; s < 2; ++s) {
     AnimRec& r = (*anim)[s];
-    const uint32_t S = Scene_Instance(slotInstance, s);
-    r.Atc = AtcRec{};
-    r.Atc.FshGroup = groupId;
-    r.Atc.FshInstance = S;
-    r.Atc.AvpGroup = groupId;
+    const uint32_t instance = sceneInstance(slotInstance, s);
+    r.atc = AtcRec{};
+    r.atc.FshGroup = groupId;
+    r.atc.FshInstance = instance;
+    r.atc.AvpGroup = groupId;
     uint32_t n = 0;
-    for (int z = 0; z < 5; ++z) r.Atc.AvpInstance[z] = showZoom[z] == 1 ? (S | n++) : 0;
-    r.Atc.frameCount = static_cast<uint32_t>(frameCount);
-    for (AvpRec& avp : r.Avp) {
+    for (int z = 0; z < 5; ++z) r.atc.AvpInstance[z] = showZoom[z] == 1 ? (instance | n++) : 0;
+    r.atc.frameCount = static_cast<uint32_t>(frameCount);
+    for (AvpRec& avp : r.avp) {
       avp.Type = kAvpType;
       avp.Head4 = 4;
       avp.Head8 = 1;
@@ -54,27 +54,27 @@ bool Init_AnimRecs(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t
   return true;
 }
 
-QString Atc_FileName(QChar letter, bool day) {
+QString atcFileName(QChar letter, bool day) {
   return day ? QStringLiteral("Day") + letter + letter + QStringLiteral(".ATC")
              : QStringLiteral("Night") + letter + QLatin1Char('1') + letter + QStringLiteral(".ATC");
 }
 
-QString Avp_FileName(QChar letter, int zoom, bool day) {
-  return Scene_Prefix(day) + letter + QString::number(zoom) + letter + QStringLiteral(".AVP");
+QString avpFileName(QChar letter, int zoom, bool day) {
+  return scenePrefix(day) + letter + QString::number(zoom) + letter + QStringLiteral(".AVP");
 }
 
-QVector<AnimEntry> Anim_Entries(const AnimRec& rec, QChar letter, bool day, uint32_t sceneInstance,
-                                uint32_t groupId) {
+QVector<AnimEntry> animEntries(const AnimRec& rec, QChar letter, bool day, uint32_t propInstance,
+                               uint32_t groupId) {
   QVector<AnimEntry> out;
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
-    if (rec.Avp[z].views[0].width == 0) continue;
-    const QString file = Avp_FileName(letter, z, day);
-    out.push_back({kAvpType, groupId, sceneInstance | n++, file.chopped(4), file.right(4),
-                   encodeAvp(rec.Avp[z])});
+    if (rec.avp[z].views[0].width == 0) continue;
+    const QString file = avpFileName(letter, z, day);
+    out.push_back({kAvpType, groupId, propInstance | n++, file.chopped(4), file.right(4),
+                   encodeAvp(rec.avp[z])});
   }
-  const QString file = Atc_FileName(letter, day);
-  out.push_back({kAtcType, groupId, sceneInstance, file.chopped(4), file.right(4), encodeAtc(rec.Atc)});
+  const QString file = atcFileName(letter, day);
+  out.push_back({kAtcType, groupId, propInstance, file.chopped(4), file.right(4), encodeAtc(rec.atc)});
   return out;
 }
 

@@ -79,7 +79,7 @@ struct EntryResult : EntryCode {
 
 // QFS-compresses the entries of a package on a bounded pool of threads,
 // handing them out in index order, while the caller walks the entries in
-// order and takes each result as it comes to it. QFS_Encode depends on
+// order and takes each result as it comes to it. encodeQfs depends on
 // nothing but its input, so the bytes are those of a run on one thread.
 class EntryPool {
  public:

@@ -15,7 +15,7 @@ namespace {
 constexpr int kBlocksPerRow = kPlaneSide / 4;
 constexpr int kBlockBytes = 16;
 
-bool Check_Plane(const QImage& image, const char* what, QString* error) {
+bool checkPlane(const QImage& image, const char* what, QString* error) {
   if (image.isNull() || image.width() != kPlaneSide || image.height() != kPlaneSide) {
     if (error) {
       *error = QStringLiteral("The %1 plane is %2 x %3 pixels, not 256 x 256.")
@@ -29,7 +29,7 @@ bool Check_Plane(const QImage& image, const char* what, QString* error) {
 }
 
 // 32-bit pixels that can be read as QRgb without changing the colours.
-QImage As_Rgb32(const QImage& image) {
+QImage asRgb32(const QImage& image) {
   switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -40,9 +40,9 @@ QImage As_Rgb32(const QImage& image) {
 }
 
 // Texels of a checked plane pair, straight into rgba (256 x 256 x 4 bytes).
-void Gather_Texels(const QImage& colour, const QImage& alpha, uint8_t* rgba) {
-  const QImage c = As_Rgb32(colour);
-  const QImage a = As_Rgb32(alpha);
+void gatherTexels(const QImage& colour, const QImage& alpha, uint8_t* rgba) {
+  const QImage c = asRgb32(colour);
+  const QImage a = asRgb32(alpha);
   for (int y = 0; y < kPlaneSide; ++y) {
     const QRgb* cl = reinterpret_cast<const QRgb*>(c.constScanLine(y));
     const QRgb* al = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -56,7 +56,7 @@ void Gather_Texels(const QImage& colour, const QImage& alpha, uint8_t* rgba) {
 }
 
 // Compresses the block rows [from, to) of a plane's texels.
-void Compress_BlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, SquishParams p) {
+void compressBlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, SquishParams p) {
   uint8_t block[16 * 4];
   for (int by = from; by < to; ++by) {
     for (int bx = 0; bx < kBlocksPerRow; ++bx) {
@@ -64,8 +64,8 @@ void Compress_BlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, Squ
         const uint8_t* src = rgba + ((by * 4 + row) * kPlaneSide + bx * 4) * 4;
         std::copy(src, src + 16, block + row * 16);
       }
-      squish::Compress(block, out + (by * kBlocksPerRow + bx) * kBlockBytes, p.Flags,
-                       p.Metric.data());
+      squish::Compress(block, out + (by * kBlocksPerRow + bx) * kBlockBytes, p.flags,
+                       p.metric.data());
     }
   }
 }
@@ -73,7 +73,7 @@ void Compress_BlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, Squ
 // Runs work(i) for i = 0 .. count-1 on up to all cores, items handed out one
 // by one. Items must not depend on each other.
 template <typename Work>
-void Parallel_For(int count, Work work) {
+void parallelFor(int count, Work work) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = std::min(cores, count);
   std::atomic<int> next{0};
@@ -88,53 +88,53 @@ void Parallel_For(int count, Work work) {
 
 }  // namespace
 
-bool Dxt3_Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba,
-                 QString* error) {
-  if (!Check_Plane(colour, "colour", error) || !Check_Plane(alpha, "alpha", error)) return false;
+bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba,
+                QString* error) {
+  if (!checkPlane(colour, "colour", error) || !checkPlane(alpha, "alpha", error)) return false;
   rgba->resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
-  Gather_Texels(colour, alpha, rgba->data());
+  gatherTexels(colour, alpha, rgba->data());
   return true;
 }
 
-bool DXT3_Compress(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out,
-                   QString* error) {
+bool compressDxt3(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out,
+                  QString* error) {
   std::vector<uint8_t> rgba;
-  if (!Dxt3_Texels(colour, alpha, &rgba, error)) return false;
-  const SquishParams p = Squish_Params(dxtFlags);
+  if (!dxt3Texels(colour, alpha, &rgba, error)) return false;
+  const SquishParams p = translateDxtFlags(dxtFlags);
   QByteArray blocks(kDxt3PlaneBytes, Qt::Uninitialized);
   uint8_t* dst = reinterpret_cast<uint8_t*>(blocks.data());
   // Eight block rows per work item: few enough items to keep the hand-out
   // cheap, enough to keep every core busy.
   constexpr int kRowsPerItem = 8;
-  Parallel_For(kBlocksPerRow / kRowsPerItem, [&](int i) {
-    Compress_BlockRows(rgba.data(), dst, i * kRowsPerItem, (i + 1) * kRowsPerItem, p);
+  parallelFor(kBlocksPerRow / kRowsPerItem, [&](int i) {
+    compressBlockRows(rgba.data(), dst, i * kRowsPerItem, (i + 1) * kRowsPerItem, p);
   });
   *out = std::move(blocks);
   return true;
 }
 
-bool DXT3_CompressAll(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString* error) {
+bool compressDxt3Batch(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString* error) {
   for (qsizetype i = 0; i < jobs.size(); ++i) {
     QString why;
-    if (!jobs[i].Colour || !jobs[i].Alpha || !jobs[i].Out) {
+    if (!jobs[i].colour || !jobs[i].alpha || !jobs[i].out) {
       if (error) *error = QStringLiteral("Plane %1: no picture given.").arg(i);
       return false;
     }
-    if (!Check_Plane(*jobs[i].Colour, "colour", &why) || !Check_Plane(*jobs[i].Alpha, "alpha", &why)) {
+    if (!checkPlane(*jobs[i].colour, "colour", &why) || !checkPlane(*jobs[i].alpha, "alpha", &why)) {
       if (error) *error = QStringLiteral("Plane %1: %2").arg(i).arg(why);
       return false;
     }
   }
-  const SquishParams p = Squish_Params(dxtFlags);
+  const SquishParams p = translateDxtFlags(dxtFlags);
   std::vector<QByteArray> results(static_cast<size_t>(jobs.size()));
-  Parallel_For(static_cast<int>(jobs.size()), [&](int i) {
+  parallelFor(static_cast<int>(jobs.size()), [&](int i) {
     std::vector<uint8_t> rgba(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
-    Gather_Texels(*jobs[i].Colour, *jobs[i].Alpha, rgba.data());
+    gatherTexels(*jobs[i].colour, *jobs[i].alpha, rgba.data());
     QByteArray blocks(kDxt3PlaneBytes, Qt::Uninitialized);
-    Compress_BlockRows(rgba.data(), reinterpret_cast<uint8_t*>(blocks.data()), 0, kBlocksPerRow, p);
+    compressBlockRows(rgba.data(), reinterpret_cast<uint8_t*>(blocks.data()), 0, kBlocksPerRow, p);
     results[static_cast<size_t>(i)] = std::move(blocks);
   });
-  for (qsizetype i = 0; i < jobs.size(); ++i) *jobs[i].Out = std::move(results[static_cast<size_t>(i)]);
+  for (qsizetype i = 0; i < jobs.size(); ++i) *jobs[i].out = std::move(results[static_cast<size_t>(i)]);
   return true;
 }
 

@@ -15,9 +15,9 @@ namespace roz {
 namespace {
 
 // The texels of a plane pair, read straight from the formats the planes are
-// kept in (colour 24-bit, alpha one byte per texel), as Dxt3_Texels gives
+// kept in (colour 24-bit, alpha one byte per texel), as dxt3Texels gives
 // them: red, green, blue of the colour pixel and the blue byte of the alpha
-// pixel. Other formats go through 32-bit pixels, as Dxt3_Texels does.
+// pixel. Other formats go through 32-bit pixels, as dxt3Texels does.
 void planeTexels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) {
   auto rgb32 = [](const QImage& i) {
     return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32
@@ -49,7 +49,7 @@ void planeTexels(const QImage& colourIn, const QImage& alphaIn, uint8_t* rgba) {
 }
 
 // The 65,536 DXT3 bytes of a plane's texels, block by block as
-// DXT3_Compress lays them out.
+// compressDxt3 lays them out.
 void compressTexels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
   constexpr int kBlocks = kPlaneSide / 4;
   uint8_t block[16 * 4];
@@ -58,7 +58,7 @@ void compressTexels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
       for (int row = 0; row < 4; ++row) {
         std::memcpy(block + row * 16, rgba + ((by * 4 + row) * kPlaneSide + bx * 4) * 4, 16);
       }
-      squish::Compress(block, out + (by * kBlocks + bx) * 16, p.Flags, p.Metric.data());
+      squish::Compress(block, out + (by * kBlocks + bx) * 16, p.flags, p.metric.data());
     }
   }
 }
@@ -83,8 +83,8 @@ Dxt3Pipeline::~Dxt3Pipeline() {
 void Dxt3Pipeline::add(int file, const FshPlane& plane) {
   Item item;
   item.plane = plane;  // shares the pictures; the packing never changes a kept plane
-  item.colourKey = plane.Colour.cacheKey();
-  item.alphaKey = plane.Alpha.cacheKey();
+  item.colourKey = plane.colour.cacheKey();
+  item.alphaKey = plane.alpha.cacheKey();
   {
     std::lock_guard<std::mutex> lock(m_);
     std::deque<Item>& items = files_[file];
@@ -105,7 +105,7 @@ bool Dxt3Pipeline::holds(int file, int index, const FshPlane& plane) const {
   const auto it = files_.find(file);
   if (it == files_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
   const Item& item = it->second[static_cast<size_t>(index)];
-  return item.colourKey == plane.Colour.cacheKey() && item.alphaKey == plane.Alpha.cacheKey();
+  return item.colourKey == plane.colour.cacheKey() && item.alphaKey == plane.alpha.cacheKey();
 }
 
 bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* out, QString* error) {
@@ -142,7 +142,7 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
 }
 
 void Dxt3Pipeline::work() {
-  const SquishParams params = Squish_Params(flags_);
+  const SquishParams params = translateDxtFlags(flags_);
   std::vector<uint8_t> texels;
   for (;;) {
     Item* item = nullptr;
@@ -161,11 +161,11 @@ void Dxt3Pipeline::work() {
     QByteArray bytes;
     QString why;
     bool ok = true;
-    for (const QImage* image : {&item->plane.Colour, &item->plane.Alpha}) {
+    for (const QImage* image : {&item->plane.colour, &item->plane.alpha}) {
       if (image->width() != kPlaneSide || image->height() != kPlaneSide) {
         why = QStringLiteral("Plane %1: the %2 plane is %3 x %4 pixels, not 256 x 256.")
                   .arg(index)
-                  .arg(image == &item->plane.Colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
+                  .arg(image == &item->plane.colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
                   .arg(image->width())
                   .arg(image->height());
         ok = false;
@@ -175,7 +175,7 @@ void Dxt3Pipeline::work() {
     if (ok) {
       // Straight from the kept formats: no conversion of whole planes.
       texels.resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
-      planeTexels(item->plane.Colour, item->plane.Alpha, texels.data());
+      planeTexels(item->plane.colour, item->plane.alpha, texels.data());
       bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
       compressTexels(texels.data(), params, reinterpret_cast<uint8_t*>(bytes.data()));
     }

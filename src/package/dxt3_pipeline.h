@@ -4,7 +4,7 @@
 // night planes and the other slots are packed, so that the texture stage
 // mostly finds its planes done. The window thread queues the planes and waits
 // for each in turn (letting window events run); the bytes of every plane are
-// those DXT3_CompressAll gives, whatever the order or number of threads.
+// those compressDxt3Batch gives, whatever the order or number of threads.
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
@@ -23,7 +23,7 @@ namespace roz {
 class Dxt3Pipeline {
  public:
   // Starts the worker threads (one per core); dxtFlags are the stored
-  // exemplar-option bits (ExmOptions::DxtFlags).
+  // exemplar-option bits (ExmOptions::dxtFlags).
   explicit Dxt3Pipeline(uint32_t dxtFlags);
   // Stops: no new plane is started, the planes in progress are finished.
   ~Dxt3Pipeline();

@@ -8,12 +8,12 @@
 
 namespace roz {
 
-QString Exm_FileName(QChar letter, bool day) {
+QString exemplarFileName(QChar letter, bool day) {
   return (day ? QStringLiteral("Day") : QStringLiteral("Night")) + letter;
 }
 
-Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day) {
-  return Tgi{kTypeExemplar, groupId, Scene_Instance(slotInstance, day ? 0 : 1)};
+Tgi exemplarTgi(uint32_t groupId, uint32_t slotInstance, bool day) {
+  return Tgi{kTypeExemplar, groupId, sceneInstance(slotInstance, day ? 0 : 1)};
 }
 
 bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name, PackageEntry* out,

@@ -15,12 +15,12 @@ namespace roz {
 
 // The temporary file name of a prop's exemplar without extension: "Day" or
 // "Night" and the slot letter ("DayA", "NightC"); the extension is ".EXM".
-QString Exm_FileName(QChar letter, bool day);
+QString exemplarFileName(QChar letter, bool day);
 
 // The identity of a prop's exemplar entry: the exemplar type, the slot's
 // group, the slot instance for the day and the slot instance plus 0x1000 (top
 // bit kept) for the night.
-Tgi Exm_Tgi(uint32_t groupId, uint32_t slotInstance, bool day);
+Tgi exemplarTgi(uint32_t groupId, uint32_t slotInstance, bool day);
 
 // Encodes the lines into the package entry of a prop's exemplar: identity
 // tgi, name name + ".EXM". False, with a reason and out unchanged, when the

@@ -24,26 +24,26 @@ constexpr int kExmNameMax = kExmStringMax - 8;  // 8 = "_Night_A"
 // Whether a text is accepted as exemplar name: not empty and not only blanks;
 // none of * ? , \ "; every character printable and written as one byte
 // (ASCII 0x20-0x7E or Latin-1 0xA0-0xFF); at most kExmNameMax characters.
-bool Exm_NameValid(const QString& name);
+bool isValidExemplarName(const QString& name);
 
 // The zoom mask of line 3: bit z set for every shown zoom level z+1.
-uint32_t Exm_ZoomMask(const std::array<int32_t, 5>& showZoom);
+uint32_t appearanceZoomMask(const std::array<int32_t, 5>& showZoom);
 
 // Whether the window shows its time settings (and so whether their lines are
 // written): only when the Night box and the Night-time only box are both
-// unchecked. scene is ExmOpt.Scene as the window's boxes stand.
-bool Exm_TimeSettingsShown(const std::array<int32_t, 4>& scene);
+// unchecked. scene is ExmOptions::scene as the window's boxes stand.
+bool showsTimeSettings(const std::array<int32_t, 4>& scene);
 
 // A number in the general number format: up to 15 significant digits, no
 // trailing zeros, no exponent, "." as separator ("16", "8.5", "0.125").
-QString Fmt_General(double value);
+QString formatGeneral(double value);
 
 // An unsigned value as the lines write it: "&H" and upper-case hexadecimal
 // digits without leading zeros ("&H0", "&HC5B3A10").
-QString Exm_Hex(uint32_t value);
+QString exemplarHex(uint32_t value);
 
 // The day and night lines of one slot.
-//   opt          the options as OK stores them; PropText[0] is the exemplar
+//   opt          the options as OK stores them; propertyTexts[0] is the exemplar
 //                name written into the lines (the name box's text).
 //   dims         the model's width, height and depth (FrameSet::modelSize).
 //   nightPresent whether the set has night pictures.
@@ -51,9 +51,9 @@ QString Exm_Hex(uint32_t value);
 //   letter       the slot's letter "A" to "D".
 //   slotInstance the slot's day instance (base instance + k x 0x3000, keeping
 //                the top bit); its night instance adds 0x1000.
-void Make_ExmLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
-                   uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
-                   ExmLineList* night);
+void makeExemplarLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+                       uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
+                       ExmLineList* night);
 
 // The lines of all four slots, letters "A" to "D", slot k's instance
 // Add_ID(baseInstance, k x 0x3000): the same instances as the slot's package
@@ -65,9 +65,5 @@ std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize
 // flags, the set's model name and ID texts they are made for, and every
 // slot's lines made from them with the numeric IDs the window took.
 ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId);
-
-// What OK of the options window does with its choices: confirmOptions for
-// the program's set and IDs, stored in ExmOpt.
-void Store_ExmOptions(ExmOptions opt);
 
 }  // namespace roz

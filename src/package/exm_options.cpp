@@ -2,50 +2,38 @@
 
 #include <squish.h>
 
-#include "core/app_state.h"
-
 namespace roz {
 
-ExmOptions ExmOpt;
-
-void Reset_ExmOpt() { ExmOpt = ExmOptions{}; }
-
-namespace {
-
-bool madeForSet(const ExmOptions& options, const FrameSet& set) {
-  return options.modelName == set.modelName && options.GroupIdText == set.groupIdText &&
-         options.InstanceIdText == set.instanceIdText;
+bool optionsMadeFor(const ExmOptions& options, const FrameSet& set) {
+  return options.modelName == set.modelName && options.groupIdText == set.groupIdText &&
+         options.instanceIdText == set.instanceIdText;
 }
-
-}  // namespace
-
-bool ExmOpt_MatchesModel() { return madeForSet(ExmOpt, App.set); }
 
 bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
                           uint32_t instanceId) {
-  return confirmed && madeForSet(options, set) && groupId == IdText_Value(options.GroupIdText) &&
-         instanceId == IdText_Value(options.InstanceIdText);
+  return confirmed && optionsMadeFor(options, set) && groupId == idFromText(options.groupIdText) &&
+         instanceId == idFromText(options.instanceIdText);
 }
 
-SquishParams Squish_Params(uint32_t dxtFlags) {
+SquishParams translateDxtFlags(uint32_t dxtFlags) {
   SquishParams p;
-  p.Flags = squish::kDxt3;
+  p.flags = squish::kDxt3;
   if (dxtFlags & kDxtIterativeClusterFit) {
-    p.Flags |= squish::kColourIterativeClusterFit;
+    p.flags |= squish::kColourIterativeClusterFit;
   } else if (dxtFlags & kDxtClusterFit) {
-    p.Flags |= squish::kColourClusterFit;
+    p.flags |= squish::kColourClusterFit;
   } else {
-    p.Flags |= squish::kColourRangeFit;
+    p.flags |= squish::kColourRangeFit;
   }
-  if (dxtFlags & kDxtWeightColourByAlpha) p.Flags |= squish::kWeightColourByAlpha;
-  if (dxtFlags & kDxtMetricPerceptual) p.Metric = {0.2126f, 0.7152f, 0.0722f};
+  if (dxtFlags & kDxtWeightColourByAlpha) p.flags |= squish::kWeightColourByAlpha;
+  if (dxtFlags & kDxtMetricPerceptual) p.metric = {0.2126f, 0.7152f, 0.0722f};
   return p;
 }
 
 namespace {
 
 // Characters that Windows refuses in a file name, and the path separators.
-bool Is_BadNameChar(QChar c) {
+bool isBadNameChar(QChar c) {
   if (c.unicode() < 0x20) return true;
   switch (c.unicode()) {
     case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
@@ -55,13 +43,13 @@ bool Is_BadNameChar(QChar c) {
   }
 }
 
-bool Check_NamePart(const QString& part, const char* what, QString* error) {
+bool checkNamePart(const QString& part, const char* what, QString* error) {
   if (part.isEmpty()) {
     if (error) *error = QStringLiteral("The %1 is empty.").arg(QLatin1String(what));
     return false;
   }
   for (QChar c : part) {
-    if (Is_BadNameChar(c)) {
+    if (isBadNameChar(c)) {
       if (error) *error = QStringLiteral("The %1 \"%2\" holds a character a file name cannot hold.")
                               .arg(QLatin1String(what), part);
       return false;
@@ -72,11 +60,11 @@ bool Check_NamePart(const QString& part, const char* what, QString* error) {
 
 }  // namespace
 
-bool Make_DatName(const QString& modelName, const QString& groupIdText,
-                  const QString& instanceIdText, QString* out, QString* error) {
-  if (!Check_NamePart(modelName, "model name", error) ||
-      !Check_NamePart(groupIdText, "group ID", error) ||
-      !Check_NamePart(instanceIdText, "instance ID", error)) {
+bool makeDatName(const QString& modelName, const QString& groupIdText,
+                 const QString& instanceIdText, QString* out, QString* error) {
+  if (!checkNamePart(modelName, "model name", error) ||
+      !checkNamePart(groupIdText, "group ID", error) ||
+      !checkNamePart(instanceIdText, "instance ID", error)) {
     return false;
   }
   *out = modelName + QStringLiteral("-0x") + groupIdText + QStringLiteral("-0x") + instanceIdText +
@@ -84,7 +72,7 @@ bool Make_DatName(const QString& modelName, const QString& groupIdText,
   return true;
 }
 
-uint32_t IdText_Value(const QString& text) {
+uint32_t idFromText(const QString& text) {
   uint32_t value = 0;
   int digits = 0;
   for (const QChar c : text) {

@@ -16,35 +16,35 @@ using ExmLineList = std::array<QString, kExmLineSlots>;
 
 // The exemplar lines of one slot (0-3 = A-D), as the last OK left them.
 struct ExmSlotLines {
-  QString Letter;  // "A" to "D"
-  ExmLineList DayLines;
-  ExmLineList NightLines;
+  QString letter;  // "A" to "D"
+  ExmLineList dayLines;
+  ExmLineList nightLines;
 };
 
 struct ExmOptions {
-  QString DatName;                    // output package name, see Make_DatName
-  QString SizeText;                   // the window's size label
-  std::array<int32_t, 5> ShowZoom{};  // 1 when zoom level index+1 is shown
-  std::array<int32_t, 4> Scene{};     // Day, Night, Self illuminated, Night-time only
-  std::array<int32_t, 10> PropCheck{};
-  std::array<QString, 9> PropText;
-  uint32_t DxtFlags = 0;              // stored flag bits, see below
+  QString datName;                    // output package name, see makeDatName
+  QString sizeText;                   // the window's size label
+  std::array<int32_t, 5> showZoom{};  // 1 when zoom level index+1 is shown
+  std::array<int32_t, 4> scene{};     // Day, Night, Self illuminated, Night-time only
+  std::array<int32_t, 10> propertyChecks{};  // 1 for each checked property box
+  std::array<QString, 9> propertyTexts;      // the exemplar name, then value boxes 1-8
+  uint32_t dxtFlags = 0;              // stored flag bits, see below
   // The model the options were confirmed for (its name and ID texts at OK):
-  // the lines and DatName were made with them, so a build must not use them
+  // the lines and datName were made with them, so a build must not use them
   // for another name or other IDs.
   QString modelName;
-  QString GroupIdText;
-  QString InstanceIdText;
+  QString groupIdText;
+  QString instanceIdText;
   // Every slot's day and night exemplar lines, made at OK from the options
   // and the model as it stood then; Make DAT encodes those of the enabled
   // slots.
   std::array<ExmSlotLines, 4> slotLines;
 };
 
-// Written whole at every OK of the Exemplar Options window; empty before.
-extern ExmOptions ExmOpt;
-// Back to the empty record (start of the program, tests).
-void Reset_ExmOpt();
+// Whether the options were made for the set's model: its name and ID texts
+// equal those stored at OK. When not, the lines and the package name belong
+// to another name or other IDs, and the options window takes the new ones.
+bool optionsMadeFor(const ExmOptions& options, const FrameSet& set);
 
 // Whether options may be built for the model as it stands: confirmed, and
 // made for the set's model name and ID texts and for the numeric IDs the
@@ -53,20 +53,15 @@ void Reset_ExmOpt();
 // made with.
 bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
                           uint32_t instanceId);
-// True when the model name and ID texts stored at the last OK equal the
-// current App.set.modelName, App.set.groupIdText and App.set.instanceIdText. When they do
-// not, Make DAT opens the Exemplar Options window again instead of building
-// with a name and IDs the lines were not made with.
-bool ExmOpt_MatchesModel();
 
 // The value of the leading hexadecimal digits (at most 8) of an ID text: how
 // the numeric IDs are taken from their texts when the options window opens.
-uint32_t IdText_Value(const QString& text);
+uint32_t idFromText(const QString& text);
 
 // The stored DXT flag bits. They keep the numbering of the libsquish
 // interface the options were first saved with; the installed libsquish numbers
-// its flags differently, so they are translated by Squish_Params before every
-// call and never handed to libsquish as they stand.
+// its flags differently, so they are translated by translateDxtFlags before
+// every call and never handed to libsquish as they stand.
 constexpr uint32_t kDxtClusterFit = 0x08;
 constexpr uint32_t kDxtRangeFit = 0x10;
 constexpr uint32_t kDxtMetricPerceptual = 0x20;
@@ -78,16 +73,16 @@ constexpr uint32_t kExmDxtFlags = kDxtRangeFit | kDxtMetricPerceptual | kDxtWeig
 
 // The arguments for libsquish's compression calls that the stored bits mean.
 struct SquishParams {
-  int Flags = 0;                            // installed libsquish flags, always DXT3
-  std::array<float, 3> Metric{1.f, 1.f, 1.f};  // colour weights (uniform unless perceptual)
+  int flags = 0;                               // installed libsquish flags, always DXT3
+  std::array<float, 3> metric{1.f, 1.f, 1.f};  // colour weights (uniform unless perceptual)
 };
-SquishParams Squish_Params(uint32_t dxtFlags);
+SquishParams translateDxtFlags(uint32_t dxtFlags);
 
 // The output package name: model name, "-0x", group ID text, "-0x", instance
 // ID text, ".Dat". False, with a reason, when a part is empty or holds a
 // character that would take the file out of the Plugins folder or that a file
 // name cannot hold.
-bool Make_DatName(const QString& modelName, const QString& groupIdText,
-                  const QString& instanceIdText, QString* out, QString* error = nullptr);
+bool makeDatName(const QString& modelName, const QString& groupIdText,
+                 const QString& instanceIdText, QString* out, QString* error = nullptr);
 
 }  // namespace roz

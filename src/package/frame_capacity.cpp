@@ -13,7 +13,7 @@ constexpr int32_t kPieceMin = 4;
 
 // The packing state: the counter and the position of the next piece.
 struct PackState {
-  int64_t P = 1;
+  int64_t counter = 1;  // the planes used, plus one
   int32_t x = 0;
   int32_t y = 0;
 };
@@ -21,34 +21,34 @@ struct PackState {
 // One piece: it goes to x; when the next piece of its width would not fit the
 // row, a new row starts below; when the next row would not fit the plane, a
 // new plane starts.
-void Put_Piece(PackState& s, int32_t w, int32_t h) {
+void putPiece(PackState& s, int32_t w, int32_t h) {
   s.x += w;
   if (s.x + w - 1 > kPlaneSize) {
     s.x = 0;
     s.y += h;
     if (s.y + h - 1 > kPlaneSize) {
-      ++s.P;
+      ++s.counter;
       s.y = 0;
     }
   }
 }
 
 // A whole row from x = 0: the pieces it takes end with the row break.
-void Put_Row(PackState& s, int32_t h) {
+void putRow(PackState& s, int32_t h) {
   s.y += h;
   if (s.y + h - 1 > kPlaneSize) {
-    ++s.P;
+    ++s.counter;
     s.y = 0;
   }
 }
 
-// n pieces of one size, with the same result as n calls of Put_Piece: rows
+// n pieces of one size, with the same result as n calls of putPiece: rows
 // and planes that start at 0 repeat exactly, so whole planes are counted at
 // once and only the partial rows and planes at both ends are walked.
-void Put_Pieces(PackState& s, int32_t w, int32_t h, int64_t n) {
+void putPieces(PackState& s, int32_t w, int32_t h, int64_t n) {
   // Finish the row under way.
   while (n > 0 && s.x != 0) {
-    Put_Piece(s, w, h);
+    putPiece(s, w, h);
     --n;
   }
   // Pieces per row from x = 0 and rows per plane from y = 0.
@@ -58,29 +58,29 @@ void Put_Pieces(PackState& s, int32_t w, int32_t h, int64_t n) {
   while ((perPlane + 1) * h - 1 <= kPlaneSize) ++perPlane;
   // Finish the plane under way.
   while (n >= perRow && s.y != 0) {
-    Put_Row(s, h);
+    putRow(s, h);
     n -= perRow;
   }
   // Whole planes.
   const int64_t planes = n / (perRow * perPlane);
-  s.P += planes;
+  s.counter += planes;
   n -= planes * perRow * perPlane;
   // The rows and pieces left over.
   while (n >= perRow) {
-    Put_Row(s, h);
+    putRow(s, h);
     n -= perRow;
   }
   while (n > 0) {
-    Put_Piece(s, w, h);
+    putPiece(s, w, h);
     --n;
   }
 }
 
-int32_t Piece_Side(int32_t side) { return std::max(std::min(side, kPieceMax), kPieceMin); }
+int32_t pieceSide(int32_t side) { return std::max(std::min(side, kPieceMax), kPieceMin); }
 
 }  // namespace
 
-ViewSizes View_Sizes(const QVector<ZoomLevel>& zooms) {
+ViewSizes viewSizes(const QVector<ZoomLevel>& zooms) {
   ViewSizes sizes{};
   const int n = static_cast<int>(std::min<qsizetype>(zooms.size(), 5));
   for (int z = 0; z < n; ++z) {
@@ -91,28 +91,28 @@ ViewSizes View_Sizes(const QVector<ZoomLevel>& zooms) {
   return sizes;
 }
 
-int64_t Capacity_PlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
+int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
                             int64_t frameCount) {
   PackState s;
   if (frameCount > 0) {
     for (int z = 0; z < 5; ++z) {
       if (!showZoom[z]) continue;
       for (int v = 0; v < 4; ++v) {
-        Put_Pieces(s, Piece_Side(sizes[z][v].width), Piece_Side(sizes[z][v].height), frameCount);
+        putPieces(s, pieceSide(sizes[z][v].width), pieceSide(sizes[z][v].height), frameCount);
       }
     }
   }
-  if (s.x > 0 || s.y > 0) ++s.P;
-  return s.P;
+  if (s.x > 0 || s.y > 0) ++s.counter;
+  return s.counter;
 }
 
-int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom) {
+int32_t maxFittingFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom) {
   int32_t lo = 1;
   int32_t hi = kCapacitySearchMax;
   int32_t f = 500;
   // The range halves at every step; the bound only guards the loop.
   for (int step = 0; step < 64 && lo <= hi; ++step) {
-    if (Capacity_PlaneCount(sizes, showZoom, f) > kCapacityPlaneLimit) {
+    if (simulatedPlaneCount(sizes, showZoom, f) > kCapacityPlaneLimit) {
       hi = f - 1;
     } else if (hi == f) {
       return f;
@@ -124,14 +124,14 @@ int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& sh
   return std::max(0, std::min(lo, hi));
 }
 
-FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
+FrameCapacity calculateFrameCapacity(const FrameCapacityInput& in) {
   FrameCapacity out;
   std::array<int32_t, 4> t{1, 0, 0, 0};
   for (int z = 0; z < 5; ++z) {
-    if (!in.ShowZoom[z]) continue;
+    if (!in.showZoom[z]) continue;
     for (int v = 0; v < 4; ++v) {
-      const bool wide = in.Sizes[z][v].width > in.PropMaxSize;
-      const bool tall = in.Sizes[z][v].height > in.PropMaxSize;
+      const bool wide = in.sizes[z][v].width > in.propMaxSize;
+      const bool tall = in.sizes[z][v].height > in.propMaxSize;
       if (wide && tall) {
         t[1] = t[2] = t[3] = 1;
       } else if (wide) {
@@ -141,15 +141,15 @@ FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in) {
       }
     }
   }
-  out.Tiles = t[0] + t[1] + t[2] + t[3];
-  const int32_t scenes = in.NightPresent ? int32_t(in.Day) + int32_t(in.Night) : (in.Day ? 1 : 0);
-  out.props = out.Tiles * scenes;
+  out.tiles = t[0] + t[1] + t[2] + t[3];
+  const int32_t scenes = in.nightPresent ? int32_t(in.day) + int32_t(in.night) : (in.day ? 1 : 0);
+  out.props = out.tiles * scenes;
   out.frames = in.frameCount;
-  out.MaxFrames = Capacity_MaxFrames(in.Sizes, in.ShowZoom);
-  out.TooMany = in.frameCount > kCapacityFrameLimit || in.frameCount > out.MaxFrames;
-  out.PropsText = QString::number(out.props);
-  out.FramesText = QString::number(out.frames);
-  out.MaxFramesText = QString::number(out.MaxFrames);
+  out.maxFrames = maxFittingFrames(in.sizes, in.showZoom);
+  out.tooMany = in.frameCount > kCapacityFrameLimit || in.frameCount > out.maxFrames;
+  out.propsText = QString::number(out.props);
+  out.framesText = QString::number(out.frames);
+  out.maxFramesText = QString::number(out.maxFrames);
   return out;
 }
 

@@ -20,29 +20,30 @@ struct ViewSize {
 };
 using ViewSizes = std::array<std::array<ViewSize, 4>, 5>;
 
-// The view sizes of a loaded animation model (App.set.zooms).
-ViewSizes View_Sizes(const QVector<ZoomLevel>& zooms);
+// The view sizes of a loaded frame set (FrameSet::zooms).
+ViewSizes viewSizes(const QVector<ZoomLevel>& zooms);
 
 // What the calculation reads of the window and the model.
 struct FrameCapacityInput {
-  std::array<bool, 5> ShowZoom{};  // the zoom boxes Check1(0)-(4)
-  bool Day = false;                // Check2(0)
-  bool Night = false;              // Check2(1)
-  bool NightPresent = false;
-  int32_t PropMaxSize = 124;
+  std::array<bool, 5> showZoom{};  // the Show in Zoom boxes
+  bool day = false;                // the Day box
+  bool night = false;              // the Night box
+  bool nightPresent = false;
+  int32_t propMaxSize = 124;
   int32_t frameCount = 0;
-  ViewSizes Sizes{};
+  ViewSizes sizes{};
 };
 
 struct FrameCapacity {
-  int32_t Tiles = 1;       // sub-props per scene (slots A-D in use)
-  int32_t props = 0;       // tiles x scenes
-  int32_t frames = 0;      // the current frame count
-  int32_t MaxFrames = 0;   // the largest frame count that fits
-  bool TooMany = false;    // the frame count is marked red
-  QString PropsText;       // captions of Label3(6), Label3(8), Label3(9)
-  QString FramesText;
-  QString MaxFramesText;
+  int32_t tiles = 1;      // sub-props per scene (slots A-D in use)
+  int32_t props = 0;      // tiles x scenes
+  int32_t frames = 0;     // the current frame count
+  int32_t maxFrames = 0;  // the largest frame count that fits
+  bool tooMany = false;   // the frame count is marked red
+  // The captions of the prop count, frame count and largest frame count.
+  QString propsText;
+  QString framesText;
+  QString maxFramesText;
 };
 
 // The search range of the largest frame count.
@@ -57,16 +58,16 @@ constexpr int64_t kCapacityPlaneLimit = 256;
 // and view, in zoom then view order, each piece the view's size capped at 124
 // and raised to at least 4. A piece whose right or bottom edge lands on
 // pixel 256 counts as fitting.
-int64_t Capacity_PlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
+int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
                             int64_t frameCount);
 
 // The largest frame count (1 to kCapacitySearchMax) whose plane counter is at
 // most kCapacityPlaneLimit, by binary search starting at 500.
-int32_t Capacity_MaxFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom);
+int32_t maxFittingFrames(const ViewSizes& sizes, const std::array<bool, 5>& showZoom);
 
 // The whole calculation: tiles by the slot rule, props = tiles x scenes, the
-// largest frame count and the captions; TooMany when the frame count is above
+// largest frame count and the captions; tooMany when the frame count is above
 // kCapacityFrameLimit or above the largest count.
-FrameCapacity Calc_FrameCapacity(const FrameCapacityInput& in);
+FrameCapacity calculateFrameCapacity(const FrameCapacityInput& in);
 
 }  // namespace roz

@@ -19,9 +19,9 @@ bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray
   QVector<Dxt3Job> jobs;
   jobs.reserve(planes.size());
   for (qsizetype i = 0; i < planes.size(); ++i) {
-    jobs.push_back({&planes[i].Colour, &planes[i].Alpha, &fsh.entries[i].Data});
+    jobs.push_back({&planes[i].colour, &planes[i].alpha, &fsh.entries[i].Data});
   }
-  if (!DXT3_CompressAll(jobs, dxtFlags, error)) return false;
+  if (!compressDxt3Batch(jobs, dxtFlags, error)) return false;
   return encodeFsh(fsh, out, error);
 }
 

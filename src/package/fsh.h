@@ -13,12 +13,12 @@ namespace roz {
 
 // One texture plane: the colour picture and the alpha picture, 256 x 256.
 struct FshPlane {
-  QImage Colour;
-  QImage Alpha;
+  QImage colour;
+  QImage alpha;
 };
 
 // The texture file of one slot and scene from its planes, compressed with the
-// stored DXT flags (ExmOpt.DxtFlags).
+// stored DXT flags (ExmOptions::dxtFlags).
 bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
                   QString* error = nullptr);
 

@@ -52,7 +52,7 @@ PackageBuild::PackageBuild(const FrameSet& set, const ExmOptions& options, const
     : set_(set), options_(options), settings_(settings), context_(context),
       // The numeric IDs of the texts the options were confirmed with: those
       // the window took when it opened.
-      groupId_(IdText_Value(options.GroupIdText)), instanceId_(IdText_Value(options.InstanceIdText)),
+      groupId_(idFromText(options.groupIdText)), instanceId_(idFromText(options.instanceIdText)),
       packer_(slots_, set, pieceLimit(settings.maxTrimSize, settings.propMaxSize), canvas_, context) {
   canvas_.Clear();
 }
@@ -65,10 +65,7 @@ BuildResult buildPackage(const FrameSet& set, const ExmOptions& options, const P
 }
 
 BuildResult PackageBuild::run() {
-  if (options_.modelName != set_.modelName || options_.GroupIdText != set_.groupIdText ||
-      options_.InstanceIdText != set_.instanceIdText) {
-    return {BuildStatus::NotStarted, QString()};
-  }
+  if (!optionsMadeFor(options_, set_)) return {BuildStatus::NotStarted, QString()};
   QString error;
   StageResult r = StageResult::Done;
   // A stage runs only after the ones before it have done all their work.
@@ -94,7 +91,7 @@ BuildResult PackageBuild::run() {
     // folder emptied comes too late: the package is in the Plugins folder,
     // and the build says so.
     context_.setStatus(StatusState::Ready, QStringLiteral("Making DAT  ===  COMPLETE  ==="));
-    context_.ask(slotCount_ == 1 ? Message::BuildEnd : Message::BuildEndMany, options_.DatName);
+    context_.ask(slotCount_ == 1 ? Message::BuildEnd : Message::BuildEndMany, options_.datName);
     return {BuildStatus::Built, QString()};
   }
   context_.setStatus(StatusState::NotReady, QStringLiteral("Making DAT --- CANCELED"));
@@ -114,12 +111,12 @@ void PackageBuild::emptyTempFolder(const QString& statusText) {
 }
 
 void PackageBuild::chooseSlotsAndScenes() {
-  slotCount_ = chooseSlots(slots_, set_, options_.ShowZoom, settings_.propMaxSize, groupId_, instanceId_);
+  slotCount_ = chooseSlots(slots_, set_, options_.showZoom, settings_.propMaxSize, groupId_, instanceId_);
   makeDay_ = true;
   makeNight_ = false;
   if (set_.nightPresent) {
-    makeDay_ = options_.Scene[0] == 1;
-    makeNight_ = options_.Scene[1] == 1;
+    makeDay_ = options_.scene[0] == 1;
+    makeNight_ = options_.scene[1] == 1;
   }
 }
 
@@ -127,14 +124,14 @@ void PackageBuild::chooseSlotsAndScenes() {
 // them would make textures without planes and records without views.
 bool PackageBuild::checkFrames(QString* error) const {
   bool anyZoom = false;
-  for (int32_t z = 0; z < 5; ++z) anyZoom = anyZoom || options_.ShowZoom[z] == 1;
+  for (int32_t z = 0; z < 5; ++z) anyZoom = anyZoom || options_.showZoom[z] == 1;
   if (!anyZoom) return fail(error, QStringLiteral("No zoom level is chosen in the exemplar options."));
   if (!makeDay_ && !makeNight_) {
     return fail(error, QStringLiteral("Neither day nor night props are chosen in the exemplar options."));
   }
   if (set_.frameCount < 1) return fail(error, QStringLiteral("The animation has no frames."));
   for (int32_t z = 0; z < 5; ++z) {
-    if (options_.ShowZoom[z] != 1) continue;
+    if (options_.showZoom[z] != 1) continue;
     if (z >= set_.zooms.size()) return fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
     for (int32_t v = 0; v < 4; ++v) {
       const View& view = set_.zooms[z].views[v];
@@ -149,7 +146,7 @@ bool PackageBuild::checkFrames(QString* error) const {
 }
 
 Dxt3Pipeline& PackageBuild::pipeline() {
-  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.DxtFlags);
+  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.dxtFlags);
   return *pipeline_;
 }
 
@@ -205,13 +202,13 @@ StageResult PackageBuild::packAllPlanes(QString* error) {
   const QString count = QString::number(slotCount_);
   for (int32_t k = 0; k < kSlotCount; ++k) {
     if (!slots_[k].enabled) continue;
-    if (!initSlotRecords(slots_[k], options_.ShowZoom, set_.frameCount, error)) return StageResult::Failed;
+    if (!initSlotRecords(slots_[k], options_.showZoom, set_.frameCount, error)) return StageResult::Failed;
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
       if (packer_.packPlanes(k, kind, kPlanesStart, makeDay_, makeNight_, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
       for (int32_t z = 0; z < 5; ++z) {
-        if (options_.ShowZoom[z] != 1) continue;
+        if (options_.showZoom[z] != 1) continue;
         setProgressText(context_, QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
                                       QStringLiteral("  Zoom : ") + QString::number(z + 1) +
                                       QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') +
@@ -316,7 +313,7 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
 
 StageResult PackageBuild::writeDat(QString* error) {
   setProgressText(context_, QStringLiteral("Making ANP"));
-  const QString datName = options_.DatName;
+  const QString datName = options_.datName;
   for (int scene = 0; scene < 2; ++scene) {
     const bool day = scene == 0;
     if (day ? !makeDay_ : !makeNight_) continue;
@@ -345,14 +342,14 @@ bool PackageBuild::addPropEntries(int32_t k, bool day, QString* error) {
   const PropSlot& slot = slots_[k];
   const QChar letter = slot.letter.isEmpty() ? QChar() : slot.letter.at(0);
   const ExmSlotLines& source = options_.slotLines[static_cast<size_t>(k)];
-  const ExmLineList& list = day ? source.DayLines : source.NightLines;
+  const ExmLineList& list = day ? source.dayLines : source.nightLines;
 
   // The exemplar first.
   QStringList lines;
   QString why;
   PackageEntry exemplar;
   if (!exmListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
-      !exemplarEntry(lines, Exm_Tgi(slot.groupId, slot.instanceId, day), Exm_FileName(letter, day), &exemplar,
+      !exemplarEntry(lines, exemplarTgi(slot.groupId, slot.instanceId, day), exemplarFileName(letter, day), &exemplar,
                      &why)) {
     return fail(error, QStringLiteral("The %1 exemplar of slot %2: %3")
                            .arg(day ? QStringLiteral("day") : QStringLiteral("night"), slot.letter, why));
@@ -360,23 +357,23 @@ bool PackageBuild::addPropEntries(int32_t k, bool day, QString* error) {
 
   // One list of zoom levels gives both the AVP entries and the ATC's AVP
   // instances.
-  const uint32_t s = Scene_Instance(slot.instanceId, day ? 0 : 1);
+  const uint32_t s = sceneInstance(slot.instanceId, day ? 0 : 1);
   AnimRec rec = slot.anim[day ? 0 : 1];
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
-    if (options_.ShowZoom[z] != 1) {
-      rec.Atc.AvpInstance[z] = 0;
-      rec.Avp[z].views[0].width = 0;  // not written
+    if (options_.showZoom[z] != 1) {
+      rec.atc.AvpInstance[z] = 0;
+      rec.avp[z].views[0].width = 0;  // not written
       continue;
     }
-    if (rec.Avp[z].views[0].width == 0) {
+    if (rec.avp[z].views[0].width == 0) {
       return fail(error, QStringLiteral("Zoom level %1 of slot %2 holds no frames.").arg(z + 1).arg(slot.letter));
     }
-    rec.Atc.AvpInstance[z] = s | n++;
+    rec.atc.AvpInstance[z] = s | n++;
   }
   entries_.push_back(std::move(exemplar));
-  for (const AnimEntry& e : Anim_Entries(rec, letter, day, s, slot.groupId)) {
-    entries_.push_back({Tgi{e.Type, e.Group, e.Instance}, e.Name + e.Ext, e.Bytes, {}});
+  for (const AnimEntry& e : animEntries(rec, letter, day, s, slot.groupId)) {
+    entries_.push_back({Tgi{e.type, e.group, e.instance}, e.name + e.ext, e.bytes, {}});
   }
   return true;
 }

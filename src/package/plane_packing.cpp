@@ -415,7 +415,7 @@ PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom
       if (c.nextY < c.y + p.height) c.nextY = c.y + p.height;
 
       if (f == 0 && kind != kKindAlpha) {
-        AvpView& out = s.anim[kind == kKindDay ? 0 : 1].Avp[zoom].views[v];
+        AvpView& out = s.anim[kind == kKindDay ? 0 : 1].avp[zoom].views[v];
         if (!makeAvpView(planeCount_, c.x, c.y, p.width, p.height, p.offsetX, p.offsetY, &out, error)) {
           return PlaneResult::Failed;
         }

@@ -50,7 +50,7 @@ int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<
 
 bool initSlotRecords(PropSlot& slot, const std::array<int32_t, 5>& showZoom, int32_t frameCount,
                      QString* error) {
-  return Init_AnimRecs(&slot.anim, slot.instanceId, slot.groupId, showZoom, frameCount, error);
+  return initAnimRecords(&slot.anim, slot.instanceId, slot.groupId, showZoom, frameCount, error);
 }
 
 }  // namespace roz

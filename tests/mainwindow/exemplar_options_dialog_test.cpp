@@ -16,9 +16,10 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "mainwindow/exemplar_options_store.h"
+#include "mainwindow/modal_runner.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
-#include "mainwindow/modal_runner.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -29,7 +30,7 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_ProgramState();
-    Reset_ExmOpt();
+    exemplarOptions = ExmOptions{};
     App.set.modelName = QStringLiteral("Fountain");
     App.set.groupIdText = QStringLiteral("6A3F1B2C");
     App.set.instanceIdText = QStringLiteral("5D2E0000");
@@ -194,7 +195,7 @@ TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
   // A disabled OK stores nothing.
   f->confirm();
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
-  EXPECT_TRUE(ExmOpt.DatName.isEmpty());
+  EXPECT_TRUE(exemplarOptions.datName.isEmpty());
 }
 
 TEST_F(ExemplarOptionsDialogTest, EditProtocolPerBox) {
@@ -309,43 +310,43 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
 
   EXPECT_EQ(f->result(), QDialog::Accepted);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
-  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(ExmOpt.SizeText, Dec("w16 x h8.5 x d12.25"));
-  EXPECT_EQ(ExmOpt.DxtFlags, 0xB0u);
-  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
-  EXPECT_EQ(ExmOpt.Scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
-  EXPECT_EQ(ExmOpt.PropCheck, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
-  EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("MyProp"));
-  EXPECT_EQ(ExmOpt.PropText[1], QStringLiteral("6"));
-  EXPECT_EQ(ExmOpt.PropText[2], QStringLiteral("24"));  // 30 was refused at OK
-  EXPECT_EQ(ExmOpt.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(ExmOpt.GroupIdText, QStringLiteral("6A3F1B2C"));
-  EXPECT_EQ(ExmOpt.InstanceIdText, QStringLiteral("5D2E0000"));
-  EXPECT_TRUE(ExmOpt_MatchesModel());
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(exemplarOptions.sizeText, Dec("w16 x h8.5 x d12.25"));
+  EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
+  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
+  EXPECT_EQ(exemplarOptions.scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(exemplarOptions.propertyChecks, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(exemplarOptions.propertyTexts[0], QStringLiteral("MyProp"));
+  EXPECT_EQ(exemplarOptions.propertyTexts[1], QStringLiteral("6"));
+  EXPECT_EQ(exemplarOptions.propertyTexts[2], QStringLiteral("24"));  // 30 was refused at OK
+  EXPECT_EQ(exemplarOptions.modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(exemplarOptions.groupIdText, QStringLiteral("6A3F1B2C"));
+  EXPECT_EQ(exemplarOptions.instanceIdText, QStringLiteral("5D2E0000"));
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
 
   // The typed name is the one in the lines of every slot.
   for (int k = 0; k < 4; ++k) {
-    const ExmSlotLines& s = ExmOpt.slotLines[k];
+    const ExmSlotLines& s = exemplarOptions.slotLines[k];
     const QString letter(QChar(u'A' + k));
-    EXPECT_EQ(s.Letter, letter);
-    EXPECT_EQ(s.DayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
-    EXPECT_EQ(s.NightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
+    EXPECT_EQ(s.letter, letter);
+    EXPECT_EQ(s.dayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
+    EXPECT_EQ(s.nightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
   }
-  const ExmSlotLines& a = ExmOpt.slotLines[0];
-  EXPECT_EQ(a.DayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
-  EXPECT_EQ(a.DayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
-  EXPECT_EQ(a.DayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
-  EXPECT_TRUE(a.DayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
-  EXPECT_TRUE(ExmOpt.slotLines[3].NightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
+  const ExmSlotLines& a = exemplarOptions.slotLines[0];
+  EXPECT_EQ(a.dayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
+  EXPECT_EQ(a.dayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
+  EXPECT_EQ(a.dayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
+  EXPECT_TRUE(a.dayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
+  EXPECT_TRUE(exemplarOptions.slotLines[3].nightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
 }
 
 TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way == 0 ? "Cancel" : "close box");
-    Reset_ExmOpt();
-    ExmOpt.DatName = QStringLiteral("Old.Dat");
-    ExmOpt.PropText[0] = QStringLiteral("Old");
-    ExmOpt.slotLines[1].DayLines[0] = QStringLiteral("old");
+    exemplarOptions = ExmOptions{};
+    exemplarOptions.datName = QStringLiteral("Old.Dat");
+    exemplarOptions.propertyTexts[0] = QStringLiteral("Old");
+    exemplarOptions.slotLines[1].dayLines[0] = QStringLiteral("old");
     App.AnimState.OptionsConfirmed = false;
 
     auto f = Open();
@@ -360,10 +361,10 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     }
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_FALSE(App.AnimState.OptionsConfirmed);
-    EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Old.Dat"));
-    EXPECT_EQ(ExmOpt.PropText[0], QStringLiteral("Old"));
-    EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{}));
-    EXPECT_EQ(ExmOpt.slotLines[1].DayLines[0], QStringLiteral("old"));
+    EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Old.Dat"));
+    EXPECT_EQ(exemplarOptions.propertyTexts[0], QStringLiteral("Old"));
+    EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{}));
+    EXPECT_EQ(exemplarOptions.slotLines[1].dayLines[0], QStringLiteral("old"));
   }
 }
 
@@ -386,7 +387,7 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
   auto g = Open();
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), ExmOpt.SizeText);
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), exemplarOptions.sizeText);
   const bool zoom[5] = {false, false, false, true, true};
   for (int z = 0; z < 5; ++z) EXPECT_EQ(zoomCheck(*g, z)->isChecked(), zoom[z]) << z;
   const bool scene[4] = {true, false, true, false};
@@ -402,15 +403,15 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared) {
-  ExmOpt.Scene = {1, 1, 0, 0};
-  ExmOpt.ShowZoom = {0, 0, 1, 0, 0};
-  ExmOpt.PropText = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
+  exemplarOptions.scene = {1, 1, 0, 0};
+  exemplarOptions.showZoom = {0, 0, 1, 0, 0};
+  exemplarOptions.propertyTexts = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
-  ExmOpt.DatName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  ExmOpt.modelName = App.set.modelName;
-  ExmOpt.GroupIdText = App.set.groupIdText;
-  ExmOpt.InstanceIdText = App.set.instanceIdText;
+  exemplarOptions.datName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
+  exemplarOptions.modelName = App.set.modelName;
+  exemplarOptions.groupIdText = App.set.groupIdText;
+  exemplarOptions.instanceIdText = App.set.instanceIdText;
   App.AnimState.OptionsConfirmed = true;
   auto f = Open();
   EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
@@ -429,7 +430,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
     key(textBox(*f, 0), Qt::Key_Return);
     f->confirm();
   }
-  EXPECT_TRUE(ExmOpt_MatchesModel());
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
   struct Change {
     QString roz::FrameSet::*field;
     const char* value;
@@ -439,9 +440,9 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   for (const Change& c : changes) {
     const QString before = App.set.*c.field;
     App.set.*c.field = QLatin1String(c.value);
-    EXPECT_FALSE(ExmOpt_MatchesModel()) << c.value;
+    EXPECT_FALSE(optionsMadeFor(exemplarOptions, App.set)) << c.value;
     App.set.*c.field = before;
-    EXPECT_TRUE(ExmOpt_MatchesModel());
+    EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
   }
 
   App.set.modelName = QStringLiteral("Fountain2");
@@ -452,12 +453,12 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
   g->confirm();
-  EXPECT_TRUE(ExmOpt_MatchesModel());
-  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_EQ(ExmOpt.PropCheck[8], 1);
-  EXPECT_EQ(ExmOpt.slotLines[0].DayLines[2],
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(exemplarOptions.propertyChecks[8], 1);
+  EXPECT_EQ(exemplarOptions.slotLines[0].dayLines[2],
             QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}"));
-  EXPECT_TRUE(ExmOpt.slotLines[0].DayLines[ExmOpt.slotLines[0].DayLines[0].toInt()].contains(
+  EXPECT_TRUE(exemplarOptions.slotLines[0].dayLines[exemplarOptions.slotLines[0].dayLines[0].toInt()].contains(
       QStringLiteral(",&H77770000,")));
 }
 
@@ -514,7 +515,7 @@ TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
   ExemplarOptionsDialog dialog;
   ModalRunner().exec(dialog);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
-  EXPECT_EQ(ExmOpt.DxtFlags, 0xB0u);
+  EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
 }
 
 }  // namespace

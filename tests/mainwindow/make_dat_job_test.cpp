@@ -30,6 +30,7 @@
 #include "package/confirmed_options.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
+#include "mainwindow/exemplar_options_store.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/prop_slots.h"
@@ -64,7 +65,7 @@ class MakeDatJobTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    Reset_ExmOpt();
+    exemplarOptions = ExmOptions{};
     Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& m) {
@@ -82,7 +83,7 @@ class MakeDatJobTest : public ::testing::Test {
     form_.reset();
     SetHost(nullptr);
     SetMsgPresenter(nullptr);
-    Reset_ExmOpt();
+    exemplarOptions = ExmOptions{};
     Reset_ProgramState();
   }
 
@@ -173,7 +174,9 @@ class MakeDatJobTest : public ::testing::Test {
   void Confirm() {
     App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
     App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
-    Store_ExmOptions(test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B")));
+    const ExmOptions chosen =
+        test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+    exemplarOptions = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
     App.AnimState.OptionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
@@ -184,16 +187,16 @@ class MakeDatJobTest : public ::testing::Test {
     settings.maxTrimSize = App.MaxTrimSize;
     settings.propMaxSize = App.PropMaxSize;
     test::RecordingJobContext context;
-    PackageBuild build(App.set, ExmOpt, settings, context);
+    PackageBuild build(App.set, exemplarOptions, settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::Read_Package(pkgcheck::ReadFile(App.folders.plugins + "/" + ExmOpt.DatName), &read);
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::Check_Props(read, props, build.propSlots(), ExmOpt.slotLines, App.groupId,
-                                                ExmOpt.ShowZoom, App.set.frameCount);
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
+                                               exemplarOptions.showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
-    return read.Compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.Compressed);
+    return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
 
   QTemporaryDir dir_;
@@ -230,13 +233,13 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), ExmOpt.DatName).title});
-  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
+  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
   const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
-  ASSERT_EQ(built, QStringList{ExmOpt.DatName});
-  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
+  ASSERT_EQ(built, QStringList{exemplarOptions.datName});
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -265,7 +268,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -273,7 +276,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), ExmOpt.DatName).title});
+  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();
@@ -300,7 +303,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   ASSERT_EQ(options.opened, 1);
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  const QString oldName = ExmOpt.DatName;
+  const QString oldName = exemplarOptions.datName;
 
   App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
@@ -308,8 +311,8 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(options.opened, 2);
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
-  EXPECT_EQ(ExmOpt.DatName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_NE(ExmOpt.DatName, oldName);
+  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_NE(exemplarOptions.datName, oldName);
   EXPECT_EQ(App.instanceId, 0x77770000u);
   EXPECT_TRUE(optionsReadyForBuild());
 
@@ -348,7 +351,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
                                 "Borders 0", "Set_Zoom",  "CurSw RET", "Command3_Click 3", "CmdStt 1"};
     EXPECT_EQ(host.calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{Build_Msg(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
-                                            fails ? QStringLiteral("The animation has no frames.") : ExmOpt.DatName)
+                                            fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
                                       .title});
     SetHost(nullptr);
     asked_.clear();
@@ -399,8 +402,8 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
               BuildStatus::Built);
     EXPECT_EQ(opened, 2);
     QString want;
-    ASSERT_TRUE(Make_DatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
-    EXPECT_EQ(ExmOpt.DatName, want);
+    ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
+    EXPECT_EQ(exemplarOptions.datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(Check_Package({{0, true}}), QString());
     SetHost(nullptr);

@@ -10,64 +10,64 @@ constexpr uint32_t kBase = 0x5D2E0000;
 constexpr uint32_t kGroup = 0x6A3F1B2C;
 const std::array<int32_t, 5> kZooms345{0, 0, 1, 1, 1};
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray bytesOfHex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
 // The records as the slot's ATC bytes need them (tests/formats/atc_avp_test).
 TEST(AnimRecords, InitFillsTheAtcOfADayAndNightPropShownAtZoom345) {
   std::array<AnimRec, 2> anim;
-  ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, 20));
+  ASSERT_TRUE(initAnimRecords(&anim, kBase, kGroup, kZooms345, 20));
   for (int s = 0; s < 2; ++s) {
-    const uint32_t S = s == 0 ? kBase : kBase + 0x1000;
-    const AtcRec& atc = anim[s].Atc;
+    const uint32_t instance = s == 0 ? kBase : kBase + 0x1000;
+    const AtcRec& atc = anim[s].atc;
     EXPECT_EQ(atc.AtcType, kAtcType) << s;
     EXPECT_EQ(atc.FshType, kFshType) << s;
     EXPECT_EQ(atc.FshGroup, kGroup) << s;
-    EXPECT_EQ(atc.FshInstance, S) << s;
+    EXPECT_EQ(atc.FshInstance, instance) << s;
     EXPECT_EQ(atc.AvpType, kAvpType) << s;
     EXPECT_EQ(atc.AvpGroup, kGroup) << s;
-    EXPECT_EQ(atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, S, S + 1, S + 2})) << s;
+    EXPECT_EQ(atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, instance, instance + 1, instance + 2})) << s;
     EXPECT_EQ(atc.frameCount, 20u) << s;
   }
 }
 
 TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
   std::array<AnimRec, 2> anim;
-  anim[1].Avp[4].views[3] = {9, 8, 7, 6, 5, 4, 3, 2};
-  anim[0].Avp[0].Reserved[5] = 1;
-  anim[0].Avp[0].Head8 = 7;
-  ASSERT_TRUE(Init_AnimRecs(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
-  EXPECT_EQ(anim[1].Avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
-  EXPECT_EQ(encodeAvp(anim[0].Avp[0]).left(36), Hex("75cdad09" "04000000" "01000000" "01000000"
-                                                 "00000000000000000000000000000000" "04000000"));
-  EXPECT_EQ(anim[0].Atc.FshInstance, 0x80000000u);
-  EXPECT_EQ(anim[1].Atc.FshInstance, 0x80001000u);
+  anim[1].avp[4].views[3] = {9, 8, 7, 6, 5, 4, 3, 2};
+  anim[0].avp[0].Reserved[5] = 1;
+  anim[0].avp[0].Head8 = 7;
+  ASSERT_TRUE(initAnimRecords(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
+  EXPECT_EQ(anim[1].avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
+  EXPECT_EQ(encodeAvp(anim[0].avp[0]).left(36), bytesOfHex("75cdad09" "04000000" "01000000" "01000000"
+                                                           "00000000000000000000000000000000" "04000000"));
+  EXPECT_EQ(anim[0].atc.FshInstance, 0x80000000u);
+  EXPECT_EQ(anim[1].atc.FshInstance, 0x80001000u);
   // Only zoom level 5 shown: its AVP takes the scene instance itself.
-  EXPECT_EQ(anim[1].Atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, 0, 0, 0x80001000u}));
-  EXPECT_EQ(anim[1].Atc.frameCount, 7u);
+  EXPECT_EQ(anim[1].atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, 0, 0, 0x80001000u}));
+  EXPECT_EQ(anim[1].atc.frameCount, 7u);
 }
 
 TEST(AnimRecords, InitRefusesWhatTheRecordsCannotHold) {
   std::array<AnimRec, 2> anim;
-  anim[0].Atc.frameCount = 99;
+  anim[0].atc.frameCount = 99;
   QString error;
-  EXPECT_FALSE(Init_AnimRecs(&anim, kBase, kGroup, kZooms345, -1, &error));
-  EXPECT_FALSE(Init_AnimRecs(&anim, 0x7FFFF000u, kGroup, kZooms345, 1, &error));
-  EXPECT_FALSE(Init_AnimRecs(&anim, 0xFFFFF800u, kGroup, kZooms345, 1, &error));
-  EXPECT_EQ(anim[0].Atc.frameCount, 99u);
-  EXPECT_TRUE(Init_AnimRecs(&anim, 0xFFFFE000u, kGroup, kZooms345, 1, &error));
-  EXPECT_EQ(anim[1].Atc.FshInstance, 0xFFFFF000u);
+  EXPECT_FALSE(initAnimRecords(&anim, kBase, kGroup, kZooms345, -1, &error));
+  EXPECT_FALSE(initAnimRecords(&anim, 0x7FFFF000u, kGroup, kZooms345, 1, &error));
+  EXPECT_FALSE(initAnimRecords(&anim, 0xFFFFF800u, kGroup, kZooms345, 1, &error));
+  EXPECT_EQ(anim[0].atc.frameCount, 99u);
+  EXPECT_TRUE(initAnimRecords(&anim, 0xFFFFE000u, kGroup, kZooms345, 1, &error));
+  EXPECT_EQ(anim[1].atc.FshInstance, 0xFFFFF000u);
 }
 
 TEST(AnimRecords, FileNames) {
   struct Case {
     QString got, want;
   } cases[] = {
-      {Atc_FileName(QLatin1Char('A'), true), QStringLiteral("DayAA.ATC")},
-      {Atc_FileName(QLatin1Char('A'), false), QStringLiteral("NightA1A.ATC")},
-      {Atc_FileName(QLatin1Char('B'), true), QStringLiteral("DayBB.ATC")},
-      {Avp_FileName(QLatin1Char('A'), 2, true), QStringLiteral("DayA2A.AVP")},
-      {Avp_FileName(QLatin1Char('A'), 2, false), QStringLiteral("NightA2A.AVP")},
-      {Avp_FileName(QLatin1Char('B'), 2, true), QStringLiteral("DayB2B.AVP")},
+      {atcFileName(QLatin1Char('A'), true), QStringLiteral("DayAA.ATC")},
+      {atcFileName(QLatin1Char('A'), false), QStringLiteral("NightA1A.ATC")},
+      {atcFileName(QLatin1Char('B'), true), QStringLiteral("DayBB.ATC")},
+      {avpFileName(QLatin1Char('A'), 2, true), QStringLiteral("DayA2A.AVP")},
+      {avpFileName(QLatin1Char('A'), 2, false), QStringLiteral("NightA2A.AVP")},
+      {avpFileName(QLatin1Char('B'), 2, true), QStringLiteral("DayB2B.AVP")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -91,37 +91,37 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
   };
   for (const auto& c : cases) {
     std::array<AnimRec, 2> anim;
-    ASSERT_TRUE(Init_AnimRecs(&anim, c.slotInstance, kGroup, kZooms345, 20));
+    ASSERT_TRUE(initAnimRecords(&anim, c.slotInstance, kGroup, kZooms345, 20));
     AnimRec& rec = anim[c.scene];
     for (int z = 2; z < 5; ++z)
-      for (AvpView& v : rec.Avp[z].views) ASSERT_TRUE(makeAvpView(z, 0, 0, 10, 10, 5, 5, &v));
-    const uint32_t S = Scene_Instance(c.slotInstance, c.scene);
-    const QVector<AnimEntry> entries = Anim_Entries(rec, c.letter, c.scene == 0, S, kGroup);
+      for (AvpView& v : rec.avp[z].views) ASSERT_TRUE(makeAvpView(z, 0, 0, 10, 10, 5, 5, &v));
+    const uint32_t propInstance = sceneInstance(c.slotInstance, c.scene);
+    const QVector<AnimEntry> entries = animEntries(rec, c.letter, c.scene == 0, propInstance, kGroup);
     ASSERT_EQ(entries.size(), 4);
     for (int i = 0; i < 4; ++i) {
       const bool atc = i == 3;
-      EXPECT_EQ(entries[i].Type, atc ? kAtcType : kAvpType);
-      EXPECT_EQ(entries[i].Group, kGroup);
-      EXPECT_EQ(entries[i].Instance, c.instances[i]);
-      EXPECT_EQ(entries[i].Name, c.names[i]);
-      EXPECT_EQ(entries[i].Ext, atc ? QStringLiteral(".ATC") : QStringLiteral(".AVP"));
-      EXPECT_EQ(entries[i].Bytes, atc ? encodeAtc(rec.Atc) : encodeAvp(rec.Avp[i + 2]));
+      EXPECT_EQ(entries[i].type, atc ? kAtcType : kAvpType);
+      EXPECT_EQ(entries[i].group, kGroup);
+      EXPECT_EQ(entries[i].instance, c.instances[i]);
+      EXPECT_EQ(entries[i].name, c.names[i]);
+      EXPECT_EQ(entries[i].ext, atc ? QStringLiteral(".ATC") : QStringLiteral(".AVP"));
+      EXPECT_EQ(entries[i].bytes, atc ? encodeAtc(rec.atc) : encodeAvp(rec.avp[i + 2]));
     }
     // The ATC lists the AVP entries under the instances they were given.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.Atc.AvpInstance[i + 2], entries[i].Instance);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.atc.AvpInstance[i + 2], entries[i].instance);
   }
 }
 
 TEST(AnimRecords, OnlyPackedZoomLevelsGiveEntries) {
   std::array<AnimRec, 2> anim;
-  ASSERT_TRUE(Init_AnimRecs(&anim, kBase, kGroup, {0, 0, 0, 0, 1}, 3));
-  ASSERT_TRUE(makeAvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].Avp[4].views[0]));
-  const QVector<AnimEntry> entries = Anim_Entries(anim[0], QLatin1Char('C'), true, kBase, kGroup);
+  ASSERT_TRUE(initAnimRecords(&anim, kBase, kGroup, {0, 0, 0, 0, 1}, 3));
+  ASSERT_TRUE(makeAvpView(0, 0, 0, 8, 8, 0, 0, &anim[0].avp[4].views[0]));
+  const QVector<AnimEntry> entries = animEntries(anim[0], QLatin1Char('C'), true, kBase, kGroup);
   ASSERT_EQ(entries.size(), 2);
-  EXPECT_EQ(entries[0].Name + entries[0].Ext, QStringLiteral("DayC4C.AVP"));
-  EXPECT_EQ(entries[0].Instance, kBase);
-  EXPECT_EQ(entries[1].Name + entries[1].Ext, QStringLiteral("DayCC.ATC"));
-  EXPECT_EQ(entries[1].Bytes.size(), 48);
+  EXPECT_EQ(entries[0].name + entries[0].ext, QStringLiteral("DayC4C.AVP"));
+  EXPECT_EQ(entries[0].instance, kBase);
+  EXPECT_EQ(entries[1].name + entries[1].ext, QStringLiteral("DayCC.ATC"));
+  EXPECT_EQ(entries[1].bytes.size(), 48);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ namespace roz::test {
 inline ExmOptions chosenOptions(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night,
                                 const QString& exemplarName) {
   ExmOptions o;
-  Make_DatName(set.modelName, set.groupIdText, set.instanceIdText, &o.DatName);
-  o.ShowZoom = zooms;
-  o.Scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
-  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  o.PropText = {exemplarName,        QStringLiteral("0"),   QStringLiteral("24"),
+  makeDatName(set.modelName, set.groupIdText, set.instanceIdText, &o.datName);
+  o.showZoom = zooms;
+  o.scene = {day ? 1 : 0, night ? 1 : 0, 0, 0};
+  o.propertyChecks = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  o.propertyTexts = {exemplarName,        QStringLiteral("0"),   QStringLiteral("24"),
                 QStringLiteral("1"), QStringLiteral("1"),   QStringLiteral("0"),
                 QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   return o;
@@ -30,8 +30,8 @@ inline ExmOptions chosenOptions(const FrameSet& set, const std::array<int32_t, 5
 // ... and what OK stores, with the numeric IDs of the set's ID texts.
 inline ExmOptions confirmedOptions(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night,
                                    const QString& exemplarName) {
-  return confirmOptions(chosenOptions(set, zooms, day, night, exemplarName), set, IdText_Value(set.groupIdText),
-                        IdText_Value(set.instanceIdText));
+  return confirmOptions(chosenOptions(set, zooms, day, night, exemplarName), set, idFromText(set.groupIdText),
+                        idFromText(set.instanceIdText));
 }
 
 }  // namespace roz::test

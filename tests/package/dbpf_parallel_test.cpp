@@ -16,7 +16,7 @@ namespace roz {
 namespace {
 
 // Texture-like bytes: runs and repeats with noise, n bytes.
-QByteArray Texture(qsizetype n, uint32_t seed) {
+QByteArray texture(qsizetype n, uint32_t seed) {
   QByteArray b(n, '\0');
   uint32_t s = seed * 2654435761u + 11;
   for (qsizetype i = 0; i < n; ++i) {
@@ -43,16 +43,16 @@ class DbpfParallelTest : public ::testing::Test {
     // exemplars, view records and animation records; large and small,
     // compressible and not.
     entries_ = {
-        {"MillDayA", ".FSH", kTypeFsh, Texture(3 * 1024 * 1024 + 17, 1)},
-        {"MillDayB", ".FSH", kTypeFsh, Texture(700 * 1024, 2)},
-        {"MillNightA", ".FSH", kTypeFsh, Texture(1024 * 1024, 3)},
-        {"DayA", ".EXM", kTypeExemplar, Texture(900, 4)},
-        {"DayA2A", ".AVP", kTypeAvp, Texture(168, 5)},
-        {"DayAA", ".ATC", kTypeAtc, Texture(64, 6)},
+        {"MillDayA", ".FSH", kTypeFsh, texture(3 * 1024 * 1024 + 17, 1)},
+        {"MillDayB", ".FSH", kTypeFsh, texture(700 * 1024, 2)},
+        {"MillNightA", ".FSH", kTypeFsh, texture(1024 * 1024, 3)},
+        {"DayA", ".EXM", kTypeExemplar, texture(900, 4)},
+        {"DayA2A", ".AVP", kTypeAvp, texture(168, 5)},
+        {"DayAA", ".ATC", kTypeAtc, texture(64, 6)},
         {"DayB", ".EXM", kTypeExemplar, QByteArray("EQZB1###")},  // too short to compress
-        {"DayB2B", ".AVP", kTypeAvp, Texture(168, 7)},
-        {"DayBB", ".ATC", kTypeAtc, Texture(64, 8)},
-        {"NightA", ".EXM", kTypeExemplar, Texture(1200, 9)},
+        {"DayB2B", ".AVP", kTypeAvp, texture(168, 7)},
+        {"DayBB", ".ATC", kTypeAtc, texture(64, 8)},
+        {"NightA", ".EXM", kTypeExemplar, texture(1200, 9)},
     };
   }
   // The entries in the order a build makes them.
@@ -67,7 +67,7 @@ class DbpfParallelTest : public ::testing::Test {
   // Writes the entries with the threads given; the status line is written
   // down at every yield (once while it stays the same), and a stop is asked
   // for at a yield under stopAt.
-  DbpfWriteResult Write(const QString& name, unsigned threads, bool early = false) {
+  DbpfWriteResult write(const QString& name, unsigned threads, bool early = false) {
     test::RecordingJobContext context;
     context.onYield = [&](int) {
       const QString c = context.caption;
@@ -81,7 +81,7 @@ class DbpfParallelTest : public ::testing::Test {
     }
     return writePackage(entries, plugins_, name, context, threads);
   }
-  QByteArray PackageBytes(const QString& name) const {
+  QByteArray packageBytes(const QString& name) const {
     QFile f(plugins_ + "/" + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
@@ -94,8 +94,8 @@ class DbpfParallelTest : public ::testing::Test {
 };
 
 TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
-  ASSERT_TRUE(Write("One.Dat", 1).ok());
-  const QByteArray one = PackageBytes("One.Dat");
+  ASSERT_TRUE(write("One.Dat", 1).ok());
+  const QByteArray one = packageBytes("One.Dat");
   const QStringList oneCaptions = captions_;
   DbpfPackage pkg;
   ASSERT_TRUE(parseDbpf(one, pkg));
@@ -104,16 +104,16 @@ TEST_F(DbpfParallelTest, AnyNumberOfThreadsWritesTheBytesOfOne) {
   for (unsigned threads : {0u, 2u, 3u, 8u, 64u}) {
     SCOPED_TRACE(threads);
     captions_.clear();
-    ASSERT_TRUE(Write("Many.Dat", threads).ok());
-    EXPECT_TRUE(PackageBytes("Many.Dat") == one);
+    ASSERT_TRUE(write("Many.Dat", threads).ok());
+    EXPECT_TRUE(packageBytes("Many.Dat") == one);
     EXPECT_EQ(captions_, oneCaptions);
   }
   // Texture files compressed ahead, as the build does, give the same bytes.
   for (unsigned threads : {1u, 8u}) {
     SCOPED_TRACE(threads);
     captions_.clear();
-    ASSERT_TRUE(Write("Early.Dat", threads, true).ok());
-    EXPECT_TRUE(PackageBytes("Early.Dat") == one);
+    ASSERT_TRUE(write("Early.Dat", threads, true).ok());
+    EXPECT_TRUE(packageBytes("Early.Dat") == one);
     EXPECT_EQ(captions_, oneCaptions);
   }
   ASSERT_EQ(oneCaptions.size(), 11);
@@ -129,10 +129,10 @@ TEST_F(DbpfParallelTest, AStopWritesNothing) {
     // Regrouped, the exemplars come first and the texture files last.
     stopAt_ = QStringLiteral("Making DAT --- DBPF Compression : 8/10");
 
-    const DbpfWriteResult r = Write("Stop.Dat", threads, threads == 8);
+    const DbpfWriteResult r = write("Stop.Dat", threads, threads == 8);
     EXPECT_EQ(r.status, DbpfWriteStatus::Canceled);
     EXPECT_EQ(captions_.last(), stopAt_);
-    EXPECT_TRUE(PackageBytes("Stop.Dat").isEmpty());
+    EXPECT_TRUE(packageBytes("Stop.Dat").isEmpty());
     EXPECT_TRUE(QDir(plugins_).entryList(QDir::Files).isEmpty());
   }
 }

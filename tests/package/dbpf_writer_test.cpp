@@ -19,24 +19,24 @@ namespace roz {
 
 namespace {
 
-QByteArray LE(uint32_t v) {
+QByteArray le32(uint32_t v) {
   QByteArray b(4, 0);
   qToLittleEndian<uint32_t>(v, b.data());
   return b;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
+bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // 117 bytes without any repeated sequence: QFS cannot make them shorter.
-QByteArray Incompressible() {
+QByteArray incompressible() {
   QByteArray b;
   for (int i = 0; i < 117; ++i) b += char(i);
   return b;
@@ -59,14 +59,14 @@ class DbpfWriterTest : public ::testing::Test {
   }
 
   // Adds an entry as the stages do.
-  void Register(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
+  void addEntry(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
                 const QByteArray& bytes) {
     entries_.push_back({Tgi{type, kGroup, instance}, name + ext, bytes, {}});
   }
   // Writes the entries added so far (and forgets them); the status line is
   // written down at every yield, and a stop asked for or a fault run at a
   // given yield (1-based).
-  DbpfWriteResult Write(const QString& name) {
+  DbpfWriteResult write(const QString& name) {
     test::RecordingJobContext context;
     context.onYield = [&](int n) {
       ++calls;
@@ -77,8 +77,8 @@ class DbpfWriterTest : public ::testing::Test {
     return writePackage(std::exchange(entries_, {}), plugins_, name, context);
   }
 
-  QString Plugin(const QString& name) const { return plugins_ + "/" + name; }
-  QStringList PluginFiles() const {
+  QString plugin(const QString& name) const { return plugins_ + "/" + name; }
+  QStringList pluginFiles() const {
     return QDir(plugins_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
@@ -94,7 +94,7 @@ class DbpfWriterTest : public ::testing::Test {
 // The registration order of the stages: every FSH file (day files of all
 // slotCount, then night files), then per scene and slot its exemplar, its AVP
 // entries in zoom order and its ATC entry. Names follow the stages' scheme.
-QStringList Registration(int slotCount, const QStringList& scenes, const QVector<int>& zooms) {
+QStringList registration(int slotCount, const QStringList& scenes, const QVector<int>& zooms) {
   QStringList names;
   for (const QString& s : scenes)
     for (int k = 0; k < slotCount; ++k) names << "Model" + s + QChar('A' + k) + ".FSH";
@@ -111,7 +111,7 @@ QStringList Registration(int slotCount, const QStringList& scenes, const QVector
 
 // Regroups names whose index entries carry their registration number, and
 // checks that every entry kept its name.
-QStringList Regrouped(const QStringList& names) {
+QStringList regrouped(const QStringList& names) {
   QVector<PackageEntry> entries;
   for (int i = 0; i < names.size(); ++i) entries.push_back({Tgi{0, 0, static_cast<uint32_t>(i)}, names[i], {}, {}});
   regroupEntries(entries);
@@ -123,7 +123,7 @@ QStringList Regrouped(const QStringList& names) {
   return out;
 }
 
-int Rank(const QString& name) {
+int rank(const QString& name) {
   static const QStringList order = {"EXM", "ATC", "AVP", "FSH"};
   return order.indexOf(name.right(3));
 }
@@ -140,7 +140,7 @@ TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
   QStringList keyed;
   for (const QString& n : names) keyed << n.mid(4) + "." + n.left(3);
   QStringList out;
-  for (const QString& n : Regrouped(keyed)) out << n.right(3) + " " + n.left(n.size() - 4);
+  for (const QString& n : regrouped(keyed)) out << n.right(3) + " " + n.left(n.size() - 4);
   const QStringList expected = {
       "EXM dA",  "EXM dB",  "EXM nA",  "EXM nB",  "ATC dA",  "ATC dB",  "ATC nA",  "ATC nB",
       "AVP dB2", "AVP dB3", "AVP dB4", "AVP dA2", "AVP nA2", "AVP nA3", "AVP nA4", "AVP dA3",
@@ -149,7 +149,7 @@ TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
 }
 
 TEST(DbpfRegroup, OneSlotDayOnly) {
-  const QStringList out = Regrouped(Registration(1, {"Day"}, {2, 3, 4}));
+  const QStringList out = regrouped(registration(1, {"Day"}, {2, 3, 4}));
   EXPECT_EQ(out, (QStringList{"DayA.EXM", "DayAA.ATC", "DayA2A.AVP", "DayA3A.AVP", "DayA4A.AVP",
                               "ModelDayA.FSH"}));
 }
@@ -162,11 +162,11 @@ TEST(DbpfRegroup, EveryBuildComesOutGrouped) {
         QVector<int> zooms;
         for (int z = 0; z < 5; ++z)
           if (mask & (1 << z)) zooms << z;
-        const QStringList names = Registration(slotCount, scenes, zooms);
-        const QStringList out = Regrouped(names);
+        const QStringList names = registration(slotCount, scenes, zooms);
+        const QStringList out = regrouped(names);
         ASSERT_EQ(out.size(), names.size());
         for (int i = 1; i < out.size(); ++i)
-          ASSERT_LE(Rank(out[i - 1]), Rank(out[i]))
+          ASSERT_LE(rank(out[i - 1]), rank(out[i]))
               << slotCount << " slotCount, " << scenes.join('+').toStdString() << ", zoom mask " << mask
               << ": " << out.join(' ').toStdString();
       }
@@ -175,74 +175,76 @@ TEST(DbpfRegroup, EveryBuildComesOutGrouped) {
 }
 
 TEST(DbpfRegroup, ShortAndEmptyListsStay) {
-  EXPECT_TRUE(Regrouped({}).isEmpty());
-  EXPECT_EQ(Regrouped({"A.FSH"}), QStringList{"A.FSH"});
-  EXPECT_EQ(Regrouped({"A.FSH", "A.EXM"}), (QStringList{"A.EXM", "A.FSH"}));
+  EXPECT_TRUE(regrouped({}).isEmpty());
+  EXPECT_EQ(regrouped({"A.FSH"}), QStringList{"A.FSH"});
+  EXPECT_EQ(regrouped({"A.FSH", "A.EXM"}), (QStringList{"A.EXM", "A.FSH"}));
 }
 
 TEST_F(DbpfWriterTest, NothingCompressesSoThereIsNoDirectory) {
-  const QByteArray fsh = Incompressible();
+  const QByteArray fsh = incompressible();
   const QByteArray exm("EQZB1###ab");  // 10 bytes: too short to compress
   const QByteArray avp(12, '\0');      // AVP and ATC are never compressed
   const QByteArray atc(8, '\0');
-  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
-  Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
-  Register("DayA2A", ".AVP", kTypeAvp, kInst, avp);
-  Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
+  addEntry("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  addEntry("DayA", ".EXM", kTypeExemplar, kInst, exm);
+  addEntry("DayA2A", ".AVP", kTypeAvp, kInst, avp);
+  addEntry("DayAA", ".ATC", kTypeAtc, kInst, atc);
 
-  const DbpfWriteResult r = Write("Model-0xA1B2C3D4-0x45670000.Dat");
+  const DbpfWriteResult r = write("Model-0xA1B2C3D4-0x45670000.Dat");
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
 
   // Data in the regrouped order EXM, ATC, AVP, FSH from 96; the index right
   // after the last entry's data.
   QByteArray expected("DBPF");
-  expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
-  expected += LE(4) + LE(96 + 10 + 8 + 12 + 117) + LE(80);
+  expected += le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(7);
+  expected += le32(4) + le32(96 + 10 + 8 + 12 + 117) + le32(80);
   expected += QByteArray(96 - 48, '\0');
   expected += exm + atc + avp + fsh;
-  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(96) + LE(10);
-  expected += LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(106) + LE(8);
-  expected += LE(kTypeAvp) + LE(kGroup) + LE(kInst) + LE(114) + LE(12);
-  expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(126) + LE(117);
-  EXPECT_EQ(ReadAll(Plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
-  EXPECT_EQ(PluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(96) + le32(10);
+  expected += le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(106) + le32(8);
+  expected += le32(kTypeAvp) + le32(kGroup) + le32(kInst) + le32(114) + le32(12);
+  expected += le32(kTypeFsh) + le32(kGroup) + le32(kInst) + le32(126) + le32(117);
+  EXPECT_EQ(readAll(plugin("Model-0xA1B2C3D4-0x45670000.Dat")).toHex(), expected.toHex());
+  EXPECT_EQ(pluginFiles(), QStringList{"Model-0xA1B2C3D4-0x45670000.Dat"});
 }
 
 TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
   const QByteArray atc(48, '\0');  // would compress, but ATC entries never are
-  const QByteArray fsh = Incompressible();
-  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
-  Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
-  Register("DayAA", ".ATC", kTypeAtc, kInst, atc);
+  const QByteArray fsh = incompressible();
+  addEntry("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  addEntry("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
+  addEntry("DayAA", ".ATC", kTypeAtc, kInst, atc);
 
-  const DbpfWriteResult r = Write("P.Dat");
+  const DbpfWriteResult r = write("P.Dat");
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
 
   const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
   QByteArray expected("DBPF");
-  expected += LE(1) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(0) + LE(7);
-  expected += LE(4) + LE(96 + 15 + 48 + 117 + 16) + LE(80);
+  expected += le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(7);
+  expected += le32(4) + le32(96 + 15 + 48 + 117 + 16) + le32(80);
   expected += QByteArray(96 - 48, '\0');
   expected += stored + atc + fsh;
-  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(1000);  // the directory
-  expected += LE(kTypeExemplar) + LE(kGroup) + LE(kInst) + LE(96) + LE(15);
-  expected += LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(111) + LE(48);
-  expected += LE(kTypeFsh) + LE(kGroup) + LE(kInst) + LE(159) + LE(117);
-  expected += LE(0xE86B1EEF) + LE(0xE86B1EEF) + LE(0x286B1F03) + LE(276) + LE(16);
-  EXPECT_EQ(ReadAll(Plugin("P.Dat")).toHex(), expected.toHex());
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(1000);  // the directory
+  expected += le32(kTypeExemplar) + le32(kGroup) + le32(kInst) + le32(96) + le32(15);
+  expected += le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(111) + le32(48);
+  expected += le32(kTypeFsh) + le32(kGroup) + le32(kInst) + le32(159) + le32(117);
+  expected += le32(0xE86B1EEF) + le32(0xE86B1EEF) + le32(0x286B1F03) + le32(276) + le32(16);
+  EXPECT_EQ(readAll(plugin("P.Dat")).toHex(), expected.toHex());
 }
 
 TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
   QByteArray fsh(3000, '\0');
   for (int i = 0; i < fsh.size(); i += 100) fsh[i] = char(i / 100 + 1);
   QByteArray exm = QByteArray("EQZB1###") + QByteArray(400, 'e');
-  Register("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
-  Register("DayA", ".EXM", kTypeExemplar, kInst, exm);
-  for (int z = 2; z <= 4; ++z) Register(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
-  Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+  addEntry("ModelDayA", ".FSH", kTypeFsh, kInst, fsh);
+  addEntry("DayA", ".EXM", kTypeExemplar, kInst, exm);
+  for (int z = 2; z <= 4; ++z) {
+    addEntry(QString("DayA%1A").arg(z), ".AVP", kTypeAvp, kInst | (z - 2), QByteArray(68, char(z)));
+  }
+  addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
 
-  ASSERT_TRUE(Write("One.Dat").ok());
-  const QByteArray file = ReadAll(Plugin("One.Dat"));
+  ASSERT_TRUE(write("One.Dat").ok());
+  const QByteArray file = readAll(plugin("One.Dat"));
   DbpfPackage pkg;
   QString error;
   ASSERT_TRUE(parseDbpf(file, pkg, &error)) << error.toStdString();
@@ -278,8 +280,8 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
 }
 
 TEST_F(DbpfWriterTest, StatusTextCountsTheEntries) {
-  for (int i = 0; i < 7; ++i) Register(QString("E%1").arg(i), ".AVP", kTypeAvp, i, "avp");
-  ASSERT_TRUE(Write("S.Dat").ok());
+  for (int i = 0; i < 7; ++i) addEntry(QString("E%1").arg(i), ".AVP", kTypeAvp, i, "avp");
+  ASSERT_TRUE(write("S.Dat").ok());
   ASSERT_EQ(captions.size(), 8);
   EXPECT_EQ(captions[2], "Making DAT --- DBPF Compression : 3/7");
   EXPECT_EQ(captions[6], "Making DAT --- DBPF Compression : 7/7");
@@ -287,35 +289,35 @@ TEST_F(DbpfWriterTest, StatusTextCountsTheEntries) {
 }
 
 TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
-  ASSERT_TRUE(WriteFile(Plugin("S.Dat"), "older package"));
-  for (int i = 0; i < 5; ++i) Register(QString("DayA%1").arg(i), ".EXM", kTypeExemplar, i, QByteArray(500, 'z'));
+  ASSERT_TRUE(writeFile(plugin("S.Dat"), "older package"));
+  for (int i = 0; i < 5; ++i) addEntry(QString("DayA%1").arg(i), ".EXM", kTypeExemplar, i, QByteArray(500, 'z'));
   abortAt = 3;
 
-  const DbpfWriteResult r = Write("S.Dat");
+  const DbpfWriteResult r = write("S.Dat");
   EXPECT_EQ(r.status, DbpfWriteStatus::Canceled);
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(PluginFiles(), QStringList{"S.Dat"});
-  EXPECT_EQ(ReadAll(Plugin("S.Dat")), QByteArray("older package"));
+  EXPECT_EQ(pluginFiles(), QStringList{"S.Dat"});
+  EXPECT_EQ(readAll(plugin("S.Dat")), QByteArray("older package"));
 
   // The next build writes its own entries only.
   abortAt = -1;
-  Register("Next", ".ATC", kTypeAtc, 1, "next");
-  ASSERT_TRUE(Write("S.Dat").ok());
+  addEntry("Next", ".ATC", kTypeAtc, 1, "next");
+  ASSERT_TRUE(write("S.Dat").ok());
   DbpfPackage pkg;
-  ASSERT_TRUE(parseDbpf(ReadAll(Plugin("S.Dat")), pkg));
+  ASSERT_TRUE(parseDbpf(readAll(plugin("S.Dat")), pkg));
   EXPECT_EQ(pkg.index.size(), 1);
 }
 
 TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
-  ASSERT_TRUE(WriteFile(Plugin("L.Dat"), QByteArray(5000, 'X')));
-  ASSERT_TRUE(WriteFile(Plugin(dbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
-  Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
-  ASSERT_TRUE(Write("L.Dat").ok());
+  ASSERT_TRUE(writeFile(plugin("L.Dat"), QByteArray(5000, 'X')));
+  ASSERT_TRUE(writeFile(plugin(dbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
+  addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+  ASSERT_TRUE(write("L.Dat").ok());
 
-  const QByteArray file = ReadAll(Plugin("L.Dat"));
+  const QByteArray file = readAll(plugin("L.Dat"));
   EXPECT_EQ(file.size(), 96 + 48 + 20);
-  EXPECT_EQ(file.right(20), LE(kTypeAtc) + LE(kGroup) + LE(kInst) + LE(96) + LE(48));
-  EXPECT_EQ(PluginFiles(), QStringList{"L.Dat"});
+  EXPECT_EQ(file.right(20), le32(kTypeAtc) + le32(kGroup) + le32(kInst) + le32(96) + le32(48));
+  EXPECT_EQ(pluginFiles(), QStringList{"L.Dat"});
 }
 
 TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
@@ -329,54 +331,54 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
       {"name with a backslash", "..\\F.Dat", nullptr},
       {"empty name", "", nullptr},
       {"package name taken by a folder", "Folder.Dat",
-       [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("Folder.Dat") + "/inside"); }},
+       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin("Folder.Dat") + "/inside"); }},
       {"temporary name taken by a folder", "F.Dat",
-       [](DbpfWriterTest& t) { QDir().mkpath(t.Plugin("F.Dat.part") + "/inside"); }},
+       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin("F.Dat.part") + "/inside"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QDir(plugins_).removeRecursively();
     QDir().mkpath(plugins_);
-    ASSERT_TRUE(WriteFile(Plugin("F.Dat"), "older package"));
+    ASSERT_TRUE(writeFile(plugin("F.Dat"), "older package"));
     onYield = nullptr;
     calls = 0;
-    Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
-    Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+    addEntry("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(1000, '\0'));
+    addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
     if (c.fault) c.fault(*this);
-    const QStringList before = PluginFiles();
+    const QStringList before = pluginFiles();
 
-    const DbpfWriteResult r = Write(c.datName);
+    const DbpfWriteResult r = write(c.datName);
     EXPECT_EQ(r.status, DbpfWriteStatus::Failed);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(ReadAll(Plugin("F.Dat")), QByteArray("older package"));
-    EXPECT_EQ(PluginFiles(), before);
+    EXPECT_EQ(readAll(plugin("F.Dat")), QByteArray("older package"));
+    EXPECT_EQ(pluginFiles(), before);
     entries_.clear();
   }
 }
 
 TEST_F(DbpfWriterTest, PluginsFolderThatIsNoFolderFails) {
   const QString file = tmp_.filePath("PluginsFile");
-  ASSERT_TRUE(WriteFile(file, "a file"));
+  ASSERT_TRUE(writeFile(file, "a file"));
   for (const QString& plugins : {file, tmp_.filePath("Missing")}) {
     plugins_ = plugins;
-    Register("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
-    const DbpfWriteResult r = Write("F.Dat");
+    addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+    const DbpfWriteResult r = write("F.Dat");
     EXPECT_EQ(r.status, DbpfWriteStatus::Failed) << plugins.toStdString();
     EXPECT_FALSE(r.error.isEmpty());
   }
-  EXPECT_EQ(ReadAll(file), QByteArray("a file"));
+  EXPECT_EQ(readAll(file), QByteArray("a file"));
   EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("Missing")));
 }
 
 TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   const QByteArray text =
       QByteArray("<model Width=\"12.3456789\" Height=\"2.0000004\" Depth=\"5.25\" />") + QByteArray(300, ' ');
-  Register("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(200, 'x'));
-  Register("Model", ".SC4", kTypeModel, kInst, text);
-  ASSERT_TRUE(Write("Model.SC4Model").ok());
+  addEntry("DayA", ".EXM", kTypeExemplar, kInst, QByteArray(200, 'x'));
+  addEntry("Model", ".SC4", kTypeModel, kInst, text);
+  ASSERT_TRUE(write("Model.SC4Model").ok());
 
   DbpfPackage pkg;
-  ASSERT_TRUE(parseDbpf(ReadAll(Plugin("Model.SC4Model")), pkg));
+  ASSERT_TRUE(parseDbpf(readAll(plugin("Model.SC4Model")), pkg));
   ASSERT_EQ(pkg.dir.size(), 2);  // the model entry went in compressed
   EXPECT_EQ(pkg.dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 

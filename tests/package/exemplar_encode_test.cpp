@@ -21,18 +21,18 @@ namespace {
 using exm_test::kDayLines;
 
 TEST(ExemplarEncode, FileNamesAndIdentities) {
-  EXPECT_EQ(Exm_FileName('A', true), "DayA");
-  EXPECT_EQ(Exm_FileName('C', false), "NightC");
-  EXPECT_EQ(Exm_Tgi(0x0C5B3A10, 0x5A2B2000, true), (Tgi{0x6534284A, 0x0C5B3A10, 0x5A2B2000}));
-  EXPECT_EQ(Exm_Tgi(0x0C5B3A10, 0x5A2B2000, false), (Tgi{0x6534284A, 0x0C5B3A10, 0x5A2B3000}));
-  EXPECT_EQ(Exm_Tgi(1, 0xDA2B6000, false).Instance, 0xDA2B7000u);
+  EXPECT_EQ(exemplarFileName('A', true), "DayA");
+  EXPECT_EQ(exemplarFileName('C', false), "NightC");
+  EXPECT_EQ(exemplarTgi(0x0C5B3A10, 0x5A2B2000, true), (Tgi{0x6534284A, 0x0C5B3A10, 0x5A2B2000}));
+  EXPECT_EQ(exemplarTgi(0x0C5B3A10, 0x5A2B2000, false), (Tgi{0x6534284A, 0x0C5B3A10, 0x5A2B3000}));
+  EXPECT_EQ(exemplarTgi(1, 0xDA2B6000, false).Instance, 0xDA2B7000u);
 }
 
 TEST(ExemplarEntry, EncodedUnderItsIdentity) {
-  const Tgi tgi = Exm_Tgi(0x0C5B3A10, 0x5A2B2000, false);
+  const Tgi tgi = exemplarTgi(0x0C5B3A10, 0x5A2B2000, false);
   QString error;
   PackageEntry entry;
-  ASSERT_TRUE(exemplarEntry(kDayLines, tgi, Exm_FileName('B', false), &entry, &error)) << error.toStdString();
+  ASSERT_TRUE(exemplarEntry(kDayLines, tgi, exemplarFileName('B', false), &entry, &error)) << error.toStdString();
 
   QByteArray expected;
   ASSERT_TRUE(encodeExemplar(kDayLines, &expected));
@@ -46,12 +46,12 @@ TEST(ExemplarEntry, NoEntryForLinesThatCannotBeEncoded) {
   lines[3] = "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5}";
   QString error;
   PackageEntry entry;
-  EXPECT_FALSE(exemplarEntry(lines, Exm_Tgi(1, 0x10000, true), "DayA", &entry, &error));
+  EXPECT_FALSE(exemplarEntry(lines, exemplarTgi(1, 0x10000, true), "DayA", &entry, &error));
   EXPECT_TRUE(error.startsWith("Line 4: ")) << error.toStdString();
   EXPECT_TRUE(entry.name.isEmpty());
 
   for (const char* name : {"", "../DayA", "sub\\DayA"}) {
-    EXPECT_FALSE(exemplarEntry(kDayLines, Exm_Tgi(1, 0x10000, true), name, &entry, &error)) << name;
+    EXPECT_FALSE(exemplarEntry(kDayLines, exemplarTgi(1, 0x10000, true), name, &entry, &error)) << name;
     EXPECT_TRUE(entry.name.isEmpty());
   }
 }

@@ -17,19 +17,19 @@ constexpr uint32_t kBase = 0x5A2B0000;
 
 // The window's defaults: zoom levels 3-5, Day, the rotation box, the value
 // boxes' first texts and the default name.
-ExmOptions DefaultOpt() {
+ExmOptions defaultOptions() {
   ExmOptions o;
-  o.ShowZoom = {0, 0, 1, 1, 1};
-  o.Scene = {1, 0, 0, 0};
-  o.PropCheck = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  o.PropText = {QStringLiteral("ANP_m_5A2B"), QStringLiteral("0"),   QStringLiteral("24"),
+  o.showZoom = {0, 0, 1, 1, 1};
+  o.scene = {1, 0, 0, 0};
+  o.propertyChecks = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  o.propertyTexts = {QStringLiteral("ANP_m_5A2B"), QStringLiteral("0"),   QStringLiteral("24"),
                 QStringLiteral("1"),          QStringLiteral("1"),   QStringLiteral("0"),
                 QStringLiteral("365"),        QStringLiteral("100"), QStringLiteral("1")};
   return o;
 }
 
 // Lines 1 to 7, the same for every prop but for the name and the zoom mask.
-QStringList Head(const QString& name, const QString& zoomMask = QStringLiteral("&H1C")) {
+QStringList head(const QString& name, const QString& zoomMask = QStringLiteral("&H1C")) {
   return {QStringLiteral("0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}"),
           QStringLiteral("0x00000020:{Exemplar Name}=String:0:{") + name + QLatin1Char('}'),
           QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{") + zoomMask + QLatin1Char('}'),
@@ -52,7 +52,7 @@ QString key(uint32_t e7, uint32_t e15) {
 
 // The lines of a list after checking its shape: count in element 0, the
 // lines after it, nothing beyond.
-QStringList Lines(const ExmLineList& list) {
+QStringList listLines(const ExmLineList& list) {
   bool ok = false;
   const int n = list[0].toInt(&ok);
   EXPECT_TRUE(ok) << list[0].toStdString();
@@ -72,39 +72,39 @@ struct Made {
   QString dayCount, nightCount;
 };
 
-Made Make(const ExmOptions& o, bool nightPresent, QChar letter = u'A', uint32_t inst = kBase) {
+Made make(const ExmOptions& o, bool nightPresent, QChar letter = u'A', uint32_t inst = kBase) {
   ExmLineList d, n;
-  Make_ExmLines(o, kDims, nightPresent, kGroup, letter, inst, &d, &n);
-  return {Lines(d), Lines(n), d[0], n[0]};
+  makeExemplarLines(o, kDims, nightPresent, kGroup, letter, inst, &d, &n);
+  return {listLines(d), listLines(n), d[0], n[0]};
 }
 
 // Default options without night pictures: the night list is the day list but
 // for its name and key.
 TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
-  const Made m = Make(DefaultOpt(), false);
+  const Made m = make(defaultOptions(), false);
   EXPECT_EQ(m.dayCount, QStringLiteral("9"));
   EXPECT_EQ(m.nightCount, QStringLiteral("9"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0));
+  EXPECT_EQ(m.day, head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0));
   EXPECT_EQ(m.night,
-            Head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000));
+            head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000));
 }
 
 TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
-  ExmOptions o = DefaultOpt();
-  o.Scene = {1, 1, 1, 1};  // the day options are not consulted with a night prop
-  const Made m = Make(o, true);
+  ExmOptions o = defaultOptions();
+  o.scene = {1, 1, 1, 1};  // the day options are not consulted with a night prop
+  const Made m = make(o, true);
   EXPECT_EQ(m.dayCount, QStringLiteral("10"));
   EXPECT_EQ(m.nightCount, QStringLiteral("11"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night, Head(QStringLiteral("ANP_m_5A2B_Night_A"))
-                         << kRotation << kSelf << kNsc << key(0, 0x5A2B1000));
+  EXPECT_EQ(m.day, head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night, head(QStringLiteral("ANP_m_5A2B_Night_A"))
+            << kRotation << kSelf << kNsc << key(0, 0x5A2B1000));
 }
 
 TEST(ExmLines, EveryOptionalLineInItsPlace) {
-  ExmOptions o = DefaultOpt();
-  o.PropCheck.fill(1);
-  o.Scene = {1, 0, 1, 0};
-  o.PropText = {QStringLiteral("N"),  QStringLiteral("6"),  QStringLiteral("22"),
+  ExmOptions o = defaultOptions();
+  o.propertyChecks.fill(1);
+  o.scene = {1, 0, 1, 0};
+  o.propertyTexts = {QStringLiteral("N"),  QStringLiteral("6"),  QStringLiteral("22"),
                 QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("7"),
                 QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("2")};
   const QStringList optional = {
@@ -120,18 +120,18 @@ TEST(ExmLines, EveryOptionalLineInItsPlace) {
       QStringLiteral("0x6A959E71:{Requires Power to Appear}=Bool:0:{1}"),
       QStringLiteral("0xEA5393ED:{Requires power to animate}=Bool:0:{1}"),
   };
-  const Made m = Make(o, false);
+  const Made m = make(o, false);
   EXPECT_EQ(m.dayCount, QStringLiteral("19"));
-  EXPECT_EQ(m.day, Head(QStringLiteral("N_Day_A")) + optional << kSelf << key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night, Head(QStringLiteral("N_Night_A")) + optional << key(0x5A2B0000, 0x5A2B1000));
+  EXPECT_EQ(m.day, head(QStringLiteral("N_Day_A")) + optional << kSelf << key(0x5A2B0000, 0));
+  EXPECT_EQ(m.night, head(QStringLiteral("N_Night_A")) + optional << key(0x5A2B0000, 0x5A2B1000));
 
   // Night-time only hides the time settings: their six lines drop out.
-  o.Scene = {1, 0, 1, 1};
-  const Made t = Make(o, false);
+  o.scene = {1, 0, 1, 1};
+  const Made t = make(o, false);
   EXPECT_EQ(t.dayCount, QStringLiteral("14"));
   QStringList withoutTime = optional;
   withoutTime.remove(1, 6);
-  EXPECT_EQ(t.day, Head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << key(0, 0x5A2B0000));
+  EXPECT_EQ(t.day, head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << key(0, 0x5A2B0000));
 }
 
 // Counts and key elements over the slots, scenes and options.
@@ -175,12 +175,12 @@ TEST(ExmLines, CountsAndKeysPerCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExmOptions o = DefaultOpt();
-    o.Scene = c.scene;
-    o.PropCheck = c.check;
-    o.ShowZoom = c.zoom;
+    ExmOptions o = defaultOptions();
+    o.scene = c.scene;
+    o.propertyChecks = c.check;
+    o.showZoom = c.zoom;
     const QChar letter(u'A' + c.slot);
-    const Made m = Make(o, c.nightPresent, letter, kBase + c.slot * 0x3000);
+    const Made m = make(o, c.nightPresent, letter, kBase + c.slot * 0x3000);
     ASSERT_EQ(m.day.size(), c.dayCount);
     ASSERT_EQ(m.night.size(), c.nightCount);
     EXPECT_EQ(m.day.last(), key(c.day7, c.day15));
@@ -194,26 +194,26 @@ TEST(ExmLines, CountsAndKeysPerCase) {
 
 // The name in the name box is the one the lines carry.
 TEST(ExmLines, TypedNameIsWritten) {
-  ExmOptions o = DefaultOpt();
-  o.PropText[0] = QStringLiteral("My Fountain 2");
-  const Made m = Make(o, false, u'B', kBase + 0x3000);
+  ExmOptions o = defaultOptions();
+  o.propertyTexts[0] = QStringLiteral("My Fountain 2");
+  const Made m = make(o, false, u'B', kBase + 0x3000);
   EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Day_B}"));
   EXPECT_EQ(m.night[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Night_B}"));
 }
 
 TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
-  ExmOptions o = DefaultOpt();
+  ExmOptions o = defaultOptions();
   // A base instance with the top bit set keeps it in every slot.
   const std::array<ExmSlotLines, 4> lines = makeSlotLines(o, kDims, false, kGroup, 0x80000000u);
   const uint32_t instances[4] = {0x80000000u, 0x80003000u, 0x80006000u, 0x80009000u};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     const ExmSlotLines& s = lines[k];
-    EXPECT_EQ(s.Letter, QString(QChar(u'A' + k)));
-    EXPECT_EQ(s.DayLines[0], QStringLiteral("9"));
-    EXPECT_EQ(s.DayLines[9], key(instances[k], 0));
-    EXPECT_EQ(s.NightLines[9], key(instances[k], instances[k] + 0x1000));
-    EXPECT_TRUE(s.DayLines[2].endsWith(QStringLiteral("_Day_") + s.Letter + QLatin1Char('}')));
+    EXPECT_EQ(s.letter, QString(QChar(u'A' + k)));
+    EXPECT_EQ(s.dayLines[0], QStringLiteral("9"));
+    EXPECT_EQ(s.dayLines[9], key(instances[k], 0));
+    EXPECT_EQ(s.nightLines[9], key(instances[k], instances[k] + 0x1000));
+    EXPECT_TRUE(s.dayLines[2].endsWith(QStringLiteral("_Day_") + s.letter + QLatin1Char('}')));
   }
 }
 
@@ -227,27 +227,27 @@ TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
       {-2.5, "-2.5"},     {std::numeric_limits<double>::quiet_NaN(), "0"},
       {std::numeric_limits<double>::infinity(), "0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Fmt_General(c.value), QLatin1String(c.general)) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), QLatin1String(c.general)) << c.value;
 
-  ExmOptions o = DefaultOpt();
+  ExmOptions o = defaultOptions();
   ExmLineList d, n;
-  Make_ExmLines(o, ModelSize{3.0, 0.125, 1e20}, false, kGroup, u'A', kBase, &d, &n);
+  makeExemplarLines(o, ModelSize{3.0, 0.125, 1e20}, false, kGroup, u'A', kBase, &d, &n);
   EXPECT_EQ(d[4], QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{3.0,0.125,100000000000000000000.0}"));
 }
 
 TEST(ExmLines, HexValuesWithoutLeadingZeros) {
-  EXPECT_EQ(Exm_Hex(0), QStringLiteral("&H0"));
-  EXPECT_EQ(Exm_Hex(0x0C5B3A10), QStringLiteral("&HC5B3A10"));
-  EXPECT_EQ(Exm_Hex(0xFFFFFFFFu), QStringLiteral("&HFFFFFFFF"));
-  EXPECT_EQ(Exm_ZoomMask({1, 1, 1, 1, 1}), 0x1Fu);
-  EXPECT_EQ(Exm_ZoomMask({0, 0, 0, 1, 0}), 0x8u);
+  EXPECT_EQ(exemplarHex(0), QStringLiteral("&H0"));
+  EXPECT_EQ(exemplarHex(0x0C5B3A10), QStringLiteral("&HC5B3A10"));
+  EXPECT_EQ(exemplarHex(0xFFFFFFFFu), QStringLiteral("&HFFFFFFFF"));
+  EXPECT_EQ(appearanceZoomMask({1, 1, 1, 1, 1}), 0x1Fu);
+  EXPECT_EQ(appearanceZoomMask({0, 0, 0, 1, 0}), 0x8u);
 }
 
 TEST(ExmLines, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
-  EXPECT_TRUE(Exm_TimeSettingsShown({1, 0, 0, 0}));
-  EXPECT_TRUE(Exm_TimeSettingsShown({1, 0, 1, 0}));
-  EXPECT_FALSE(Exm_TimeSettingsShown({1, 1, 0, 0}));
-  EXPECT_FALSE(Exm_TimeSettingsShown({1, 0, 0, 1}));
+  EXPECT_TRUE(showsTimeSettings({1, 0, 0, 0}));
+  EXPECT_TRUE(showsTimeSettings({1, 0, 1, 0}));
+  EXPECT_FALSE(showsTimeSettings({1, 1, 0, 0}));
+  EXPECT_FALSE(showsTimeSettings({1, 0, 0, 1}));
 }
 
 // A name is written as single bytes with a count that must hold its length.
@@ -274,7 +274,7 @@ TEST(ExmLines, NameValidation) {
       {QString(kExmNameMax, QLatin1Char('n')), true},
       {QString(kExmNameMax + 1, QLatin1Char('n')), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Exm_NameValid(c.name), c.valid) << c.name.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(isValidExemplarName(c.name), c.valid) << c.name.toStdString();
   // The longest name still fits the count with its night suffix.
   EXPECT_EQ(kExmNameMax + int(strlen("_Night_A")), 255);
 }

@@ -9,18 +9,14 @@ namespace {
 
 TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
   EXPECT_EQ(kExmDxtFlags, 0xB0u);
-  ExmOpt.DatName = QStringLiteral("x");
-  ExmOpt.ShowZoom[2] = 1;
-  ExmOpt.PropText[8] = QStringLiteral("y");
-  ExmOpt.DxtFlags = kExmDxtFlags;
-  Reset_ExmOpt();
-  EXPECT_TRUE(ExmOpt.DatName.isEmpty());
-  EXPECT_TRUE(ExmOpt.SizeText.isEmpty());
-  EXPECT_EQ(ExmOpt.ShowZoom, (std::array<int32_t, 5>{}));
-  EXPECT_EQ(ExmOpt.Scene, (std::array<int32_t, 4>{}));
-  EXPECT_EQ(ExmOpt.PropCheck, (std::array<int32_t, 10>{}));
-  EXPECT_TRUE(ExmOpt.PropText[8].isEmpty());
-  EXPECT_EQ(ExmOpt.DxtFlags, 0u);
+  const ExmOptions empty;
+  EXPECT_TRUE(empty.datName.isEmpty());
+  EXPECT_TRUE(empty.sizeText.isEmpty());
+  EXPECT_EQ(empty.showZoom, (std::array<int32_t, 5>{}));
+  EXPECT_EQ(empty.scene, (std::array<int32_t, 4>{}));
+  EXPECT_EQ(empty.propertyChecks, (std::array<int32_t, 10>{}));
+  EXPECT_TRUE(empty.propertyTexts[8].isEmpty());
+  EXPECT_EQ(empty.dxtFlags, 0u);
 }
 
 // Options are built only as confirmed for the set's name and ID texts and
@@ -32,20 +28,22 @@ TEST(ExmOptions, ReadyForABuildOnlyAsConfirmedForTheModel) {
   set.instanceIdText = QStringLiteral("5A2B0000");
   ExmOptions options;
   options.modelName = set.modelName;
-  options.GroupIdText = set.groupIdText;
-  options.InstanceIdText = set.instanceIdText;
+  options.groupIdText = set.groupIdText;
+  options.instanceIdText = set.instanceIdText;
   EXPECT_TRUE(optionsReadyForBuild(options, true, set, 0x0C5B3A10, 0x5A2B0000));
+  EXPECT_TRUE(optionsMadeFor(options, set));
   struct Case {
     const char* what;
+    bool madeFor;  // the texts still those of the options
     bool confirmed;
     QString modelName, groupIdText, instanceIdText;
     uint32_t groupId, instanceId;
   } cases[] = {
-      {"instance ID text changed", true, "Mill", "0C5B3A10", "66660000", 0x0C5B3A10, 0x5A2B0000},
-      {"group ID text changed", true, "Mill", "0C5B3A11", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
-      {"model name changed", true, "Mill2", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
-      {"numeric ID no longer that of the texts", true, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x66660000},
-      {"options not confirmed", false, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+      {"instance ID text changed", false, true, "Mill", "0C5B3A10", "66660000", 0x0C5B3A10, 0x5A2B0000},
+      {"group ID text changed", false, true, "Mill", "0C5B3A11", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+      {"model name changed", false, true, "Mill2", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
+      {"numeric ID no longer that of the texts", true, true, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x66660000},
+      {"options not confirmed", true, false, "Mill", "0C5B3A10", "5A2B0000", 0x0C5B3A10, 0x5A2B0000},
   };
   for (const Case& c : cases) {
     FrameSet now = set;
@@ -53,6 +51,7 @@ TEST(ExmOptions, ReadyForABuildOnlyAsConfirmedForTheModel) {
     now.groupIdText = c.groupIdText;
     now.instanceIdText = c.instanceIdText;
     EXPECT_FALSE(optionsReadyForBuild(options, c.confirmed, now, c.groupId, c.instanceId)) << c.what;
+    EXPECT_EQ(optionsMadeFor(options, now), c.madeFor) << c.what;
   }
 }
 
@@ -77,17 +76,17 @@ TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {
        perceptual},
   };
   for (const auto& c : cases) {
-    SquishParams p = Squish_Params(c.stored);
-    EXPECT_EQ(p.Flags, c.flags) << std::hex << c.stored;
-    EXPECT_EQ(p.Metric, c.metric) << std::hex << c.stored;
-    EXPECT_EQ(p.Flags & (squish::kDxt1 | squish::kDxt5 | squish::kBc4 | squish::kBc5), 0);
+    SquishParams p = translateDxtFlags(c.stored);
+    EXPECT_EQ(p.flags, c.flags) << std::hex << c.stored;
+    EXPECT_EQ(p.metric, c.metric) << std::hex << c.stored;
+    EXPECT_EQ(p.flags & (squish::kDxt1 | squish::kDxt5 | squish::kBc4 | squish::kBc5), 0);
   }
 }
 
 TEST(ExmOptions, DatNameOfTheFountain) {
   QString name;
-  ASSERT_TRUE(Make_DatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
-                           QStringLiteral("5D2E0000"), &name));
+  ASSERT_TRUE(makeDatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
+                          QStringLiteral("5D2E0000"), &name));
   EXPECT_EQ(name, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
 }
 
@@ -105,8 +104,8 @@ TEST(ExmOptions, DatNameRefusesNamesThatLeaveThePluginsFolder) {
   for (const auto& c : cases) {
     QString name = QStringLiteral("unchanged");
     QString error;
-    EXPECT_FALSE(Make_DatName(QString::fromLatin1(c.model), QString::fromLatin1(c.group),
-                              QString::fromLatin1(c.instance), &name, &error))
+    EXPECT_FALSE(makeDatName(QString::fromLatin1(c.model), QString::fromLatin1(c.group),
+                             QString::fromLatin1(c.instance), &name, &error))
         << c.model;
     EXPECT_EQ(name, QStringLiteral("unchanged"));
     EXPECT_FALSE(error.isEmpty());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "package/frame_capacity.h"
 
@@ -8,7 +10,7 @@ namespace roz {
 
 namespace {
 
-ViewSizes Uniform(int32_t w, int32_t h) {
+ViewSizes uniformSizes(int32_t w, int32_t h) {
   ViewSizes s{};
   for (auto& zoom : s) {
     for (auto& view : zoom) view = {w, h};
@@ -22,7 +24,7 @@ constexpr std::array<bool, 5> kNoZoom{};
 
 // The packing walked piece by piece, exactly as the counter panel describes
 // it: the reference for the counted version.
-int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, int64_t frames) {
+int64_t slowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, int64_t frames) {
   int64_t p = 1;
   int32_t x = 0, y = 0;
   for (int z = 0; z < 5; ++z) {
@@ -47,30 +49,36 @@ int64_t SlowPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& show, 
   return p;
 }
 
-TEST(FrameCapacity, FullSizeViewsTakeFourPiecesPerPlane) {
-  const ViewSizes s = Uniform(124, 124);
-  // 255 frames of four views fill 255 planes; the counter is one more.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 255), 256);
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 256), 257);
-  EXPECT_EQ(Capacity_MaxFrames(s, kZoom5), 255);
-  // Larger views are cut to 124 first.
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(300, 500), kZoom5), 255);
-}
-
-TEST(FrameCapacity, SmallViewsPackSixtyFourToARowAndRowsToAPlane) {
-  const ViewSizes s = Uniform(4, 4);
-  // 1024 frames x 4 views = 4096 pieces: exactly one full plane.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1024), 2);
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 1025), 3);
-  // Views below 4 pixels (or absent, 0) count as 4.
-  EXPECT_EQ(Capacity_PlaneCount(Uniform(0, 1), kZoom5, 1024), 2);
-  // 16 rows hold exactly one frame of the 4 views each: 16 x 64 / 4 = 256 frames.
-  EXPECT_EQ(Capacity_PlaneCount(s, kZoom5, 16), 2);
-}
-
-TEST(FrameCapacity, NoZoomLevelFitsEveryCount) {
-  EXPECT_EQ(Capacity_PlaneCount(Uniform(124, 124), kNoZoom, 1000000), 1);
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kNoZoom), 1000000);
+// The plane counter (the planes used plus one) after given frame counts, and
+// the largest count that fits, per view size and zoom choice.
+TEST(FrameCapacity, PlaneCounterAndLargestCountPerCase) {
+  constexpr int32_t kNotPinned = -1;
+  struct Case {
+    const char* what;
+    int32_t w, h;
+    std::array<bool, 5> show;
+    std::vector<std::pair<int64_t, int64_t>> counterAfter;  // frames, counter
+    int32_t maxFrames;
+  } cases[] = {
+      // 255 frames of four views fill 255 planes; one frame more starts plane 256.
+      {"full-size views take four pieces per plane", 124, 124, kZoom5, {{255, 256}, {256, 257}}, 255},
+      {"larger views are cut to 124 first", 300, 500, kZoom5, {}, 255},
+      // 1024 frames x 4 views = 4096 pieces: one full plane; 16 frames of the
+      // 4 views fill 16 rows of one plane.
+      {"small views pack 64 to a row", 4, 4, kZoom5, {{1024, 2}, {1025, 3}, {16, 2}}, kNotPinned},
+      {"views below 4 pixels (or absent, 0) count as 4", 0, 1, kZoom5, {{1024, 2}}, kNotPinned},
+      {"three zoom levels of full-size views: 1020 pieces over 12 views", 124, 124, kZoom345, {}, 85},
+      {"no zoom level fits every count", 124, 124, kNoZoom, {{1000000, 1}}, 1000000},
+  };
+  for (const Case& c : cases) {
+    const ViewSizes sizes = uniformSizes(c.w, c.h);
+    for (const auto& [frames, counter] : c.counterAfter) {
+      EXPECT_EQ(simulatedPlaneCount(sizes, c.show, frames), counter) << c.what << ", " << frames << " frames";
+    }
+    if (c.maxFrames != kNotPinned) {
+      EXPECT_EQ(maxFittingFrames(sizes, c.show), c.maxFrames) << c.what;
+    }
+  }
 }
 
 // The counted packing gives the same counter as the walk for mixed sizes,
@@ -91,26 +99,24 @@ TEST(FrameCapacity, CountedPackingMatchesTheWalk) {
     for (auto& z : show) z = next(2) == 1;
     for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64),
                       int64_t(65), int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
-      ASSERT_EQ(Capacity_PlaneCount(s, show, f), SlowPlaneCount(s, show, f))
+      ASSERT_EQ(simulatedPlaneCount(s, show, f), slowPlaneCount(s, show, f))
           << "round " << round << " frames " << f;
     }
   }
 }
 
 TEST(FrameCapacity, SearchFindsTheLargestFittingCount) {
-  const ViewSizes sizes[] = {Uniform(124, 124), Uniform(60, 90), Uniform(4, 4), Uniform(33, 17)};
+  const ViewSizes sizes[] = {uniformSizes(124, 124), uniformSizes(60, 90), uniformSizes(4, 4), uniformSizes(33, 17)};
   for (const ViewSizes& s : sizes) {
     for (const auto& show : {kZoom5, kZoom345}) {
-      const int32_t best = Capacity_MaxFrames(s, show);
+      const int32_t best = maxFittingFrames(s, show);
       ASSERT_GE(best, 1);
-      EXPECT_LE(Capacity_PlaneCount(s, show, best), kCapacityPlaneLimit);
+      EXPECT_LE(simulatedPlaneCount(s, show, best), kCapacityPlaneLimit);
       if (best < kCapacitySearchMax) {
-        EXPECT_GT(Capacity_PlaneCount(s, show, best + 1), kCapacityPlaneLimit);
+        EXPECT_GT(simulatedPlaneCount(s, show, best + 1), kCapacityPlaneLimit);
       }
     }
   }
-  // Three zoom levels of full-size views: 1020 pieces over 12 views.
-  EXPECT_EQ(Capacity_MaxFrames(Uniform(124, 124), kZoom345), 85);
 }
 
 TEST(FrameCapacity, PropsAndMarkPerCase) {
@@ -142,20 +148,20 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FrameCapacityInput in;
-    in.ShowZoom = c.zoom;
-    in.Day = c.day;
-    in.Night = c.night;
-    in.NightPresent = c.nightPresent;
+    in.showZoom = c.zoom;
+    in.day = c.day;
+    in.night = c.night;
+    in.nightPresent = c.nightPresent;
     in.frameCount = c.frames;
-    in.Sizes = Uniform(124, 124);
-    in.Sizes[4][2] = c.big;
-    const FrameCapacity out = Calc_FrameCapacity(in);
-    EXPECT_EQ(out.Tiles, c.tiles);
+    in.sizes = uniformSizes(124, 124);
+    in.sizes[4][2] = c.big;
+    const FrameCapacity out = calculateFrameCapacity(in);
+    EXPECT_EQ(out.tiles, c.tiles);
     EXPECT_EQ(out.props, c.props);
-    EXPECT_EQ(out.TooMany, c.tooMany);
-    EXPECT_EQ(out.PropsText, QString::number(c.props));
-    EXPECT_EQ(out.FramesText, QString::number(c.frames));
-    EXPECT_EQ(out.MaxFramesText, QString::number(out.MaxFrames));
+    EXPECT_EQ(out.tooMany, c.tooMany);
+    EXPECT_EQ(out.propsText, QString::number(c.props));
+    EXPECT_EQ(out.framesText, QString::number(c.frames));
+    EXPECT_EQ(out.maxFramesText, QString::number(out.maxFrames));
   }
 }
 
@@ -163,12 +169,12 @@ TEST(FrameCapacity, ViewSizesOfTheModel) {
   QVector<ZoomLevel> zooms(5);
   zooms[3].views[1].boundingBox.width = 130;
   zooms[3].views[1].boundingBox.height = 40;
-  const ViewSizes s = View_Sizes(zooms);
+  const ViewSizes s = viewSizes(zooms);
   EXPECT_EQ(s[3][1].width, 130);
   EXPECT_EQ(s[3][1].height, 40);
   EXPECT_EQ(s[0][0].width, 0);
   // Nothing loaded: all zero, no access beyond the records.
-  const ViewSizes none = View_Sizes({});
+  const ViewSizes none = viewSizes({});
   EXPECT_EQ(none[4][3].height, 0);
 }
 

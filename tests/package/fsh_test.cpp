@@ -6,20 +6,17 @@
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
+#include "package/solid_picture.h"
 
 namespace roz {
 
 namespace {
 
-QImage Solid(QRgb c) {
-  QImage img(256, 256, QImage::Format_RGB32);
-  img.fill(c);
-  return img;
-}
+QImage solidPlane(QRgb c) { return test::solidPicture(256, 256, c); }
 
 // Plane i: its own colour and alpha, so that entries can be told apart.
-FshPlane Plane(int i) {
-  return {Solid(qRgb(40 * i, 255 - 40 * i, 90)), Solid(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
+FshPlane numberedPlane(int i) {
+  return {solidPlane(qRgb(40 * i, 255 - 40 * i, 90)), solidPlane(qRgb(17 * (i + 3), 17 * (i + 3), 17 * (i + 3)))};
 }
 
 TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
@@ -30,7 +27,7 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     QVector<FshPlane> planes;
-    for (int i = 0; i < c.n; ++i) planes.push_back(Plane(i));
+    for (int i = 0; i < c.n; ++i) planes.push_back(numberedPlane(i));
     QByteArray f;
     QString error;
     ASSERT_TRUE(makeFshBytes(planes, kExmDxtFlags, &f, &error)) << error.toStdString();
@@ -38,7 +35,7 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
     FshFile want;
     ASSERT_TRUE(layOutFsh(&want, c.n));
     for (int i = 0; i < c.n; ++i) {
-      ASSERT_TRUE(DXT3_Compress(planes[i].Colour, planes[i].Alpha, kExmDxtFlags, &want.entries[i].Data));
+      ASSERT_TRUE(compressDxt3(planes[i].colour, planes[i].alpha, kExmDxtFlags, &want.entries[i].Data));
       EXPECT_EQ(f.mid(want.dir[i].Offset + 16, 65536), want.entries[i].Data);
     }
     QByteArray wantBytes;
@@ -48,14 +45,14 @@ TEST(Fsh, EachEntryHoldsItsPlaneCompressedToDxt3) {
 }
 
 TEST(Fsh, RefusesMorePlanesThanTheFileHolds) {
-  QVector<FshPlane> planes(257, Plane(0));
+  QVector<FshPlane> planes(257, numberedPlane(0));
   QByteArray out("kept");
   EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out));
   EXPECT_EQ(out, QByteArray("kept"));
 }
 
 TEST(Fsh, NamesTheBadPlane) {
-  QVector<FshPlane> planes{Plane(0), {QImage(128, 256, QImage::Format_RGB32), Solid(0)}};
+  QVector<FshPlane> planes{numberedPlane(0), {QImage(128, 256, QImage::Format_RGB32), solidPlane(0)}};
   QByteArray out;
   QString error;
   EXPECT_FALSE(makeFshBytes(planes, kExmDxtFlags, &out, &error));

@@ -26,16 +26,16 @@ static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s
 
 namespace {
 
-QString Md5(const QByteArray& bytes) {
+QString md5(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-QString ImageMd5(const QImage& image) {
+QString imageMd5(const QImage& image) {
   QByteArray bytes;
   for (int y = 0; y < image.height(); ++y) {
     bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * image.depth() / 8);
   }
-  return Md5(bytes).left(12) + QStringLiteral(" %1x%2").arg(image.width()).arg(image.height());
+  return md5(bytes).left(12) + QStringLiteral(" %1x%2").arg(image.width()).arg(image.height());
 }
 
 // Writes down what the window would see at every yield and every picture
@@ -47,10 +47,10 @@ class Trace {
  public:
   void watch(test::RecordingJobContext& context, const PackageBuild& build) {
     context.onYield = [this, &context, &build](int) {
-      note(QStringLiteral("Y ") + context.caption + QStringLiteral(" | ") + ImageMd5(build.planeCanvas().Image()));
+      note(QStringLiteral("Y ") + context.caption + QStringLiteral(" | ") + imageMd5(build.planeCanvas().Image()));
       if (!stopAt.isEmpty() && context.caption.startsWith(stopAt) && ++seen_ == stopAtYield) context.stop = true;
     };
-    context.onPicture = [this](const QImage& picture) { note(QStringLiteral("R ") + ImageMd5(picture)); };
+    context.onPicture = [this](const QImage& picture) { note(QStringLiteral("R ") + imageMd5(picture)); };
     context.answer = [this](Message message, const QString& param) {
       const MsgRec m = Build_Msg(messageKey(message), param);
       note(QStringLiteral("M ") + m.title + QLatin1Char('|') + m.text);
@@ -69,7 +69,7 @@ class Trace {
 };
 
 // A picture of w x h with noise that DXT3 and QFS cannot take lightly.
-QImage Noise(int w, int h, uint32_t seed, QImage::Format format, bool grey) {
+QImage noise(int w, int h, uint32_t seed, QImage::Format format, bool grey) {
   QImage image(w, h, QImage::Format_ARGB32);
   uint32_t s = seed * 2654435761u + 7;
   for (int y = 0; y < h; ++y) {
@@ -110,7 +110,7 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
   // Four views of different sizes (one wider and taller than a prop, so all
   // four slots are built), each frame its own pictures; one view's pictures
   // come in other pixel formats, one view's alpha is not grey.
-  void Model(bool night) {
+  void makeModel(bool night) {
     set_.frameCount = 5;
     set_.nightPresent = night;
     settings_.maxTrimSize = 248;
@@ -131,9 +131,9 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
           const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
           FrameEntry r;
           const QImage::Format colourFormat = v == 1 ? QImage::Format_RGB888 : QImage::Format_RGB32;
-          r.dayPicture = Noise(w, h, seed, colourFormat, false);
-          r.alphaPicture = Noise(w, h, seed + 1000, v == 3 ? QImage::Format_ARGB32 : QImage::Format_RGB32, v != 2);
-          if (night) r.nightPicture = Noise(w, h, seed + 2000, QImage::Format_RGB32, false);
+          r.dayPicture = noise(w, h, seed, colourFormat, false);
+          r.alphaPicture = noise(w, h, seed + 1000, v == 3 ? QImage::Format_ARGB32 : QImage::Format_RGB32, v != 2);
+          if (night) r.nightPicture = noise(w, h, seed + 2000, QImage::Format_RGB32, false);
           view.frames.push_back(r);
         }
       }
@@ -141,7 +141,7 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
   }
 
   // The options as the window's OK leaves them.
-  void Confirm(const Build& b) {
+  void confirm(const Build& b) {
     set_.modelName = QStringLiteral("Mill");
     set_.groupIdText = QStringLiteral("0C5B3A10");
     set_.instanceIdText = QStringLiteral("5A2B0000");
@@ -156,8 +156,8 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
 
 TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
   const Build& b = GetParam();
-  Model(b.nightPresent);
-  Confirm(b);
+  makeModel(b.nightPresent);
+  confirm(b);
   test::RecordingJobContext context;
   PackageBuild build(set_, options_, settings_, context);
   Trace trace;
@@ -168,17 +168,17 @@ TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
   const BuildResult r = build.run();
   trace.note(QStringLiteral("E ") + context.caption);
   EXPECT_EQ(r.status, *b.packageMd5 ? BuildStatus::Built : BuildStatus::Canceled);
-  QFile package(settings_.pluginsFolder + "/" + options_.DatName);
+  QFile package(settings_.pluginsFolder + "/" + options_.datName);
   const QByteArray bytes = package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
-  EXPECT_EQ(bytes.isEmpty() ? QString() : Md5(bytes), QString::fromLatin1(b.packageMd5));
-  EXPECT_EQ(Md5(trace.lines.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))
+  EXPECT_EQ(bytes.isEmpty() ? QString() : md5(bytes), QString::fromLatin1(b.packageMd5));
+  EXPECT_EQ(md5(trace.lines.join('\n').toUtf8()), QString::fromLatin1(b.traceMd5))
       << trace.lines.join('\n').toStdString();
   EXPECT_EQ(trace.lines.size(), b.traceLines);
   // ROZ_FINGERPRINT_DIR=<folder> prints the fingerprints and writes each
   // course into the folder, for comparing a changed build with a known one.
   if (qEnvironmentVariableIsSet("ROZ_FINGERPRINT_DIR")) {
-    printf("FINGERPRINT %s \"%s\", \"%s\", %d\n", b.name, qPrintable(bytes.isEmpty() ? QString() : Md5(bytes)),
-           qPrintable(Md5(trace.lines.join('\n').toUtf8())), int(trace.lines.size()));
+    printf("FINGERPRINT %s \"%s\", \"%s\", %d\n", b.name, qPrintable(bytes.isEmpty() ? QString() : md5(bytes)),
+           qPrintable(md5(trace.lines.join('\n').toUtf8())), int(trace.lines.size()));
     QFile dump(QString::fromLocal8Bit(qgetenv("ROZ_FINGERPRINT_DIR")) + "/" + b.name + ".trace");
     if (dump.open(QIODevice::WriteOnly)) dump.write(trace.lines.join('\n').toUtf8());
   }

@@ -19,6 +19,7 @@
 #include "package/package_check.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "package/solid_picture.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -30,12 +31,6 @@ namespace {
 
 constexpr uint32_t kGroup = 0x0C5B3A10;
 constexpr uint32_t kBase = 0x5A2B0000;
-
-QImage Solid(int w, int h, QRgb c) {
-  QImage i(w, h, QImage::Format_RGB32);
-  i.fill(c);
-  return i;
-}
 
 class MakeDatTest : public ::testing::Test {
  public:
@@ -62,7 +57,7 @@ class MakeDatTest : public ::testing::Test {
 
   // A loaded set: every view of zoom index z is sizes[z] square-ish pictures
   // (w x h at zoom 5, halved per zoom level below), frames 0 to frames.
-  void Model(int32_t w, int32_t h, int32_t frames, bool night) {
+  void makeModel(int32_t w, int32_t h, int32_t frames, bool night) {
     set_.frameCount = frames;
     set_.nightPresent = night;
     settings_.maxTrimSize = 124;
@@ -81,55 +76,55 @@ class MakeDatTest : public ::testing::Test {
         // Frames share their pictures (as copied frames do), so long
         // sequences stay small.
         FrameEntry r;
-        r.dayPicture = Solid(zw, zh, qRgb(200, 10 * v, 40 * z));
-        r.alphaPicture = Solid(zw, zh, qRgb(255, 255, 255));
-        r.nightPicture = Solid(zw, zh, qRgb(20, 10 * v, 40 * z));
+        r.dayPicture = test::solidPicture(zw, zh, qRgb(200, 10 * v, 40 * z));
+        r.alphaPicture = test::solidPicture(zw, zh, qRgb(255, 255, 255));
+        r.nightPicture = test::solidPicture(zw, zh, qRgb(20, 10 * v, 40 * z));
         for (int32_t f = 0; f <= frames; ++f) view.frames.push_back(r);
       }
     }
   }
 
   // The options as the window's OK leaves them, for the model as it stands.
-  void Confirm(bool day = true, bool night = true, std::array<int32_t, 5> zooms = {0, 0, 1, 1, 1}) {
+  void confirm(bool day = true, bool night = true, std::array<int32_t, 5> zooms = {0, 0, 1, 1, 1}) {
     if (set_.modelName.isEmpty()) set_.modelName = QStringLiteral("Mill");
     if (set_.groupIdText.isEmpty()) set_.groupIdText = QStringLiteral("0C5B3A10");
     if (set_.instanceIdText.isEmpty()) set_.instanceIdText = QStringLiteral("5A2B0000");
     options_ = test::confirmedOptions(set_, zooms, day, night, QStringLiteral("ANP_Mill_5A2B"));
   }
 
-  PackageBuild& Build() {
+  PackageBuild& build() {
     if (!build_) build_ = std::make_unique<PackageBuild>(set_, options_, settings_, *context_);
     return *build_;
   }
-  BuildStatus Run() { return Build().run().status; }
+  BuildStatus run() { return build().run().status; }
 
-  QString PackagePath() const { return settings_.pluginsFolder + "/" + options_.DatName; }
+  QString packagePath() const { return settings_.pluginsFolder + "/" + options_.datName; }
   // File names joined by "|", so that a failure prints them readably.
-  QString TempFiles() const { return QDir(settings_.tempFolder).entryList(QDir::Files).join('|'); }
-  QString PluginFiles() const {
+  QString tempFiles() const { return QDir(settings_.tempFolder).entryList(QDir::Files).join('|'); }
+  QString pluginFiles() const {
     return QDir(settings_.pluginsFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join('|');
   }
-  QString Msg(const QString& key, const QString& param) const {
+  QString msg(const QString& key, const QString& param) const {
     const MsgRec m = Build_Msg(key, param);
     return m.title + QLatin1Char('|') + m.text;
   }
   // Every message the build asked, as title and text.
-  QStringList Shown() const {
+  QStringList shown() const {
     QStringList shown;
-    for (const auto& [message, param] : context_->asked) shown << Msg(messageKey(message), param);
+    for (const auto& [message, param] : context_->asked) shown << msg(messageKey(message), param);
     return shown;
   }
   // The package read back and checked against the props given.
-  void Expect_Package(const QVector<pkgcheck::PropWant>& props) {
-    const QByteArray file = pkgcheck::ReadFile(PackagePath());
-    ASSERT_FALSE(file.isEmpty()) << "no package " << PackagePath().toStdString();
+  void expectPackage(const QVector<pkgcheck::PropWant>& props) {
+    const QByteArray file = pkgcheck::readFile(packagePath());
+    ASSERT_FALSE(file.isEmpty()) << "no package " << packagePath().toStdString();
     pkgcheck::ReadPackage read;
-    ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-    EXPECT_EQ(pkgcheck::Check_Props(read, props, Build().propSlots(), options_.slotLines, kGroup, options_.ShowZoom,
-                                    set_.frameCount),
+    ASSERT_EQ(pkgcheck::readPackage(file, &read), QString());
+    EXPECT_EQ(pkgcheck::checkProps(read, props, build().propSlots(), options_.slotLines, kGroup, options_.showZoom,
+                                   set_.frameCount),
               QString());
     // The texture files and exemplars were worth compressing.
-    EXPECT_GE(read.Compressed, props.size());
+    EXPECT_GE(read.compressed, props.size());
   }
 
   QTemporaryDir dir_;
@@ -144,23 +139,23 @@ class MakeDatTest : public ::testing::Test {
 };
 
 TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
-  Model(60, 50, 3, false);
-  Confirm(true, true);  // Night is ignored without night pictures
+  makeModel(60, 50, 3, false);
+  confirm(true, true);  // Night is ignored without night pictures
 
-  EXPECT_EQ(Run(), BuildStatus::Built);
-  EXPECT_TRUE(Build().makeDay());
-  EXPECT_FALSE(Build().makeNight());
-  EXPECT_EQ(Build().slotCount(), 1);
+  EXPECT_EQ(run(), BuildStatus::Built);
+  EXPECT_TRUE(build().makeDay());
+  EXPECT_FALSE(build().makeNight());
+  EXPECT_EQ(build().slotCount(), 1);
   EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
-  EXPECT_EQ(Shown(), QStringList{Msg("Build_END", options_.DatName)});
-  EXPECT_EQ(TempFiles(), QString());
-  EXPECT_EQ(PluginFiles(), options_.DatName);
-  Expect_Package({{0, true}});
+  EXPECT_EQ(shown(), QStringList{msg("Build_END", options_.datName)});
+  EXPECT_EQ(tempFiles(), QString());
+  EXPECT_EQ(pluginFiles(), options_.datName);
+  expectPackage({{0, true}});
   // Exemplar, ATC, three AVP entries and the texture file; then the directory.
   pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(pkgcheck::ReadFile(PackagePath()), &read), QString());
+  ASSERT_EQ(pkgcheck::readPackage(pkgcheck::readFile(packagePath()), &read), QString());
   QVector<uint32_t> types;
-  for (const IndexEntry& e : read.Pkg.index) types << e.Type;
+  for (const IndexEntry& e : read.package.index) types << e.Type;
   EXPECT_EQ(types, (QVector<uint32_t>{kTypeExemplar, kTypeAtc, kTypeAvp, kTypeAvp, kTypeAvp, kTypeFsh, kTypeDir}));
 
   // The normal pointer is back before the message (the window's own calls
@@ -168,26 +163,26 @@ TEST_F(MakeDatTest, OneSlotDayOnlyBuildsDayPropsAndReportsBuildEnd) {
   EXPECT_EQ(context_->only("Pointer"), QStringList{"Pointer 0"});
   const qsizetype pointer = context_->log.indexOf("Pointer 0");
   EXPECT_EQ(context_->log.mid(pointer + 1),
-            (QStringList{"Status 1 Making DAT  ===  COMPLETE  ===", "Ask Build_END " + options_.DatName}));
+            (QStringList{"Status 1 Making DAT  ===  COMPLETE  ===", "Ask Build_END " + options_.datName}));
 }
 
 TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
-  Model(130, 100, 2, true);
-  Confirm(true, true);
+  makeModel(130, 100, 2, true);
+  confirm(true, true);
 
-  EXPECT_EQ(Run(), BuildStatus::Built);
-  EXPECT_TRUE(Build().makeDay());
-  EXPECT_TRUE(Build().makeNight());
-  ASSERT_EQ(Build().slotCount(), 2);
-  EXPECT_TRUE(Build().propSlots()[1].enabled);
-  EXPECT_EQ(Build().propSlots()[1].instanceId, kBase + 0x3000);
-  EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.DatName)});
-  Expect_Package({{0, true}, {1, true}, {0, false}, {1, false}});
+  EXPECT_EQ(run(), BuildStatus::Built);
+  EXPECT_TRUE(build().makeDay());
+  EXPECT_TRUE(build().makeNight());
+  ASSERT_EQ(build().slotCount(), 2);
+  EXPECT_TRUE(build().propSlots()[1].enabled);
+  EXPECT_EQ(build().propSlots()[1].instanceId, kBase + 0x3000);
+  EXPECT_EQ(shown(), QStringList{msg("Build_ENDs", options_.datName)});
+  expectPackage({{0, true}, {1, true}, {0, false}, {1, false}});
 
   const QStringList& c = context_->captions;
   EXPECT_TRUE(c.contains("Making BMP-Planes --- Day Alpha Picture  Zoom : 4   Dim.2/2"));
   // The stages in order, each plane of a texture file announced in turn.
-  const int planes = Build().propSlots()[0].planeCount;
+  const int planes = build().propSlots()[0].planeCount;
   ASSERT_GE(planes, 1);
   const QStringList ordered{
       "Setting BMP-Files in Order --- Erasing temporary files",
@@ -197,7 +192,7 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
       "Making FSH --- DXT3 Compression : Day   P# = " + QString::number(planes) + "/" + QString::number(planes) +
           " - Dim.1/2",
       "Making FSH --- Saving FSH",
-      "Making FSH --- DXT3 Compression : Night   P# = 1/" + QString::number(Build().propSlots()[1].planeCount) +
+      "Making FSH --- DXT3 Compression : Night   P# = 1/" + QString::number(build().propSlots()[1].planeCount) +
           " - Dim.2/2",
       "Making ANP",
       "Making DAT --- DBPF Compression : 1/" + QString::number(4 * (3 + 3)),
@@ -213,12 +208,12 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
 }
 
 TEST_F(MakeDatTest, FourSlotsWhenAViewIsWiderAndTaller) {
-  Model(200, 180, 1, false);
-  Confirm();
-  EXPECT_EQ(Run(), BuildStatus::Built);
-  EXPECT_EQ(Build().slotCount(), 4);
-  EXPECT_EQ(Build().propSlots()[3].instanceId, kBase + 0x9000);
-  Expect_Package({{0, true}, {1, true}, {2, true}, {3, true}});
+  makeModel(200, 180, 1, false);
+  confirm();
+  EXPECT_EQ(run(), BuildStatus::Built);
+  EXPECT_EQ(build().slotCount(), 4);
+  EXPECT_EQ(build().propSlots()[3].instanceId, kBase + 0x9000);
+  expectPackage({{0, true}, {1, true}, {2, true}, {3, true}});
 }
 
 TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
@@ -234,10 +229,10 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.abortAfter);
     SetUp();
-    Model(130, 100, 2, true);
-    Confirm();
+    makeModel(130, 100, 2, true);
+    confirm();
     // An older package of the same name stays as it was.
-    QFile old(PackagePath());
+    QFile old(packagePath());
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older package");
     old.close();
@@ -247,14 +242,14 @@ TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
     left.close();
     abortAfter_ = QString::fromLatin1(c.abortAfter);
 
-    EXPECT_EQ(Run(), BuildStatus::Canceled);
+    EXPECT_EQ(run(), BuildStatus::Canceled);
     EXPECT_EQ(context_->caption, "Making DAT --- CANCELED");
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(",").toStdString();
-    EXPECT_EQ(TempFiles(), QString());
-    EXPECT_EQ(PluginFiles(), options_.DatName);
-    EXPECT_EQ(pkgcheck::ReadFile(PackagePath()), QByteArray("older package"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(",").toStdString();
+    EXPECT_EQ(tempFiles(), QString());
+    EXPECT_EQ(pluginFiles(), options_.datName);
+    EXPECT_EQ(pkgcheck::readFile(packagePath()), QByteArray("older package"));
     EXPECT_EQ(context_->log.last(), "Status 0 Making DAT --- CANCELED");
-    EXPECT_TRUE(Build().entries().isEmpty());
+    EXPECT_TRUE(build().entries().isEmpty());
   }
 }
 
@@ -271,16 +266,16 @@ TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.abortAfter);
     SetUp();
-    Model(130, 100, 2, true);
-    Confirm();
+    makeModel(130, 100, 2, true);
+    confirm();
     abortAfter_ = QString::fromLatin1(c.abortAfter);
 
-    EXPECT_EQ(Run(), BuildStatus::Built);
+    EXPECT_EQ(run(), BuildStatus::Built);
     EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
-    EXPECT_EQ(Shown(), QStringList{Msg("Build_ENDs", options_.DatName)});
-    EXPECT_EQ(PluginFiles(), options_.DatName);
-    EXPECT_EQ(pkgcheck::ReadFile(PackagePath()).left(4), QByteArray("DBPF"));
-    EXPECT_EQ(TempFiles(), QString());
+    EXPECT_EQ(shown(), QStringList{msg("Build_ENDs", options_.datName)});
+    EXPECT_EQ(pluginFiles(), options_.datName);
+    EXPECT_EQ(pkgcheck::readFile(packagePath()).left(4), QByteArray("DBPF"));
+    EXPECT_EQ(tempFiles(), QString());
     EXPECT_TRUE(context_->log.last().startsWith("Ask Build_ENDs"));
   }
 }
@@ -288,13 +283,13 @@ TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
 TEST_F(MakeDatTest, APlaneLimitStopsTheBuildWithItsMessage) {
   // 124 x 124 pieces: four to a plane; 300 frames in four views at zoom 5
   // need 300 planes.
-  Model(124, 124, 300, false);
-  Confirm(true, false, {0, 0, 0, 0, 1});
-  EXPECT_EQ(Run(), BuildStatus::Canceled);
-  ASSERT_EQ(Shown().size(), 1);
-  EXPECT_EQ(Shown()[0], Msg("TooMuchPlanes", "256"));
+  makeModel(124, 124, 300, false);
+  confirm(true, false, {0, 0, 0, 0, 1});
+  EXPECT_EQ(run(), BuildStatus::Canceled);
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown()[0], msg("TooMuchPlanes", "256"));
   EXPECT_EQ(context_->caption, "Making DAT --- CANCELED");
-  EXPECT_EQ(PluginFiles(), QString());
+  EXPECT_EQ(pluginFiles(), QString());
 }
 
 TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
@@ -314,15 +309,15 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        "Plugins folder"},
       {"a folder stands where the package is assembled",
        [](MakeDatTest& t) {
-         QDir().mkpath(t.settings_.pluginsFolder + "/" + dbpfPartName(t.options_.DatName) + "/x");
+         QDir().mkpath(t.settings_.pluginsFolder + "/" + dbpfPartName(t.options_.datName) + "/x");
        },
        "cannot be removed"},
       {"a folder stands at the package's name",
-       [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.DatName + "/x"); },
+       [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
        "cannot replace the older one"},
       {"an exemplar line that does not encode",
        [](MakeDatTest& t) {
-         t.options_.slotLines[0].NightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}");
+         t.options_.slotLines[0].nightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}");
        },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
@@ -341,24 +336,24 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Model(130, 100, 2, true);
-    Confirm();
+    makeModel(130, 100, 2, true);
+    confirm();
     c.inject(*this);
 
-    EXPECT_EQ(Run(), BuildStatus::Failed);
+    EXPECT_EQ(run(), BuildStatus::Failed);
     EXPECT_TRUE(context_->caption.startsWith("Making DAT --- FAILED")) << context_->caption.toStdString();
     EXPECT_EQ(context_->state, StatusState::Error);
-    ASSERT_EQ(Shown().size(), 1) << Shown().join("\n").toStdString();
-    EXPECT_TRUE(Shown()[0].startsWith(Msg("Error", QString()))) << Shown()[0].toStdString();
-    EXPECT_TRUE(Shown()[0].contains(QLatin1String(c.reason))) << Shown()[0].toStdString();
-    const QString part = settings_.pluginsFolder + "/" + dbpfPartName(options_.DatName);
-    EXPECT_FALSE(QFileInfo(PackagePath()).isFile());
+    ASSERT_EQ(shown().size(), 1) << shown().join("\n").toStdString();
+    EXPECT_TRUE(shown()[0].startsWith(msg("Error", QString()))) << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].contains(QLatin1String(c.reason))) << shown()[0].toStdString();
+    const QString part = settings_.pluginsFolder + "/" + dbpfPartName(options_.datName);
+    EXPECT_FALSE(QFileInfo(packagePath()).isFile());
     EXPECT_FALSE(QFileInfo(part).isFile());
     if (QFileInfo(settings_.tempFolder).isDir()) {
-      EXPECT_EQ(TempFiles(), QString());
+      EXPECT_EQ(tempFiles(), QString());
     }
     EXPECT_TRUE(context_->log.last().startsWith("Ask Error"));
-    EXPECT_TRUE(Build().entries().isEmpty());
+    EXPECT_TRUE(build().entries().isEmpty());
   }
 }
 
@@ -374,27 +369,27 @@ TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdStartNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Model(60, 50, 1, false);
-    Confirm();
+    makeModel(60, 50, 1, false);
+    confirm();
     c.change(set_);
-    EXPECT_EQ(Run(), BuildStatus::NotStarted);
+    EXPECT_EQ(run(), BuildStatus::NotStarted);
     EXPECT_TRUE(context_->log.isEmpty()) << context_->log.join("\n").toStdString();
-    EXPECT_EQ(PluginFiles(), QString());
+    EXPECT_EQ(pluginFiles(), QString());
   }
 }
 
 TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
   // Only zoom level 5 shown: one AVP entry, instance S, in AvpInstance(4).
-  Model(60, 50, 2, false);
-  Confirm(true, false, {0, 0, 0, 0, 1});
-  ASSERT_EQ(Run(), BuildStatus::Built);
-  Expect_Package({{0, true}});
+  makeModel(60, 50, 2, false);
+  confirm(true, false, {0, 0, 0, 0, 1});
+  ASSERT_EQ(run(), BuildStatus::Built);
+  expectPackage({{0, true}});
 
   // A slot whose records lack a shown zoom level is refused, not written with
   // an ATC naming an AVP that is not there.
   PackageBuild build(set_, options_, settings_, *context_);
   build.chooseSlotsAndScenes();
-  ASSERT_TRUE(initSlotRecords(build.propSlots()[0], options_.ShowZoom, set_.frameCount));
+  ASSERT_TRUE(initSlotRecords(build.propSlots()[0], options_.showZoom, set_.frameCount));
   QString error;
   EXPECT_FALSE(build.addPropEntries(0, true, &error));
   EXPECT_TRUE(error.contains("Zoom level 5 of slot A holds no frames")) << error.toStdString();
@@ -402,32 +397,32 @@ TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
 }
 
 TEST_F(MakeDatTest, ATextureFileFailsOnPlanesItCannotCompress) {
-  Model(60, 50, 1, false);
-  Confirm();
-  Build().chooseSlotsAndScenes();
-  PropSlot& a = Build().propSlots()[0];
+  makeModel(60, 50, 1, false);
+  confirm();
+  build().chooseSlotsAndScenes();
+  PropSlot& a = build().propSlots()[0];
   a.planeCount = 2;
-  a.planes[kKindDay] = {Solid(256, 256, 0), Solid(128, 256, 0)};
-  a.planes[kKindAlpha] = {Solid(256, 256, 0), Solid(256, 256, 0)};
+  a.planes[kKindDay] = {test::solidPicture(256, 256, 0), test::solidPicture(128, 256, 0)};
+  a.planes[kKindAlpha] = {test::solidPicture(256, 256, 0), test::solidPicture(256, 256, 0)};
   QString error;
-  EXPECT_EQ(Build().makeTextureFiles("MillDay", true, "Day", 0, &error), StageResult::Failed);
+  EXPECT_EQ(build().makeTextureFiles("MillDay", true, "Day", 0, &error), StageResult::Failed);
   EXPECT_TRUE(error.contains("Plane 1")) << error.toStdString();
-  EXPECT_TRUE(Build().entries().isEmpty());
+  EXPECT_TRUE(build().entries().isEmpty());
 
   // No planes at all: no empty texture file.
   a.planeCount = 0;
   a.planes = {};
-  EXPECT_EQ(Build().makeTextureFiles("MillDay", true, "Day", 0, &error), StageResult::Failed);
+  EXPECT_EQ(build().makeTextureFiles("MillDay", true, "Day", 0, &error), StageResult::Failed);
   EXPECT_TRUE(error.contains("no texture planes")) << error.toStdString();
-  EXPECT_TRUE(Build().entries().isEmpty());
-  EXPECT_EQ(TempFiles(), QString());
+  EXPECT_TRUE(build().entries().isEmpty());
+  EXPECT_EQ(tempFiles(), QString());
 }
 
 TEST_F(MakeDatTest, TheWindowKeepsAnsweringDuringALargeBuild) {
   // One slot of 256 planes (124 x 124 pieces, four to a plane): a texture
   // file of 16 MB to compress twice over (DXT3, then QFS).
-  Model(124, 124, 256, false);
-  Confirm(true, false, {0, 0, 0, 0, 1});
+  makeModel(124, 124, 256, false);
+  confirm(true, false, {0, 0, 0, 0, 1});
   pumpEvents_ = true;
   QElapsedTimer clock;
   qint64 last = -1, longest = 0;
@@ -442,13 +437,13 @@ TEST_F(MakeDatTest, TheWindowKeepsAnsweringDuringALargeBuild) {
   });
   clock.start();
   timer.start();
-  EXPECT_EQ(Run(), BuildStatus::Built);
+  EXPECT_EQ(run(), BuildStatus::Built);
   timer.stop();
-  EXPECT_EQ(Build().propSlots()[0].planeCount, 256);
+  EXPECT_EQ(build().propSlots()[0].planeCount, 256);
   EXPECT_GT(ticks, 2);
   EXPECT_LT(longest, 400) << "longest gap between timer ticks, ms";
   RecordProperty("LongestGapMs", static_cast<int>(longest));
-  Expect_Package({{0, true}});
+  expectPackage({{0, true}});
 }
 
 TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
@@ -464,14 +459,14 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   ASSERT_TRUE(writePackage({PackageEntry{Tgi{kTypeFsh, kGroup, kBase}, QStringLiteral("MillDayA.FSH"), big, {}}},
                            settings_.pluginsFolder, QStringLiteral("Big.Dat"), *context_)
                   .ok());
-  const QByteArray file = pkgcheck::ReadFile(settings_.pluginsFolder + "/Big.Dat");
+  const QByteArray file = pkgcheck::readFile(settings_.pluginsFolder + "/Big.Dat");
   pkgcheck::ReadPackage read;
-  ASSERT_EQ(pkgcheck::Read_Package(file, &read), QString());
-  ASSERT_EQ(read.Pkg.index.size(), 2);
+  ASSERT_EQ(pkgcheck::readPackage(file, &read), QString());
+  ASSERT_EQ(read.package.index.size(), 2);
   QByteArray stored;
-  ASSERT_TRUE(dbpfEntryBytes(file, read.Pkg.index[0], stored));
+  ASSERT_TRUE(dbpfEntryBytes(file, read.package.index[0], stored));
   EXPECT_EQ(stored, want);
-  EXPECT_EQ(read.entries.value(pkgcheck::TgiText(kTypeFsh, kGroup, kBase)), big);
+  EXPECT_EQ(read.entries.value(pkgcheck::tgiText(kTypeFsh, kGroup, kBase)), big);
 }
 
 }  // namespace

@@ -26,43 +26,43 @@ namespace roz {
 
 namespace pkgcheck {
 
-inline uint32_t U32(const QByteArray& b, qsizetype at) {
+inline uint32_t u32(const QByteArray& b, qsizetype at) {
   return qFromLittleEndian<uint32_t>(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 
-inline QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')); }
-inline QString TgiText(uint32_t t, uint32_t g, uint32_t i) {
-  return Hex(t) + QLatin1Char('/') + Hex(g) + QLatin1Char('/') + Hex(i);
+inline QString hexText(uint32_t v) { return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0')); }
+inline QString tgiText(uint32_t t, uint32_t g, uint32_t i) {
+  return hexText(t) + QLatin1Char('/') + hexText(g) + QLatin1Char('/') + hexText(i);
 }
 
 // The package's entries by identity, each decoded to its uncompressed bytes.
 struct ReadPackage {
-  DbpfPackage Pkg;
-  QHash<QString, QByteArray> entries;  // key TgiText
-  int Compressed = 0;
+  DbpfPackage package;
+  QHash<QString, QByteArray> entries;  // key tgiText
+  int compressed = 0;
 };
 
 // Empty when every index entry lies inside the file and every compressed
 // entry decodes to its directory size; else the first problem.
-inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
+inline QString readPackage(const QByteArray& file, ReadPackage* out) {
   QString error;
-  if (!parseDbpf(file, out->Pkg, &error)) return QStringLiteral("parse: ") + error;
-  const DbpfHeader& h = out->Pkg.header;
+  if (!parseDbpf(file, out->package, &error)) return QStringLiteral("parse: ") + error;
+  const DbpfHeader& h = out->package.header;
   if (QByteArray(h.Magic, 4) != "DBPF" || h.MajorVersion != 1 || h.IndexMajorVersion != 7)
     return QStringLiteral("header is not DBPF 1.0 / index 7");
-  if (h.IndexCount != static_cast<uint32_t>(out->Pkg.index.size())) return QStringLiteral("index count");
+  if (h.IndexCount != static_cast<uint32_t>(out->package.index.size())) return QStringLiteral("index count");
   if (static_cast<qint64>(h.IndexOffset) + h.IndexSize != file.size())
     return QStringLiteral("the index does not end the file");
-  for (const IndexEntry& e : out->Pkg.index) {
-    const QString key = TgiText(e.Type, e.Group, e.Instance);
+  for (const IndexEntry& e : out->package.index) {
+    const QString key = tgiText(e.Type, e.Group, e.Instance);
     if (e.Offset < 96 || static_cast<qint64>(e.Offset) + e.Size > h.IndexOffset)
       return QStringLiteral("entry %1 lies outside the data").arg(key);
     if (e.Type == kTypeDir) continue;
     QByteArray stored;
     if (!dbpfEntryBytes(file, e, stored)) return QStringLiteral("entry %1 unreadable").arg(key);
-    const DirEntry* d = findDirEntry(out->Pkg.dir, e);
+    const DirEntry* d = findDirEntry(out->package.dir, e);
     if (d) {
-      if (stored.size() < 9 || U32(stored, 0) != e.Size || uchar(stored[4]) != 0x10 || uchar(stored[5]) != 0xFB)
+      if (stored.size() < 9 || u32(stored, 0) != e.Size || uchar(stored[4]) != 0x10 || uchar(stored[5]) != 0xFB)
         return QStringLiteral("entry %1: bad QFS header").arg(key);
       const uint32_t size = (uint32_t(uchar(stored[6])) << 16) | (uint32_t(uchar(stored[7])) << 8) | uchar(stored[8]);
       if (size != d->UncompressedSize) return QStringLiteral("entry %1: QFS size differs from directory").arg(key);
@@ -70,23 +70,23 @@ inline QString Read_Package(const QByteArray& file, ReadPackage* out) {
         return QStringLiteral("entry %1 does not decode").arg(key);
       if (stored.size() != static_cast<qsizetype>(d->UncompressedSize))
         return QStringLiteral("entry %1 decodes to the wrong size").arg(key);
-      ++out->Compressed;
+      ++out->compressed;
     }
     if (out->entries.contains(key)) return QStringLiteral("entry %1 twice").arg(key);
     out->entries.insert(key, stored);
   }
-  if (out->Compressed != out->Pkg.dirCount) return QStringLiteral("directory lists entries the index lacks");
+  if (out->compressed != out->package.dirCount) return QStringLiteral("directory lists entries the index lacks");
   return QString();
 }
 
 // What one prop of the package should hold.
 struct PropWant {
-  int32_t Slot = 0;
-  bool Day = true;
+  int32_t slot = 0;
+  bool day = true;
 };
 
-inline QStringList Lines_Of(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
-  const ExmLineList& list = day ? slotLines[size_t(slot)].DayLines : slotLines[size_t(slot)].NightLines;
+inline QStringList linesOf(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
+  const ExmLineList& list = day ? slotLines[size_t(slot)].dayLines : slotLines[size_t(slot)].nightLines;
   QStringList lines;
   exmListLines(QStringList(list.begin(), list.end()), &lines);
   return lines;
@@ -97,58 +97,58 @@ inline QStringList Lines_Of(const std::array<ExmSlotLines, 4>& slotLines, int32_
 // slot's plane count), its ATC and one AVP per shown zoom level, every AVP
 // that the ATC names present; else the first problem. The slots are those of
 // the build, the lines those of its options.
-inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& props, const PropSlots& builtSlots,
-                           const std::array<ExmSlotLines, 4>& slotLines, uint32_t group,
-                           const std::array<int32_t, 5>& showZoom, int32_t frameCount) {
+inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& props, const PropSlots& builtSlots,
+                          const std::array<ExmSlotLines, 4>& slotLines, uint32_t group,
+                          const std::array<int32_t, 5>& showZoom, int32_t frameCount) {
   int shown = 0;
   for (int32_t z : showZoom) shown += z == 1;
   const int want = static_cast<int>(props.size()) * (3 + shown);
   if (read.entries.size() != want)
     return QStringLiteral("%1 entries, want %2").arg(read.entries.size()).arg(want);
   for (const PropWant& p : props) {
-    const PropSlot& slot = builtSlots[size_t(p.Slot)];
-    const uint32_t s = Scene_Instance(slot.instanceId, p.Day ? 0 : 1);
-    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.letter, p.Day ? "day" : "night");
+    const PropSlot& slot = builtSlots[size_t(p.slot)];
+    const uint32_t s = sceneInstance(slot.instanceId, p.day ? 0 : 1);
+    const QString what = QStringLiteral("slot %1 %2: ").arg(slot.letter, p.day ? "day" : "night");
     // Exemplar.
-    const QByteArray exm = read.entries.value(TgiText(kTypeExemplar, group, s));
+    const QByteArray exm = read.entries.value(tgiText(kTypeExemplar, group, s));
     exm_test::DecodedExemplar decoded;
     QString why;
     if (!exm_test::Decode_Exemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
-    const QStringList lines = Lines_Of(slotLines, p.Slot, p.Day);
+    const QStringList lines = linesOf(slotLines, p.slot, p.day);
     if (lines.isEmpty()) return what + QStringLiteral("no lines");
     why = exm_test::Compare_Lines(lines, decoded);
     if (!why.isEmpty()) return what + QStringLiteral("exemplar differs: ") + why;
     // Texture file.
-    const QByteArray fsh = read.entries.value(TgiText(kTypeFsh, group, s));
+    const QByteArray fsh = read.entries.value(tgiText(kTypeFsh, group, s));
     const int32_t n = slot.planeCount;
     if (n < 1 || fsh.size() != static_cast<qsizetype>(fshFileSize(n)))
       return what + QStringLiteral("FSH of %1 bytes for %2 planes").arg(fsh.size()).arg(n);
-    if (!fsh.startsWith("SHPI") || U32(fsh, 4) != uint32_t(fsh.size()) || U32(fsh, 8) != uint32_t(n) ||
+    if (!fsh.startsWith("SHPI") || u32(fsh, 4) != uint32_t(fsh.size()) || u32(fsh, 8) != uint32_t(n) ||
         fsh.mid(12, 4) != "G264")
       return what + QStringLiteral("FSH header");
     for (int32_t i = 0; i < n; ++i) {
-      const uint32_t at = U32(fsh, 16 + 8 * i + 4);
+      const uint32_t at = u32(fsh, 16 + 8 * i + 4);
       if (at + kFshEntryBytes > uint32_t(fsh.size())) return what + QStringLiteral("FSH entry outside");
       if (uchar(fsh[at]) != kFshCodeDxt3 || qFromLittleEndian<uint16_t>(fsh.constData() + at + 4) != 256 ||
           qFromLittleEndian<uint16_t>(fsh.constData() + at + 6) != 256)
         return what + QStringLiteral("FSH entry %1 is not a 256 x 256 DXT3 entry").arg(i);
     }
     // ATC and AVP.
-    const QByteArray atc = read.entries.value(TgiText(kAtcType, group, s));
+    const QByteArray atc = read.entries.value(tgiText(kAtcType, group, s));
     if (atc.size() != kAtcBytes) return what + QStringLiteral("ATC of %1 bytes").arg(atc.size());
-    if (U32(atc, 0) != kAtcType || U32(atc, 4) != kFshType || U32(atc, 8) != group || U32(atc, 12) != s ||
-        U32(atc, 16) != kAvpType || U32(atc, 20) != group || U32(atc, 44) != uint32_t(frameCount))
+    if (u32(atc, 0) != kAtcType || u32(atc, 4) != kFshType || u32(atc, 8) != group || u32(atc, 12) != s ||
+        u32(atc, 16) != kAvpType || u32(atc, 20) != group || u32(atc, 44) != uint32_t(frameCount))
       return what + QStringLiteral("ATC fields");
     uint32_t nth = 0;
     for (int z = 0; z < 5; ++z) {
-      const uint32_t inst = U32(atc, 24 + 4 * z);
+      const uint32_t inst = u32(atc, 24 + 4 * z);
       if (showZoom[size_t(z)] != 1) {
         if (inst != 0) return what + QStringLiteral("ATC names an AVP for unshown zoom %1").arg(z + 1);
         continue;
       }
       if (inst != (s | nth++)) return what + QStringLiteral("ATC AVP instance of zoom %1").arg(z + 1);
-      const QByteArray avp = read.entries.value(TgiText(kAvpType, group, inst));
-      if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(Hex(inst));
+      const QByteArray avp = read.entries.value(tgiText(kAvpType, group, inst));
+      if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(hexText(inst));
       const QByteArray head = QByteArray::fromHex("75CDAD09040000000100000001000000") + QByteArray(16, '\0') +
                               QByteArray::fromHex("04000000");
       if (avp.left(36) != head) return what + QStringLiteral("AVP head");
@@ -163,7 +163,7 @@ inline QString Check_Props(const ReadPackage& read, const QVector<PropWant>& pro
   return QString();
 }
 
-inline QByteArray ReadFile(const QString& path) {
+inline QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -17,7 +17,7 @@ namespace roz {
 
 namespace {
 
-QImage Noise(int w, int h, uint32_t seed) {
+QImage noise(int w, int h, uint32_t seed) {
   QImage image(w, h, QImage::Format_RGB32);
   uint32_t s = seed * 2654435761u + 3;
   for (int y = 0; y < h; ++y) {
@@ -30,7 +30,7 @@ QImage Noise(int w, int h, uint32_t seed) {
   return image;
 }
 
-bool SameBytes(const QImage& a, const QImage& b) {
+bool sameBytes(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.format() != b.format()) return false;
   for (int y = 0; y < a.height(); ++y) {
     if (memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.width() * a.depth() / 8)) != 0)
@@ -57,27 +57,27 @@ class PlaneAheadTest : public ::testing::Test {
         for (int32_t f = 0; f <= set_.frameCount; ++f) {
           FrameEntry r;
           const uint32_t seed = static_cast<uint32_t>(z * 100 + v * 10 + f);
-          r.dayPicture = Noise(w, h, seed);
-          r.alphaPicture = Noise(w, h, seed + 5000);
-          r.nightPicture = Noise(w, h, seed + 9000);
+          r.dayPicture = noise(w, h, seed);
+          r.alphaPicture = noise(w, h, seed + 5000);
+          r.nightPicture = noise(w, h, seed + 9000);
           view.frames.push_back(r);
         }
       }
     }
     initSlotRecords(slots_[0], {0, 0, 1, 1, 1}, set_.frameCount);
   }
-  void Pack(int32_t kind, std::initializer_list<int32_t> zooms, bool day = true, bool night = true) {
+  void pack(int32_t kind, std::initializer_list<int32_t> zooms, bool day = true, bool night = true) {
     ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesStart, day, night), PlaneResult::Done);
     for (int32_t z : zooms) ASSERT_EQ(packer_.packPlanes(0, kind, z, day, night), PlaneResult::Done);
     ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesFlush, day, night), PlaneResult::Done);
   }
   // The alpha planes and the pictures shown at refreshes by an alpha pass
   // that paints (no colour pass before it).
-  std::pair<QVector<QImage>, std::vector<QImage>> Painted(std::initializer_list<int32_t> zooms, bool day,
+  std::pair<QVector<QImage>, std::vector<QImage>> painted(std::initializer_list<int32_t> zooms, bool day,
                                                           bool night) {
     packer_.releasePlanesAhead();
     shown_.clear();
-    Pack(kKindAlpha, zooms, day, night);
+    pack(kKindAlpha, zooms, day, night);
     return {slots_[0].planes[kKindAlpha], shown_};
   }
 
@@ -95,21 +95,21 @@ TEST_F(PlaneAheadTest, TheAlphaPassKeepsThePlanesMadeAheadAndShowsWhatPaintingWo
   } cases[] = {{true, false}, {false, true}, {true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "day " << c.day << " night " << c.night);
-    const auto [want, wantShown] = Painted({2, 3}, c.day, c.night);
+    const auto [want, wantShown] = painted({2, 3}, c.day, c.night);
     ASSERT_GE(want.size(), 3);
 
-    Pack(kKindDay, {2, 3}, c.day, c.night);
+    pack(kKindDay, {2, 3}, c.day, c.night);
     const QVector<QImage> ahead = packer_.alphaPlanesAhead(0);
     ASSERT_EQ(ahead.size(), slots_[0].planes[kKindDay].size());
     shown_.clear();
-    Pack(kKindAlpha, {2, 3}, c.day, c.night);
+    pack(kKindAlpha, {2, 3}, c.day, c.night);
     const QVector<QImage>& kept = slots_[0].planes[kKindAlpha];
     ASSERT_EQ(kept.size(), want.size());
     ASSERT_EQ(shown_.size(), wantShown.size());
     for (qsizetype i = 0; i < kept.size(); ++i) {
-      EXPECT_TRUE(SameBytes(kept[i], want[i])) << "plane " << i;
+      EXPECT_TRUE(sameBytes(kept[i], want[i])) << "plane " << i;
       EXPECT_EQ(kept[i].cacheKey(), ahead[i].cacheKey()) << "plane " << i << " was painted again";
-      EXPECT_TRUE(SameBytes(shown_[size_t(i)], wantShown[size_t(i)])) << "refresh " << i;
+      EXPECT_TRUE(sameBytes(shown_[size_t(i)], wantShown[size_t(i)])) << "refresh " << i;
     }
     EXPECT_TRUE(packer_.alphaPlanesAhead(0).isEmpty());
   }
@@ -127,15 +127,15 @@ TEST_F(PlaneAheadTest, AnAlphaPassThatDepartsFromTheColourPassPaints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto [want, wantShown] = Painted(c.alpha, c.alphaDay, true);
-    Pack(kKindDay, c.colour, true, true);
+    const auto [want, wantShown] = painted(c.alpha, c.alphaDay, true);
+    pack(kKindDay, c.colour, true, true);
     shown_.clear();
-    Pack(kKindAlpha, c.alpha, c.alphaDay, true);
+    pack(kKindAlpha, c.alpha, c.alphaDay, true);
     const QVector<QImage>& kept = slots_[0].planes[kKindAlpha];
     ASSERT_EQ(kept.size(), want.size());
-    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_TRUE(SameBytes(kept[i], want[i])) << "plane " << i;
+    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_TRUE(sameBytes(kept[i], want[i])) << "plane " << i;
     ASSERT_EQ(shown_.size(), wantShown.size());
-    for (size_t i = 0; i < shown_.size(); ++i) EXPECT_TRUE(SameBytes(shown_[i], wantShown[i])) << "refresh " << i;
+    for (size_t i = 0; i < shown_.size(); ++i) EXPECT_TRUE(sameBytes(shown_[i], wantShown[i])) << "refresh " << i;
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(PlaneAheadTest, EveryKeptPlaneIsAnnouncedWithItsSlotAndKind) {
     kept.emplace_back(slot, kind);
     if (kind == kKindDay) aheadAtDay.push_back(packer_.alphaPlanesAhead(0).size());
   });
-  for (int32_t kind : {kKindDay, kKindAlpha, kKindNight}) Pack(kind, {2, 3});
+  for (int32_t kind : {kKindDay, kKindAlpha, kKindNight}) pack(kind, {2, 3});
   const qsizetype n = slots_[0].planeCount;
   ASSERT_GE(n, 3);
   ASSERT_EQ(kept.size(), size_t(3 * n));

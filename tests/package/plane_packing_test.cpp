@@ -10,6 +10,7 @@
 #include "package/dxt3.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "package/solid_picture.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -20,18 +21,12 @@ constexpr int32_t kDay = kKindDay, kAlpha = kKindAlpha, kNight = kKindNight;
 
 // The colour every pixel of a frame's picture gets, distinct per zoom, view,
 // frame and kind; grey for the alpha kind, as the renders' alpha pictures are.
-QRgb Frame_Colour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
+QRgb frameColour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
   if (kind == kKindAlpha) {
     const int g = 1 + (frame * 7 + view * 50 + zoom) % 250;
     return qRgb(g, g, g);
   }
   return qRgb(1 + frame % 250, 10 * view + zoom, 100 + 50 * kind);
-}
-
-QImage Solid(int w, int h, QRgb colour) {
-  QImage i(w, h, QImage::Format_RGB32);
-  i.fill(colour);
-  return i;
 }
 
 class PlanePackingTest : public ::testing::Test {
@@ -48,19 +43,19 @@ class PlanePackingTest : public ::testing::Test {
   }
 
   // The packer, made with the trimming size as it stands at its first use.
-  PlanePacker& Packer() {
+  PlanePacker& packer() {
     if (!packer_) packer_ = std::make_unique<PlanePacker>(slots_, set_, pieceLimit(maxTrimSize_, 124), canvas_, *context_);
     return *packer_;
   }
-  PlaneResult MakePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
-    return Packer().packPlanes(slot, kind, zoom, day, night, error);
+  PlaneResult makePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
+    return packer().packPlanes(slot, kind, zoom, day, night, error);
   }
-  bool InitRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
+  bool initRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
 
   // One view of w x h pixels (pictures of that size unless picW/picH say
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
-  void Set_View(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
-                int picW = -1, int picH = -1) {
+  void setView(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
+               int picW = -1, int picH = -1) {
     View& v = set_.zooms[zoom].views[view];
     v.present = true;
     v.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
@@ -71,27 +66,27 @@ class PlanePackingTest : public ::testing::Test {
     for (int32_t f = 0; f <= set_.frameCount; ++f) {
       FrameEntry r;
       const int pw = picW < 0 ? w : picW, ph = picH < 0 ? h : picH;
-      r.dayPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kDay));
-      r.alphaPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kAlpha));
-      r.nightPicture = Solid(pw, ph, Frame_Colour(zoom, view, f, kNight));
+      r.dayPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kDay));
+      r.alphaPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kAlpha));
+      r.nightPicture = test::solidPicture(pw, ph, frameColour(zoom, view, f, kNight));
       v.frames.push_back(r);
     }
   }
-  void Set_Zoom(int32_t zoom, int32_t w, int32_t h) {
-    for (int32_t v = 0; v < 4; ++v) Set_View(zoom, v, w, h, w / 2, h / 2);
+  void setZoom(int32_t zoom, int32_t w, int32_t h) {
+    for (int32_t v = 0; v < 4; ++v) setView(zoom, v, w, h, w / 2, h / 2);
   }
   // Start, pack the shown zoom levels, flush: the plane stage for one kind.
-  PlaneResult Pack_Kind(int32_t slot, int32_t kind, bool day = true, bool night = true) {
-    PlaneResult r = MakePlanes(slot, kind, kPlanesStart, day, night);
+  PlaneResult packKind(int32_t slot, int32_t kind, bool day = true, bool night = true) {
+    PlaneResult r = makePlanes(slot, kind, kPlanesStart, day, night);
     if (r != PlaneResult::Done) return r;
     for (int32_t z = 0; z < 5; ++z) {
       if (showZoom_[z] != 1) continue;
-      r = MakePlanes(slot, kind, z, day, night);
+      r = makePlanes(slot, kind, z, day, night);
       if (r != PlaneResult::Done) return r;
     }
-    return MakePlanes(slot, kind, kPlanesFlush, day, night);
+    return makePlanes(slot, kind, kPlanesFlush, day, night);
   }
-  static QRgb Pixel(const QImage& plane, int x, int y) {
+  static QRgb pixel(const QImage& plane, int x, int y) {
     return plane.convertToFormat(QImage::Format_RGB32).pixel(x, y) | 0xFF000000u;
   }
 
@@ -120,32 +115,36 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
       {"raised reaches the extent: lowered", 121, 190, 192, 123, 121, 188},
       {"limit 124 cuts to 125", 122, 300, 300, 124, 122, 246},
   };
+  // Each case on the horizontal axis (0) and on the vertical one (1); the
+  // other axis is left as it was.
+  struct Axis {
+    int32_t Box::*lo;
+    int32_t Box::*hi;
+    int32_t Box::*extent;
+    int32_t Box::*otherLo;
+    int32_t Box::*otherHi;
+    int32_t Box::*otherExtent;
+    int32_t other[3];
+  } axes[] = {
+      {&Box::left, &Box::right, &Box::width, &Box::top, &Box::bottom, &Box::height, {7, 9, 9}},
+      {&Box::top, &Box::bottom, &Box::height, &Box::left, &Box::right, &Box::width, {3, 4, 4}},
+  };
   for (const Case& c : cases) {
-    Box h;
-    h.left = c.lo;
-    h.right = c.hi;
-    h.width = c.extent;
-    h.top = 7;
-    h.bottom = 9;
-    h.height = 9;
-    alignPiece4(h, c.limit, 0);
-    EXPECT_EQ(h.left, c.wantLo) << c.what;
-    EXPECT_EQ(h.right, c.wantHi) << c.what;
-    EXPECT_EQ(h.top, 7) << c.what;
-    EXPECT_EQ(h.bottom, 9) << c.what;
-
-    Box v;
-    v.top = c.lo;
-    v.bottom = c.hi;
-    v.height = c.extent;
-    v.left = 3;
-    v.right = 4;
-    v.width = 4;
-    alignPiece4(v, c.limit, 1);
-    EXPECT_EQ(v.top, c.wantLo) << c.what;
-    EXPECT_EQ(v.bottom, c.wantHi) << c.what;
-    EXPECT_EQ(v.left, 3) << c.what;
-    EXPECT_EQ(v.right, 4) << c.what;
+    for (int32_t vertical : {0, 1}) {
+      const Axis& a = axes[vertical];
+      Box b;
+      b.*a.lo = c.lo;
+      b.*a.hi = c.hi;
+      b.*a.extent = c.extent;
+      b.*a.otherLo = a.other[0];
+      b.*a.otherHi = a.other[1];
+      b.*a.otherExtent = a.other[2];
+      alignPiece4(b, c.limit, vertical);
+      EXPECT_EQ(b.*a.lo, c.wantLo) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.hi, c.wantHi) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.otherLo, a.other[0]) << c.what << " " << vertical;
+      EXPECT_EQ(b.*a.otherHi, a.other[1]) << c.what << " " << vertical;
+    }
   }
 }
 
@@ -183,11 +182,11 @@ TEST(PlanePacking, PieceLimitFollowsTheTrimSize) {
 TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 20;
-  Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+  setZoom(2, 100, 80);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
-  EXPECT_EQ(Packer().planeCount(), 14);
+  EXPECT_EQ(packer().planeCount(), 14);
   EXPECT_EQ(slots_[0].planeCount, 14);
   const QVector<QImage>& planes = slots_[0].planes[kDay];
   ASSERT_EQ(planes.size(), 14);
@@ -199,33 +198,33 @@ TEST_F(PlanePackingTest, SixPiecesOf100x80PerPlaneTwentyFramesFillPlanes000To013
     const int32_t view = i / 20, frame = i % 20, plane = i / 6, slot = i % 6;
     const int x = (slot % 2) * 100, y = (slot / 2) * 80;
     SCOPED_TRACE(i);
-    EXPECT_EQ(Pixel(planes[plane], x, y), Frame_Colour(2, view, frame, kDay));
-    EXPECT_EQ(Pixel(planes[plane], x + 99, y + 79), Frame_Colour(2, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[plane], x, y), frameColour(2, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[plane], x + 99, y + 79), frameColour(2, view, frame, kDay));
   }
   // Outside the pieces the planes stay black.
-  EXPECT_EQ(Pixel(planes[0], 200, 0), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[0], 0, 240), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[13], 0, 80), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[0], 200, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[0], 0, 240), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[13], 0, 80), qRgb(0, 0, 0));
 
-  const auto& views = slots_[0].anim[0].Avp[2].views;
+  const auto& views = slots_[0].anim[0].avp[2].views;
   const AvpView want[4] = {{0, 8, 0, 0, 100, 80, 50, 40},
                            {3, 8, 0, 80, 100, 80, 50, 40},
                            {6, 8, 0, 160, 100, 80, 50, 40},
                            {10, 8, 0, 0, 100, 80, 50, 40}};
   for (int v = 0; v < 4; ++v) EXPECT_EQ(views[v], want[v]) << v;
   // The night record is written by the night kind only.
-  EXPECT_EQ(slots_[0].anim[1].Avp[2].views[1].width, 0);
+  EXPECT_EQ(slots_[0].anim[1].avp[2].views[1].width, 0);
 }
 
 TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 2;
-  Set_View(2, 0, 100, 80, 50, 40);
-  Set_View(2, 1, 40, 40, 20, 20);
-  Set_View(2, 2, 120, 100, 60, 50);
-  Set_View(2, 3, 40, 40, 20, 20);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+  setView(2, 0, 100, 80, 50, 40);
+  setView(2, 1, 40, 40, 20, 20);
+  setView(2, 2, 120, 100, 60, 50);
+  setView(2, 3, 40, 40, 20, 20);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
   // View 0: (0,0), (100,0). View 1 continues the row on its bottom line:
   // (200,40); a new row at 80: (0,80). View 2: (40,80), then its second piece
@@ -240,19 +239,19 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   ASSERT_EQ(planes.size(), 2);
   for (const At& a : at) {
     SCOPED_TRACE(a.view * 10 + a.frame);
-    const QRgb c = Frame_Colour(2, a.view, a.frame, kDay);
-    EXPECT_EQ(Pixel(planes[a.plane], a.x, a.y), c);
-    EXPECT_EQ(Pixel(planes[a.plane], a.x + a.w - 1, a.y + a.h - 1), c);
+    const QRgb c = frameColour(2, a.view, a.frame, kDay);
+    EXPECT_EQ(pixel(planes[a.plane], a.x, a.y), c);
+    EXPECT_EQ(pixel(planes[a.plane], a.x + a.w - 1, a.y + a.h - 1), c);
     if (a.x > 0) {
-      EXPECT_NE(Pixel(planes[a.plane], a.x - 1, a.y + a.h - 1), c);
+      EXPECT_NE(pixel(planes[a.plane], a.x - 1, a.y + a.h - 1), c);
     }
     if (a.y > 0) {
-      EXPECT_NE(Pixel(planes[a.plane], a.x, a.y - 1), c);
+      EXPECT_NE(pixel(planes[a.plane], a.x, a.y - 1), c);
     }
   }
-  EXPECT_EQ(Pixel(planes[0], 200, 39), qRgb(0, 0, 0));
-  EXPECT_EQ(Pixel(planes[1], 120, 59), qRgb(0, 0, 0));
-  const auto& views = slots_[0].anim[0].Avp[2].views;
+  EXPECT_EQ(pixel(planes[0], 200, 39), qRgb(0, 0, 0));
+  EXPECT_EQ(pixel(planes[1], 120, 59), qRgb(0, 0, 0));
+  const auto& views = slots_[0].anim[0].avp[2].views;
   EXPECT_EQ(views[1], (AvpView{0, 8, 200, 40, 40, 40, 20, 20}));
   EXPECT_EQ(views[2], (AvpView{0, 8, 40, 80, 120, 100, 60, 50}));
   EXPECT_EQ(views[3], (AvpView{1, 8, 120, 60, 40, 40, 20, 20}));
@@ -261,24 +260,24 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
 TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
   showZoom_ = {0, 1, 0, 1, 0};  // zoom levels 2 and 4
   set_.frameCount = 4;
-  Set_Zoom(0, 300, 300);  // not shown: never packed
-  Set_Zoom(1, 100, 80);
-  Set_Zoom(3, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_EQ(Pack_Kind(0, kDay), PlaneResult::Done);
+  setZoom(0, 300, 300);  // not shown: never packed
+  setZoom(1, 100, 80);
+  setZoom(3, 100, 80);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(packKind(0, kDay), PlaneResult::Done);
 
   // 32 pieces, 6 a plane: zoom index 1 takes pieces 0-15, zoom index 3 goes on
   // from piece 16 (plane 2, third row) in the same plane.
-  ASSERT_EQ(Packer().planeCount(), 6);
+  ASSERT_EQ(packer().planeCount(), 6);
   const QVector<QImage>& planes = slots_[0].planes[kDay];
   for (int32_t i = 0; i < 32; ++i) {
     const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
     const int32_t slot = i % 6;
     SCOPED_TRACE(i);
-    EXPECT_EQ(Pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
-              Frame_Colour(zoom, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
+              frameColour(zoom, view, frame, kDay));
   }
-  const auto& avp = slots_[0].anim[0].Avp;
+  const auto& avp = slots_[0].anim[0].avp;
   EXPECT_EQ(avp[1].views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[1].views[3], (AvpView{2, 8, 0, 0, 100, 80, 50, 40}));
   EXPECT_EQ(avp[3].views[0], (AvpView{2, 8, 0, 160, 100, 80, 50, 40}));
@@ -299,22 +298,22 @@ TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
     SetUp();
     showZoom_ = {0, 0, 1, 0, 0};
     set_.frameCount = 7;
-    Set_Zoom(2, 100, 80);
-    ASSERT_TRUE(InitRecords(0));
+    setZoom(2, 100, 80);
+    ASSERT_TRUE(initRecords(0));
     for (int32_t kind : {kDay, kAlpha, kNight}) {
-      ASSERT_EQ(Pack_Kind(0, kind, c.day, c.night), PlaneResult::Done);
+      ASSERT_EQ(packKind(0, kind, c.day, c.night), PlaneResult::Done);
       SCOPED_TRACE(kind);
       const QVector<QImage>& planes = slots_[0].planes[kind];
       ASSERT_EQ(planes.size(), 5);  // 28 pieces
       EXPECT_EQ(slots_[0].planeCount, 5);
       // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
-      EXPECT_EQ(Pixel(planes[1], 150, 100),
-                c.painted[kind] ? Frame_Colour(2, 1, 2, kind) : qRgb(0, 0, 0));
+      EXPECT_EQ(pixel(planes[1], 150, 100),
+                c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
     }
     // Day and night records describe the same places.
     for (int v = 0; v < 4; ++v) {
-      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v], slots_[0].anim[1].Avp[2].views[v]);
-      EXPECT_EQ(slots_[0].anim[0].Avp[2].views[v].Tag, 8);
+      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v], slots_[0].anim[1].avp[2].views[v]);
+      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v].Tag, 8);
     }
   }
 }
@@ -340,31 +339,31 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
       return Answer::Ok;
     };
     set_.frameCount = c.frames;
-    Set_Zoom(2, 100, 80);
-    ASSERT_TRUE(InitRecords(0));
-    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
-    EXPECT_EQ(MakePlanes(0, kDay, 2, false, true), c.result) << c.frames;
-    EXPECT_EQ(Packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
+    setZoom(2, 100, 80);
+    ASSERT_TRUE(initRecords(0));
+    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
+    EXPECT_EQ(makePlanes(0, kDay, 2, false, true), c.result) << c.frames;
+    EXPECT_EQ(packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
     EXPECT_EQ(shown, c.messages) << c.frames;
     EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
-    EXPECT_EQ(MakePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
+    EXPECT_EQ(makePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
     EXPECT_EQ(slots_[0].planeCount, 256);
     EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
-    for (const AvpView& v : slots_[0].anim[0].Avp[2].views) EXPECT_LT(v.Plane, 256);
+    for (const AvpView& v : slots_[0].anim[0].avp[2].views) EXPECT_LT(v.Plane, 256);
   }
 }
 
 TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 20;
-  Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
+  setZoom(2, 100, 80);
+  ASSERT_TRUE(initRecords(0));
   context_->onYield = [this](int n) { context_->stop = context_->stop || n == 2; };
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
-  EXPECT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  EXPECT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
   EXPECT_EQ(context_->yields, 2);
-  EXPECT_EQ(Packer().planeCount(), 1);
+  EXPECT_EQ(packer().planeCount(), 1);
   EXPECT_EQ(slots_[0].planes[kDay].size(), 1);
   EXPECT_GE(context_->pictures.size(), 2);  // the canvas is shown before each yield
 }
@@ -374,45 +373,45 @@ TEST_F(PlanePackingTest, SourceOutsideThePictureIsPackedBlack) {
   set_.frameCount = 1;
   // View 0: the box is 104 wide but its pictures only 100: columns 100-103
   // lie outside. View 1 is 2 pixels wide: slot B's piece is columns -2 to 1.
-  Set_View(2, 0, 104, 80, 50, 40, 100, 80);
-  Set_View(2, 1, 2, 80, 1, 40);
-  Set_View(2, 2, 8, 8, 4, 4);
-  Set_View(2, 3, 8, 8, 4, 4);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_TRUE(InitRecords(1));
+  setView(2, 0, 104, 80, 50, 40, 100, 80);
+  setView(2, 1, 2, 80, 1, 40);
+  setView(2, 2, 8, 8, 4, 4);
+  setView(2, 3, 8, 8, 4, 4);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_TRUE(initRecords(1));
   for (int32_t kind : {kDay, kAlpha}) {
     SCOPED_TRACE(kind);
-    ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+    ASSERT_EQ(packKind(0, kind), PlaneResult::Done);
     const QImage& a = slots_[0].planes[kind][0];
-    EXPECT_EQ(Pixel(a, 99, 79), Frame_Colour(2, 0, 0, kind));
-    for (int x = 100; x < 104; ++x) EXPECT_EQ(Pixel(a, x, 40), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(pixel(a, 99, 79), frameColour(2, 0, 0, kind));
+    for (int x = 100; x < 104; ++x) EXPECT_EQ(pixel(a, x, 40), qRgb(0, 0, 0)) << x;
 
-    ASSERT_EQ(Pack_Kind(1, kind), PlaneResult::Done);
+    ASSERT_EQ(packKind(1, kind), PlaneResult::Done);
     const QImage& b = slots_[1].planes[kind][0];
     // Slot B: view 0's piece is columns 100-103 (all outside), view 1's the
     // columns -2 to 1 at x 4-7 of the plane.
-    EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].x, 4);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(b, x, 40), qRgb(0, 0, 0)) << x;
-    for (int x = 6; x < 8; ++x) EXPECT_EQ(Pixel(b, x, 40), Frame_Colour(2, 1, 0, kind)) << x;
+    EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].x, 4);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel(b, x, 40), qRgb(0, 0, 0)) << x;
+    for (int x = 6; x < 8; ++x) EXPECT_EQ(pixel(b, x, 40), frameColour(2, 1, 0, kind)) << x;
   }
-  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].width, 4);
-  EXPECT_EQ(slots_[1].anim[0].Avp[2].views[1].OffsetX, 3);  // 1 - (-2)
+  EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].width, 4);
+  EXPECT_EQ(slots_[1].anim[0].avp[2].views[1].OffsetX, 3);  // 1 - (-2)
 }
 
 TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   showZoom_ = {0, 0, 1, 0, 0};
   maxTrimSize_ = 248;  // L = 123
   set_.frameCount = 1;
-  Set_Zoom(2, 100, 80);
-  Set_View(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
-  Set_View(2, 1, 200, 80, 150, 40);
-  ASSERT_TRUE(InitRecords(1));
-  ASSERT_EQ(Pack_Kind(1, kDay), PlaneResult::Done);
-  const AvpView& v0 = slots_[1].anim[0].Avp[2].views[0];
+  setZoom(2, 100, 80);
+  setView(2, 0, 100, 80, 93, 40);  // slot B: columns 96-99, centre 3 left of it
+  setView(2, 1, 200, 80, 150, 40);
+  ASSERT_TRUE(initRecords(1));
+  ASSERT_EQ(packKind(1, kDay), PlaneResult::Done);
+  const AvpView& v0 = slots_[1].anim[0].avp[2].views[0];
   EXPECT_EQ(v0.width, 4);
   EXPECT_EQ(v0.OffsetX, -3);
   EXPECT_EQ(static_cast<uint8_t>(encodeAvpView(v0)[6]), 0xFD);
-  const AvpView& v1 = slots_[1].anim[0].Avp[2].views[1];
+  const AvpView& v1 = slots_[1].anim[0].avp[2].views[1];
   EXPECT_EQ(v1.width, 76);  // columns 121-196
   EXPECT_EQ(v1.OffsetX, 29);
 }
@@ -436,31 +435,31 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   for (const Case& c : cases) {
     SetUp();
     set_.frameCount = 3;
-    Set_Zoom(2, 100, 80);
-    Set_View(2, 3, c.w, c.h, c.cx, c.cy);
-    ASSERT_TRUE(InitRecords(0));
-    ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
+    setZoom(2, 100, 80);
+    setView(2, 3, c.w, c.h, c.cx, c.cy);
+    ASSERT_TRUE(initRecords(0));
+    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
     QString error;
-    EXPECT_EQ(MakePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
+    EXPECT_EQ(makePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(Packer().cursor().used) << c.what;
-    EXPECT_EQ(slots_[0].anim[0].Avp[2].views[0].width, 0) << c.what;
+    EXPECT_FALSE(packer().cursor().used) << c.what;
+    EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0) << c.what;
   }
   // A zoom level that was never loaded.
   SetUp();
   set_.frameCount = 3;
   set_.zooms.resize(2);
   QString error;
-  EXPECT_EQ(MakePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
+  EXPECT_EQ(makePlanes(0, kDay, 2, true, true, &error), PlaneResult::Failed);
   EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
   slots_[2].planeCount = 9;  // from an earlier build
   slots_[2].planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
-  ASSERT_EQ(MakePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
-  ASSERT_EQ(MakePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
-  EXPECT_EQ(Packer().planeCount(), 0);
+  ASSERT_EQ(makePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
+  EXPECT_EQ(packer().planeCount(), 0);
   EXPECT_EQ(slots_[2].planeCount, 0);
   EXPECT_TRUE(slots_[2].planes[kNight].isEmpty());
 }
@@ -468,39 +467,39 @@ TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
 TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 2;
-  Set_Zoom(2, 100, 80);
-  ASSERT_TRUE(InitRecords(0));
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  setZoom(2, 100, 80);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
   EXPECT_EQ(canvas_.width(), 256);
   EXPECT_EQ(canvas_.height(), 256);
-  ASSERT_EQ(MakePlanes(0, kDay, 2, true, false), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Done);
   // Pieces 0-5 on plane 0, 6-7 on plane 1 which the preview now shows.
-  EXPECT_EQ(canvas_.Image().pixel(50, 40) | 0xFF000000u, Frame_Colour(2, 3, 0, kDay));
-  EXPECT_EQ(canvas_.Image().pixel(150, 40) | 0xFF000000u, Frame_Colour(2, 3, 1, kDay));
+  EXPECT_EQ(canvas_.Image().pixel(50, 40) | 0xFF000000u, frameColour(2, 3, 0, kDay));
+  EXPECT_EQ(canvas_.Image().pixel(150, 40) | 0xFF000000u, frameColour(2, 3, 1, kDay));
   EXPECT_EQ(canvas_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
-  ASSERT_EQ(MakePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
+  ASSERT_EQ(makePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
   EXPECT_EQ(slots_[0].planeCount, 2);
 
-  ASSERT_EQ(Pack_Kind(0, kDay, true, false), PlaneResult::Done);
-  EXPECT_EQ(Pixel(slots_[0].planes[kDay][1], 150, 40), Frame_Colour(2, 3, 1, kDay));
+  ASSERT_EQ(packKind(0, kDay, true, false), PlaneResult::Done);
+  EXPECT_EQ(pixel(slots_[0].planes[kDay][1], 150, 40), frameColour(2, 3, 1, kDay));
 }
 
 TEST_F(PlanePackingTest, TexturePlanesPairColourWithTheDayAlpha) {
   showZoom_ = {0, 0, 1, 0, 0};
   set_.frameCount = 1;
-  Set_Zoom(2, 100, 80);
+  setZoom(2, 100, 80);
   // An alpha picture that is not grey: the texture stage takes its blue byte.
-  for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = Solid(100, 80, qRgb(1, 2, 200));
-  ASSERT_TRUE(InitRecords(0));
-  for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(Pack_Kind(0, kind), PlaneResult::Done);
+  for (FrameEntry& f : set_.zooms[2].views[0].frames) f.alphaPicture = test::solidPicture(100, 80, qRgb(1, 2, 200));
+  ASSERT_TRUE(initRecords(0));
+  for (int32_t kind : {kDay, kAlpha, kNight}) ASSERT_EQ(packKind(0, kind), PlaneResult::Done);
 
   for (bool day : {true, false}) {
     QVector<FshPlane> planes;
     ASSERT_TRUE(slotPlanes(slots_[0], day, &planes));
     ASSERT_EQ(planes.size(), 1);
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(Dxt3_Texels(planes[0].Colour, planes[0].Alpha, &rgba));
-    const QRgb c = Frame_Colour(2, 0, 0, day ? kDay : kNight);
+    ASSERT_TRUE(dxt3Texels(planes[0].colour, planes[0].alpha, &rgba));
+    const QRgb c = frameColour(2, 0, 0, day ? kDay : kNight);
     const uint8_t* t = rgba.data();  // texel (0, 0): view 0, frame 0
     EXPECT_EQ(t[0], qRed(c));
     EXPECT_EQ(t[1], qGreen(c));

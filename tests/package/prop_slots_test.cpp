@@ -22,19 +22,19 @@ class PropSlotsTest : public ::testing::Test {
     showZoom_ = {0, 0, 1, 1, 1};
     instance_ = kBase;
     for (ZoomLevel& z : set_.zooms)
-      for (View& v : z.views) Set_Size(v, 100, 100);
+      for (View& v : z.views) setSize(v, 100, 100);
   }
-  int32_t Choose() { return chooseSlots(slots_, set_, showZoom_, 124, kGroup, instance_); }
-  bool InitRecords(int32_t slot, QString* error = nullptr) {
+  int32_t choose() { return chooseSlots(slots_, set_, showZoom_, 124, kGroup, instance_); }
+  bool initRecords(int32_t slot, QString* error = nullptr) {
     return initSlotRecords(slots_[slot], showZoom_, set_.frameCount, error);
   }
-  static void Set_Size(View& v, int32_t w, int32_t h) {
+  static void setSize(View& v, int32_t w, int32_t h) {
     v.boundingBox.width = w;
     v.boundingBox.height = h;
     v.boundingBox.right = w - 1;
     v.boundingBox.bottom = h - 1;
   }
-  std::array<bool, 4> Enabled() const {
+  std::array<bool, 4> enabledSlots() const {
     return {slots_[0].enabled, slots_[1].enabled, slots_[2].enabled, slots_[3].enabled};
   }
 
@@ -66,9 +66,9 @@ TEST_F(PropSlotsTest, SlotsFollowTheShownViewsWiderOrTallerThanAProp) {
     SetUp();
     // Left over from an earlier build: must not survive.
     slots_[3].enabled = true;
-    for (const Sized& s : c.views) Set_Size(set_.zooms[s.zoom].views[s.view], s.w, s.h);
-    EXPECT_EQ(Choose(), c.count) << c.what;
-    EXPECT_EQ(Enabled(), c.want) << c.what;
+    for (const Sized& s : c.views) setSize(set_.zooms[s.zoom].views[s.view], s.w, s.h);
+    EXPECT_EQ(choose(), c.count) << c.what;
+    EXPECT_EQ(enabledSlots(), c.want) << c.what;
   }
 }
 
@@ -93,8 +93,8 @@ TEST_F(PropSlotsTest, SlotInstancesStepBy0x3000WhetherOrNotTheSlotsBeforeAreBuil
       s.groupId = kStale;
       s.instanceId = kStale;
     }
-    Set_Size(set_.zooms[2].views[1], c.w, c.h);
-    Choose();
+    setSize(set_.zooms[2].views[1], c.w, c.h);
+    choose();
     for (int k = 0; k < 4; ++k) {
       const bool built = c.instances[k] != 0;
       EXPECT_EQ(slots_[k].enabled, built) << c.what << " slot " << k;
@@ -110,29 +110,29 @@ TEST_F(PropSlotsTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   for (const auto& [base, expectA] : bases) {
     SetUp();
     instance_ = base;
-    Set_Size(set_.zooms[4].views[0], 130, 100);
-    Choose();
-    ASSERT_TRUE(InitRecords(1));
-    ASSERT_TRUE(InitRecords(0));
+    setSize(set_.zooms[4].views[0], 130, 100);
+    choose();
+    ASSERT_TRUE(initRecords(1));
+    ASSERT_TRUE(initRecords(0));
     EXPECT_EQ(slots_[0].instanceId, expectA);
     // Slot B: day base + 0x3000, night base + 0x4000, AVPs of zooms 3-5 in order.
-    const AtcRec& day = slots_[1].anim[0].Atc;
-    const AtcRec& night = slots_[1].anim[1].Atc;
+    const AtcRec& day = slots_[1].anim[0].atc;
+    const AtcRec& night = slots_[1].anim[1].atc;
     EXPECT_EQ(day.FshInstance, base + 0x3000);
     EXPECT_EQ(night.FshInstance, base + 0x4000);
     EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001,
                                                            base + 0x4002}));
     EXPECT_EQ(day.FshGroup, kGroup);
-    EXPECT_EQ(Scene_Instance(slots_[1].instanceId, 1), base + 0x4000);
+    EXPECT_EQ(sceneInstance(slots_[1].instanceId, 1), base + 0x4000);
   }
 }
 
 TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCount) {
   set_.frameCount = 20;
-  Choose();
-  ASSERT_TRUE(InitRecords(0));
-  EXPECT_EQ(slots_[0].anim[0].Atc.frameCount, 20u);
-  EXPECT_EQ(slots_[0].anim[0].Atc.AvpInstance,
+  choose();
+  ASSERT_TRUE(initRecords(0));
+  EXPECT_EQ(slots_[0].anim[0].atc.frameCount, 20u);
+  EXPECT_EQ(slots_[0].anim[0].atc.AvpInstance,
             (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
 }
 
@@ -152,9 +152,9 @@ TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {
 
 TEST_F(PropSlotsTest, MissingZoomRecordsChooseNothingBeyondA) {
   set_.zooms.resize(3);  // zoom levels 4 and 5 are shown but not loaded
-  Set_Size(set_.zooms[2].views[0], 100, 100);
-  EXPECT_EQ(Choose(), 1);
-  EXPECT_EQ(Enabled(), (std::array<bool, 4>{true, false, false, false}));
+  setSize(set_.zooms[2].views[0], 100, 100);
+  EXPECT_EQ(choose(), 1);
+  EXPECT_EQ(enabledSlots(), (std::array<bool, 4>{true, false, false, false}));
 }
 
 TEST(PropSlots, LettersAreInPlaceFromTheStart) {

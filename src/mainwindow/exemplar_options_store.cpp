@@ -1,0 +1,7 @@
+#include "mainwindow/exemplar_options_store.h"
+
+namespace roz {
+
+ExmOptions exemplarOptions;
+
+}  // namespace roz
