@@ -11,7 +11,7 @@
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
 #include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
+#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -58,6 +58,14 @@ void UseFolder(FrameFolder& folder, Canvas* canvases) {
   App.set.picCount = folder.pics.size();
 }
 
+// The load of the whole set into the program state's set.
+bool LoadAll(Canvas* canvases) {
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  return loadFramePictures(App.set, App.MaxTrimSize, context, {&canvases[0], &canvases[1]}).outcome ==
+         LoadOutcome::Loaded;
+}
+
 // Loading again while a model of the set is held (a reload after a change of
 // the trimming size): the old model is let go at the start of the load.
 void BM_LoadFrameFolder(benchmark::State& state) {
@@ -65,7 +73,7 @@ void BM_LoadFrameFolder(benchmark::State& state) {
   Canvas canvases[3];
   UseFolder(folder, canvases);
   for (auto _ : state) {
-    if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
+    if (!LoadAll(canvases)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(App.set.zooms);
   }
   state.counters["files"] = folder.files.size();
@@ -81,7 +89,7 @@ void BM_LoadFrameFolderFirst(benchmark::State& state) {
     state.PauseTiming();
     UseFolder(folder, canvases);
     state.ResumeTiming();
-    if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
+    if (!LoadAll(canvases)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(App.set.zooms);
   }
   state.counters["files"] = folder.files.size();

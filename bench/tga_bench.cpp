@@ -84,12 +84,12 @@ void BM_TgaToFramePictures(benchmark::State& state) {
   for (auto _ : state) {
     TgaPicture pic;
     if (!decodeTga(tga, &pic)) state.SkipWithError("decode failed");
-    const RenderPictures out = Make_RenderPictures(std::move(pic), false);
-    const BmpHeader hdr = frameBmpHeader(out.Colour.size(), out.width, out.height);
+    const RenderPictures out = makeRenderPictures(std::move(pic), false);
+    const BmpHeader hdr = frameBmpHeader(out.colour.size(), out.width, out.height);
     Box box;
-    PicBox_Scan(out.Mask, out.height, out.width, box);
-    benchmark::DoNotOptimize(out.Colour.constData());
-    benchmark::DoNotOptimize(out.Mask.constData());
+    PicBox_Scan(out.mask, out.height, out.width, box);
+    benchmark::DoNotOptimize(out.colour.constData());
+    benchmark::DoNotOptimize(out.mask.constData());
     benchmark::DoNotOptimize(hdr);
     benchmark::DoNotOptimize(box);
   }
@@ -121,7 +121,7 @@ void BM_TGA_to_BMP(benchmark::State& state) {
   DayPictureCache recent;
   for (auto _ : state) {
     App.set.pics[0].targetCount = 0;
-    if (!TGA_to_BMP(App.set, App.folders.temp, 0, name, key, counted, recent).Ok) state.SkipWithError("conversion failed");
+    if (!convertRender(App.set, App.folders.temp, 0, name, key, counted, recent).ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());
   Reset_ProgramState();

@@ -67,7 +67,7 @@ QString RecordName(const PictureRecord& p, int32_t index) {
 // f; the view's order string is set on its first frame of several targets.
 bool LoadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
                Box& f, Canvas* work, QString* failText) {
-  if (!Can_Compose(p, view.order, set.nightPresent))
+  if (!canCompose(p, view.order, set.nightPresent))
     return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
   const bool night = set.nightPresent;
   const QString& folder = set.folder;
@@ -79,7 +79,7 @@ bool LoadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
     TrimBox_Order(QString(), f, p.targetBoxes, 1);
     return true;
   }
-  const QString order = Ensure_ViewOrder(view, p.targetCount);
+  const QString order = ensureViewOrder(view, p.targetCount);
   const qsizetype n = p.targetCount;
   QVector<QImage> days(n), alphas(n), nights(night ? n : 0);
   for (qsizetype t = 0; t < n; ++t) {
@@ -131,7 +131,7 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
   const int32_t n = set.frameCount;
   View& view = set.zooms[z].views[v];
   view.present = false;
-  if (!ReCreate_Frames(view, n))
+  if (!recreateFrames(view, n))
     return Fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
 
@@ -169,7 +169,7 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
 LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
                              const LoadCanvases& canvases) {
   LoadResult result;
-  ReCreate_Zooms(set.zooms);
+  recreateZooms(set.zooms);
   for (int32_t z = kZoomCount - 1; z >= 0; --z) {
     result.zoom = z;
     context.markZoom(z, WorkMark::Loading);

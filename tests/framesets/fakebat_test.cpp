@@ -18,11 +18,9 @@
 #include "fakebat/fake_model_package.h"
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
-#include "core/app_state.h"
-#include "core/host_job_context.h"
 #include "core/messages.h"
 #include "framesets/anim_inf_file.h"
-#include "framesets/load_workflows.h"
+#include "support/recording_job_context.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
 #include "framesets/alpha_blend.h"
@@ -155,10 +153,10 @@ TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheInt
     const QString name = FakeRender_Name(c.target, c.frame, c.night, c.zoom, c.view);
     EXPECT_EQ(name, QLatin1String(c.name));
     RenderKey key;
-    ASSERT_TRUE(Parse_RenderName(name, key)) << c.name;
+    ASSERT_TRUE(parseRenderName(name, key)) << c.name;
     EXPECT_EQ(renderTargetDigits(name), QStringLiteral("%1").arg(c.target, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(key.frame, c.frame);
-    EXPECT_EQ(key.Night, c.night);
+    EXPECT_EQ(key.night, c.night);
     EXPECT_EQ(key.zoom, c.zoom);
     EXPECT_EQ(key.view, c.view);
   }
@@ -231,13 +229,13 @@ void ReadExport(const QString& folder, ReadSet* set) {
   set->files = QDir(folder).entryList(QDir::Files, QDir::Name);
   for (const QString& name : QDir(folder).entryList({QStringLiteral("*.TGA")}, QDir::Files, QDir::Name)) {
     RenderKey key;
-    ASSERT_TRUE(Parse_RenderName(name, key)) << name.toStdString();
+    ASSERT_TRUE(parseRenderName(name, key)) << name.toStdString();
     TgaPicture pic;
     QString error;
     ASSERT_TRUE(decodeTga(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
     EXPECT_TRUE(pic.preMultiplied) << name.toStdString();
     TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][renderTargetDigits(name)];
-    if (key.Night) {
+    if (key.night) {
       EXPECT_FALSE(t.hasNight) << name.toStdString();
       t.night = pic;
       t.hasNight = true;
@@ -457,16 +455,10 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    Reset_ProgramState();
-    Build_BlendTables();
-    QStringList shown;
-    SetMsgPresenter([&shown](MsgRec& m) {
-      shown << m.title;
-      m.answer = 1;
-    });
-    App.folders.temp = dir.path() + "/temp";
-    App.folders.roz = dir.path() + "/ROZ";
-    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
+    WorkFolders folders;
+    folders.temp = dir.path() + "/temp";
+    folders.roz = dir.path() + "/ROZ";
+    ASSERT_TRUE(QDir().mkpath(folders.roz));
     FakeExportSpec spec;
     spec.modelName = QStringLiteral("Fake.Mill");
     spec.groupId = 0x00C0FFEE;
@@ -474,21 +466,22 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     spec.Night = c.night;
     spec.Targets = c.targets;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(Write_FakeExport(spec, folders.temp, &error)) << error.toStdString();
 
-    HostJobContext context;
+    test::RecordingJobContext context;
+    FrameSet set;
     RenderTally tally;
-    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
-    EXPECT_EQ(App.set.modelName, spec.modelName);
-    EXPECT_EQ(App.set.groupIdText, "00C0FFEE");
-    EXPECT_EQ(App.set.frameCount, c.frames - 1);
-    EXPECT_EQ(App.set.nightPresent, c.night);
-    EXPECT_EQ(App.set.modelSize, FakeExport_ModelSize(spec));
+    ASSERT_EQ(takeInRenders(folders, context, set, tally), IntakeStep::Done);
+    ASSERT_EQ(checkRenderSet(context, set, tally), IntakeStep::Done);
+    EXPECT_TRUE(context.asked.isEmpty());
+    EXPECT_EQ(set.modelName, spec.modelName);
+    EXPECT_EQ(set.groupIdText, "00C0FFEE");
+    EXPECT_EQ(set.frameCount, c.frames - 1);
+    EXPECT_EQ(set.nightPresent, c.night);
+    EXPECT_EQ(set.modelSize, FakeExport_ModelSize(spec));
     ASSERT_EQ(tally.count, 20 * (c.frames + 1));
     for (int32_t i = 0; i < tally.count; ++i) {
-      const PictureRecord& rec = App.set.pics[i];
+      const PictureRecord& rec = set.pics[i];
       const int32_t targets = rec.zoom == 4 ? c.targets : 1;
       EXPECT_EQ(rec.targetCount, targets) << i;
       // Every frame's picture shows something in its first target.
@@ -497,15 +490,15 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
       }
     }
 
-    // What the BAT run does next: the set is written and read back whole.
-    App.set.frameCount += 1;
-    App.set.picCount = tally.count;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
-    EXPECT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(App.folders.roz + "/Fake/Anim.inf").isFile());
-    SetMsgPresenter({});
-    Reset_ProgramState();
+    // What the intake does next: the set is written and read back whole.
+    set.frameCount += 1;
+    set.picCount = tally.count;
+    ASSERT_TRUE(writeAnimInf(set, 124, set.folder));
+    std::optional<FrameSetRead> read = readFrameSet(set.folder, 124);
+    ASSERT_TRUE(read);
+    set = std::move(read->set);
+    ASSERT_TRUE(commitIntakeFolder(set, folders, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folders.roz + "/Fake/Anim.inf").isFile());
   }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // A synthetic frame set on disk for the trimming and load tests: 32-bit
-// frame pictures as the intake writes them and their Anim.inf, plus a fake
-// window (Host), status label and message answer that record what the jobs
-// show.
+// frame pictures as the intake writes them and their Anim.inf.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -16,17 +14,12 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/messages.h"
-#include "core/status.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
-#include "framesets/alpha_blend.h"
-#include "framesets/picture_record_growth.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/frame_loader.h"
 #include "model_test_print.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -82,80 +75,6 @@ inline QImage Cut(const QImage& pic, const Box& b) {
   return out;
 }
 
-// Everything a job shows the window, in order.
-class FakeHost : public Host {
- public:
-  void ProcessEvents() override {
-    ++yields;
-    if (onYield) onYield(yields);
-  }
-  void Beep() override { ++beeps; }
-  void SetMousePointer(MousePointer p) override {
-    pointer = p;
-    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
-  }
-  void SetCaptionText(const QString& text) override {
-    caption = text;
-    log << QStringLiteral("Caption ") + text;
-  }
-  void CmdStt(int32_t mode) override {
-    log << QStringLiteral("CmdStt %1").arg(mode);
-    App.AbortFlag = false;
-  }
-  void ScheduleCmd(int32_t code) override { log << QStringLiteral("Schedule %1").arg(code); }
-  void Set_Zoom() override { log << QStringLiteral("Set_Zoom"); }
-  void Pic1Reset(int32_t mode) override { log << QStringLiteral("Pic1Reset %1").arg(mode); }
-  void CurSw(const QString& code) override { log << QStringLiteral("CurSw ") + code; }
-  void Command3_Click(int32_t index) override { log << QStringLiteral("Command3_Click %1").arg(index); }
-  void Option3_Click(int32_t index) override {
-    log << QStringLiteral("Option3_Click %1 UiReady %2").arg(index).arg(App.UiReady ? 1 : 0);
-  }
-  void SelectDayOption() override { log << QStringLiteral("SelectDayOption"); }
-  void SetOverlayBorders(bool setCaption) override {
-    log << QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0);
-  }
-  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
-    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
-  }
-  void SetViewButtonColor(int32_t view, uint32_t c) override {
-    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
-  }
-
-  // The entries of the log that start with prefix.
-  QStringList Only(const QString& prefix) const {
-    QStringList out;
-    for (const QString& l : log)
-      if (l.startsWith(prefix)) out << l;
-    return out;
-  }
-
-  int yields = 0;
-  int beeps = 0;
-  std::function<void(int)> onYield;
-  MousePointer pointer = MousePointer::Default;
-  QString caption;
-  QStringList log;
-};
-
-class FakeLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override {
-    caption = text;
-    captions << text;
-  }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t c) override { colour = c; }
-  void Refresh() override { ++refreshes; }
-  QString caption;
-  QStringList captions;
-  uint32_t colour = 0;
-  int refreshes = 0;
-};
-
-// Status line colours of the four states.
-constexpr uint32_t kNotReadyColour = 0x0000FFFFu;
-constexpr uint32_t kErrorColour = 0x000000FFu;
-
 // Every file below a folder (relative path) with its bytes' digest; folders
 // are listed with a trailing "/".
 inline QMap<QString, QByteArray> Snapshot(const QString& root) {
@@ -197,27 +116,8 @@ class FrameSetTest : public testing::Test {
     App.set.modelName = QStringLiteral("Tower");
     App.set.groupIdText = QStringLiteral("AB12CD34");
     App.set.instanceIdText = QStringLiteral("56780000");
-    App.PreviewPic = &preview_;
-    App.WorkPic0 = &work0_;
-    App.WorkPic1 = &work1_;
-    App.StatusLabel = &label_;
-    App.UiReady = true;
-    // Cases of a table call SetUp again: each starts with a fresh window.
-    host_ = FakeHost();
-    label_ = FakeLabel();
-    SetHost(&host_);
-    answer_ = 6;
-    asked_.clear();
-    SetMsgPresenter([this](MsgRec& rec) {
-      asked_ << rec.title;
-      rec.answer = answer_;
-    });
   }
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    SetHost(nullptr);
-    Reset_ProgramState();
-  }
+  void TearDown() override { Reset_ProgramState(); }
 
   QString FramePath() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ/Tower")); }
   QString TempPath() const { return QDir(root_.path()).filePath(QStringLiteral("temp")); }
@@ -265,15 +165,16 @@ class FrameSetTest : public testing::Test {
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
   }
 
-  // Writes a set and loads it as a load would; the window's log starts empty.
+  // Writes a set, then reads and loads it as a load would.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    App.set.pics.clear();
-    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_TRUE(LoadBMP_SetAll());
-    App.AnimState.AnimLoaded = true;
-    host_.log.clear();
-    label_.captions.clear();
+    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, App.MaxTrimSize);
+    ASSERT_TRUE(read);
+    App.set = std::move(read->set);
+    App.MaxTrimSize = read->trimSize;
+    test::RecordingJobContext context;
+    ASSERT_EQ(loadFramePictures(App.set, App.MaxTrimSize, context, {&preview_, &work0_}).outcome,
+              LoadOutcome::Loaded);
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {
@@ -283,11 +184,7 @@ class FrameSetTest : public testing::Test {
   }
 
   QTemporaryDir root_;
-  Canvas preview_, work0_, work1_;
-  FakeLabel label_;
-  FakeHost host_;
-  int answer_ = 6;
-  QStringList asked_;
+  Canvas preview_, work0_;
 };
 
 }  // namespace frame_set_fixture

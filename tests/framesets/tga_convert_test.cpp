@@ -84,7 +84,7 @@ class TgaToBmpTest : public ::testing::Test {
       growPictureRecord(App.set.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
+    return convertRender(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
@@ -136,7 +136,7 @@ const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
 
 TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   const TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
             Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
                                  10, 20, 30, 255, 5, 0, 0, 255}));
@@ -161,7 +161,7 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
 }
 
 TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).ok);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
             Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
                                  10, 20, 30, 255, 5, 0, 0, 255}));
@@ -173,7 +173,7 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   for (uint8_t attributes : {uint8_t(0), uint8_t(4)}) {
     SetUp();
     const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
-    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
               Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
                                    100, 50, 0, 255, 0, 0, 0, 255}));
@@ -194,11 +194,11 @@ TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
   for (bool nightFirst : {false, true}) {
     SetUp();
     if (nightFirst) {
-      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
     }
-    ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+    ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
     if (!nightFirst) {
-      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
     }
 
     // a = 255: the night colour; a = 128: 50 + 4, 25 + 4, 0 + 7 over the day
@@ -221,8 +221,8 @@ TEST_F(TgaToBmpTest, DarkenedDayUsesTheThreeChannelFactors) {
   // Night alpha 0 everywhere: the night picture becomes the darkened day.
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4),
                       1, 0, 0, false)
-                  .Ok);
-  ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).Ok);
+                  .ok);
+  ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).ok);
   const QByteArray nt = ReadActive("Fountain_000001_Z1S_NT03.BMP");
   ASSERT_EQ(nt.size(), 54 + 8);
   // 255 x (0.752941, 0.470588, 0.501961) and 200, 100, 50 likewise.
@@ -237,10 +237,10 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   const QByteArray day = tgafix::Render(1, 1, {{false, 1, {{100, 100, 100, 255}}}}, 4);
   const QByteArray nightRender = tgafix::Render(1, 1, {{false, 1, {{0, 0, 0, 0}}}}, 4);
   // Day, night, day, night: both targets composed (night becomes dark day).
-  ASSERT_TRUE(Convert(name("00", false), day, 0, 0, 1, false).Ok);
-  ASSERT_TRUE(Convert(name("00", true), nightRender, 0, 0, 1, true).Ok);
-  ASSERT_TRUE(Convert(name("01", false), day, 0, 0, 1, false).Ok);
-  ASSERT_TRUE(Convert(name("01", true), nightRender, 0, 0, 1, true).Ok);
+  ASSERT_TRUE(Convert(name("00", false), day, 0, 0, 1, false).ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 0, 0, 1, true).ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 0, 0, 1, false).ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 0, 0, 1, true).ok);
   const QByteArray composed = Bytes({75, 47, 50, 255});
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
@@ -251,10 +251,10 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
 
   // Day, day, night, night in another record: only the last target is
   // composed, when its night render completes the counts.
-  ASSERT_TRUE(Convert(name("00", false), day, 1, 0, 1, false, 1).Ok);
-  ASSERT_TRUE(Convert(name("01", false), day, 1, 0, 1, false, 1).Ok);
-  ASSERT_TRUE(Convert(name("00", true), nightRender, 1, 0, 1, true, 1).Ok);
-  ASSERT_TRUE(Convert(name("01", true), nightRender, 1, 0, 1, true, 1).Ok);
+  ASSERT_TRUE(Convert(name("00", false), day, 1, 0, 1, false, 1).ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 1, 0, 1, false, 1).ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 1, 0, 1, true, 1).ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 1, 0, 1, true, 1).ok);
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT00.BMP").mid(54), Bytes({0, 0, 0, 255}));
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT01.BMP").mid(54), composed);
 }
@@ -277,7 +277,7 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).Ok);
+    ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).ok);
     const Box& box = App.set.pics[0].targetBoxes[0];
     EXPECT_EQ(box.left, c.left) << int(c.attributes);
     EXPECT_EQ(box.top, c.top) << int(c.attributes);
@@ -290,7 +290,7 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
 
 TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   App.set.pics[0].targetBoxes[0].index = 5;
-  ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
@@ -304,8 +304,8 @@ TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
 }
 
 TEST_F(TgaToBmpTest, ExtraEntryAndViewLettersNameTheFiles) {
-  ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).Ok);
-  ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).Ok);
+  ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).ok);
+  ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).ok);
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_CGF____Z5W_DA00.BMP", "Fountain_CGF____Z5W_DT00.BMP",
                                         "Fountain_CGF____Z5W_NA00.NAL", "Fountain_CGF____Z5W_NT00.BMP"}));
 }
@@ -325,8 +325,8 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
   for (const auto& c : cases) {
     SetUp();
     const TgaConvertResult r = Convert(kDayName, c.tga, 12, 2, 0, false);
-    EXPECT_FALSE(r.Ok) << c.what;
-    EXPECT_TRUE(r.Error.contains(kDayName)) << c.what << ": " << r.Error.toStdString();
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_TRUE(r.error.contains(kDayName)) << c.what << ": " << r.error.toStdString();
     EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
     EXPECT_EQ(App.set.pics[0].targetCount, 0) << c.what;
     EXPECT_TRUE(App.set.pics[0].dayNames[0].isEmpty()) << c.what;
@@ -360,22 +360,22 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(App.set, App.folders.temp, c.picIdx, c.name, c.key,
+    const TgaConvertResult r = convertRender(App.set, App.folders.temp, c.picIdx, c.name, c.key,
                                           counted_.value(c.picIdx), recent_);
-    EXPECT_FALSE(r.Ok) << c.what;
-    EXPECT_FALSE(r.Error.isEmpty()) << c.what;
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.error.isEmpty()) << c.what;
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
   EXPECT_EQ(App.set.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   // The caller forgot to make room for the second target.
   App.set.pics[0].dayNames.resize(1);
   App.set.pics[0].alphaNames.resize(1);
   App.set.pics[0].targetBoxes.resize(1);
-  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   EXPECT_EQ(App.set.pics[0].targetCount, 2);
   EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
   EXPECT_EQ(App.set.pics[0].targetBoxes[1].right, 1);
@@ -389,45 +389,45 @@ TEST_F(TgaToBmpTest, FailedWritesAreReported) {
   f.close();
   App.set.folder = plainFile;
   TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_FALSE(r.Error.isEmpty());
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
   EXPECT_EQ(App.set.pics[0].targetCount, 0);
 
   // A folder stands where the alpha picture goes.
   App.set.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
   ASSERT_TRUE(QDir(App.set.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
   r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  EXPECT_FALSE(r.Ok);
+  EXPECT_FALSE(r.ok);
   EXPECT_EQ(App.set.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   const TgaConvertResult r =
       Convert(kNightName, tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 4), 12, 2, 0, true);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_FALSE(r.Error.isEmpty());
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
   // The night picture stays as converted.
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP").mid(54),
             Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
 }
 
 TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
-  ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
+  ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
   // The day picture cut short.
   QFile f(QDir(App.set.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
+  EXPECT_FALSE(composeNightTarget(App.set, 0, 0).ok);
   // No such target or record.
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 40).Ok);
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 1).Ok);  // names still empty
-  EXPECT_FALSE(Compose_NightTarget(App.set, 7, 0).Ok);
+  EXPECT_FALSE(composeNightTarget(App.set, 0, 40).ok);
+  EXPECT_FALSE(composeNightTarget(App.set, 0, 1).ok);  // names still empty
+  EXPECT_FALSE(composeNightTarget(App.set, 7, 0).ok);
   // The night alpha picture gone.
   ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
+  EXPECT_FALSE(composeNightTarget(App.set, 0, 0).ok);
 }
 
 }  // namespace

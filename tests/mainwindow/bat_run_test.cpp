@@ -472,8 +472,12 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     QString error;
     ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     c.spoil(App.folders.temp);
+    // The options of the set loaded before need confirming again once an
+    // intake has started.
+    App.AnimState.OptionsConfirmed = true;
     App.DevMode = true;
     RunThroughTimer();
+    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
 
     EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.status));
     EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
@@ -495,7 +499,12 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
   };
   const Case cases[] = {
       {"Anim.inf cannot be written",
-       [] { ASSERT_TRUE(QDir().mkpath(App.set.folder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
+       [&] {
+         // The staging folder the intake builds the set in.
+         const QString staging = App.folders.temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(FrameFolder()).fileName();
+         ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
+       },
+       FrameFolder()},
       {"the work folder went away",
        [&] { ASSERT_TRUE(QDir().rename(App.folders.roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
   };
