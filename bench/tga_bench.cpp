@@ -87,7 +87,7 @@ void BM_TgaToFramePictures(benchmark::State& state) {
     const RenderPictures out = makeRenderPictures(std::move(pic), false);
     const BmpHeader hdr = frameBmpHeader(out.colour.size(), out.width, out.height);
     Box box;
-    PicBox_Scan(out.mask, out.height, out.width, box);
+    scanPictureBox(out.mask, out.height, out.width, box);
     benchmark::DoNotOptimize(out.colour.constData());
     benchmark::DoNotOptimize(out.mask.constData());
     benchmark::DoNotOptimize(hdr);

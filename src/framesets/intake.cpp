@@ -335,8 +335,8 @@ bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* erro
     return false;
   }
 
-  const FolderSwap swap = Swap_InFolder(pending.staging, pending.final, true);
-  switch (swap.Failed) {
+  const FolderSwap swap = swapInFolder(pending.staging, pending.final, true);
+  switch (swap.failedStep) {
     case SwapStep::None:
       break;
     case SwapStep::NotAFolder:
@@ -344,14 +344,14 @@ bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* erro
                           .arg(QDir::toNativeSeparators(pending.final)));
       return false;
     case SwapStep::Aside:
-      setError(error, swap.Error);
+      setError(error, swap.error);
       return false;
     case SwapStep::Place:
-      setError(error, swap.OldInPlace
-                          ? swap.Error
+      setError(error, swap.oldInPlace
+                          ? swap.error
                           : QStringLiteral("%1; the earlier frame set is in \"%2\" (%3)")
-                                .arg(swap.Error, QDir::toNativeSeparators(swap.Aside),
-                                     swap.PutBackError));
+                                .arg(swap.error, QDir::toNativeSeparators(swap.aside),
+                                     swap.putBackError));
       return false;
   }
 

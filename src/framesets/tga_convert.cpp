@@ -272,7 +272,7 @@ TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t
     rec.dayNames[n] = colourName;
     rec.alphaNames[n] = maskName;
     // The mask rows lie in file order, the picture's bottom row first.
-    PicBox_Scan(pictures.mask, pictures.height, pictures.width, rec.targetBoxes[n]);
+    scanPictureBox(pictures.mask, pictures.height, pictures.width, rec.targetBoxes[n]);
     rec.pictureBox.height = pictures.height;
     rec.pictureBox.width = pictures.width;
     rec.targetCount = n + 1;

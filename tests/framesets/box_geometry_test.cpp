@@ -56,7 +56,7 @@ TEST(PicBoxScan, BlackPictureHasNoContent) {
   Box box = Edges(9, 9, 9, 9);
   box.index = 42;
   box.width = 13;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 5, 7, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
   ExpectEdges(box, {-1, -1, -1, -1});
   EXPECT_EQ(box.index, 42);  // other fields are left
   EXPECT_EQ(box.width, 13);
@@ -73,7 +73,7 @@ TEST(PicBoxScan, SinglePixelAnywhere) {
     Picture p(5, 7);
     p.Set(c.x, c.y, c.b, c.g, c.r, 0);
     Box box;
-    ASSERT_TRUE(PicBox_Scan(p.rows, 5, 7, box));
+    ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
     ExpectEdges(box, {c.x, c.y, c.x, c.y});
   }
 }
@@ -84,13 +84,13 @@ TEST(PicBoxScan, BoxOfSeveralPixelsAndBottomUpRows) {
   p.Set(4, 8, 0, 0, 10);
   p.Set(1, 5, 0, 10, 0);
   Box box;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 10, 6, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 10, 6, box));
   ExpectEdges(box, {1, 1, 4, 8});
   // The same picture as a list of stored rows.
   QVector<QByteArray> list;
   for (int r = 0; r < 10; ++r) list.append(p.rows.mid(r * 6 * 4, 6 * 4));
   Box box2;
-  ASSERT_TRUE(PicBox_Scan(list, 10, 6, box2));
+  ASSERT_TRUE(scanPictureBox(list, 10, 6, box2));
   EXPECT_EQ(box2, box);
 }
 
@@ -100,7 +100,7 @@ TEST(PicBoxScan, WidthNotAMultipleOfFourNeedsNoPadding) {
   p.Set(122, 0, 1, 1, 1);
   p.Set(0, 2, 1, 1, 1);
   Box box;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 3, 123, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 3, 123, box));
   ExpectEdges(box, {0, 0, 122, 2});
 }
 
@@ -122,35 +122,35 @@ TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Box box = Edges(5, 5, 5, 5);
-    EXPECT_FALSE(PicBox_Scan(c.rows, c.h, c.w, box));
+    EXPECT_FALSE(scanPictureBox(c.rows, c.h, c.w, box));
     ExpectEdges(box, {-1, -1, -1, -1});
   }
   QVector<QByteArray> shortRows = {QByteArray(16, '\0'), QByteArray(15, '\0')};
   Box box;
-  EXPECT_FALSE(PicBox_Scan(shortRows, 2, 4, box));
-  EXPECT_FALSE(PicBox_Scan(shortRows, 3, 1, box));
+  EXPECT_FALSE(scanPictureBox(shortRows, 2, 4, box));
+  EXPECT_FALSE(scanPictureBox(shortRows, 3, 1, box));
   Box empty;
-  EXPECT_TRUE(PicBox_Scan(QByteArray(), 0, 0, empty));
+  EXPECT_TRUE(scanPictureBox(QByteArray(), 0, 0, empty));
   ExpectEdges(empty, {-1, -1, -1, -1});
 }
 
 TEST(TrimBoxOrder, SingleTarget) {
   Box frame;
   frame.index = 7;
-  ASSERT_TRUE(TrimBox_Order(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
+  ASSERT_TRUE(frameBoxByOrder(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
   ExpectEdges(frame, {10, 20, 30, 40});
   EXPECT_EQ(frame.index, 7);
   // An empty target box: the 4x4 box in the top-left corner.
   const Box empties[] = {Edges(-1, -1, -1, -1), Edges(5, 5, -1, 9), Edges(5, 5, 9, -1)};
   for (const Box& e : empties) {
-    ASSERT_TRUE(TrimBox_Order(QString(), frame, {e}, 1));
+    ASSERT_TRUE(frameBoxByOrder(QString(), frame, {e}, 1));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
 }
 
 TEST(TrimBoxOrder, TwoRowsOfOneColumn) {
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("0201000000::010001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0201000000::010001::.."), frame,
                             {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
   ExpectEdges(frame, {10, 20, 255, 356});
 }
@@ -158,7 +158,7 @@ TEST(TrimBoxOrder, TwoRowsOfOneColumn) {
 TEST(TrimBoxOrder, CellsAreOffsetByTheirColumnAndRow) {
   // Target 1 at row 1, column 2 (first column 1, second cell); target 0 empty.
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("0203000000::0101-101::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0203000000::0101-101::.."), frame,
                             {Edges(-1, -1, -1, -1), Edges(5, 6, 7, 8)}, 2));
   ExpectEdges(frame, {517, 262, 519, 264});
 }
@@ -168,11 +168,11 @@ TEST(TrimBoxOrder, NoContentGivesTheFourByFourBox) {
   // All cells "-1".
   for (const char* order : {"01020000-1-1::..", "02020000-1::0100-1-1::.."}) {
     frame = Edges(9, 9, 9, 9);
-    ASSERT_TRUE(TrimBox_Order(QString::fromLatin1(order), frame, {Edges(1, 1, 2, 2)}, 1));
+    ASSERT_TRUE(frameBoxByOrder(QString::fromLatin1(order), frame, {Edges(1, 1, 2, 2)}, 1));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
   // All targets empty.
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("020200000001::010002::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("020200000001::010002::.."), frame,
                             {Edges(-1, -1, -1, -1), Edges(3, 3, -1, -1), Edges(-1, -1, -1, -1)}, 3));
   ExpectEdges(frame, {0, 0, 3, 3});
 }
@@ -195,22 +195,22 @@ TEST(TrimBoxOrder, UnreadableFramesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Box frame = Edges(50, 50, 60, 60);
-    EXPECT_FALSE(TrimBox_Order(QString::fromLatin1(c.order), frame, two, c.targetCount));
+    EXPECT_FALSE(frameBoxByOrder(QString::fromLatin1(c.order), frame, two, c.targetCount));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
   Box frame;
-  EXPECT_FALSE(TrimBox_Order(QString(), frame, {}, 1));  // count beyond the array
+  EXPECT_FALSE(frameBoxByOrder(QString(), frame, {}, 1));  // count beyond the array
 }
 
 TEST(TrimBoxOrder, HugeEdgesDoNotOverflow) {
   // Edges moved by their cell past 32 bits; the sum of the edges passes the
   // sentinel, which counts as a frame without content.
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("010200000001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
                             {Edges(0, 0, 1, 1), Edges(0, 0, 0x7fffffff, 0x7fffffff)}, 2));
   ExpectEdges(frame, {0, 0, 3, 3});
   // Just below the sentinel the union is kept as it is.
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("010200000001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
                             {Edges(0, 0, 1, 1), Edges(0, 0, 400000, 599000)}, 2));
   ExpectEdges(frame, {0, 0, 400256, 599000});
 }
@@ -244,7 +244,7 @@ TEST(TrimBoxFit, WorkedExamples) {
                                     << " c " << c.cx << "," << c.cy << " S " << c.size);
     Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
     box.index = 3;
-    TrimBox_Fit(box, Point(c.cx, c.cy), c.size);
+    fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
     EXPECT_EQ(box.y, c.out.t);
     EXPECT_EQ(box.x, c.out.l);
@@ -256,7 +256,7 @@ TEST(TrimBoxFit, WorkedExamples) {
 
 TEST(TrimBoxFit, FirstExampleSizes) {
   Box box = Edges(10, 20, 150, 130);
-  TrimBox_Fit(box, Point(80, 75), 124);
+  fitTrimBox(box, Point(80, 75), 124);
   EXPECT_EQ(box.y, 20);
   EXPECT_EQ(box.x, 19);
   EXPECT_EQ(box.height, 112);
@@ -265,10 +265,10 @@ TEST(TrimBoxFit, FirstExampleSizes) {
 
 TEST(TrimBoxFit, TheTwoTrimmingSizes) {
   Box a = Edges(0, 0, 300, 300);
-  TrimBox_Fit(a, Point(150, 150), 124);
+  fitTrimBox(a, Point(150, 150), 124);
   ExpectEdges(a, {90, 90, 213, 213});
   Box b = Edges(0, 0, 300, 300);
-  TrimBox_Fit(b, Point(150, 150), 248);
+  fitTrimBox(b, Point(150, 150), 248);
   ExpectEdges(b, {28, 28, 271, 271});
 }
 
@@ -284,7 +284,7 @@ TEST(TrimBoxFit, AlignmentCases) {
   };
   for (const Fit& c : cases) {
     Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
-    TrimBox_Fit(box, Point(c.cx, c.cy), c.size);
+    fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
   }
 }
@@ -293,12 +293,12 @@ TEST(TrimBoxFit, CentreInclusionWidensByTheDistanceOnBothSides) {
   // Content right of and below the centre: the low edge goes to the centre,
   // the high edge moves out by as much.
   Box box = Edges(100, 100, 103, 103);
-  TrimBox_Fit(box, Point(-20, 10), 124);
+  fitTrimBox(box, Point(-20, 10), 124);
   ExpectEdges(box, {-20, 10, 223, 193});
   // Content left of the centre, farther from it than from the picture's
   // left edge: Left ends below 0.
   Box box2 = Edges(0, 0, 3, 3);
-  TrimBox_Fit(box2, Point(50, 1), 124);
+  fitTrimBox(box2, Point(50, 1), 124);
   ExpectEdges(box2, {-47, 0, 50, 3});
 }
 
@@ -311,7 +311,7 @@ TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
       for (int cx = -10; cx <= 430; cx += 41) {
         for (int size : {124, 248}) {
           Box box = Edges(l, l, r, r);
-          TrimBox_Fit(box, Point(cx, cx), size);
+          fitTrimBox(box, Point(cx, cx), size);
           ASSERT_LE(box.left, cx);
           ASSERT_GE(box.right, cx);
           if (size == 248) {
@@ -370,7 +370,7 @@ TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
               for (int cy : {0, 9, 120, 400}) {
                 Box box = Edges(l, t, r, b);
                 const Box want = ReferenceFit(box, cx, cy, size);
-                TrimBox_Fit(box, Point(cx, cy), size);
+                fitTrimBox(box, Point(cx, cy), size);
                 ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << ","
                                      << b << " centre " << cx << "," << cy;
               }
@@ -381,20 +381,20 @@ TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
   const int sizes[] = {0, -5, 1, 200, 201, 1000};
   for (int size : sizes) {
     Box box = Edges(0, 0, 1000, 1000);
-    TrimBox_Fit(box, Point(500, 500), size);
+    fitTrimBox(box, Point(500, 500), size);
     EXPECT_LE(box.left, 500);
     EXPECT_GE(box.right, 500);
   }
   Box zero = Edges(0, 0, 1000, 1000);
-  TrimBox_Fit(zero, Point(500, 500), 0);
+  fitTrimBox(zero, Point(500, 500), 0);
   ExpectEdges(zero, {500, 500, 500, 500});
   // A union that never grew (no frame had a record) and huge edges.
   Box sentinel = Edges(100000, 100000, -100000, -100000);
-  TrimBox_Fit(sentinel, Point(0, 0), 124);
+  fitTrimBox(sentinel, Point(0, 0), 124);
   Box huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000);
-  TrimBox_Fit(huge, Point(0, 0), 124);
+  fitTrimBox(huge, Point(0, 0), 124);
   EXPECT_LE(huge.width, 124);
-  TrimBox_Fit(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
+  fitTrimBox(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
   EXPECT_LE(huge.right, 124);
   EXPECT_GE(huge.left, -124);
 }

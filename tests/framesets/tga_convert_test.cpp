@@ -122,7 +122,7 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
     for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
     Box box;
     box.index = 9;
-    EXPECT_TRUE(PicBox_Scan(rows, 4, 5, box)) << c.what;
+    EXPECT_TRUE(scanPictureBox(rows, 4, 5, box)) << c.what;
     EXPECT_EQ(box.left, c.left) << c.what;
     EXPECT_EQ(box.top, c.top) << c.what;
     EXPECT_EQ(box.right, c.right) << c.what;
