@@ -24,8 +24,8 @@ FakeExportSpec BenchSpec() {
   FakeExportSpec spec;
   spec.modelName = QStringLiteral("BenchProp");
   spec.frameCount = 40;
-  spec.Night = true;
-  spec.Targets = 1;
+  spec.night = true;
+  spec.targets = 1;
   return spec;
 }
 
@@ -44,7 +44,7 @@ struct Export {
     frameFolder = roz + QStringLiteral("/BenchProp");
     QDir().mkpath(temp);
     QDir().mkpath(roz);
-    if (!Write_FakeExport(BenchSpec(), temp)) return;
+    if (!writeFakeExport(BenchSpec(), temp)) return;
     renders = QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size();
   }
 };

@@ -57,7 +57,7 @@ QByteArray Px(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
 
 TEST(FakeTgaWriterTest, WritesHeaderPacketsExtensionAreaAndFooterByteForByte) {
   const QByteArray a = Px(1, 2, 3, 255), b = Px(9, 8, 7, 128);
-  const QByteArray tga = Tga_EncodeRle(3, 1, a + b + b, true);
+  const QByteArray tga = encodeTgaRle(3, 1, a + b + b, true);
 
   QByteArray expected;
   expected += QByteArray("\0\0\x0A\0\0\0\0\0\0\0\0\0", 12);  // no ID, no colour map, type 10
@@ -74,7 +74,7 @@ TEST(FakeTgaWriterTest, WritesHeaderPacketsExtensionAreaAndFooterByteForByte) {
   EXPECT_EQ(tga.toHex(), expected.toHex());
 
   // Not pre-multiplied: attributes type 3.
-  const QByteArray plain = Tga_EncodeRle(3, 1, a + b + b, false);
+  const QByteArray plain = encodeTgaRle(3, 1, a + b + b, false);
   EXPECT_EQ(plain.at(plain.size() - 26 - 1), 3);
 }
 
@@ -101,7 +101,7 @@ TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
     QByteArray pixels;
     for (int32_t y = 0; y < c.height; ++y)
       for (int32_t x = 0; x < c.width; ++x) pixels += c.pixel(x, y);
-    const QByteArray tga = Tga_EncodeRle(c.width, c.height, pixels, true);
+    const QByteArray tga = encodeTgaRle(c.width, c.height, pixels, true);
     ASSERT_FALSE(tga.isEmpty()) << c.what;
 
     // Walk the packets to collect their heads.
@@ -128,10 +128,10 @@ TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
 }
 
 TEST(FakeTgaWriterTest, RefusesSizesItCannotWrite) {
-  EXPECT_TRUE(Tga_EncodeRle(0, 1, {}, true).isEmpty());
-  EXPECT_TRUE(Tga_EncodeRle(1, 0, {}, true).isEmpty());
-  EXPECT_TRUE(Tga_EncodeRle(32768, 1, QByteArray(32768 * 4, '\0'), true).isEmpty());
-  EXPECT_TRUE(Tga_EncodeRle(2, 2, QByteArray(15, '\0'), true).isEmpty());
+  EXPECT_TRUE(encodeTgaRle(0, 1, {}, true).isEmpty());
+  EXPECT_TRUE(encodeTgaRle(1, 0, {}, true).isEmpty());
+  EXPECT_TRUE(encodeTgaRle(32768, 1, QByteArray(32768 * 4, '\0'), true).isEmpty());
+  EXPECT_TRUE(encodeTgaRle(2, 2, QByteArray(15, '\0'), true).isEmpty());
 }
 
 // ------------------------------------------------------------- names, package
@@ -150,7 +150,7 @@ TEST(FakeExportNamesTest, RenderNamesCarryTargetFrameNightZoomAndViewWhereTheInt
       {0, -1, false, 3, 3, "Render00_CGF____Day___Z4N.TGA"},
   };
   for (const Case& c : cases) {
-    const QString name = FakeRender_Name(c.target, c.frame, c.night, c.zoom, c.view);
+    const QString name = fakeRenderName(c.target, c.frame, c.night, c.zoom, c.view);
     EXPECT_EQ(name, QLatin1String(c.name));
     RenderKey key;
     ASSERT_TRUE(parseRenderName(name, key)) << c.name;
@@ -174,7 +174,7 @@ TEST(FakeExportNamesTest, TheModelPackageGivesNameGroupAndSizeToTheProgramsReade
       {"Clock.Tower v2", 0xFFFFFFFF, {24, 30.75, 24}},
   };
   for (const Case& c : cases) {
-    const QString file = FakeModel_FileName(QLatin1String(c.model), c.group);
+    const QString file = fakeModelFileName(QLatin1String(c.model), c.group);
     EXPECT_TRUE(file.endsWith(QLatin1String(".SC4Model"))) << c.model;
     QString name, group;
     ASSERT_TRUE(modelNameFromFile(file, name)) << file.toStdString();
@@ -182,7 +182,7 @@ TEST(FakeExportNamesTest, TheModelPackageGivesNameGroupAndSizeToTheProgramsReade
     ASSERT_TRUE(modelGroupIdFromFile(file, group)) << file.toStdString();
     EXPECT_EQ(group, QStringLiteral("%1").arg(c.group, 8, 16, QLatin1Char('0')).toUpper());
 
-    const QByteArray package = FakeModel_Package(QLatin1String(c.model), c.group, c.dims);
+    const QByteArray package = fakeModelPackage(QLatin1String(c.model), c.group, c.dims);
     DbpfPackage pkg;
     QString error;
     ASSERT_TRUE(parseDbpf(package, pkg, &error)) << error.toStdString();
@@ -204,9 +204,9 @@ TEST(FakeExportNamesTest, TargetGridFollowsTheDefaultLayout) {
   // Rows x columns of the default order strings for 1 to 10 targets.
   const FakeGrid expected[] = {{1, 1}, {2, 1}, {2, 2}, {2, 2}, {3, 2}, {3, 2}, {3, 3}, {3, 3}, {3, 3}, {4, 3}};
   for (int n = 1; n <= 10; ++n) {
-    const FakeGrid g = FakeTarget_Grid(n);
+    const FakeGrid g = fakeTargetGrid(n);
     EXPECT_EQ(g.rows, expected[n - 1].rows) << n;
-    EXPECT_EQ(g.Cols, expected[n - 1].Cols) << n;
+    EXPECT_EQ(g.cols, expected[n - 1].cols) << n;
   }
 }
 
@@ -281,15 +281,15 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
   small.modelName = QStringLiteral("Windmill");
   small.groupId = 0x1234ABCD;
   small.frameCount = 3;
-  small.Night = true;
+  small.night = true;
   FakeExportSpec large;
   large.modelName = QStringLiteral("Big.Wheel");
   large.frameCount = 1;
-  large.Night = false;
-  large.Targets = 4;
-  large.Seed = 77;
+  large.night = false;
+  large.targets = 4;
+  large.seed = 77;
   FakeExportSpec odd = small;
-  odd.Targets = 3;
+  odd.targets = 3;
   odd.frameCount = 2;
   const Case cases[] = {{"one target, night", small}, {"four targets, day only", large}, {"three targets", odd}};
 
@@ -301,7 +301,7 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
     const QString temp = dir.path() + "/temp";
     QStringList written;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, temp, &error, &written)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, temp, &error, &written)) << error.toStdString();
 
     ReadSet set;
     ReadExport(temp, &set);
@@ -319,14 +319,14 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
     EXPECT_EQ(group.toUInt(nullptr, 16), spec.groupId);
     ModelSize dims;
     ASSERT_TRUE(parseModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
-    EXPECT_EQ(dims, FakeExport_ModelSize(spec));
+    EXPECT_EQ(dims, fakeExportModelSize(spec));
     EXPECT_GT(dims.width, 0);
 
     // 20 records per frame 0..N and for the centre marker set.
     const int32_t lastFrame = spec.frameCount - 1;
     EXPECT_EQ(set.byKey.size(), 20 * (lastFrame + 2));
-    const int32_t perNight = spec.Night ? 2 : 1;
-    const int32_t renders = (lastFrame + 2) * 4 * (4 + spec.Targets) * perNight;
+    const int32_t perNight = spec.night ? 2 : 1;
+    const int32_t renders = (lastFrame + 2) * 4 * (4 + spec.targets) * perNight;
     EXPECT_EQ(set.files.size(), renders + 2);
     EXPECT_EQ(written.size(), set.files.size());
 
@@ -335,13 +335,13 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
         for (int32_t view = 0; view < 4; ++view) {
           SCOPED_TRACE(KeyText(frame, zoom, view).toStdString());
           const auto record = set.byKey.value(KeyText(frame, zoom, view));
-          const int32_t targets = zoom == 4 ? spec.Targets : 1;
+          const int32_t targets = zoom == 4 ? spec.targets : 1;
           ASSERT_EQ(record.size(), targets);
           int64_t colour = 0;
           for (int32_t t = 0; t < targets; ++t) {
             const TargetPic& p = record.value(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
             ASSERT_TRUE(p.hasDay);
-            EXPECT_EQ(p.hasNight, spec.Night);
+            EXPECT_EQ(p.hasNight, spec.night);
             const int32_t size = targets > 1 ? 256 : (16 << zoom);
             EXPECT_EQ(p.day.width, size);
             EXPECT_EQ(p.day.height, size);
@@ -386,12 +386,12 @@ TEST(FakeExportTest, ASeedChangesThePicturesAndTheSameSpecWritesTheSameBytes) {
   ASSERT_TRUE(dir.isValid());
   FakeExportSpec spec;
   spec.frameCount = 1;
-  spec.Night = false;
-  ASSERT_TRUE(Write_FakeExport(spec, dir.path() + "/a"));
-  ASSERT_TRUE(Write_FakeExport(spec, dir.path() + "/b"));
-  spec.Seed = 5;
-  ASSERT_TRUE(Write_FakeExport(spec, dir.path() + "/c"));
-  const QString name = FakeRender_Name(0, 0, false, 3, 1);
+  spec.night = false;
+  ASSERT_TRUE(writeFakeExport(spec, dir.path() + "/a"));
+  ASSERT_TRUE(writeFakeExport(spec, dir.path() + "/b"));
+  spec.seed = 5;
+  ASSERT_TRUE(writeFakeExport(spec, dir.path() + "/c"));
+  const QString name = fakeRenderName(0, 0, false, 3, 1);
   EXPECT_EQ(ReadAll(dir.path() + "/a/" + name), ReadAll(dir.path() + "/b/" + name));
   EXPECT_NE(ReadAll(dir.path() + "/a/" + name), ReadAll(dir.path() + "/c/" + name));
 }
@@ -409,8 +409,8 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
       {"a backslash", [](FakeExportSpec& s) { s.modelName = "a\\b"; }, "\\"},
       {"no frames", [](FakeExportSpec& s) { s.frameCount = 0; }, "frame count"},
       {"too many frames", [](FakeExportSpec& s) { s.frameCount = kFakeMaxFrames + 1; }, "frame count"},
-      {"no targets", [](FakeExportSpec& s) { s.Targets = 0; }, "target count"},
-      {"too many targets", [](FakeExportSpec& s) { s.Targets = kFakeMaxTargets + 1; }, "target count"},
+      {"no targets", [](FakeExportSpec& s) { s.targets = 0; }, "target count"},
+      {"too many targets", [](FakeExportSpec& s) { s.targets = kFakeMaxTargets + 1; }, "target count"},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;
@@ -418,9 +418,9 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
     FakeExportSpec spec;
     c.change(spec);
     QString error;
-    EXPECT_FALSE(FakeExport_Check(spec, &error)) << c.what;
+    EXPECT_FALSE(checkFakeExportSpec(spec, &error)) << c.what;
     error.clear();
-    EXPECT_FALSE(Write_FakeExport(spec, dir.path() + "/temp", &error)) << c.what;
+    EXPECT_FALSE(writeFakeExport(spec, dir.path() + "/temp", &error)) << c.what;
     EXPECT_TRUE(error.contains(QLatin1String(c.reasonHas))) << c.what << ": " << error.toStdString();
     EXPECT_FALSE(QFile::exists(dir.path() + "/temp")) << c.what;
   }
@@ -430,15 +430,15 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
   ASSERT_TRUE(dir.isValid());
   Put(dir.path() + "/file", "x");
   QString error;
-  EXPECT_FALSE(Write_FakeExport(FakeExportSpec{}, dir.path() + "/file/temp", &error));
+  EXPECT_FALSE(writeFakeExport(FakeExportSpec{}, dir.path() + "/file/temp", &error));
   EXPECT_FALSE(error.isEmpty());
 
   // A folder where the package should go stops the set before its marker.
   const QString temp = dir.path() + "/temp";
   FakeExportSpec spec;
-  ASSERT_TRUE(QDir().mkpath(temp + "/" + FakeRender_Name(0, 0, false, 0, 0)));
+  ASSERT_TRUE(QDir().mkpath(temp + "/" + fakeRenderName(0, 0, false, 0, 0)));
   error.clear();
-  EXPECT_FALSE(Write_FakeExport(spec, temp, &error));
+  EXPECT_FALSE(writeFakeExport(spec, temp, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(temp + "/" + kFakeMarkerName));
 }
@@ -463,10 +463,10 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     spec.modelName = QStringLiteral("Fake.Mill");
     spec.groupId = 0x00C0FFEE;
     spec.frameCount = c.frames;
-    spec.Night = c.night;
-    spec.Targets = c.targets;
+    spec.night = c.night;
+    spec.targets = c.targets;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, folders.temp, &error)) << error.toStdString();
 
     test::RecordingJobContext context;
     FrameSet set;
@@ -478,7 +478,7 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     EXPECT_EQ(set.groupIdText, "00C0FFEE");
     EXPECT_EQ(set.frameCount, c.frames - 1);
     EXPECT_EQ(set.nightPresent, c.night);
-    EXPECT_EQ(set.modelSize, FakeExport_ModelSize(spec));
+    EXPECT_EQ(set.modelSize, fakeExportModelSize(spec));
     ASSERT_EQ(tally.count, 20 * (c.frames + 1));
     for (int32_t i = 0; i < tally.count; ++i) {
       const PictureRecord& rec = set.pics[i];
@@ -509,24 +509,24 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   spec.modelName = "Clock Tower";
   spec.groupId = 0xDEADBEEF;
   spec.frameCount = 12;
-  spec.Night = false;
-  spec.Targets = 6;
-  spec.Seed = 4000000000u;
+  spec.night = false;
+  spec.targets = 6;
+  spec.seed = 4000000000u;
   FakeExportSpec back;
   QStringList rest;
   QString error;
-  ASSERT_TRUE(FakeSpec_Parse(QStringList{"--export"} + FakeSpec_Arguments(spec) + QStringList{"/x"}, &back, &rest, &error))
+  ASSERT_TRUE(parseFakeSpec(QStringList{"--export"} + fakeSpecArguments(spec) + QStringList{"/x"}, &back, &rest, &error))
       << error.toStdString();
   EXPECT_EQ(back.modelName, spec.modelName);
   EXPECT_EQ(back.groupId, spec.groupId);
   EXPECT_EQ(back.frameCount, spec.frameCount);
-  EXPECT_EQ(back.Night, spec.Night);
-  EXPECT_EQ(back.Targets, spec.Targets);
-  EXPECT_EQ(back.Seed, spec.Seed);
+  EXPECT_EQ(back.night, spec.night);
+  EXPECT_EQ(back.targets, spec.targets);
+  EXPECT_EQ(back.seed, spec.seed);
   EXPECT_EQ(rest, (QStringList{"--export", "/x"}));
 
   FakeExportSpec plain;
-  ASSERT_TRUE(FakeSpec_Parse({"--group", "abc"}, &plain, &rest, &error));
+  ASSERT_TRUE(parseFakeSpec({"--group", "abc"}, &plain, &rest, &error));
   EXPECT_EQ(plain.groupId, 0xABCu);
 
   const QStringList bad[] = {{"--frames"}, {"--frames", "many"}, {"--group", "0x"}, {"--group", "123456789"},
@@ -534,7 +534,7 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   for (const QStringList& args : bad) {
     FakeExportSpec untouched;
     error.clear();
-    EXPECT_FALSE(FakeSpec_Parse(args, &untouched, &rest, &error)) << args.join(' ').toStdString();
+    EXPECT_FALSE(parseFakeSpec(args, &untouched, &rest, &error)) << args.join(' ').toStdString();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(untouched.frameCount, FakeExportSpec{}.frameCount);
   }
@@ -553,7 +553,7 @@ TEST(FakeLauncherTest, InstallWritesTheLauncherAndPlaceholdersButKeepsScriptsTha
   FakeExportSpec spec;
   spec.modelName = "It's";
   QString error;
-  ASSERT_TRUE(Install_FakeBat(bat, "/opt/fake bat/sc4roz-fakebat", spec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(bat, "/opt/fake bat/sc4roz-fakebat", spec, &error)) << error.toStdString();
 
   EXPECT_TRUE(QFileInfo(bat + "/temp").isDir());
   EXPECT_EQ(ReadAll(bat + "/scripts/TB2Main.ms"), QByteArray("--SC4ROZ TB2Main.ms\n"));
@@ -572,7 +572,7 @@ TEST(FakeLauncherTest, InstallWritesTheLauncherAndPlaceholdersButKeepsScriptsTha
 
   // A bad spec installs nothing.
   spec.frameCount = 0;
-  EXPECT_FALSE(Install_FakeBat(dir.path() + "/other", "/x", spec, &error));
+  EXPECT_FALSE(installFakeBat(dir.path() + "/other", "/x", spec, &error));
   EXPECT_FALSE(QFile::exists(dir.path() + "/other"));
 }
 
@@ -614,7 +614,7 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
       ASSERT_TRUE(QDir().mkpath(bat + "/temp"));
       ASSERT_TRUE(QFile::link(kFakeBatProgram, bat + "/SC4BatLauncher.exe"));
     } else {
-      ASSERT_TRUE(Install_FakeBat(bat, kFakeBatProgram, spec, &error)) << error.toStdString();
+      ASSERT_TRUE(installFakeBat(bat, kFakeBatProgram, spec, &error)) << error.toStdString();
     }
 
     ASSERT_TRUE(Start_BatLauncher(bat + "/SC4BatLauncher.exe", &error)) << error.toStdString();
@@ -624,7 +624,7 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
     // By the time gmax has gone the export is whole.
     const QString temp = bat + "/temp";
     EXPECT_TRUE(QFile::exists(temp + "/" + kFakeMarkerName));
-    EXPECT_TRUE(QFile::exists(temp + "/" + FakeModel_FileName(spec.modelName, spec.groupId)));
+    EXPECT_TRUE(QFile::exists(temp + "/" + fakeModelFileName(spec.modelName, spec.groupId)));
     EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size(), (spec.frameCount + 1) * 4 * 5 * 2);
   }
 }

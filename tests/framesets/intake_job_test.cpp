@@ -23,9 +23,9 @@ class IntakeJobTest : public testing::Test {
     ASSERT_TRUE(QDir().mkpath(folders_.roz));
     FakeExportSpec spec;
     spec.frameCount = 1;
-    spec.Night = false;
+    spec.night = false;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, folders_.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, folders_.temp, &error)) << error.toStdString();
     options_.random = [] { return 0.5; };
   }
   void TearDown() override { discardIntakeFolder(taken_.set, folders_); }

@@ -98,7 +98,7 @@ class MakeDatJobTest : public ::testing::Test {
   // and the reload it schedules.
   void Take_In(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     HostJobContext context;
     IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
@@ -204,8 +204,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.modelName = QStringLiteral("FakeMill");
   spec.groupId = 0x00C0FFEE;
   spec.frameCount = 3;
-  spec.Night = true;
-  spec.Targets = 4;
+  spec.night = true;
+  spec.targets = 4;
   Take_In(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);
