@@ -1,20 +1,14 @@
-// The stand-in BAT: its renders, model package and launcher, read back with
-// the program's own readers.
-#include <QDeadlineTimer>
+// The stand-in BAT's export: render and package names, the whole export set
+// and its intake.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
-
-#include "support/env_guard.h"
-
 #include "fakebat/fake_export.h"
-#include "fakebat/fake_launcher.h"
 #include "fakebat/fake_model_package.h"
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
@@ -23,116 +17,18 @@
 #include "support/recording_job_context.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
-#include "framesets/alpha_blend.h"
 #include "framesets/picture_record_growth.h"
 #include "framesets/intake.h"
 #include "formats/model_package.h"
 #include "formats/tga.h"
 #include "formats/dbpf.h"
-#include "platform/bat_launch.h"
+#include "fakebat_fixture.h"
 
 namespace roz {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray Px(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  const char bytes[4] = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), static_cast<char>(a)};
-  return QByteArray(bytes, 4);
-}
-
-// ---------------------------------------------------------------- TGA writer
-
-TEST(FakeTgaWriterTest, WritesHeaderPacketsExtensionAreaAndFooterByteForByte) {
-  const QByteArray a = Px(1, 2, 3, 255), b = Px(9, 8, 7, 128);
-  const QByteArray tga = encodeTgaRle(3, 1, a + b + b, true);
-
-  QByteArray expected;
-  expected += QByteArray("\0\0\x0A\0\0\0\0\0\0\0\0\0", 12);  // no ID, no colour map, type 10
-  expected += QByteArray("\x03\0\x01\0\x20\x08", 6);         // 3 x 1, 32 bits, 8 alpha bits, bottom-left
-  expected += QByteArray("\x00", 1) + a;                     // raw packet of one
-  expected += QByteArray("\x81", 1) + b;                     // run of two
-  QByteArray extension(495, '\0');
-  extension[0] = static_cast<char>(0xEF);  // its own size, 495
-  extension[1] = 0x01;
-  extension[494] = 4;  // pre-multiplied
-  expected += extension;
-  expected += QByteArray("\x1C\0\0\0\0\0\0\0", 8);  // extension area at 28; no developer area
-  expected += QByteArray("TRUEVISION-XFILE.\0", 18);
-  EXPECT_EQ(tga.toHex(), expected.toHex());
-
-  // Not pre-multiplied: attributes type 3.
-  const QByteArray plain = encodeTgaRle(3, 1, a + b + b, false);
-  EXPECT_EQ(plain.at(plain.size() - 26 - 1), 3);
-}
-
-TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
-  struct Case {
-    const char* what;
-    int32_t width, height;
-    std::function<QByteArray(int32_t x, int32_t y)> pixel;
-    QByteArray packetHeads;  // every packet head byte, in order
-  };
-  const auto same = [](int32_t, int32_t) { return Px(5, 6, 7, 8); };
-  const auto ramp = [](int32_t x, int32_t y) { return Px(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255); };
-  const Case cases[] = {
-      {"a run never crosses a row end", 2, 2, same, QByteArray("\x81\x81")},
-      {"runs longer than 128 are split", 130, 1, same, QByteArray("\xFF\x81")},
-      {"raw stretches longer than 128 are split", 130, 1, ramp, QByteArray("\x7F\x01")},
-      {"a lone pixel between runs", 5, 1,
-       [](int32_t x, int32_t) { return x == 2 ? Px(1, 1, 1, 1) : Px(0, 0, 0, 0); }, QByteArray("\x81\x00\x81", 3)},
-      {"raw stops where a run starts", 4, 1,
-       [](int32_t x, int32_t) { return x < 2 ? Px(static_cast<uint8_t>(x), 0, 0, 9) : Px(3, 3, 3, 3); },
-       QByteArray("\x01\x81")},
-  };
-  for (const Case& c : cases) {
-    QByteArray pixels;
-    for (int32_t y = 0; y < c.height; ++y)
-      for (int32_t x = 0; x < c.width; ++x) pixels += c.pixel(x, y);
-    const QByteArray tga = encodeTgaRle(c.width, c.height, pixels, true);
-    ASSERT_FALSE(tga.isEmpty()) << c.what;
-
-    // Walk the packets to collect their heads.
-    QByteArray heads;
-    qsizetype i = 18;
-    int64_t done = 0;
-    while (done < int64_t{c.width} * c.height) {
-      const uint8_t h = static_cast<uint8_t>(tga.at(i));
-      heads += static_cast<char>(h);
-      const int n = (h & 0x7F) + 1;
-      i += 1 + ((h & 0x80) ? 4 : 4 * n);
-      done += n;
-    }
-    EXPECT_EQ(heads.toHex(), c.packetHeads.toHex()) << c.what;
-
-    TgaPicture pic;
-    QString error;
-    ASSERT_TRUE(decodeTga(tga, &pic, &error)) << c.what << ": " << error.toStdString();
-    EXPECT_EQ(pic.width, c.width);
-    EXPECT_EQ(pic.height, c.height);
-    EXPECT_TRUE(pic.preMultiplied);
-    EXPECT_EQ(pic.pixels, pixels) << c.what;
-  }
-}
-
-TEST(FakeTgaWriterTest, RefusesSizesItCannotWrite) {
-  EXPECT_TRUE(encodeTgaRle(0, 1, {}, true).isEmpty());
-  EXPECT_TRUE(encodeTgaRle(1, 0, {}, true).isEmpty());
-  EXPECT_TRUE(encodeTgaRle(32768, 1, QByteArray(32768 * 4, '\0'), true).isEmpty());
-  EXPECT_TRUE(encodeTgaRle(2, 2, QByteArray(15, '\0'), true).isEmpty());
-}
+using namespace fakebatfix;
 
 // ------------------------------------------------------------- names, package
 
@@ -499,133 +395,6 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     set = std::move(read->set);
     ASSERT_TRUE(commitIntakeFolder(set, folders, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(folders.roz + "/Fake/Anim.inf").isFile());
-  }
-}
-
-// ------------------------------------------------------------------ launcher
-
-TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
-  FakeExportSpec spec;
-  spec.modelName = "Clock Tower";
-  spec.groupId = 0xDEADBEEF;
-  spec.frameCount = 12;
-  spec.night = false;
-  spec.targets = 6;
-  spec.seed = 4000000000u;
-  FakeExportSpec back;
-  QStringList rest;
-  QString error;
-  ASSERT_TRUE(parseFakeSpec(QStringList{"--export"} + fakeSpecArguments(spec) + QStringList{"/x"}, &back, &rest, &error))
-      << error.toStdString();
-  EXPECT_EQ(back.modelName, spec.modelName);
-  EXPECT_EQ(back.groupId, spec.groupId);
-  EXPECT_EQ(back.frameCount, spec.frameCount);
-  EXPECT_EQ(back.night, spec.night);
-  EXPECT_EQ(back.targets, spec.targets);
-  EXPECT_EQ(back.seed, spec.seed);
-  EXPECT_EQ(rest, (QStringList{"--export", "/x"}));
-
-  FakeExportSpec plain;
-  ASSERT_TRUE(parseFakeSpec({"--group", "abc"}, &plain, &rest, &error));
-  EXPECT_EQ(plain.groupId, 0xABCu);
-
-  const QStringList bad[] = {{"--frames"}, {"--frames", "many"}, {"--group", "0x"}, {"--group", "123456789"},
-                             {"--seed", "-1"}, {"--targets", "1.5"}};
-  for (const QStringList& args : bad) {
-    FakeExportSpec untouched;
-    error.clear();
-    EXPECT_FALSE(parseFakeSpec(args, &untouched, &rest, &error)) << args.join(' ').toStdString();
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(untouched.frameCount, FakeExportSpec{}.frameCount);
-  }
-}
-
-TEST(FakeLauncherTest, InstallWritesTheLauncherAndPlaceholdersButKeepsScriptsThatAreThere) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString bat = dir.path() + "/gmax dir/gamepacks/BAT";
-  // The program's copy is installed for TB2Main.ms, and the BAT's own
-  // TB2MainUI.ms waits in its backup: neither may be touched.
-  Put(bat + "/scripts/TB2Main.ms", "--SC4ROZ TB2Main.ms\n");
-  Put(bat + "/scripts/BAK_TB2Main.ms", "-- the BAT's own\n");
-  Put(bat + "/scripts/BAK_TB2MainUI.ms", "-- the BAT's own UI\n");
-
-  FakeExportSpec spec;
-  spec.modelName = "It's";
-  QString error;
-  ASSERT_TRUE(installFakeBat(bat, "/opt/fake bat/sc4roz-fakebat", spec, &error)) << error.toStdString();
-
-  EXPECT_TRUE(QFileInfo(bat + "/temp").isDir());
-  EXPECT_EQ(ReadAll(bat + "/scripts/TB2Main.ms"), QByteArray("--SC4ROZ TB2Main.ms\n"));
-  EXPECT_FALSE(QFile::exists(bat + "/scripts/TB2MainUI.ms"));
-  const QByteArray mill = ReadAll(bat + "/scripts/BuildingMill.ms");
-  ASSERT_FALSE(mill.isEmpty());
-  EXPECT_FALSE(mill.startsWith("--SC4ROZ"));
-
-  const QString launcher = bat + "/SC4BatLauncher.exe";
-  const QByteArray script = ReadAll(launcher);
-  EXPECT_TRUE(script.startsWith("#!/bin/sh\n"));
-  EXPECT_TRUE(QFileInfo(launcher).isExecutable());
-  EXPECT_TRUE(script.contains("exec '/opt/fake bat/sc4roz-fakebat' --launcher '" + QFile::encodeName(bat) + "'"))
-      << script.toStdString();
-  EXPECT_TRUE(script.contains("'--name' 'It'\\''s'")) << script.toStdString();
-
-  // A bad spec installs nothing.
-  spec.frameCount = 0;
-  EXPECT_FALSE(installFakeBat(dir.path() + "/other", "/x", spec, &error));
-  EXPECT_FALSE(QFile::exists(dir.path() + "/other"));
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    if (condition()) return true;
-    QThread::msleep(10);
-  }
-  return condition();
-}
-
-const QString kFakeBatProgram = QStringLiteral(ROZ_BINARY_DIR "/sc4roz-fakebat");
-
-TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
-  ASSERT_TRUE(QFileInfo(kFakeBatProgram).isExecutable()) << kFakeBatProgram.toStdString();
-  EnvGuard gmaxTime(kFakeGmaxMsVariable);
-  qputenv(kFakeGmaxMsVariable, "700");
-
-  struct Case {
-    const char* what;
-    bool linkToProgram;  // else the installed script
-  };
-  const Case cases[] = {{"installed script", false}, {"link to the program", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString bat = dir.path() + "/fake gmax/gamepacks/BAT";
-    // The link runs the program without options: the default spec.
-    FakeExportSpec spec;
-    if (!c.linkToProgram) {
-      spec.modelName = QStringLiteral("Mill 'n' Wheel");
-      spec.frameCount = 2;
-      spec.groupId = 0x0BADCAFE;
-    }
-    QString error;
-    if (c.linkToProgram) {
-      ASSERT_TRUE(QDir().mkpath(bat + "/temp"));
-      ASSERT_TRUE(QFile::link(kFakeBatProgram, bat + "/SC4BatLauncher.exe"));
-    } else {
-      ASSERT_TRUE(installFakeBat(bat, kFakeBatProgram, spec, &error)) << error.toStdString();
-    }
-
-    ASSERT_TRUE(Start_BatLauncher(bat + "/SC4BatLauncher.exe", &error)) << error.toStdString();
-    EXPECT_TRUE(WaitFor([] { return Gmax_WindowPresent(); }, 20000)) << "gmax never appeared";
-    EXPECT_TRUE(WaitFor([] { return !Gmax_WindowPresent(); }, 30000)) << "gmax never closed";
-
-    // By the time gmax has gone the export is whole.
-    const QString temp = bat + "/temp";
-    EXPECT_TRUE(QFile::exists(temp + "/" + kFakeMarkerName));
-    EXPECT_TRUE(QFile::exists(temp + "/" + fakeModelFileName(spec.modelName, spec.groupId)));
-    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size(), (spec.frameCount + 1) * 4 * 5 * 2);
   }
 }
 
