@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "framesets/box_geometry.h"
 #include "framesets/picture_record_growth.h"
 #include "tga_fixture.h"
@@ -42,29 +41,27 @@ class TgaToBmpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Reset_ProgramState();
-    Build_BlendTables();
+    set_ = FrameSet();
     // Each (re)start gets fresh folders, so that loops over cases start clean.
     const QString run = QStringLiteral("run%1/").arg(++runs_);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "Fountain"));
-    App.folders.temp = dir_.filePath(run + "temp");
-    App.set.folder = dir_.filePath(run + "Fountain");
-    App.set.modelName = QStringLiteral("Fountain");
-    App.set.pics.resize(2);
+    temp_ = dir_.filePath(run + "temp");
+    set_.folder = dir_.filePath(run + "Fountain");
+    set_.modelName = QStringLiteral("Fountain");
+    set_.pics.resize(2);
     counted_ = QVector<PictureRecord>(2);
     for (int i = 0; i < 2; ++i) {
-      growPictureRecord(App.set.pics[i], 0);
+      growPictureRecord(set_.pics[i], 0);
       growPictureRecord(counted_[i], 0);
     }
   }
-  void TearDown() override { Reset_ProgramState(); }
 
   // Puts the render into the temp folder, counts it as the intake
   // does and converts it.
   TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
                            int32_t view, bool night, int32_t picIdx = 0) {
-    QFile f(QDir(App.folders.temp).filePath(name));
+    QFile f(QDir(temp_).filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(tga);
     f.close();
@@ -76,25 +73,27 @@ class TgaToBmpTest : public ::testing::Test {
     if (night) {
       key.nightTargetCount = 1;
       growPictureRecord(counted, counted.nightTargetCount);
-      growPictureRecord(App.set.pics[picIdx], counted.nightTargetCount);
+      growPictureRecord(set_.pics[picIdx], counted.nightTargetCount);
       counted.nightNames[counted.nightTargetCount++] = name;
     } else {
       key.targetCount = 1;
       growPictureRecord(counted, counted.targetCount);
-      growPictureRecord(App.set.pics[picIdx], counted.targetCount);
+      growPictureRecord(set_.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return convertRender(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
+    return convertRender(set_, temp_, picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
-    QFile f(QDir(App.set.folder).filePath(name));
+    QFile f(QDir(set_.folder).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
   }
-  QStringList ActiveFiles() { return QDir(App.set.folder).entryList(QDir::Files, QDir::Name); }
+  QStringList ActiveFiles() { return QDir(set_.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
+  QString temp_;  // the BAT's temp folder the renders lie in
+  FrameSet set_;  // the set the renders are converted into
   DayPictureCache recent_;  // the conversions of one intake
   QVector<PictureRecord> counted_;  // the renders counted as the intake counts them
   int runs_ = 0;
@@ -147,7 +146,7 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
                                         "Fountain_000012_Z3S_DT03.BMP"}));
 
-  const PictureRecord& rec = App.set.pics[0];
+  const PictureRecord& rec = set_.pics[0];
   EXPECT_EQ(rec.targetCount, 1);
   EXPECT_EQ(rec.nightTargetCount, 0);
   EXPECT_EQ(rec.dayNames[0], "Fountain_000012_Z3S_DT03.BMP");
@@ -180,7 +179,7 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
-    const PictureRecord& rec = App.set.pics[0];
+    const PictureRecord& rec = set_.pics[0];
     EXPECT_EQ(rec.nightTargetCount, 1);
     EXPECT_EQ(rec.targetCount, 0);
     EXPECT_EQ(rec.nightNames[0], "Fountain_000012_Z3S_NT03.BMP");
@@ -244,10 +243,10 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   const QByteArray composed = Bytes({75, 47, 50, 255});
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
-  EXPECT_EQ(App.set.pics[0].targetCount, 2);
-  EXPECT_EQ(App.set.pics[0].nightTargetCount, 2);
-  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000000_Z1E_DT01.BMP");
-  EXPECT_EQ(App.set.pics[0].nightAlphaNames[1], "Fountain_000000_Z1E_NA01.NAL");
+  EXPECT_EQ(set_.pics[0].targetCount, 2);
+  EXPECT_EQ(set_.pics[0].nightTargetCount, 2);
+  EXPECT_EQ(set_.pics[0].dayNames[1], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(set_.pics[0].nightAlphaNames[1], "Fountain_000000_Z1E_NA01.NAL");
 
   // Day, day, night, night in another record: only the last target is
   // composed, when its night render completes the counts.
@@ -278,24 +277,24 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   for (const auto& c : cases) {
     SetUp();
     ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).ok);
-    const Box& box = App.set.pics[0].targetBoxes[0];
+    const Box& box = set_.pics[0].targetBoxes[0];
     EXPECT_EQ(box.left, c.left) << int(c.attributes);
     EXPECT_EQ(box.top, c.top) << int(c.attributes);
     EXPECT_EQ(box.right, c.right) << int(c.attributes);
     EXPECT_EQ(box.bottom, c.bottom) << int(c.attributes);
-    EXPECT_EQ(App.set.pics[0].pictureBox.height, 3);
-    EXPECT_EQ(App.set.pics[0].pictureBox.width, 4);
+    EXPECT_EQ(set_.pics[0].pictureBox.height, 3);
+    EXPECT_EQ(set_.pics[0].pictureBox.width, 4);
   }
 }
 
 TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
-  App.set.pics[0].targetBoxes[0].index = 5;
+  set_.pics[0].targetBoxes[0].index = 5;
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
-  const Box& box = App.set.pics[0].targetBoxes[0];
+  const Box& box = set_.pics[0].targetBoxes[0];
   EXPECT_EQ(box.left, -1);
   EXPECT_EQ(box.top, -1);
   EXPECT_EQ(box.right, -1);
@@ -328,13 +327,13 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_TRUE(r.error.contains(kDayName)) << c.what << ": " << r.error.toStdString();
     EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
-    EXPECT_EQ(App.set.pics[0].targetCount, 0) << c.what;
-    EXPECT_TRUE(App.set.pics[0].dayNames[0].isEmpty()) << c.what;
+    EXPECT_EQ(set_.pics[0].targetCount, 0) << c.what;
+    EXPECT_TRUE(set_.pics[0].dayNames[0].isEmpty()) << c.what;
   }
 }
 
 TEST_F(TgaToBmpTest, BadCallsFail) {
-  QFile f(QDir(App.folders.temp).filePath(kDayName));
+  QFile f(QDir(temp_).filePath(kDayName));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(tgafix::TwoByTwo(4));
   f.close();
@@ -360,25 +359,25 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = convertRender(App.set, App.folders.temp, c.picIdx, c.name, c.key,
+    const TgaConvertResult r = convertRender(set_, temp_, c.picIdx, c.name, c.key,
                                           counted_.value(c.picIdx), recent_);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.isEmpty()) << c.what;
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   // The caller forgot to make room for the second target.
-  App.set.pics[0].dayNames.resize(1);
-  App.set.pics[0].alphaNames.resize(1);
-  App.set.pics[0].targetBoxes.resize(1);
+  set_.pics[0].dayNames.resize(1);
+  set_.pics[0].alphaNames.resize(1);
+  set_.pics[0].targetBoxes.resize(1);
   ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
-  EXPECT_EQ(App.set.pics[0].targetCount, 2);
-  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
-  EXPECT_EQ(App.set.pics[0].targetBoxes[1].right, 1);
+  EXPECT_EQ(set_.pics[0].targetCount, 2);
+  EXPECT_EQ(set_.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(set_.pics[0].targetBoxes[1].right, 1);
 }
 
 TEST_F(TgaToBmpTest, FailedWritesAreReported) {
@@ -387,18 +386,18 @@ TEST_F(TgaToBmpTest, FailedWritesAreReported) {
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  App.set.folder = plainFile;
+  set_.folder = plainFile;
   TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.isEmpty());
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 
   // A folder stands where the alpha picture goes.
-  App.set.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
-  ASSERT_TRUE(QDir(App.set.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
+  set_.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
+  ASSERT_TRUE(QDir(set_.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
   r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
 TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
@@ -416,18 +415,18 @@ TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
   // The day picture cut short.
-  QFile f(QDir(App.set.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
+  QFile f(QDir(set_.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
-  EXPECT_FALSE(composeNightTarget(App.set, 0, 0).ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 0).ok);
   // No such target or record.
-  EXPECT_FALSE(composeNightTarget(App.set, 0, 40).ok);
-  EXPECT_FALSE(composeNightTarget(App.set, 0, 1).ok);  // names still empty
-  EXPECT_FALSE(composeNightTarget(App.set, 7, 0).ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 40).ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 1).ok);  // names still empty
+  EXPECT_FALSE(composeNightTarget(set_, 7, 0).ok);
   // The night alpha picture gone.
-  ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
-  EXPECT_FALSE(composeNightTarget(App.set, 0, 0).ok);
+  ASSERT_TRUE(QFile::remove(QDir(set_.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
+  EXPECT_FALSE(composeNightTarget(set_, 0, 0).ok);
 }
 
 }  // namespace
