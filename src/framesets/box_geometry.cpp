@@ -203,8 +203,8 @@ bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& ta
     setNoContent(frameBox);
     return false;
   }
-  int64_t left = kTrimBoxSentinel, top = kTrimBoxSentinel;
-  int64_t right = -kTrimBoxSentinel, bottom = -kTrimBoxSentinel;
+  int64_t left = kFrameBoxSentinel, top = kFrameBoxSentinel;
+  int64_t right = -kFrameBoxSentinel, bottom = -kFrameBoxSentinel;
   for (const OrderCell& cell : layout.cells) {
     if (cell.target < 0) continue;
     const Box& t = targetBoxes.at(cell.target);
@@ -215,7 +215,7 @@ bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& ta
     bottom = std::max<int64_t>(bottom, int64_t{t.bottom} + cell.y);
   }
   if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >=
-      kTrimBoxSentinel) {
+      kFrameBoxSentinel) {
     setNoContent(frameBox);
     return true;
   }

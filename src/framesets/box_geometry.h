@@ -12,7 +12,7 @@
 namespace roz {
 
 // Sentinels of the frame-box union in frameBoxByOrder.
-constexpr int32_t kTrimBoxSentinel = 1000000;
+constexpr int32_t kFrameBoxSentinel = 1000000;
 
 // Finds the content box of a picture given as rows of 4-byte pixels (blue,
 // green, red, alpha), no row padding, the first stored row being the

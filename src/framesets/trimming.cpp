@@ -119,7 +119,7 @@ QString progressText(int32_t z, int32_t v, int32_t f) {
          QString::number(static_cast<int64_t>(f) + 1).rightJustified(3, QLatin1Char('0'));
 }
 
-// Whether every view holds its frame list 0 to FrameCount, so that trimming
+// Whether every view holds its frame list 0 to frameCount, so that trimming
 // can read each frame.
 bool modelComplete(const FrameSet& set, QString* why) {
   if (set.frameCount < 0) return fail(why, QStringLiteral("no frame set is loaded"));

@@ -49,7 +49,7 @@ struct Picture {
   }
 };
 
-TEST(PicBoxScan, BlackPictureHasNoContent) {
+TEST(ScanPictureBox, BlackPictureHasNoContent) {
   Picture p(5, 7);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) p.Set(x, y, 0, 0, 0, 200);  // alpha alone is not content
@@ -62,7 +62,7 @@ TEST(PicBoxScan, BlackPictureHasNoContent) {
   EXPECT_EQ(box.width, 13);
 }
 
-TEST(PicBoxScan, SinglePixelAnywhere) {
+TEST(ScanPictureBox, SinglePixelAnywhere) {
   struct Case {
     int x, y;
     uint8_t b, g, r;
@@ -78,7 +78,7 @@ TEST(PicBoxScan, SinglePixelAnywhere) {
   }
 }
 
-TEST(PicBoxScan, BoxOfSeveralPixelsAndBottomUpRows) {
+TEST(ScanPictureBox, BoxOfSeveralPixelsAndBottomUpRows) {
   Picture p(10, 6);
   p.Set(2, 1, 10, 0, 0);
   p.Set(4, 8, 0, 0, 10);
@@ -94,7 +94,7 @@ TEST(PicBoxScan, BoxOfSeveralPixelsAndBottomUpRows) {
   EXPECT_EQ(box2, box);
 }
 
-TEST(PicBoxScan, WidthNotAMultipleOfFourNeedsNoPadding) {
+TEST(ScanPictureBox, WidthNotAMultipleOfFourNeedsNoPadding) {
   // 4-byte pixels need no row padding: a width of 123 has rows of 492 bytes.
   Picture p(3, 123);
   p.Set(122, 0, 1, 1, 1);
@@ -104,7 +104,7 @@ TEST(PicBoxScan, WidthNotAMultipleOfFourNeedsNoPadding) {
   ExpectEdges(box, {0, 0, 122, 2});
 }
 
-TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
+TEST(ScanPictureBox, TooFewBytesOrBadSizesAreRefused) {
   Picture p(4, 4);
   p.Set(1, 1, 5, 5, 5);
   struct Case {
@@ -134,7 +134,7 @@ TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
   ExpectEdges(empty, {-1, -1, -1, -1});
 }
 
-TEST(TrimBoxOrder, SingleTarget) {
+TEST(FrameBoxByOrder, SingleTarget) {
   Box frame;
   frame.index = 7;
   ASSERT_TRUE(frameBoxByOrder(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
@@ -148,14 +148,14 @@ TEST(TrimBoxOrder, SingleTarget) {
   }
 }
 
-TEST(TrimBoxOrder, TwoRowsOfOneColumn) {
+TEST(FrameBoxByOrder, TwoRowsOfOneColumn) {
   Box frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0201000000::010001::.."), frame,
                             {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
   ExpectEdges(frame, {10, 20, 255, 356});
 }
 
-TEST(TrimBoxOrder, CellsAreOffsetByTheirColumnAndRow) {
+TEST(FrameBoxByOrder, CellsAreOffsetByTheirColumnAndRow) {
   // Target 1 at row 1, column 2 (first column 1, second cell); target 0 empty.
   Box frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0203000000::0101-101::.."), frame,
@@ -163,7 +163,7 @@ TEST(TrimBoxOrder, CellsAreOffsetByTheirColumnAndRow) {
   ExpectEdges(frame, {517, 262, 519, 264});
 }
 
-TEST(TrimBoxOrder, NoContentGivesTheFourByFourBox) {
+TEST(FrameBoxByOrder, NoContentGivesTheFourByFourBox) {
   Box frame;
   // All cells "-1".
   for (const char* order : {"01020000-1-1::..", "02020000-1::0100-1-1::.."}) {
@@ -177,7 +177,7 @@ TEST(TrimBoxOrder, NoContentGivesTheFourByFourBox) {
   ExpectEdges(frame, {0, 0, 3, 3});
 }
 
-TEST(TrimBoxOrder, UnreadableFramesAreRefused) {
+TEST(FrameBoxByOrder, UnreadableFramesAreRefused) {
   const QVector<Box> two = {Edges(1, 1, 2, 2), Edges(1, 1, 2, 2), Edges(0, 0, 0, 0)};
   struct Case {
     const char* name;
@@ -202,7 +202,7 @@ TEST(TrimBoxOrder, UnreadableFramesAreRefused) {
   EXPECT_FALSE(frameBoxByOrder(QString(), frame, {}, 1));  // count beyond the array
 }
 
-TEST(TrimBoxOrder, HugeEdgesDoNotOverflow) {
+TEST(FrameBoxByOrder, HugeEdgesDoNotOverflow) {
   // Edges moved by their cell past 32 bits; the sum of the edges passes the
   // sentinel, which counts as a frame without content.
   Box frame;
@@ -222,7 +222,7 @@ struct Fit {
   Ltrb out;
 };
 
-TEST(TrimBoxFit, WorkedExamples) {
+TEST(FitTrimBox, WorkedExamples) {
   const Fit cases[] = {
       // Aligned to 144 wide, then shrunk 2 per side to 124; y 111 -> 112.
       {{10, 20, 150, 130}, 80, 75, 124, {19, 20, 142, 131}},
@@ -254,7 +254,7 @@ TEST(TrimBoxFit, WorkedExamples) {
   }
 }
 
-TEST(TrimBoxFit, FirstExampleSizes) {
+TEST(FitTrimBox, FirstExampleSizes) {
   Box box = Edges(10, 20, 150, 130);
   fitTrimBox(box, Point(80, 75), 124);
   EXPECT_EQ(box.y, 20);
@@ -263,7 +263,7 @@ TEST(TrimBoxFit, FirstExampleSizes) {
   EXPECT_EQ(box.width, 124);
 }
 
-TEST(TrimBoxFit, TheTwoTrimmingSizes) {
+TEST(FitTrimBox, TheTwoTrimmingSizes) {
   Box a = Edges(0, 0, 300, 300);
   fitTrimBox(a, Point(150, 150), 124);
   ExpectEdges(a, {90, 90, 213, 213});
@@ -272,7 +272,7 @@ TEST(TrimBoxFit, TheTwoTrimmingSizes) {
   ExpectEdges(b, {28, 28, 271, 271});
 }
 
-TEST(TrimBoxFit, AlignmentCases) {
+TEST(FitTrimBox, AlignmentCases) {
   // Extent remainder 1: +2 right, -1 left; 2: +1 / -1; 3: +1 right; an axis
   // that needs no widening is not moved back to 0 even when it starts below.
   const Fit cases[] = {
@@ -289,7 +289,7 @@ TEST(TrimBoxFit, AlignmentCases) {
   }
 }
 
-TEST(TrimBoxFit, CentreInclusionWidensByTheDistanceOnBothSides) {
+TEST(FitTrimBox, CentreInclusionWidensByTheDistanceOnBothSides) {
   // Content right of and below the centre: the low edge goes to the centre,
   // the high edge moves out by as much.
   Box box = Edges(100, 100, 103, 103);
@@ -302,7 +302,7 @@ TEST(TrimBoxFit, CentreInclusionWidensByTheDistanceOnBothSides) {
   ExpectEdges(box2, {-47, 0, 50, 3});
 }
 
-TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
+TEST(FitTrimBox, EveryFitHoldsTheCentreAndKeepsItsLimits) {
   // Many boxes and centres: the result always holds the centre; at 124 a
   // side is at most 124 wide unless the centre forced it; at 248 every edge
   // is at most 124 from the centre.
@@ -360,7 +360,7 @@ Box ReferenceFit(Box in, int cx, int cy, int s) {
   return out;
 }
 
-TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
+TEST(FitTrimBox, AgreesWithTheStepByStepFit) {
   for (int size : {124, 248})
     for (int l = -7; l <= 60; l += 5)
       for (int r = l - 3; r <= 700; r += 23)
@@ -376,7 +376,7 @@ TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
               }
 }
 
-TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
+TEST(FitTrimBox, OddSizesEndWithoutLooping) {
   // Sizes the program never sets but an edited file could ask for.
   const int sizes[] = {0, -5, 1, 200, 201, 1000};
   for (int size : sizes) {

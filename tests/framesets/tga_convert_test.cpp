@@ -37,7 +37,7 @@ QByteArray NightTwoByTwo(uint8_t attributesType) {
       attributesType);
 }
 
-class TgaToBmpTest : public ::testing::Test {
+class ConvertRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
@@ -133,7 +133,7 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
 const QString kDayName = QStringLiteral("Render03_000012_3E.TGA");
 const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
 
-TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
+TEST_F(ConvertRenderTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   const TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
@@ -159,7 +159,7 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(rec.targetBoxes[0].bottom, 1);
 }
 
-TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
+TEST_F(ConvertRenderTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).ok);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
             Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
@@ -168,7 +168,7 @@ TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
             Header2x2() + QByteArray(16, '\xff'));
 }
 
-TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
+TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   for (uint8_t attributes : {uint8_t(0), uint8_t(4)}) {
     SetUp();
     const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
@@ -188,7 +188,7 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   }
 }
 
-TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
+TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
   // In either arrival order the pair is composed once it is complete.
   for (bool nightFirst : {false, true}) {
     SetUp();
@@ -216,7 +216,7 @@ TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
   }
 }
 
-TEST_F(TgaToBmpTest, DarkenedDayUsesTheThreeChannelFactors) {
+TEST_F(ConvertRenderTest, DarkenedDayUsesTheThreeChannelFactors) {
   // Night alpha 0 everywhere: the night picture becomes the darkened day.
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4),
                       1, 0, 0, false)
@@ -228,7 +228,7 @@ TEST_F(TgaToBmpTest, DarkenedDayUsesTheThreeChannelFactors) {
   EXPECT_EQ(nt.mid(54), Bytes({192, 120, 128, 255, 151, 47, 25, 255}));
 }
 
-TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
+TEST_F(ConvertRenderTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   auto name = [](const char* target, bool night) {
     return QStringLiteral("Render%1_000000_%2Z1E.TGA")
         .arg(QLatin1String(target), night ? QStringLiteral("Night_") : QString());
@@ -258,7 +258,7 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT01.BMP").mid(54), composed);
 }
 
-TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
+TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
   // 4 x 3, rows bottom-up. Bottom row: colour at x = 3 but alpha 0. Middle
   // row: content at x = 1. Top row: alpha without colour at x = 0.
   const std::vector<Packet> packets = {
@@ -287,7 +287,7 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   }
 }
 
-TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
+TEST_F(ConvertRenderTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   set_.pics[0].targetBoxes[0].index = 5;
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
@@ -302,14 +302,14 @@ TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   EXPECT_EQ(box.index, 5);  // the scan sets the four edges only
 }
 
-TEST_F(TgaToBmpTest, ExtraEntryAndViewLettersNameTheFiles) {
+TEST_F(ConvertRenderTest, ExtraEntryAndViewLettersNameTheFiles) {
   ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).ok);
   ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).ok);
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_CGF____Z5W_DA00.BMP", "Fountain_CGF____Z5W_DT00.BMP",
                                         "Fountain_CGF____Z5W_NA00.NAL", "Fountain_CGF____Z5W_NT00.BMP"}));
 }
 
-TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
+TEST_F(ConvertRenderTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
   QByteArray cut = tgafix::TwoByTwo(4);
   cut.chop(30);
   const struct {
@@ -332,7 +332,7 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
   }
 }
 
-TEST_F(TgaToBmpTest, BadCallsFail) {
+TEST_F(ConvertRenderTest, BadCallsFail) {
   QFile f(QDir(temp_).filePath(kDayName));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(tgafix::TwoByTwo(4));
@@ -368,7 +368,7 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
   EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
-TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
+TEST_F(ConvertRenderTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   // The caller forgot to make room for the second target.
   set_.pics[0].dayNames.resize(1);
@@ -380,7 +380,7 @@ TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
   EXPECT_EQ(set_.pics[0].targetBoxes[1].right, 1);
 }
 
-TEST_F(TgaToBmpTest, FailedWritesAreReported) {
+TEST_F(ConvertRenderTest, FailedWritesAreReported) {
   // The frame folder is a regular file.
   const QString plainFile = dir_.filePath("plain");
   QFile f(plainFile);
@@ -400,7 +400,7 @@ TEST_F(TgaToBmpTest, FailedWritesAreReported) {
   EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
-TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
+TEST_F(ConvertRenderTest, CompositeOfPicturesOfDifferentSizesFails) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   const TgaConvertResult r =
       Convert(kNightName, tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 4), 12, 2, 0, true);
@@ -411,7 +411,7 @@ TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
             Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
 }
 
-TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
+TEST_F(ConvertRenderTest, CompositeOfAMissingOrBrokenPictureFails) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
   // The day picture cut short.
