@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include "model_test_print.h"
+#include "box_fixture.h"
 #include "framesets/anim_inf_file.h"
 
 namespace roz {
@@ -20,24 +21,10 @@ inline QByteArray Lines(const QStringList& lines) {
   return out;
 }
 
-inline Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  return b;
-}
+using boxfix::Edges;
 
 // The box as the reader completes it.
-inline Box Completed(int left, int top, int right, int bottom) {
-  Box b = Edges(left, top, right, bottom);
-  b.y = top;
-  b.x = left;
-  b.height = bottom - top + 1;
-  b.width = right - left + 1;
-  return b;
-}
+inline Box Completed(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
 
 class AnimInfTest : public testing::Test {
  protected:

@@ -5,22 +5,15 @@
 #include <QVector>
 #include <algorithm>
 
+#include "box_fixture.h"
 #include "model_test_print.h"
 
 namespace roz {
 
 namespace {
 
-Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  return b;
-}
-
-Box Point(int x, int y) { return Edges(x, y, 0, 0); }
+using boxfix::Edges;
+using boxfix::Point;
 
 // Left, top, right, bottom of a box.
 struct Ltrb {
@@ -352,12 +345,7 @@ Box ReferenceFit(Box in, int cx, int cy, int s) {
     if (cy - t > half) do { ++t; } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
     if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
   }
-  Box out = Edges(l, t, r, b);
-  out.y = t;
-  out.x = l;
-  out.height = b - t + 1;
-  out.width = r - l + 1;
-  return out;
+  return boxfix::Whole(l, t, r, b);
 }
 
 TEST(FitTrimBox, AgreesWithTheStepByStepFit) {

@@ -25,21 +25,10 @@ namespace {
 using frame_set_fixture::Edges;
 using frame_set_fixture::Frame32;
 
-Box Fitted(int left, int top, int right, int bottom) {
-  Box b = Edges(left, top, right, bottom);
-  b.y = top;
-  b.x = left;
-  b.height = bottom - top + 1;
-  b.width = right - left + 1;
-  return b;
-}
+// A view's trim box as the fit leaves it.
+Box Fitted(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
 
-Box Point(int x, int y) {
-  Box b;
-  b.left = x;
-  b.top = y;
-  return b;
-}
+using boxfix::Point;
 
 const Box kEmpty = Edges(-1, -1, -1, -1);
 

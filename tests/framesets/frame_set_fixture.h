@@ -18,6 +18,7 @@
 #include "formats/frame_picture.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
+#include "box_fixture.h"
 #include "model_test_print.h"
 #include "support/recording_job_context.h"
 
@@ -25,14 +26,7 @@ namespace roz {
 
 namespace frame_set_fixture {
 
-inline Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  return b;
-}
+using boxfix::Edges;
 
 // A picture black but for the box, each pixel of the box a colour of its own
 // (never black) that also depends on the seed.
