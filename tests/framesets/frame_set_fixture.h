@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "core/app_state.h"
+#include "core/frame_set.h"
+#include "core/work_folders.h"
 #include "core/canvas.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
@@ -99,19 +100,20 @@ inline QMap<QString, QByteArray> Snapshot(const QString& root) {
 class FrameSetTest : public testing::Test {
  public:
   void SetUp() override {
-    Reset_ProgramState();
     ASSERT_TRUE(root_.isValid());
     QDir(root_.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(FramePath()));
     ASSERT_TRUE(QDir().mkpath(TempPath()));
-    App.set.folder = FramePath();
-    App.folders.temp = TempPath();
-    App.folders.app = root_.path();
-    App.set.modelName = QStringLiteral("Tower");
-    App.set.groupIdText = QStringLiteral("AB12CD34");
-    App.set.instanceIdText = QStringLiteral("56780000");
+    set_ = FrameSet();
+    set_.folder = FramePath();
+    set_.modelName = QStringLiteral("Tower");
+    set_.groupIdText = QStringLiteral("AB12CD34");
+    set_.instanceIdText = QStringLiteral("56780000");
+    folders_ = WorkFolders();
+    folders_.temp = TempPath();
+    folders_.app = root_.path();
+    trimSize_ = 124;
   }
-  void TearDown() override { Reset_ProgramState(); }
 
   QString FramePath() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ/Tower")); }
   QString TempPath() const { return QDir(root_.path()).filePath(QStringLiteral("temp")); }
@@ -127,15 +129,15 @@ class FrameSetTest : public testing::Test {
   }
 
   // Writes the pictures and Anim.inf of a set of frameCount frames (and the
-  // extra entry), and fills Pics as the intake would.
+  // extra entry), and fills the set's records as the intake would.
   void WriteSet(int frameCount, bool night) {
-    App.set.frameCount = frameCount;
-    App.set.nightPresent = night;
-    App.set.pics.clear();
+    set_.frameCount = frameCount;
+    set_.nightPresent = night;
+    set_.pics.clear();
     for (int f = 0; f <= frameCount; ++f)
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) {
-          const int index = App.set.pics.size();
+          const int index = set_.pics.size();
           PictureRecord p;
           p.frame = f;
           p.zoom = z;
@@ -147,27 +149,27 @@ class FrameSetTest : public testing::Test {
           const int nameFrame = f == frameCount ? -1 : f;
           for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
             if (k == FrameKind::NT && !night) continue;
-            const QString name = frameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
+            const QString name = frameFileName(set_.modelName, nameFrame, z, v, k, QStringLiteral("00"));
             (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
             WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0],
                                             index * 3 + static_cast<int>(k))));
           }
-          App.set.pics << p;
+          set_.pics << p;
         }
-    App.set.picCount = App.set.pics.size();
-    App.set.trimmed = false;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    set_.picCount = set_.pics.size();
+    set_.trimmed = false;
+    ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
   }
 
   // Writes a set, then reads and loads it as a load would.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, App.MaxTrimSize);
+    std::optional<FrameSetRead> read = readFrameSet(set_.folder, trimSize_);
     ASSERT_TRUE(read);
-    App.set = std::move(read->set);
-    App.MaxTrimSize = read->trimSize;
+    set_ = std::move(read->set);
+    trimSize_ = read->trimSize;
     test::RecordingJobContext context;
-    ASSERT_EQ(loadFramePictures(App.set, App.MaxTrimSize, context, {&preview_, &work0_}).outcome,
+    ASSERT_EQ(loadFramePictures(set_, trimSize_, context, {&preview_, &work0_}).outcome,
               LoadOutcome::Loaded);
   }
 
@@ -178,6 +180,9 @@ class FrameSetTest : public testing::Test {
   }
 
   QTemporaryDir root_;
+  FrameSet set_;
+  WorkFolders folders_;
+  int32_t trimSize_ = 124;
   Canvas preview_, work0_;
 };
 

@@ -95,7 +95,11 @@ constexpr uint32_t kErrorColour = 0x000000FFu;
 class WindowFrameSetTest : public FrameSetTest {
  public:
   void SetUp() override {
+    Reset_ProgramState();
     FrameSetTest::SetUp();
+    // The window works on the program state's set and folders.
+    App.set = set_;
+    App.folders = folders_;
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
@@ -116,6 +120,16 @@ class WindowFrameSetTest : public FrameSetTest {
     SetMsgPresenter(nullptr);
     SetHost(nullptr);
     FrameSetTest::TearDown();
+    Reset_ProgramState();
+  }
+
+  // Writes the set into the program state's set, as the base fixture writes
+  // its own: frame count, night flag, records and their count, untrimmed.
+  void WriteSet(int frameCount, bool night) {
+    set_ = App.set;
+    trimSize_ = App.MaxTrimSize;
+    FrameSetTest::WriteSet(frameCount, night);
+    App.set = set_;
   }
 
   // Writes a set and loads it as a load would; the window's log starts empty.
