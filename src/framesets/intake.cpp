@@ -27,12 +27,11 @@ namespace {
 // The staging area inside the temp folder; the new set is built in a folder
 // of the frame folder's name below it.
 const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
-// The old frame folder waits under this suffix while the new one moves in.
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
 // Where the intake under way builds its set and where that set belongs: the
-// staging folder is the active folder while it lies in the staging area, and
+// staging folder is the set's folder while it lies in the staging area, and
 // its set belongs in the work folder's frame folder of the same name.
 struct PendingIntake {
   QString staging;
@@ -101,7 +100,7 @@ QStringList tempFiles(const WorkFolders& folders, const QString& pattern) {
 }
 
 // True when the package in the temp folder holds at least one model entry;
-// the size reader leaves the model's size as it was for one without.
+// the size reader cannot tell a package without one from a model of no size.
 bool hasModelEntry(const QString& tempFolder, const QString& modelFile) {
   QFile file(QDir(tempFolder).filePath(modelFile));
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPackageSize) return false;

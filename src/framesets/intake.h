@@ -79,8 +79,8 @@ struct RenderTally {
 };
 
 // Takes the export set of the temp folder into set, which it first empties
-// (its zooms aside): Done when every render has been converted into the
-// staging folder; Failed for no export marker, no model package, a package
+// (its zooms and model size aside): Done when every render has been
+// converted into the staging folder; Failed for no export marker, no model package, a package
 // without a sound model entry, a render name outside the pattern, a render
 // that cannot be converted, the stop, or more than the record limit, the
 // last with the message "TGAOverFlow" and the stop requested.
