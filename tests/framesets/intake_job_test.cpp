@@ -91,6 +91,36 @@ TEST_F(IntakeJobTest, AStopAtARenderEndsTheIntake) {
   EXPECT_EQ(context_.captions.size(), 3);
 }
 
+TEST_F(IntakeJobTest, AStopAfterTheLastRenderEndsBeforeTheCheck) {
+  context_.onYield = [this](int n) {
+    if (n == 40) context_.stop = true;
+  };
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Stopped);
+  EXPECT_EQ(context_.captions.size(), 40);
+  EXPECT_TRUE(context_.only(QStringLiteral("Ask")).isEmpty());
+  // The set stays in its staging folder for the caller to discard.
+  EXPECT_EQ(intakeFinalFolder(taken_.set, folders_), folders_.roz + QStringLiteral("/FakeProp"));
+}
+
+TEST_F(IntakeJobTest, ASetWhoseAnimInfCannotBeWrittenIsNotComplete) {
+  const QString staging = folders_.temp + QStringLiteral("/ROZ_INTAKE/FakeProp");
+  context_.onYield = [&](int n) {
+    if (n == 40) {
+      ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
+    }
+  };
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::BmpIncomplete);
+  EXPECT_EQ(context_.caption, QLatin1String(kBmpIncompleteText));
+  EXPECT_EQ(context_.state, StatusState::Error);
+  EXPECT_EQ(context_.pointer, MousePointer::Default);
+  // Nothing was read back: the trimming size is the one given.
+  EXPECT_EQ(taken_.trimSize, 124);
+  EXPECT_EQ(QDir(taken_.set.folder).absolutePath(), QDir(staging).absolutePath());
+  EXPECT_TRUE(QDir(folders_.roz).isEmpty());
+}
+
 }  // namespace
 
 }  // namespace roz
