@@ -9,11 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app_state.h"
-#include "core/host_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
-#include "framesets/load_workflows.h"
 #include "framesets/intake.h"
+#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -25,8 +24,8 @@ FakeExportSpec BenchSpec() {
   FakeExportSpec spec;
   spec.modelName = QStringLiteral("BenchProp");
   spec.frameCount = 40;
-  spec.Night = true;
-  spec.Targets = 1;
+  spec.night = true;
+  spec.targets = 1;
   return spec;
 }
 
@@ -45,7 +44,7 @@ struct Export {
     frameFolder = roz + QStringLiteral("/BenchProp");
     QDir().mkpath(temp);
     QDir().mkpath(roz);
-    if (!Write_FakeExport(BenchSpec(), temp)) return;
+    if (!writeFakeExport(BenchSpec(), temp)) return;
     renders = QDir(temp).entryList({QStringLiteral("*.TGA")}, QDir::Files).size();
   }
 };
@@ -66,13 +65,10 @@ void UseFolders(const Export& e) {
 bool Intake() {
   IntakeOptions options;
   options.random = [] { return 0.5; };
-  HostJobContext context;
-  RenderTally tally;
-  if (Import_TGA(context, tally, options) != kIntakeOk || Check_TGAset(context, tally) != kIntakeOk)
-    return false;
-  ++App.set.frameCount;
-  App.set.picCount = tally.count;
-  return writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && Commit_IntakeFolder();
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  const WorkFolders folders = App.folders;
+  return takeInExport(folders, App.MaxTrimSize, context, options).end == IntakeEnd::Taken;
 }
 
 // Once: the intake's output, to be written plainly.

@@ -7,11 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
 #include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
+#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -20,7 +19,7 @@ namespace {
 constexpr int kFrames = 40;
 
 // A folder of one-target frames in all zoom levels and views, day and night,
-// described in Pics.
+// described by their picture records.
 struct FrameFolder {
   QTemporaryDir dir;
   QVector<PictureRecord> pics;
@@ -45,47 +44,53 @@ FrameFolder& Folder() {
   return folder;
 }
 
-void UseFolder(FrameFolder& folder, Canvas* canvases) {
-  Reset_ProgramState();
-  App.PreviewPic = &canvases[0];
-  App.WorkPic0 = &canvases[1];
-  App.WorkPic1 = &canvases[2];
-  App.set.folder = folder.dir.path();
-  App.set.modelName = QStringLiteral("Tower");
-  App.set.frameCount = kFrames;
-  App.set.nightPresent = true;
-  App.set.pics = folder.pics;
-  App.set.picCount = folder.pics.size();
+// The set of the folder as its Anim.inf would describe it.
+FrameSet SetOf(const FrameFolder& folder) {
+  FrameSet set;
+  set.folder = folder.dir.path();
+  set.modelName = QStringLiteral("Tower");
+  set.frameCount = kFrames;
+  set.nightPresent = true;
+  set.pics = folder.pics;
+  set.picCount = folder.pics.size();
+  return set;
+}
+
+// The load of the whole set, trimmed to the smaller size.
+bool LoadAll(FrameSet& set, Canvas* canvases) {
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  return loadFramePictures(set, 124, context, {&canvases[0], &canvases[1]}).outcome ==
+         LoadOutcome::Loaded;
 }
 
 // Loading again while a model of the set is held (a reload after a change of
 // the trimming size): the old model is let go at the start of the load.
 void BM_LoadFrameFolder(benchmark::State& state) {
   FrameFolder& folder = Folder();
-  Canvas canvases[3];
-  UseFolder(folder, canvases);
+  Canvas canvases[2];
+  FrameSet set = SetOf(folder);
   for (auto _ : state) {
-    if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(App.set.zooms);
+    if (!LoadAll(set, canvases)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(set.zooms);
   }
   state.counters["files"] = folder.files.size();
-  Reset_ProgramState();
 }
 BENCHMARK(BM_LoadFrameFolder)->Unit(benchmark::kMillisecond);
 
 // Loading with no model in memory (the first load of a run).
 void BM_LoadFrameFolderFirst(benchmark::State& state) {
   FrameFolder& folder = Folder();
-  Canvas canvases[3];
+  Canvas canvases[2];
+  FrameSet set;
   for (auto _ : state) {
     state.PauseTiming();
-    UseFolder(folder, canvases);
+    set = SetOf(folder);  // the model of the last round is let go untimed
     state.ResumeTiming();
-    if (!LoadBMP_SetAll()) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(App.set.zooms);
+    if (!LoadAll(set, canvases)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(set.zooms);
   }
   state.counters["files"] = folder.files.size();
-  Reset_ProgramState();
 }
 BENCHMARK(BM_LoadFrameFolderFirst)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_state.h"
 #include "framesets/box_geometry.h"
 #include "formats/frame_picture.h"
 #include "framesets/picture_record_growth.h"
@@ -84,12 +83,12 @@ void BM_TgaToFramePictures(benchmark::State& state) {
   for (auto _ : state) {
     TgaPicture pic;
     if (!decodeTga(tga, &pic)) state.SkipWithError("decode failed");
-    const RenderPictures out = Make_RenderPictures(std::move(pic), false);
-    const BmpHeader hdr = frameBmpHeader(out.Colour.size(), out.width, out.height);
+    const RenderPictures out = makeRenderPictures(std::move(pic), false);
+    const BmpHeader hdr = frameBmpHeader(out.colour.size(), out.width, out.height);
     Box box;
-    PicBox_Scan(out.Mask, out.height, out.width, box);
-    benchmark::DoNotOptimize(out.Colour.constData());
-    benchmark::DoNotOptimize(out.Mask.constData());
+    scanPictureBox(out.mask, out.height, out.width, box);
+    benchmark::DoNotOptimize(out.colour.constData());
+    benchmark::DoNotOptimize(out.mask.constData());
     benchmark::DoNotOptimize(hdr);
     benchmark::DoNotOptimize(box);
   }
@@ -98,35 +97,33 @@ void BM_TgaToFramePictures(benchmark::State& state) {
 BENCHMARK(BM_TgaToFramePictures);
 
 // The whole job: read the render, write both pictures, fill the record.
-void BM_TGA_to_BMP(benchmark::State& state) {
+void BM_ConvertRender(benchmark::State& state) {
   QTemporaryDir dir;
-  Reset_ProgramState();
-  Build_BlendTables();
+  FrameSet set;
   QDir(dir.path()).mkdir("temp");
   QDir(dir.path()).mkdir("M");
-  App.folders.temp = dir.filePath("temp");
-  App.set.folder = dir.filePath("M");
-  App.set.modelName = QStringLiteral("M");
+  const QString temp = dir.filePath("temp");
+  set.folder = dir.filePath("M");
+  set.modelName = QStringLiteral("M");
   const QString name = QStringLiteral("Render00_000000_1E.TGA");
-  QFile f(QDir(App.folders.temp).filePath(name));
+  QFile f(QDir(temp).filePath(name));
   if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the render");
   f.write(Render());
   f.close();
-  App.set.pics.resize(1);
+  set.pics.resize(1);
   PictureRecord counted;
-  growPictureRecord(App.set.pics[0], 0);
+  growPictureRecord(set.pics[0], 0);
   counted.targetCount = 1;
   PictureRecord key;
   key.targetCount = 1;
   DayPictureCache recent;
   for (auto _ : state) {
-    App.set.pics[0].targetCount = 0;
-    if (!TGA_to_BMP(App.set, App.folders.temp, 0, name, key, counted, recent).Ok) state.SkipWithError("conversion failed");
+    set.pics[0].targetCount = 0;
+    if (!convertRender(set, temp, 0, name, key, counted, recent).ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(state.iterations() * Render().size());
-  Reset_ProgramState();
 }
-BENCHMARK(BM_TGA_to_BMP);
+BENCHMARK(BM_ConvertRender);
 
 // A plain copy of as many bytes as the render holds.
 void BM_MemcpyRenderBytes(benchmark::State& state) {

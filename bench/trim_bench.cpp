@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "frame_folder_fixture.h"
 #include "framesets/anim_inf_file.h"
-#include "framesets/load_workflows.h"
+#include "../tests/support/recording_job_context.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
 #include "core/host_job_context.h"
@@ -58,9 +58,21 @@ struct TrimSet {
                                         },
                                         &files);
     App.set.picCount = App.set.pics.size();
-    ok = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && readActiveAnimInf(App.set.folder) && LoadBMP_SetAll();
+    ok = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && ReadAndLoad();
     pics = App.set.pics;
     zooms = App.set.zooms;
+  }
+
+  // The set read back from its Anim.inf and loaded, as a load does it.
+  bool ReadAndLoad() {
+    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, App.MaxTrimSize);
+    if (!read) return false;
+    App.MaxTrimSize = read->trimSize;
+    App.set = std::move(read->set);
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    return loadFramePictures(App.set, App.MaxTrimSize, context, {&canvases[0], &canvases[1]}).outcome ==
+           LoadOutcome::Loaded;
   }
 
   // The program-wide state of the loaded, untrimmed set.

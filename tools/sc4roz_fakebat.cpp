@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "The launcher stays as a process named gmax.exe for SC4ROZ_FAKEBAT_GMAX_MS\n"
     "milliseconds (default 2000).\n";
 
-int Fail(const QString& text) {
+int fail(const QString& text) {
   std::fprintf(stderr, "sc4roz-fakebat: %s\n", qPrintable(text));
   return 2;
 }
@@ -52,27 +52,27 @@ int main(int argc, char** argv) {
   FakeExportSpec spec;
   QStringList rest;
   QString error;
-  if (!FakeSpec_Parse(app.arguments().mid(1), &spec, &rest, &error)) return Fail(error);
+  if (!parseFakeSpec(app.arguments().mid(1), &spec, &rest, &error)) return fail(error);
 
   QString mode = rest.value(0);
   QString folder = rest.value(1);
   if (mode.isEmpty() && QFileInfo(started).fileName().compare(QLatin1String("SC4BatLauncher.exe"), Qt::CaseInsensitive) == 0)
     mode = QStringLiteral("--launcher");
   const qsizetype expected = folder.isEmpty() ? 1 : 2;
-  if (rest.size() > expected) return Fail(QStringLiteral("unexpected argument \"%1\"\n%2").arg(rest.value(expected), QLatin1String(kUsage)));
+  if (rest.size() > expected) return fail(QStringLiteral("unexpected argument \"%1\"\n%2").arg(rest.value(expected), QLatin1String(kUsage)));
 
   if (mode == QLatin1String("--launcher")) {
-    if (!FakeExport_Check(spec, &error)) return Fail(error);
-    return Run_FakeLauncher(folder.isEmpty() ? ownFolder : folder, spec, FakeLauncher_GmaxMs());
+    if (!checkFakeExportSpec(spec, &error)) return fail(error);
+    return runFakeLauncher(folder.isEmpty() ? ownFolder : folder, spec, fakeGmaxMs());
   }
   if (mode == QLatin1String("--install") && !folder.isEmpty()) {
-    if (!Install_FakeBat(folder, QCoreApplication::applicationFilePath(), spec, &error)) return Fail(error);
+    if (!installFakeBat(folder, QCoreApplication::applicationFilePath(), spec, &error)) return fail(error);
     std::printf("Installed the stand-in BAT launcher in %s\n", qPrintable(QFileInfo(folder).absoluteFilePath()));
     return 0;
   }
   if (mode == QLatin1String("--export") && !folder.isEmpty()) {
     QStringList written;
-    if (!Write_FakeExport(spec, folder, &error, &written)) return Fail(error);
+    if (!writeFakeExport(spec, folder, &error, &written)) return fail(error);
     std::printf("Wrote %lld files into %s\n", static_cast<long long>(written.size()), qPrintable(QFileInfo(folder).absoluteFilePath()));
     return 0;
   }

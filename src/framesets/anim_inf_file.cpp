@@ -37,6 +37,15 @@ AnimInfParse readAnimInf(const QString& folder) {
   return out;
 }
 
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize) {
+  AnimInfParse read = readAnimInf(folder);
+  if (!read.ok()) return std::nullopt;
+  FrameSetRead out;
+  out.trimSize = trimSizeAfterReading(read.value, trimSize);
+  out.set = std::move(read.value.set);
+  return out;
+}
+
 bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder) {
   if (folder.isEmpty()) return false;
   const QByteArray bytes = formatAnimInf(set, trimSize);

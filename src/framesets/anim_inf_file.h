@@ -14,6 +14,18 @@ namespace roz {
 // folder does not hold under exactly that name.
 AnimInfParse readAnimInf(const QString& folder);
 
+// A frame set as a load reads it from its folder, and the trimming size
+// that follows from it.
+struct FrameSetRead {
+  FrameSet set;  // its pictures not yet loaded
+  int32_t trimSize = 0;
+};
+
+// Reads folder/Anim.inf into a new set; the trimming size is the one the file
+// states for a trimmed set, 248 for an untrimmed one, else trimSize as it
+// was. Nothing when the file cannot be read.
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize);
+
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
 // old file, if any, is then untouched) or when folder is "".

@@ -2,34 +2,33 @@
 
 #include <algorithm>
 
-#include "core/app_state.h"
 #include "formats/order_string.h"
 
 namespace roz {
 
-void Copy_PicRec(const PictureRecord& from, PictureRecord& to) { to = from; }
+void copyPictureRecord(const PictureRecord& from, PictureRecord& to) { to = from; }
 
-void Copy_ZoomRec(const ZoomLevel& from, ZoomLevel& to) { to = from; }
+void copyZoomLevel(const ZoomLevel& from, ZoomLevel& to) { to = from; }
 
-void Copy_Zooms(const QVector<ZoomLevel>& from, QVector<ZoomLevel>& to) {
+void copyZooms(const QVector<ZoomLevel>& from, QVector<ZoomLevel>& to) {
   if (&from == &to) return;
   to.resize(from.size());
-  for (qsizetype i = 0; i < from.size(); ++i) Copy_ZoomRec(from.at(i), to[i]);
+  for (qsizetype i = 0; i < from.size(); ++i) copyZoomLevel(from.at(i), to[i]);
 }
 
-void ReCreate_Zooms(QVector<ZoomLevel>& zooms) {
+void recreateZooms(QVector<ZoomLevel>& zooms) {
   zooms.clear();
   zooms.resize(kZoomCount);
 }
 
-bool ReCreate_Frames(View& view, int32_t frameCount) {
+bool recreateFrames(View& view, int32_t frameCount) {
   if (frameCount < 0) return false;
   view.frames.clear();
   view.frames.resize(static_cast<qsizetype>(frameCount) + 1);
   return true;
 }
 
-int32_t Find_PicRec(const QVector<PictureRecord>& pics, int32_t picCount, int32_t frame, int32_t zoom,
+int32_t findPictureRecord(const QVector<PictureRecord>& pics, int32_t picCount, int32_t frame, int32_t zoom,
                     int32_t view) {
   const qsizetype n = std::min<qsizetype>(std::max(picCount, 0), pics.size());
   for (qsizetype i = 0; i < n; ++i) {
@@ -39,8 +38,8 @@ int32_t Find_PicRec(const QVector<PictureRecord>& pics, int32_t picCount, int32_
   return -1;
 }
 
-int32_t Find_PicRec(int32_t frame, int32_t zoom, int32_t view) {
-  return Find_PicRec(App.set.pics, App.set.picCount, frame, zoom, view);
+int32_t findPictureRecord(const FrameSet& set, int32_t frame, int32_t zoom, int32_t view) {
+  return findPictureRecord(set.pics, set.picCount, frame, zoom, view);
 }
 
 void storeZoomHeader(FrameSet& set) {
@@ -52,24 +51,22 @@ void storeZoomHeader(FrameSet& set) {
   z.instanceId = set.instanceIdText;
 }
 
-void Store_ZoomHeader() { storeZoomHeader(App.set); }
-
-void Restore_ZoomHeader() {
-  if (App.set.zooms.isEmpty()) return;
-  const ZoomLevel& z = App.set.zooms.at(0);
-  App.set.modelName = z.modelName;
-  App.set.frameCount = z.frameCount;
-  App.set.groupIdText = z.groupId;
-  App.set.instanceIdText = z.instanceId;
+void restoreZoomHeader(FrameSet& set) {
+  if (set.zooms.isEmpty()) return;
+  const ZoomLevel& z = set.zooms.at(0);
+  set.modelName = z.modelName;
+  set.frameCount = z.frameCount;
+  set.groupIdText = z.groupId;
+  set.instanceIdText = z.instanceId;
 }
 
-QString Ensure_ViewOrder(View& view, int32_t targetCount) {
+QString ensureViewOrder(View& view, int32_t targetCount) {
   if (targetCount == 1) return QString();
   if (view.order.isEmpty()) view.order = defaultOrderString(targetCount);
   return view.order;
 }
 
-bool Can_Compose(const PictureRecord& rec, const QString& viewOrder, bool nightPresent) {
+bool canCompose(const PictureRecord& rec, const QString& viewOrder, bool nightPresent) {
   const int32_t n = rec.targetCount;
   if (n < 1) return false;
   if (rec.dayNames.size() < n || rec.alphaNames.size() < n || rec.targetBoxes.size() < n)

@@ -18,29 +18,29 @@ int32_t Clamp32(int64_t v) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void SetNoContent(Box& box) {
+void setNoContent(Box& box) {
   box.left = 0;
   box.top = 0;
   box.right = 3;
   box.bottom = 3;
 }
 
-bool HasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
+bool hasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
 
 // The scan over any row source; rowAt(r) gives stored row r (r = 0 is the
 // bottom row of the picture).
 template <typename RowAt>
-void ScanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
+void scanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
   out.left = out.top = out.right = out.bottom = -1;
   auto rowHasContent = [&](int32_t r) {
     const uint8_t* row = rowAt(r);
     for (int32_t x = 0; x < width; ++x)
-      if (HasContent(row + 4 * static_cast<int64_t>(x))) return true;
+      if (hasContent(row + 4 * static_cast<int64_t>(x))) return true;
     return false;
   };
   auto columnHasContent = [&](int32_t x) {
     for (int32_t r = 0; r < height; ++r)
-      if (HasContent(rowAt(r) + 4 * static_cast<int64_t>(x))) return true;
+      if (hasContent(rowAt(r) + 4 * static_cast<int64_t>(x))) return true;
     return false;
   };
   for (int32_t r = 0; r < height; ++r)
@@ -65,11 +65,11 @@ void ScanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
     }
 }
 
-void SetAllMinusOne(Box& box) { box.left = box.top = box.right = box.bottom = -1; }
+void setAllMinusOne(Box& box) { box.left = box.top = box.right = box.bottom = -1; }
 
 // Widens an axis to a multiple of 4 pixels; an axis widened past 0 is moved
 // back to start at 0, keeping its extent.
-void AlignAxis(int64_t& lo, int64_t& hi) {
+void alignAxis(int64_t& lo, int64_t& hi) {
   const int64_t r = (hi - lo + 1) % 4;  // sign of the extent, as the edges may cross
   if (r <= 0) return;
   if (r == 1) {
@@ -93,7 +93,7 @@ void AlignAxis(int64_t& lo, int64_t& hi) {
 // monotonically towards c, so the width only falls and the first step count
 // that fits is found by bisection. A size below 1 can never be met: the axis
 // then ends at the single point c.
-void ShrinkAxis(int64_t& lo, int64_t& hi, int64_t c, int64_t s) {
+void shrinkAxis(int64_t& lo, int64_t& hi, int64_t c, int64_t s) {
   if (hi - lo + 1 <= s) return;
   auto loAt = [&](int64_t k) { return lo <= c ? std::min(lo + 2 * k, c) : c; };
   auto hiAt = [&](int64_t k) { return hi >= c ? std::max(hi - 2 * k, c) : c; };
@@ -118,7 +118,7 @@ void ShrinkAxis(int64_t& lo, int64_t& hi, int64_t c, int64_t s) {
   hi = newHi;
 }
 
-void IncludeCentre(int64_t& lo, int64_t& hi, int64_t c) {
+void includeCentre(int64_t& lo, int64_t& hi, int64_t c) {
   if (lo > c) {
     hi += lo - c;
     lo = c;
@@ -129,67 +129,67 @@ void IncludeCentre(int64_t& lo, int64_t& hi, int64_t c) {
   }
 }
 
-bool MultipleOf4(int64_t extent) { return extent % 4 == 0; }
+bool multipleOf4(int64_t extent) { return extent % 4 == 0; }
 
 // Brings each edge of an axis to at most half from the centre, keeping the
 // extent a multiple of 4: the low edge moves first (at least one step once it
 // is too far), then the high edge.
-void LimitDistance(int64_t& lo, int64_t& hi, int64_t c, int64_t half) {
+void limitDistance(int64_t& lo, int64_t& hi, int64_t c, int64_t half) {
   if (c - lo > half) {
     int64_t v = std::max(lo + 1, c - half);
-    while (!MultipleOf4(hi - v + 1)) ++v;
+    while (!multipleOf4(hi - v + 1)) ++v;
     lo = v;
   }
   if (hi - c > half) {
     int64_t v = std::min(hi - 1, c + half);
-    while (!MultipleOf4(v - lo + 1)) --v;
+    while (!multipleOf4(v - lo + 1)) --v;
     hi = v;
   }
 }
 
 }  // namespace
 
-bool PicBox_Scan(const QByteArray& rows, int32_t height, int32_t width, Box& outBox) {
+bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, Box& outBox) {
   // Pixels, not bytes, are compared: height x width x 4 can pass 64 bits.
   if (height < 0 || width < 0 ||
       static_cast<int64_t>(height) * width > static_cast<int64_t>(rows.size()) / 4) {
-    SetAllMinusOne(outBox);
+    setAllMinusOne(outBox);
     return false;
   }
   const auto* base = reinterpret_cast<const uint8_t*>(rows.constData());
   const int64_t stride = static_cast<int64_t>(width) * 4;
-  ScanRows(height, width, [&](int32_t r) { return base + r * stride; }, outBox);
+  scanRows(height, width, [&](int32_t r) { return base + r * stride; }, outBox);
   return true;
 }
 
-bool PicBox_Scan(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox) {
+bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox) {
   if (height < 0 || width < 0 || rows.size() < height) {
-    SetAllMinusOne(outBox);
+    setAllMinusOne(outBox);
     return false;
   }
   for (int32_t r = 0; r < height; ++r)
     if (rows.at(r).size() < static_cast<int64_t>(width) * 4) {
-      SetAllMinusOne(outBox);
+      setAllMinusOne(outBox);
       return false;
     }
-  ScanRows(
+  scanRows(
       height, width,
       [&](int32_t r) { return reinterpret_cast<const uint8_t*>(rows.at(r).constData()); },
       outBox);
   return true;
 }
 
-bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
+bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
                    int32_t targetCount) {
   const int32_t known = std::min<int64_t>(std::max(targetCount, 0), targetBoxes.size());
   if (order.isEmpty()) {
     if (known < 1) {
-      SetNoContent(frameBox);
+      setNoContent(frameBox);
       return false;
     }
     const Box& t = targetBoxes.at(0);
     if (t.isEmpty()) {
-      SetNoContent(frameBox);
+      setNoContent(frameBox);
     } else {
       frameBox.left = t.left;
       frameBox.top = t.top;
@@ -200,11 +200,11 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
   }
   OrderLayout layout;
   if (!parseOrderString(order, &layout) || layout.maxTarget() >= known) {
-    SetNoContent(frameBox);
+    setNoContent(frameBox);
     return false;
   }
-  int64_t left = kTrimBoxSentinel, top = kTrimBoxSentinel;
-  int64_t right = -kTrimBoxSentinel, bottom = -kTrimBoxSentinel;
+  int64_t left = kFrameBoxSentinel, top = kFrameBoxSentinel;
+  int64_t right = -kFrameBoxSentinel, bottom = -kFrameBoxSentinel;
   for (const OrderCell& cell : layout.cells) {
     if (cell.target < 0) continue;
     const Box& t = targetBoxes.at(cell.target);
@@ -215,8 +215,8 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
     bottom = std::max<int64_t>(bottom, int64_t{t.bottom} + cell.y);
   }
   if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >=
-      kTrimBoxSentinel) {
-    SetNoContent(frameBox);
+      kFrameBoxSentinel) {
+    setNoContent(frameBox);
     return true;
   }
   frameBox.left = Clamp32(left);
@@ -226,7 +226,7 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
   return true;
 }
 
-void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
+void fitTrimBox(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
   const int64_t s = maxTrimSize;
   const int64_t half = static_cast<int64_t>(std::nearbyint(maxTrimSize / 2.0));
   const int64_t cx = centerBox.left;
@@ -234,17 +234,17 @@ void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
   int64_t left = trimBox.left, right = trimBox.right;
   int64_t top = trimBox.top, bottom = trimBox.bottom;
 
-  AlignAxis(left, right);
-  AlignAxis(top, bottom);
+  alignAxis(left, right);
+  alignAxis(top, bottom);
   if (s < 200) {
-    ShrinkAxis(left, right, cx, s);
-    ShrinkAxis(top, bottom, cy, s);
+    shrinkAxis(left, right, cx, s);
+    shrinkAxis(top, bottom, cy, s);
   }
-  IncludeCentre(left, right, cx);
-  IncludeCentre(top, bottom, cy);
+  includeCentre(left, right, cx);
+  includeCentre(top, bottom, cy);
   if (s > 200) {
-    LimitDistance(left, right, cx, half);
-    LimitDistance(top, bottom, cy, half);
+    limitDistance(left, right, cx, half);
+    limitDistance(top, bottom, cy, half);
   }
 
   trimBox.left = Clamp32(left);

@@ -11,8 +11,8 @@
 
 namespace roz {
 
-// Sentinels of the frame-box union in TrimBox_Order.
-constexpr int32_t kTrimBoxSentinel = 1000000;
+// Sentinels of the frame-box union in frameBoxByOrder.
+constexpr int32_t kFrameBoxSentinel = 1000000;
 
 // Finds the content box of a picture given as rows of 4-byte pixels (blue,
 // green, red, alpha), no row padding, the first stored row being the
@@ -20,10 +20,10 @@ constexpr int32_t kTrimBoxSentinel = 1000000;
 // 0; alpha is not looked at. Sets Left, Top, Right and Bottom (all -1 without
 // content) and leaves the other fields. False, with all four edges -1, when
 // the size is negative or the bytes are fewer than height x width x 4.
-bool PicBox_Scan(const QByteArray& rows, int32_t height, int32_t width, Box& outBox);
+bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, Box& outBox);
 // The same over a list of stored rows (the first the bottom row); a row
 // shorter than width x 4 bytes or a missing row gives false.
-bool PicBox_Scan(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox);
+bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox);
 
 // The content box of a frame in its composed picture: the union of its
 // targets' boxes, each moved to its cell by the order string ("" for a
@@ -34,7 +34,7 @@ bool PicBox_Scan(const QVector<QByteArray>& rows, int32_t height, int32_t width,
 // False, with frameBox set to (0, 0, 3, 3), when the frame cannot be read
 // that way: an unreadable order string, one that names a target the frame
 // does not have, or no target at all.
-bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
+bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
                    int32_t targetCount);
 
 // Fits a view's trim box around its centre point (centerBox.Left = x,
@@ -43,6 +43,6 @@ bool TrimBox_Order(const QString& order, Box& frameBox, const QVector<Box>& targ
 // maxTrimSize when that is below 200, widened to include the centre, and for
 // a size above 200 each edge brought to at most half the size from the
 // centre. Sets all of Left, Top, Right, Bottom, Y, X, Height and Width.
-void TrimBox_Fit(Box& trimBox, const Box& centerBox, int32_t maxTrimSize);
+void fitTrimBox(Box& trimBox, const Box& centerBox, int32_t maxTrimSize);
 
 }  // namespace roz

@@ -14,7 +14,7 @@ const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
 
 // Where a rename cannot carry staging into place, its files are copied into a
 // new folder of the target's name; a copy that fails leaves no such folder.
-bool CopyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
+bool copyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
   if (!Make_Folder(target, error)) return false;
   const QStringList files =
       QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -31,14 +31,14 @@ bool CopyIntoNewFolder(const QString& staging, const QString& target, QString* e
 
 }  // namespace
 
-QString Free_NameBeside(const QString& path, const QString& suffix) {
+QString freeNameBeside(const QString& path, const QString& suffix) {
   QString name = path + suffix;
   for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
     name = path + suffix + QString::number(n);
   return name;
 }
 
-FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
+FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside,
                          const std::function<void()>& beforePlace) {
   FolderSwap r;
@@ -46,45 +46,45 @@ FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool tar
   const bool oldIsLink = old.isSymLink();
   const bool hasOld = old.exists() || oldIsLink;
   if ((hasOld || !targetMayBeMissing) && !old.isDir()) {
-    r.Failed = SwapStep::NotAFolder;
+    r.failedStep = SwapStep::NotAFolder;
     return r;
   }
 
   if (beforeAside) beforeAside();
   if (hasOld) {
-    r.Aside = Free_NameBeside(target, kAsideSuffix);
-    if (!Rename_File(target, r.Aside, ReplaceMode::NoReplace, &r.Error)) {
-      r.Failed = SwapStep::Aside;
+    r.aside = freeNameBeside(target, kAsideSuffix);
+    if (!Rename_File(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
+      r.failedStep = SwapStep::Aside;
       return r;
     }
   }
 
   if (beforePlace) beforePlace();
-  if (!Rename_File(staging, target, ReplaceMode::NoReplace, &r.Error) &&
-      !CopyIntoNewFolder(staging, target, &r.Error)) {
-    r.Failed = SwapStep::Place;
-    if (hasOld && !Rename_File(r.Aside, target, ReplaceMode::NoReplace, &r.PutBackError))
-      r.OldInPlace = false;
+  if (!Rename_File(staging, target, ReplaceMode::NoReplace, &r.error) &&
+      !copyIntoNewFolder(staging, target, &r.error)) {
+    r.failedStep = SwapStep::Place;
+    if (hasOld && !Rename_File(r.aside, target, ReplaceMode::NoReplace, &r.putBackError))
+      r.oldInPlace = false;
     return r;
   }
 
   if (!hasOld) return r;
   if (oldIsLink) {
     // Only the link goes; what it pointed to is left alone.
-    QFile::remove(r.Aside);
+    QFile::remove(r.aside);
     return r;
   }
   // Sub-folders are none of the set's; they stay with the frame folder.
   bool allMoved = true;
   const QStringList subFolders =
-      QDir(r.Aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+      QDir(r.aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QString& sub : subFolders) {
-    if (!Rename_File(QDir(r.Aside).filePath(sub), QDir(target).filePath(sub),
+    if (!Rename_File(QDir(r.aside).filePath(sub), QDir(target).filePath(sub),
                      ReplaceMode::NoReplace, nullptr))
       allMoved = false;
   }
   // A sub-folder that could not move keeps the old folder where it stands.
-  if (allMoved) QDir(r.Aside).removeRecursively();
+  if (allMoved) QDir(r.aside).removeRecursively();
   return r;
 }
 

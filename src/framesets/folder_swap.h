@@ -10,16 +10,16 @@ namespace roz {
 enum class SwapStep { None, NotAFolder, Aside, Place };
 
 struct FolderSwap {
-  SwapStep Failed = SwapStep::None;  // the step that failed, None on success
-  QString Error;                     // why that step failed
-  QString Aside;                     // where the old folder stood aside
-  bool OldInPlace = true;            // false only when the old folder could not be put back
-  QString PutBackError;              // why it could not
-  bool Ok() const { return Failed == SwapStep::None; }
+  SwapStep failedStep = SwapStep::None;  // the step that failed, None on success
+  QString error;                         // why that step failed
+  QString aside;                         // where the old folder stood aside
+  bool oldInPlace = true;                // false only when the old folder could not be put back
+  QString putBackError;                  // why it could not
+  bool ok() const { return failedStep == SwapStep::None; }
 };
 
 // A free name beside path: path + suffix, then path + suffix + 1, 2, ...
-QString Free_NameBeside(const QString& path, const QString& suffix);
+QString freeNameBeside(const QString& path, const QString& suffix);
 
 // Replaces the folder target by the folder staging. The old folder (when
 // there is one; with targetMayBeMissing false there must be) steps aside
@@ -29,7 +29,7 @@ QString Free_NameBeside(const QString& path, const QString& suffix);
 // then move over and the old folder goes (a link: only the link). On failure
 // the old folder is put back. beforeAside and beforePlace run just before
 // those two steps (progress texts).
-FolderSwap Swap_InFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
+FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside = {},
                          const std::function<void()>& beforePlace = {});
 

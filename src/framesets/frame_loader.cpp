@@ -19,19 +19,19 @@ namespace {
 // Start values of a view's frame-box union: any frame box replaces them.
 constexpr int32_t kUnionSentinel = 100000;
 
-bool Fail(QString* failText, const QString& why) {
+bool fail(QString* failText, const QString& why) {
   if (failText) *failText = QLatin1String(kLoadFailText) + why;
   return false;
 }
 
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
-bool LoadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
+bool loadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
   const QString why = QStringLiteral("Cannot read ") + name;
-  if (!isPlainFileName(name)) return Fail(failText, why);
+  if (!isPlainFileName(name)) return fail(failText, why);
   if (!loadBmp(QDir(folder).filePath(name), out)) {
     *out = QImage();
-    return Fail(failText, why);
+    return fail(failText, why);
   }
   return true;
 }
@@ -58,47 +58,47 @@ QVector<int32_t> FirstRecords(const FrameSet& set, int32_t z, int32_t v, int32_t
   return first;
 }
 
-QString RecordName(const PictureRecord& p, int32_t index) {
+QString recordName(const PictureRecord& p, int32_t index) {
   const QString day = p.dayNames.value(0);
   return day.isEmpty() ? QStringLiteral("picture record %1").arg(index) : day;
 }
 
 // Loads the pictures of frame record p into entry fr and sets the frame box
 // f; the view's order string is set on its first frame of several targets.
-bool LoadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
                Box& f, Canvas* work, QString* failText) {
-  if (!Can_Compose(p, view.order, set.nightPresent))
-    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+  if (!canCompose(p, view.order, set.nightPresent))
+    return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   const bool night = set.nightPresent;
   const QString& folder = set.folder;
   if (p.targetCount == 1) {
-    if (!LoadPicture(folder, p.dayNames.at(0), &fr.dayPicture, failText) ||
-        !LoadPicture(folder, p.alphaNames.at(0), &fr.alphaPicture, failText) ||
-        (night && !LoadPicture(folder, p.nightNames.at(0), &fr.nightPicture, failText)))
+    if (!loadPicture(folder, p.dayNames.at(0), &fr.dayPicture, failText) ||
+        !loadPicture(folder, p.alphaNames.at(0), &fr.alphaPicture, failText) ||
+        (night && !loadPicture(folder, p.nightNames.at(0), &fr.nightPicture, failText)))
       return false;
-    TrimBox_Order(QString(), f, p.targetBoxes, 1);
+    frameBoxByOrder(QString(), f, p.targetBoxes, 1);
     return true;
   }
-  const QString order = Ensure_ViewOrder(view, p.targetCount);
+  const QString order = ensureViewOrder(view, p.targetCount);
   const qsizetype n = p.targetCount;
   QVector<QImage> days(n), alphas(n), nights(night ? n : 0);
   for (qsizetype t = 0; t < n; ++t) {
-    if (!LoadPicture(folder, p.dayNames.at(t), &days[t], failText) ||
-        !LoadPicture(folder, p.alphaNames.at(t), &alphas[t], failText) ||
-        (night && !LoadPicture(folder, p.nightNames.at(t), &nights[t], failText)))
+    if (!loadPicture(folder, p.dayNames.at(t), &days[t], failText) ||
+        !loadPicture(folder, p.alphaNames.at(t), &alphas[t], failText) ||
+        (night && !loadPicture(folder, p.nightNames.at(t), &nights[t], failText)))
       return false;
   }
-  if (!TrimBox_Order(order, f, p.targetBoxes, p.targetCount))
-    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+  if (!frameBoxByOrder(order, f, p.targetBoxes, p.targetCount))
+    return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   fr.dayPicture = joinByOrder(order, days, work);
   fr.alphaPicture = joinByOrder(order, alphas, work);
   if (night) fr.nightPicture = joinByOrder(order, nights, work);
   if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
-    return Fail(failText, QStringLiteral("Cannot compose ") + RecordName(p, index));
+    return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   return true;
 }
 
-void ClearToNoPicture(Canvas* canvas) {
+void clearToNoPicture(Canvas* canvas) {
   if (!canvas) return;
   canvas->Clear();
   canvas->SetPicture(QImage());
@@ -127,12 +127,12 @@ QImage joinByOrder(const QString& order, const QVector<QImage>& pictures, Canvas
 bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
               const LoadCanvases& canvases, QString* failText) {
   if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || set.zooms.size() <= z)
-    return Fail(failText, QStringLiteral("no zoom record %1").arg(z));
+    return fail(failText, QStringLiteral("no zoom record %1").arg(z));
   const int32_t n = set.frameCount;
   View& view = set.zooms[z].views[v];
   view.present = false;
-  if (!ReCreate_Frames(view, n))
-    return Fail(failText, QStringLiteral("frame count %1").arg(n));
+  if (!recreateFrames(view, n))
+    return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
 
   Box u;
@@ -147,7 +147,7 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
       FrameEntry& fr = view.frames[fi];
       fr.pictureIndex = i;
       const PictureRecord& p = set.pics.at(i);
-      if (!LoadFrame(set, p, i, view, fr, f, canvases.work, failText)) return false;
+      if (!loadFrame(set, p, i, view, fr, f, canvases.work, failText)) return false;
       if (p.frame == n) {
         view.centreBox.left = HalfToEven(static_cast<int64_t>(f.left) + f.right);
         view.centreBox.top = HalfToEven(static_cast<int64_t>(f.top) + f.bottom);
@@ -158,18 +158,18 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
     u.top = std::min(u.top, f.top);
     u.bottom = std::max(u.bottom, f.bottom);
   }
-  TrimBox_Fit(u, view.centreBox, trimSize);
+  fitTrimBox(u, view.centreBox, trimSize);
   view.boundingBox = u;
   view.present = true;
-  ClearToNoPicture(canvases.preview);
-  ClearToNoPicture(canvases.work);
+  clearToNoPicture(canvases.preview);
+  clearToNoPicture(canvases.work);
   return true;
 }
 
 LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
                              const LoadCanvases& canvases) {
   LoadResult result;
-  ReCreate_Zooms(set.zooms);
+  recreateZooms(set.zooms);
   for (int32_t z = kZoomCount - 1; z >= 0; --z) {
     result.zoom = z;
     context.markZoom(z, WorkMark::Loading);

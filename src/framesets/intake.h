@@ -4,18 +4,20 @@
 // of BMP pictures with their picture records.
 //
 // The new frame set is built in a staging folder inside the temp folder
-// (TempFolder/ROZ_INTAKE/<folder name>), so that a failed intake never costs
+// (<temp>/ROZ_INTAKE/<folder name>), so that a failed intake never costs
 // the user the set an earlier export left in the work folder. The BAT run
-// moves the staging folder into the work folder with Commit_IntakeFolder once
+// moves the staging folder into the work folder with commitIntakeFolder once
 // the set has been checked and its Anim.inf written and read back, or drops
-// it with Discard_IntakeFolder.
+// it with discardIntakeFolder.
 #include <QString>
 #include <QVector>
 #include <cstdint>
 #include <functional>
 
+#include "core/frame_set.h"
 #include "core/job_context.h"
 #include "core/model_types.h"
+#include "core/work_folders.h"
 
 namespace roz {
 
@@ -26,9 +28,8 @@ inline constexpr char kBmpConfirmingText[] = "Confirming BMP-Files";
 inline constexpr char kBmpIncompleteText[] = "BMP-Files are not complete";
 inline constexpr char kBmpAvailableText[] = " BMP-Files are available";  // after the count
 
-// Results of the intake routines.
-constexpr int32_t kIntakeOk = 1;
-constexpr int32_t kIntakeFail = 9;
+// How one step of the intake ended.
+enum class IntakeStep { Done, Failed };
 
 // The most picture records one intake takes in.
 constexpr int32_t kMaxTgaRecords = 999990;
@@ -38,7 +39,7 @@ struct RenderKey {
   int32_t frame = 0;  // -1 for the extra "CGF___" set
   int32_t zoom = 0;   // 0-4
   int32_t view = 0;   // 0-3, the letter's place in "ESWN"
-  bool Night = false;
+  bool night = false;
 };
 
 // Reads a render's file name (positions from 1, Len the whole name's length):
@@ -46,19 +47,19 @@ struct RenderKey {
 // Len-8 "Night" for a night render, Len-5 the zoom digit 1-5, Len-4 the view
 // letter E, S, W or N. False, with key unchanged, for a name shorter than 15
 // characters or any field outside that pattern.
-bool Parse_RenderName(const QString& TgaName, RenderKey& key);
+bool parseRenderName(const QString& renderName, RenderKey& key);
 
 // Model name, frame folder and IDs from the package's file name (no folder):
-// sets ModelName; when the work folder already holds a frame folder of that
-// name, reads its Anim.inf head (which may replace ModelName, and then
-// GroupIdText and InstanceIdText) without changing anything in it; prepares
-// an empty staging folder for the new set and makes it the ActiveFolder.
+// sets set.modelName; when the work folder already holds a frame folder of
+// that name, reads its Anim.inf head (which may replace the model name, and
+// then the two ID texts) without changing anything in it; prepares an empty
+// staging folder for the new set and makes it set.folder.
 // False, before anything on disk is touched, when the model or folder name
 // cannot be cut, comes out empty, "." or "..", or names a path, when the work
 // folder's entry of that name is not a folder, or when the model name (also
 // one read from the old Anim.inf) is not a plain name; false too when the
 // staging folder cannot be made.
-bool Set_PropFolder(const QString& ModelFile);
+bool prepareStagingFolder(const QString& modelFile, const WorkFolders& folders, FrameSet& set);
 
 // What a caller may choose about an intake.
 struct IntakeOptions {
@@ -77,50 +78,63 @@ struct RenderTally {
   int32_t count = 0;
 };
 
-// Takes in the export set of TempFolder: 1 when every render has been
-// converted into the staging folder, else 9 (no export marker, no model
-// package, a package without a sound model entry, a render name outside the
-// pattern, a render that cannot be converted, the stop flag, or more than
-// kMaxTgaRecords picture records, the last with the message "TGAOverFlow").
-int32_t Import_TGA(JobContext& context, RenderTally& tally, const IntakeOptions& options = {});
+// Takes the export set of the temp folder into set, which it first empties
+// (its zooms and model size aside): Done when every render has been
+// converted into the staging folder; Failed for no export marker, no model package, a package
+// without a sound model entry, a render name outside the pattern, a render
+// that cannot be converted, the stop, or more than the record limit, the
+// last with the message "TGAOverFlow" and the stop requested.
+IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
+                         RenderTally& tally, const IntakeOptions& options = {});
 
-// 1 when the records taken in make a whole set (20 per frame from 0 to
-// FrameCount and 20 for the extra set, each with at least one day target and,
-// when the set has night renders, as many night as day targets), Pics(0 to
-// tally.count - 1) then sorted by frame, zoom and view; else the message
-// "TGAsetError" and 9.
-int32_t Check_TGAset(JobContext& context, const RenderTally& tally);
+// Done when the records taken in make a whole set (20 per frame from 0 to
+// frameCount and 20 for the extra set, each with at least one day target and,
+// when the set has night renders, as many night as day targets), set.pics 0
+// to tally.count - 1 then sorted by frame, zoom and view; else the message
+// "TGAsetError" and Failed.
+IntakeStep checkRenderSet(JobContext& context, FrameSet& set, const RenderTally& tally);
 
-// Replaces RozFolder/<folder name> by the staging folder: the old folder is
-// renamed aside, the new one renamed in, the old one's sub-folders moved into
-// the new one and the old one removed. On failure the old folder is put back
-// and the result is false with error (when given) set. On success
-// ActiveFolder is the frame folder in the work folder.
-bool Commit_IntakeFolder(QString* error = nullptr);
+// Replaces the work folder's frame folder of set's staging folder by it: the
+// old folder is renamed aside, the new one renamed in, the old one's
+// sub-folders moved into the new one and the old one removed. On failure the
+// old folder is put back and the result is false with error (when given)
+// set. On success set.folder is the frame folder in the work folder.
+bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* error = nullptr);
 
-// Removes the staging folder of a failed run (never anything in the work
-// folder); ActiveFolder is cleared when it named the staging folder.
-void Discard_IntakeFolder();
+// Removes the staging area of a failed run (never anything in the work
+// folder); set.folder is cleared when it named a staging folder.
+void discardIntakeFolder(FrameSet& set, const WorkFolders& folders);
 
-// The frame folder the pending intake will commit to; empty when none.
-QString Intake_FinalFolder();
+// The frame folder set's staging folder will be committed to; empty when
+// set.folder is no staging folder.
+QString intakeFinalFolder(const FrameSet& set, const WorkFolders& folders);
 
 // How the intake of an export ended.
 enum class IntakeEnd {
   Taken,          // the set is in its frame folder, Anim.inf read back
-  Failed,         // Import_TGA failed (the stop is then requested)
+  Failed,         // takeInRenders failed (the stop is then requested)
   Stopped,        // the stop was asked for after the renders were taken in
-  TgaIncomplete,  // Check_TGAset failed
+  TgaIncomplete,  // checkRenderSet failed
   BmpIncomplete,  // Anim.inf not written or read back, or the commit failed
 };
 
+struct IntakeResult {
+  IntakeEnd end = IntakeEnd::Failed;
+  // Taken: the set as read back from its frame folder (pictures not loaded).
+  // Otherwise the set as far as the intake got, its folder perhaps still
+  // the staging folder, for the caller to discard.
+  FrameSet set;
+  // The trimming size: as given, or as the read-back Anim.inf gives it.
+  int32_t trimSize = 0;
+};
+
 // The intake of the export in the temp folder: the renders into the staging
-// folder (Import_TGA), the check (Check_TGAset), the frame count raised by
-// one for the "CGF___" entry, Anim.inf written and read back into the active
-// set, and the staging folder committed into the work folder. Ends with the
+// folder (takeInRenders), the check (checkRenderSet), the frame count raised
+// by one for the "CGF___" entry, Anim.inf written stating trimSize and read
+// back, and the staging folder committed into the work folder. Ends with the
 // status line saying how it went ("<n> BMP-Files are available" when Taken).
-// The staging folder of a failed intake is left for the caller to discard.
-IntakeEnd takeInExport(JobContext& context, const IntakeOptions& options = {});
+IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobContext& context,
+                          const IntakeOptions& options = {});
 
 // "<picCount> BMP-Files are available".
 QString intakeCountText(int32_t picCount);

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "core/app_state.h"
 #include "formats/model_package.h"
 
 namespace roz {
@@ -18,28 +17,31 @@ constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
 }  // namespace
 
-bool Read_ModelSize(const QString& ModelFile, QString* error) {
-  if (ModelFile.isEmpty() || ModelFile.contains(QLatin1Char('/')) ||
-      ModelFile.contains(QLatin1Char('\\'))) {
-    setError(error, QStringLiteral("\"%1\" is not a plain file name.").arg(ModelFile));
-    return false;
+std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile,
+                                       QString* error) {
+  if (modelFile.isEmpty() || modelFile.contains(QLatin1Char('/')) ||
+      modelFile.contains(QLatin1Char('\\'))) {
+    setError(error, QStringLiteral("\"%1\" is not a plain file name.").arg(modelFile));
+    return std::nullopt;
   }
-  const QString path = App.folders.temp + QLatin1Char('/') + ModelFile;
+  const QString path = tempFolder + QLatin1Char('/') + modelFile;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     setError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));
-    return false;
+    return std::nullopt;
   }
   if (file.size() > kMaxPackageSize) {
     setError(error, QStringLiteral("The model package \"%1\" is too large.").arg(path));
-    return false;
+    return std::nullopt;
   }
   const QByteArray data = file.readAll();
   if (data.size() != file.size()) {
     setError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));
-    return false;
+    return std::nullopt;
   }
-  return parseModelSize(data, App.set.modelSize, error);
+  ModelSize size;
+  if (!parseModelSize(data, size, error)) return std::nullopt;
+  return size;
 }
 
 }  // namespace roz

@@ -3,12 +3,16 @@
 // The package's bytes and the model names in its file name are read by
 // formats/model_package.h.
 #include <QString>
+#include <optional>
+
+#include "core/model_types.h"
 
 namespace roz {
 
-// Reads App.folders.temp/ModelFile (a file name without folder) with
-// parseModelSize into App.set.modelSize. False when the file cannot be read or
-// is not a sound package; App.set.modelSize is then left as it was.
-bool Read_ModelSize(const QString& ModelFile, QString* error = nullptr);
+// Reads tempFolder/modelFile (a file name without folder) with
+// parseModelSize. Nothing, with error (when given) saying why, when the file
+// cannot be read or is not a sound package.
+std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile,
+                                       QString* error = nullptr);
 
 }  // namespace roz

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "framesets/alpha_blend.h"
 #include "framesets/box_geometry.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
@@ -19,13 +19,13 @@ namespace roz {
 
 namespace {
 
-TgaConvertResult Failure(const QString& why) { return TgaConvertResult{false, why}; }
+TgaConvertResult failure(const QString& why) { return TgaConvertResult{false, why}; }
 
-bool HasPathSeparator(const QString& name) {
+bool hasPathSeparator(const QString& name) {
   return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
 }
 
-bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
+bool readWholeFile(const QString& path, QByteArray* out, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
@@ -40,7 +40,7 @@ bool ReadWholeFile(const QString& path, QByteArray* out, QString* error) {
 // written and checked, and dropped after any failure, so a file cut short
 // never reaches the user. A temporary file and a sync per picture would make
 // the intake several times slower for nothing.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
                     const QByteArray& more = QByteArray()) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
@@ -54,19 +54,19 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 // Darkened day colour per channel value: blue x 0.752941, green x 0.470588,
 // red x 0.501961, rounded to the nearest integer with halves to even.
 struct DarkenTables {
-  std::array<uint8_t, 256> Blue, Green, Red;
+  std::array<uint8_t, 256> blue, green, red;
   DarkenTables() {
     for (int c = 0; c < 256; ++c) {
-      Blue[c] = static_cast<uint8_t>(std::nearbyint(c * 0.752941));
-      Green[c] = static_cast<uint8_t>(std::nearbyint(c * 0.470588));
-      Red[c] = static_cast<uint8_t>(std::nearbyint(c * 0.501961));
+      blue[c] = static_cast<uint8_t>(std::nearbyint(c * 0.752941));
+      green[c] = static_cast<uint8_t>(std::nearbyint(c * 0.470588));
+      red[c] = static_cast<uint8_t>(std::nearbyint(c * 0.501961));
     }
   }
 };
 
 // Room for index n in the lists that a conversion writes, should the caller
 // not have made it.
-void EnsureRoom(PictureRecord& rec, int32_t n) {
+void ensureRoom(PictureRecord& rec, int32_t n) {
   auto room = [n](auto& list) {
     if (list.size() <= n) list.resize(n + 1);
   };
@@ -79,15 +79,15 @@ void EnsureRoom(PictureRecord& rec, int32_t n) {
 
 }  // namespace
 
-RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
+RenderPictures makeRenderPictures(TgaPicture render, bool night) {
   const int64_t count = static_cast<int64_t>(render.width) * render.height;
   RenderPictures out;
   out.width = render.width;
   out.height = render.height;
-  out.Colour = std::move(render.pixels);
-  out.Mask = QByteArray(count * 4, Qt::Uninitialized);
-  char* colour = out.Colour.data();
-  char* mask = out.Mask.data();
+  out.colour = std::move(render.pixels);
+  out.mask = QByteArray(count * 4, Qt::Uninitialized);
+  char* colour = out.colour.data();
+  char* mask = out.mask.data();
   // A night render always gives its alpha as grey; a day render only when
   // its colour is pre-multiplied, else white wherever there is colour.
   const bool greyFromAlpha = night || render.preMultiplied;
@@ -106,12 +106,13 @@ RenderPictures Make_RenderPictures(TgaPicture render, bool night) {
   return out;
 }
 
-bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
+bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels) {
   if (dayPixels.size() != nightPixels.size() || nightAlphaPixels.size() != nightPixels.size() ||
       nightPixels.size() % 4 != 0)
     return false;
   static const DarkenTables dark;
+  const BlendTables& tables = blendTables();
   auto* n = reinterpret_cast<unsigned char*>(nightPixels.data());
   const auto* d = reinterpret_cast<const unsigned char*>(dayPixels.constData());
   const auto* a = reinterpret_cast<const unsigned char*>(nightAlphaPixels.constData());
@@ -122,53 +123,50 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
     return static_cast<unsigned char>(std::min(mul[c1] + inv[c2], 255));
   };
   for (int64_t i = 0; i < count; ++i, n += 4, d += 4, a += 4) {
-    const int32_t* mul = AlphaMulTab[a[0]];
-    const int32_t* inv = InvAlphaMulTab[a[0]];
-    n[0] = blend(mul, inv, n[0], dark.Blue[d[0]]);
-    n[1] = blend(mul, inv, n[1], dark.Green[d[1]]);
-    n[2] = blend(mul, inv, n[2], dark.Red[d[2]]);
+    const int32_t* mul = tables.mul[a[0]];
+    const int32_t* inv = tables.inv[a[0]];
+    n[0] = blend(mul, inv, n[0], dark.blue[d[0]]);
+    n[1] = blend(mul, inv, n[1], dark.green[d[1]]);
+    n[2] = blend(mul, inv, n[2], dark.red[d[2]]);
   }
   return true;
 }
 
-TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t) {
+TgaConvertResult composeNightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t) {
   if (pictureIndex < 0 || pictureIndex >= set.pics.size())
-    return Failure(QStringLiteral("no picture record %1").arg(pictureIndex));
+    return failure(QStringLiteral("no picture record %1").arg(pictureIndex));
   const PictureRecord& rec = set.pics[pictureIndex];
   if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() ||
       t >= rec.nightAlphaNames.size())
-    return Failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
+    return failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
   const QString names[3] = {rec.nightNames[t], rec.dayNames[t], rec.nightAlphaNames[t]};
   for (const QString& name : names) {
-    if (name.isEmpty() || HasPathSeparator(name))
-      return Failure(QStringLiteral("target %1 of picture record %2 lacks a picture name")
+    if (name.isEmpty() || hasPathSeparator(name))
+      return failure(QStringLiteral("target %1 of picture record %2 lacks a picture name")
                          .arg(t)
                          .arg(pictureIndex));
   }
-  // The tables are built at start-up; a composite without them would be black.
-  if (AlphaMulTab[255][255] != 255) Build_BlendTables();
-
   const QDir folder(set.folder);
   QByteArray files[3];
   FramePicture pics[3];
   QString error;
   for (int i = 0; i < 3; ++i) {
     const QString path = folder.filePath(names[i]);
-    if (!ReadWholeFile(path, &files[i], &error)) return Failure(error);
+    if (!readWholeFile(path, &files[i], &error)) return failure(error);
     if (!decodeFramePicture(files[i], &pics[i], &error))
-      return Failure(QStringLiteral("%1: %2").arg(path, error));
+      return failure(QStringLiteral("%1: %2").arg(path, error));
   }
   FramePicture& night = pics[0];
   for (int i = 1; i < 3; ++i) {
     if (pics[i].width != night.width || pics[i].height != night.height)
-      return Failure(QStringLiteral("the day and night pictures of %1 differ in size")
+      return failure(QStringLiteral("the day and night pictures of %1 differ in size")
                          .arg(names[0]));
   }
-  Compose_NightPixels(night.pixels, pics[1].pixels, pics[2].pixels);
+  composeNightPixels(night.pixels, pics[1].pixels, pics[2].pixels);
   // The night file keeps everything it held but the pixels.
   QByteArray out = files[0];
   out.replace(night.pixelsAt, night.pixels.size(), night.pixels);
-  if (!WriteWholeFile(folder.filePath(names[0]), out, &error)) return Failure(error);
+  if (!writeWholeFile(folder.filePath(names[0]), out, &error)) return failure(error);
   return TgaConvertResult{true, QString()};
 }
 
@@ -185,40 +183,40 @@ const FramePicture* DayPictureCache::find(const QString& path) const {
   return it == pixels_.cend() ? nullptr : &it.value();
 }
 
-TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
-                            const QString& TgaName, const PictureRecord& KeyRec,
+TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& renderName, const PictureRecord& key,
                             const PictureRecord& counted, DayPictureCache& recent) {
   if (pictureIndex < 0 || pictureIndex >= set.pics.size())
-    return Failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(TgaName));
-  const bool day = KeyRec.targetCount > 0 && KeyRec.nightTargetCount == 0;
-  const bool night = KeyRec.nightTargetCount > 0 && KeyRec.targetCount == 0;
+    return failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(renderName));
+  const bool day = key.targetCount > 0 && key.nightTargetCount == 0;
+  const bool night = key.nightTargetCount > 0 && key.targetCount == 0;
   if (!day && !night)
-    return Failure(QStringLiteral("%1 is neither a day nor a night render").arg(TgaName));
-  if (TgaName.isEmpty() || HasPathSeparator(TgaName))
-    return Failure(QStringLiteral("bad render name %1").arg(TgaName));
+    return failure(QStringLiteral("%1 is neither a day nor a night render").arg(renderName));
+  if (renderName.isEmpty() || hasPathSeparator(renderName))
+    return failure(QStringLiteral("bad render name %1").arg(renderName));
 
-  const QString target = renderTargetDigits(TgaName);
+  const QString target = renderTargetDigits(renderName);
   const QString colourName =
-      frameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(set.modelName, key.frame, key.zoom, key.view,
                     day ? FrameKind::DT : FrameKind::NT, target);
   const QString maskName =
-      frameFileName(set.modelName, KeyRec.frame, KeyRec.zoom, KeyRec.view,
+      frameFileName(set.modelName, key.frame, key.zoom, key.view,
                     day ? FrameKind::DA : FrameKind::NA, target);
   if (colourName.isEmpty() || maskName.isEmpty())
-    return Failure(QStringLiteral("no picture name can be made for %1").arg(TgaName));
+    return failure(QStringLiteral("no picture name can be made for %1").arg(renderName));
 
   QString error;
   QByteArray bytes;
-  const QString tgaPath = QDir(tempFolder).filePath(TgaName);
-  if (!ReadWholeFile(tgaPath, &bytes, &error)) return Failure(error);
+  const QString tgaPath = QDir(tempFolder).filePath(renderName);
+  if (!readWholeFile(tgaPath, &bytes, &error)) return failure(error);
   TgaPicture render;
   if (!decodeTga(bytes, &render, &error))
-    return Failure(QStringLiteral("%1: %2").arg(tgaPath, error));
+    return failure(QStringLiteral("%1: %2").arg(tgaPath, error));
   bytes = QByteArray();
 
-  RenderPictures pictures = Make_RenderPictures(std::move(render), night);
+  RenderPictures pictures = makeRenderPictures(std::move(render), night);
   const QByteArray header =
-      encodeBmpHeader(frameBmpHeader(pictures.Colour.size(), pictures.width, pictures.height));
+      encodeBmpHeader(frameBmpHeader(pictures.colour.size(), pictures.width, pictures.height));
   const QDir folder(set.folder);
 
   // A night render that completes its target's pair (as it does when the
@@ -236,13 +234,13 @@ TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pi
     const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
     FramePicture dayPic;
     const QString dayPath = folder.filePath(dayName);
-    if (dayName.isEmpty() || HasPathSeparator(dayName)) {
+    if (dayName.isEmpty() || hasPathSeparator(dayName)) {
       composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
     } else if (const FramePicture* kept = recent.find(dayPath)) {
       dayPic = *kept;
     } else {
       QByteArray dayFile;
-      if (ReadWholeFile(dayPath, &dayFile, &composeError) &&
+      if (readWholeFile(dayPath, &dayFile, &composeError) &&
           !decodeFramePicture(dayFile, &dayPic, &composeError))
         composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
     }
@@ -251,46 +249,45 @@ TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pi
     } else if (dayPic.width != pictures.width || dayPic.height != pictures.height) {
       composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
     } else {
-      if (AlphaMulTab[255][255] != 255) Build_BlendTables();
-      Compose_NightPixels(pictures.Colour, dayPic.pixels, pictures.Mask);
+      composeNightPixels(pictures.colour, dayPic.pixels, pictures.mask);
     }
   }
 
-  if (!WriteWholeFile(folder.filePath(colourName), header, &error, pictures.Colour) ||
-      !WriteWholeFile(folder.filePath(maskName), header, &error, pictures.Mask))
-    return Failure(error);
+  if (!writeWholeFile(folder.filePath(colourName), header, &error, pictures.colour) ||
+      !writeWholeFile(folder.filePath(maskName), header, &error, pictures.mask))
+    return failure(error);
 
   if (day) {
     FramePicture written;
     written.width = pictures.width;
     written.height = pictures.height;
-    written.pixels = pictures.Colour;
+    written.pixels = pictures.colour;
     recent.put(folder.filePath(colourName), written);
   }
 
   PictureRecord& rec = set.pics[pictureIndex];
   if (day) {
     const int32_t n = rec.targetCount;
-    EnsureRoom(rec, n);
+    ensureRoom(rec, n);
     rec.dayNames[n] = colourName;
     rec.alphaNames[n] = maskName;
     // The mask rows lie in file order, the picture's bottom row first.
-    PicBox_Scan(pictures.Mask, pictures.height, pictures.width, rec.targetBoxes[n]);
+    scanPictureBox(pictures.mask, pictures.height, pictures.width, rec.targetBoxes[n]);
     rec.pictureBox.height = pictures.height;
     rec.pictureBox.width = pictures.width;
     rec.targetCount = n + 1;
   } else {
     const int32_t m = rec.nightTargetCount;
-    EnsureRoom(rec, m);
+    ensureRoom(rec, m);
     rec.nightNames[m] = colourName;
     rec.nightAlphaNames[m] = maskName;
     rec.nightTargetCount = m + 1;
   }
 
-  if (!composeError.isEmpty()) return Failure(composeError);
+  if (!composeError.isEmpty()) return failure(composeError);
   // A target is composed at the moment its pair completes the counts.
   if (!composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
-    return Compose_NightTarget(set, pictureIndex, counted.targetCount - 1);
+    return composeNightTarget(set, pictureIndex, counted.targetCount - 1);
   return TgaConvertResult{true, QString()};
 }
 

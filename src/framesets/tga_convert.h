@@ -22,8 +22,8 @@
 namespace roz {
 
 struct TgaConvertResult {
-  bool Ok = false;
-  QString Error;  // why the render could not be taken in; empty on success
+  bool ok = false;
+  QString error;  // why the render could not be taken in; empty on success
 };
 
 // The two pictures of one decoded render, as the pixel rows of frame
@@ -35,15 +35,15 @@ struct TgaConvertResult {
 struct RenderPictures {
   int32_t width = 0;
   int32_t height = 0;
-  QByteArray Colour;
-  QByteArray Mask;
+  QByteArray colour;
+  QByteArray mask;
 };
-RenderPictures Make_RenderPictures(TgaPicture render, bool night);
+RenderPictures makeRenderPictures(TgaPicture render, bool night);
 
 // Lays the night pixels over the darkened day pixels in place, weighted by
 // the blue byte of the night alpha pixels; alpha bytes stay. The three must
 // have the same size (false otherwise). Needs the blend tables.
-bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
+bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
                          const QByteArray& nightAlphaPixels);
 
 // The day pictures written last, kept so that the night render that follows
@@ -62,21 +62,21 @@ class DayPictureCache {
   QHash<QString, FramePicture> pixels_;
 };
 
-// Converts tempFolder/TgaName into the pictures of set's folder. PicIdx is
-// the render's record in set.pics; KeyRec gives Frame, Zoom, View and the
-// kind (TargetCount 1: day, NightTargetCount 1: night). The caller has set
-// the model name and the folder and counted the render in counted. On
-// success the names are entered into set.pics(PicIdx) (for a day render with
+// Converts tempFolder/renderName into the pictures of set's folder.
+// pictureIndex is the render's record in set.pics; key gives frame, zoom,
+// view and the kind (targetCount 1: day, nightTargetCount 1: night). The
+// caller has set the model name and the folder and counted the render in
+// counted. On success the names are entered into set.pics[pictureIndex] (for a day render with
 // its content box and picture size) and, when the record's day and night
 // counts now agree, the newest target's night picture is composed. A broken
 // render or a failed write gives a failure result. recent holds the day
 // pictures of this intake written so far.
-TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
-                            const QString& TgaName, const PictureRecord& KeyRec,
+TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& renderName, const PictureRecord& key,
                             const PictureRecord& counted, DayPictureCache& recent);
 
-// Composes the night picture of target t of set.pics(PicIdx) from its NT, DT
+// Composes the night picture of target t of set.pics[pictureIndex] from its NT, DT
 // and NA files and writes the NT file anew.
-TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t);
+TgaConvertResult composeNightTarget(const FrameSet& set, int32_t pictureIndex, int32_t t);
 
 }  // namespace roz

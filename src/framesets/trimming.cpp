@@ -31,29 +31,29 @@ constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, Frame
 // Derived names try these target numbers before giving up.
 constexpr int kMaxDerivedTargets = 100;
 
-bool Fail(QString* failText, const QString& why) {
+bool fail(QString* failText, const QString& why) {
   if (failText) *failText = why;
   return false;
 }
 
-QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-bool RemovePath(const QString& path) {
+bool removePath(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return true;
   if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
   return QFile::remove(path);
 }
 
-QString StagingRoot(const WorkFolders& folders) {
+QString stagingRoot(const WorkFolders& folders) {
   if (folders.temp.isEmpty()) return QString();
   return QDir(folders.temp).filePath(kStagingRoot);
 }
 
-QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 // Flushes what was written into the folder's file system to the disk.
-bool SyncFolder(const QString& folder) {
+bool syncFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   const bool synced = ::syncfs(fd) == 0;
@@ -62,16 +62,16 @@ bool SyncFolder(const QString& folder) {
 }
 
 // The new frame set of staging becomes the frame folder active (see
-// Swap_InFolder), with the trimming's progress texts and failure texts. On
+// swapInFolder), with the trimming's progress texts and failure texts. On
 // failure oldInPlace is false only when the old folder could not be put back.
-bool SwapInFrameFolder(const QString& staging, const QString& active, JobContext& context,
+bool swapInFrameFolder(const QString& staging, const QString& active, JobContext& context,
                        QString* why, bool* oldInPlace) {
   *oldInPlace = true;
   // The new pictures reach the disk before the old ones are let go.
-  if (!SyncFolder(staging))
-    return Fail(why, QStringLiteral("cannot write the new pictures to disk"));
+  if (!syncFolder(staging))
+    return fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
-  const FolderSwap swap = Swap_InFolder(
+  const FolderSwap swap = swapInFolder(
       staging, active, false,
       [&] {
         setProgressText(context, QLatin1String(kTrimEraseOldText));
@@ -81,37 +81,37 @@ bool SwapInFrameFolder(const QString& staging, const QString& active, JobContext
         setProgressText(context, QLatin1String(kTrimCopyText));
         context.yield();
       });
-  *oldInPlace = swap.OldInPlace;
-  switch (swap.Failed) {
+  *oldInPlace = swap.oldInPlace;
+  switch (swap.failedStep) {
     case SwapStep::None:
       return true;
     case SwapStep::NotAFolder:
-      return Fail(why, QStringLiteral("\"%1\" is not a folder").arg(Native(active)));
+      return fail(why, QStringLiteral("\"%1\" is not a folder").arg(native(active)));
     case SwapStep::Aside:
-      return Fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(swap.Error));
+      return fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(swap.error));
     case SwapStep::Place:
-      if (!swap.OldInPlace)
-        return Fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
+      if (!swap.oldInPlace)
+        return fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
                                         "are in \"%2\" (%3)")
-                             .arg(swap.Error, Native(swap.Aside), swap.PutBackError));
-      return Fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.Error));
+                             .arg(swap.error, native(swap.aside), swap.putBackError));
+      return fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.error));
   }
   return true;
 }
 
 // The picture of one kind of a frame.
-const QImage& PictureOf(const FrameEntry& fr, FrameKind kind) {
+const QImage& pictureOf(const FrameEntry& fr, FrameKind kind) {
   return kind == FrameKind::DT ? fr.dayPicture : kind == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
 }
 
-QVector<QString>& NamesOf(PictureRecord& r, FrameKind kind) {
+QVector<QString>& namesOf(PictureRecord& r, FrameKind kind) {
   return kind == FrameKind::DT ? r.dayNames : kind == FrameKind::DA ? r.alphaNames : r.nightNames;
 }
 
 // Whether name may hold picture: free, or already holding that very picture.
 enum class NameUse { Free, Same, Taken };
 
-QString ProgressText(int32_t z, int32_t v, int32_t f) {
+QString progressText(int32_t z, int32_t v, int32_t f) {
   static const QString kViewLetters = QStringLiteral("SENW");
   return QStringLiteral("Saving BMP-Files -- Zoom:") + QString::number(z + 1) +
          QStringLiteral("  Viewpoint:") + kViewLetters.mid(v, 1) +
@@ -119,23 +119,23 @@ QString ProgressText(int32_t z, int32_t v, int32_t f) {
          QString::number(static_cast<int64_t>(f) + 1).rightJustified(3, QLatin1Char('0'));
 }
 
-// Whether every view holds its frame list 0 to FrameCount, so that trimming
+// Whether every view holds its frame list 0 to frameCount, so that trimming
 // can read each frame.
-bool ModelComplete(const FrameSet& set, QString* why) {
-  if (set.frameCount < 0) return Fail(why, QStringLiteral("no frame set is loaded"));
-  if (set.zooms.size() < kZoomCount) return Fail(why, QStringLiteral("no frame set is loaded"));
+bool modelComplete(const FrameSet& set, QString* why) {
+  if (set.frameCount < 0) return fail(why, QStringLiteral("no frame set is loaded"));
+  if (set.zooms.size() < kZoomCount) return fail(why, QStringLiteral("no frame set is loaded"));
   for (int32_t z = 0; z < kZoomCount; ++z)
     for (int32_t v = 0; v < kViewCount; ++v) {
       const View& view = set.zooms.at(z).views.at(v);
       if (!view.present || view.frames.size() <= set.frameCount)
-        return Fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
+        return fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
     }
   return true;
 }
 
 // Every file of the temp folder goes (a read-only one too); its sub-folders
 // stay.
-void EraseTempFiles(const WorkFolders& folders, JobContext& context) {
+void eraseTempFiles(const WorkFolders& folders, JobContext& context) {
   if (folders.temp.isEmpty()) return;
   setProgressText(context, QLatin1String(kTrimEraseTempText));
   context.yield();
@@ -194,13 +194,13 @@ class Trimmer {
 bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileName,
                        QString* failText) {
   if (!isPlainFileName(fileName))
-    return Fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
+    return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
   // A fresh black canvas of the box's size.
   cut_.SetPicture(QImage());
   cut_.SetSize(b.width, b.height);
   cut_.Clear();
   if (cut_.width() != b.width || cut_.height() != b.height)
-    return Fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
+    return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
                               .arg(b.width)
                               .arg(b.height)
                               .arg(fileName));
@@ -215,12 +215,12 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
   const QByteArray bytes = encodeBmp24(cut_.Image());
   QFile file(QDir(folder_).filePath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+    return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
   const bool written = file.write(bytes) == bytes.size() && file.flush();
   const QString error = file.errorString();
   file.close();
   if (!written || file.error() != QFileDevice::NoError)
-    return Fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
+    return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
   return true;
 }
 
@@ -232,7 +232,7 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
   const int kindCount = set_.nightPresent ? 3 : 2;
 
   for (int32_t f = 0; f <= n; ++f) {
-    setProgressText(context_, ProgressText(z, v, f));
+    setProgressText(context_, progressText(z, v, f));
     context_.yield();
 
     PictureRecord r;
@@ -268,7 +268,7 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
 
     for (int k = 0; k < kindCount; ++k) {
       const FrameKind kind = kKinds[k];
-      const QImage& picture = PictureOf(fr, kind);
+      const QImage& picture = pictureOf(fr, kind);
       QString name;
       if (own) {
         const QVector<QString>& names = kind == FrameKind::DT   ? own->dayNames
@@ -281,13 +281,13 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
       if (nameUse == NameUse::Taken) {
         name = derivedName(z, v, f, kind, picture);
         if (name.isEmpty())
-          return Fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
+          return fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
                                     .arg(f)
                                     .arg(z + 1)
                                     .arg(v));
         nameUse = use(name, picture);
       }
-      NamesOf(r, kind)[0] = name;
+      namesOf(r, kind)[0] = name;
       // The same picture under the same name is written once.
       if (nameUse == NameUse::Same) continue;
       if (!writeOne(bbox, picture, name, failText)) return false;
@@ -301,9 +301,9 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
 }  // namespace
 
 QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
-  const QString root = StagingRoot(folders);
+  const QString root = stagingRoot(folders);
   if (root.isEmpty() || set.folder.isEmpty()) return QString();
-  const QString name = QFileInfo(CleanFolder(set.folder)).fileName();
+  const QString name = QFileInfo(cleanFolder(set.folder)).fileName();
   if (name.isEmpty()) return QString();
   return QDir(root).filePath(name);
 }
@@ -311,12 +311,12 @@ QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
 TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
                        JobContext& context) {
   const int32_t n = set.frameCount;
-  const QString active = set.folder.isEmpty() ? QString() : CleanFolder(set.folder);
+  const QString active = set.folder.isEmpty() ? QString() : cleanFolder(set.folder);
   const QString staging = trimStagingFolder(set, folders);
 
   TrimResult result;
   QString why;
-  bool ok = ModelComplete(set, &why);
+  bool ok = modelComplete(set, &why);
   if (ok && (active.isEmpty() || staging.isEmpty() || !QFileInfo(active).isDir())) {
     why = QStringLiteral("no frame folder or temp folder");
     ok = false;
@@ -326,10 +326,10 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
   trimmed.pics.clear();
   if (ok) {
     trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
-    EraseTempFiles(folders, context);
-    RemovePath(StagingRoot(folders));
+    eraseTempFiles(folders, context);
+    removePath(stagingRoot(folders));
     if (!QDir().mkpath(staging)) {
-      why = QStringLiteral("cannot make the folder \"%1\"").arg(Native(staging));
+      why = QStringLiteral("cannot make the folder \"%1\"").arg(native(staging));
       ok = false;
     }
   }
@@ -357,10 +357,10 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   bool oldInPlace = true;
-  if (ok) ok = SwapInFrameFolder(staging, active, context, &why, &oldInPlace);
+  if (ok) ok = swapInFrameFolder(staging, active, context, &why, &oldInPlace);
 
-  EraseTempFiles(folders, context);
-  RemovePath(StagingRoot(folders));
+  eraseTempFiles(folders, context);
+  removePath(stagingRoot(folders));
 
   if (!ok) {
     result.outcome = TrimOutcome::Failed;

@@ -12,11 +12,11 @@
 #include "core/utils.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
-#include "framesets/load_workflows.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/job_end.h"
+#include "mainwindow/load_jobs.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -38,8 +38,8 @@ enum class RunEnd {
   GmaxClosed,      // the waits are over (or skipped); the intake comes next
   LaunchFailed,    // the launcher could not be started
   Stopped,         // ABORT, before the intake or after it returned
-  IntakeFailed,    // Import_TGA failed
-  TgaIncomplete,   // Check_TGAset failed
+  IntakeFailed,    // takeInRenders failed
+  TgaIncomplete,   // checkRenderSet failed
   BmpIncomplete,   // Anim.inf not written or read back, or the commit failed
 };
 
@@ -94,7 +94,15 @@ RunEnd launchAndWait() {
 // The intake of the export, as the run's end.
 RunEnd takeInTheExport() {
   HostJobContext context;
-  switch (takeInExport(context)) {
+  // The set loaded before is gone from the moment the intake starts.
+  App.AnimState.OptionsConfirmed = false;
+  App.AnimState.AnimLoaded = false;
+  IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
+  // A failed intake leaves the zooms loaded before in place.
+  if (taken.end != IntakeEnd::Taken) taken.set.zooms = App.set.zooms;
+  App.set = std::move(taken.set);
+  App.MaxTrimSize = taken.trimSize;
+  switch (taken.end) {
     case IntakeEnd::Taken:
       App.AnimState.AnimLoaded = true;
       return RunEnd::Taken;
@@ -132,7 +140,7 @@ void Run_BAT() {
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
   Del_Files(App.folders.temp, QString(), QString());
-  Discard_IntakeFolder();
+  discardIntakeFolder(App.set, App.folders);
   Del_Files(App.set.folder, QStringLiteral("*.NAL"), QString());
   if (App.PreviewPic) {
     App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
@@ -146,7 +154,7 @@ void Run_BAT() {
     showJobEnd(JobEnd::RunFailed);
   } else {
     App.UiReady = true;
-    if (LoadBMP_SetAll()) {
+    if (loadActiveSet()) {
       showJobEnd(JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
       Set_Status(StatusState::NotReady, QString());

@@ -2,13 +2,42 @@
 
 #include "core/app_state.h"
 #include "core/host.h"
+#include "core/host_job_context.h"
 #include "core/status.h"
-#include "framesets/load_workflows.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/anim_model.h"
+#include "framesets/frame_loader.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/job_end.h"
 
 namespace roz {
+
+bool readActiveSet(const QString& folder) {
+  std::optional<FrameSetRead> read = readFrameSet(folder, App.MaxTrimSize);
+  if (!read) return false;
+  App.MaxTrimSize = read->trimSize;
+  App.set = std::move(read->set);
+  return true;
+}
+
+bool loadActiveSet(QString* failText) {
+  if (failText) failText->clear();
+  recreateZooms(App.ZoomsSaved);
+  TheHost().CmdStt(0);
+  HostJobContext context;
+  const LoadResult result = loadFramePictures(App.set, App.MaxTrimSize, context, {App.PreviewPic, App.WorkPic0});
+  App.CurZoom = result.zoom;
+  App.CurView = result.view;
+  if (result.outcome != LoadOutcome::Loaded) {
+    if (failText) *failText = result.failText;
+    return false;
+  }
+  copyZooms(App.set.zooms, App.ZoomsSaved);
+  App.CurFrame = 0;
+  App.AnimState.SeqDirty = false;
+  return true;
+}
 
 void LoadBMP() {
   const QString mode = App.AnimState.LoadMode;
@@ -34,11 +63,11 @@ void LoadBMP_BMP() {
   App.AnimState.OptionsConfirmed = false;
 
   bool loaded = false;
-  if (!readActiveAnimInf(App.set.folder)) {
+  if (!readActiveSet(App.set.folder)) {
     Set_Status(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;
-    loaded = LoadBMP_SetAll(&failText);
+    loaded = loadActiveSet(&failText);
     // The loader has put its reason into the status line; it stays there.
     if (!loaded && failText.isEmpty()) Set_Status(StatusState::NotReady, QString());
   }
@@ -53,7 +82,7 @@ void LoadBMP_R() {
   Host& host = TheHost();
   host.CmdStt(int32_t(CommandState::Busy));
   host.SetMousePointer(MousePointer::ArrowHourglass);
-  const bool loaded = LoadBMP_SetAll();
+  const bool loaded = loadActiveSet();
   if (loaded) App.set.trimmed = false;
   App.AnimState.AnimLoaded = loaded;
   showJobEnd(loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);

@@ -13,6 +13,17 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 inline constexpr char kNotAvailableText[] =
     "Merging and connecting animations are not available yet --- nothing was changed";
 
+// Reads folder's Anim.inf into the active set (its pictures not yet loaded)
+// and the trimming size. False when it cannot be read; nothing is changed then.
+bool readActiveSet(const QString& folder);
+
+// Loads every picture of the active set (loadFramePictures) in the busy
+// state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a
+// record copy of the zooms (the pictures shared), CurFrame 0 and SeqDirty
+// false. Otherwise false, with failText the loader's reason (empty when
+// stopped), and ZoomsSaved five empty records.
+bool loadActiveSet(QString* failText = nullptr);
+
 // The job of Cmd_LoadBMP: runs the workflow LoadMode names ("" or "LOAD":
 // LoadBMP_BMP; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
 // and "CONNECT" are not available yet: the set in memory and on disk stays

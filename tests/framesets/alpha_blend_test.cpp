@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
-
 namespace roz {
 
 namespace {
 
-class BlendAlphaTest : public ::testing::Test {
- protected:
-  void SetUp() override { Build_BlendTables(); }
-  void TearDown() override { Build_BlendTables(); }
-};
+TEST(BlendTablesTest, HoldTheWeightedColoursRoundedHalfToEven) {
+  const BlendTables& t = blendTables();
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(t.mul[255][c], c);
+    EXPECT_EQ(t.mul[0][c], 0);
+    EXPECT_EQ(t.inv[0][c], c);
+    EXPECT_EQ(t.inv[255][c], 0);
+  }
+  EXPECT_EQ(t.mul[128][255], 128);
+  EXPECT_EQ(t.inv[128][255], 127);
+  EXPECT_EQ(t.mul[1][128], 1);  // 0.502 rounds up
+  EXPECT_EQ(t.mul[1][127], 0);  // 0.498 rounds down
+}
 
-TEST_F(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
+TEST(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
   const struct {
     int32_t a, c1, c2, expected;
   } cases[] = {
@@ -34,10 +40,11 @@ TEST_F(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
     EXPECT_EQ(blendAlpha(c.a, c.c1, c.c2), c.expected) << c.a << " " << c.c1 << " " << c.c2;
 }
 
-TEST_F(BlendAlphaTest, SumIsCappedAt255) {
-  AlphaMulTab[200][250] = 200;
-  InvAlphaMulTab[200][250] = 100;
-  EXPECT_EQ(blendAlpha(200, 250, 250), 255);
+TEST(BlendAlphaTest, SumIsCappedAt255) {
+  std::unique_ptr<BlendTables> tables = makeBlendTables();
+  tables->mul[200][250] = 200;
+  tables->inv[200][250] = 100;
+  EXPECT_EQ(blendAlpha(*tables, 200, 250, 250), 255);
 }
 
 }  // namespace

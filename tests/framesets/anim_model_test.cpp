@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include "core/app_state.h"
 #include "formats/order_string.h"
 #include "model_test_print.h"
 
@@ -14,8 +13,7 @@ namespace {
 
 class AnimModelTest : public testing::Test {
  protected:
-  void SetUp() override { Reset_ProgramState(); }
-  void TearDown() override { Reset_ProgramState(); }
+  FrameSet set_;
 };
 
 QImage Filled(int w, int h, QRgb colour) {
@@ -43,7 +41,7 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
   PictureRecord a = Record(3, 1, 2, 2);
   a.pictureBox.width = 256;
   PictureRecord b;
-  Copy_PicRec(a, b);
+  copyPictureRecord(a, b);
   EXPECT_EQ(b, a);
   b.dayNames[0] = QStringLiteral("other");
   b.targetBoxes[1].left = 9;
@@ -53,10 +51,10 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
   ZoomLevel z;
   z.modelName = QStringLiteral("Fountain");
   z.views[2].order = defaultOrderString(3);
-  ReCreate_Frames(z.views[2], 1);
+  recreateFrames(z.views[2], 1);
   z.views[2].frames[0].dayPicture = Filled(4, 4, qRgb(1, 2, 3));
   ZoomLevel copy;
-  Copy_ZoomRec(z, copy);
+  copyZoomLevel(z, copy);
   EXPECT_EQ(copy, z);
   // The picture is the same object: same pixels in memory.
   EXPECT_EQ(copy.views[2].frames[0].dayPicture.constBits(), z.views[2].frames[0].dayPicture.constBits());
@@ -65,48 +63,49 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
 }
 
 TEST_F(AnimModelTest, ZoomsSavedEqualsZoomsAfterCopy) {
-  ReCreate_Zooms(App.set.zooms);
-  App.set.zooms[4].views[3].present = true;
-  App.set.zooms[4].views[3].boundingBox.width = 124;
-  ReCreate_Frames(App.set.zooms[4].views[3], 2);
-  App.set.zooms[4].views[3].frames[1].alphaPicture = Filled(2, 2, qRgb(9, 9, 9));
-  Copy_Zooms(App.set.zooms, App.ZoomsSaved);
-  ASSERT_EQ(App.ZoomsSaved.size(), 5);
-  EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
-  EXPECT_EQ(App.ZoomsSaved[4].views[3].frames[1].alphaPicture.constBits(),
-            App.set.zooms[4].views[3].frames[1].alphaPicture.constBits());
-  Copy_Zooms(App.set.zooms, App.set.zooms);  // onto itself: unchanged
-  EXPECT_EQ(App.ZoomsSaved, App.set.zooms);
+  recreateZooms(set_.zooms);
+  set_.zooms[4].views[3].present = true;
+  set_.zooms[4].views[3].boundingBox.width = 124;
+  recreateFrames(set_.zooms[4].views[3], 2);
+  set_.zooms[4].views[3].frames[1].alphaPicture = Filled(2, 2, qRgb(9, 9, 9));
+  QVector<ZoomLevel> saved;
+  copyZooms(set_.zooms, saved);
+  ASSERT_EQ(saved.size(), 5);
+  EXPECT_EQ(saved, set_.zooms);
+  EXPECT_EQ(saved[4].views[3].frames[1].alphaPicture.constBits(),
+            set_.zooms[4].views[3].frames[1].alphaPicture.constBits());
+  copyZooms(set_.zooms, set_.zooms);  // onto itself: unchanged
+  EXPECT_EQ(saved, set_.zooms);
 }
 
 TEST_F(AnimModelTest, ReCreateZoomsGivesFiveEmptyRecords) {
-  App.set.zooms.resize(2);
-  App.set.zooms[0].modelName = QStringLiteral("old");
-  App.set.zooms[1].views[0].present = true;
-  ReCreate_Zooms(App.set.zooms);
-  ASSERT_EQ(App.set.zooms.size(), kZoomCount);
-  for (const ZoomLevel& z : App.set.zooms) EXPECT_EQ(z, ZoomLevel{});
+  set_.zooms.resize(2);
+  set_.zooms[0].modelName = QStringLiteral("old");
+  set_.zooms[1].views[0].present = true;
+  recreateZooms(set_.zooms);
+  ASSERT_EQ(set_.zooms.size(), kZoomCount);
+  for (const ZoomLevel& z : set_.zooms) EXPECT_EQ(z, ZoomLevel{});
 }
 
 TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
   View v;
-  ASSERT_TRUE(ReCreate_Frames(v, 0));
+  ASSERT_TRUE(recreateFrames(v, 0));
   EXPECT_EQ(v.frames.size(), 1);
-  ASSERT_TRUE(ReCreate_Frames(v, 120));
+  ASSERT_TRUE(recreateFrames(v, 120));
   ASSERT_EQ(v.frames.size(), 121);
   // An entry that no record fills stays empty: PicIdx 0, no pictures.
   EXPECT_EQ(v.frames[120].pictureIndex, 0);
   EXPECT_TRUE(v.frames[120].dayPicture.isNull());
   EXPECT_TRUE(v.frames[120].nightPicture.isNull());
   EXPECT_TRUE(v.frames[120].alphaPicture.isNull());
-  EXPECT_FALSE(ReCreate_Frames(v, -1));
+  EXPECT_FALSE(recreateFrames(v, -1));
   EXPECT_EQ(v.frames.size(), 121);
 }
 
 TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
-  App.set.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
+  set_.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
               Record(2, 0, 0, 1), PictureRecord{}};
-  App.set.picCount = 5;
+  set_.picCount = 5;
   struct Case {
     int frame, zoom, view, want;
   };
@@ -116,60 +115,60 @@ TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
       {0, 0, 1, -1}, {0, 3, 3, -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Find_PicRec(c.frame, c.zoom, c.view), c.want) << c.frame << c.zoom << c.view;
+    EXPECT_EQ(findPictureRecord(set_, c.frame, c.zoom, c.view), c.want) << c.frame << c.zoom << c.view;
   // Only records 0 to PicCount - 1 are searched; a count past the array is bounded.
-  App.set.picCount = 4;
-  EXPECT_EQ(Find_PicRec(2, 0, 0), -1);
-  EXPECT_EQ(Find_PicRec(App.set.pics, 1000, 2, 0, 0), 4);
-  EXPECT_EQ(Find_PicRec(App.set.pics, -3, 0, 0, 0), -1);
-  EXPECT_EQ(Find_PicRec({}, 10, 0, 0, 0), -1);
+  set_.picCount = 4;
+  EXPECT_EQ(findPictureRecord(set_, 2, 0, 0), -1);
+  EXPECT_EQ(findPictureRecord(set_.pics, 1000, 2, 0, 0), 4);
+  EXPECT_EQ(findPictureRecord(set_.pics, -3, 0, 0, 0), -1);
+  EXPECT_EQ(findPictureRecord({}, 10, 0, 0, 0), -1);
 }
 
 TEST_F(AnimModelTest, ZoomHeaderKeepsNameCountAndIds) {
-  Store_ZoomHeader();  // nothing to store into: no crash
-  Restore_ZoomHeader();
-  ReCreate_Zooms(App.set.zooms);
-  App.set.modelName = QStringLiteral("Fountain");
-  App.set.frameCount = 12;
-  App.set.groupIdText = QStringLiteral("AB12CD34");
-  App.set.instanceIdText = QStringLiteral("56780000");
-  Store_ZoomHeader();
-  EXPECT_EQ(App.set.zooms[0].modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.set.zooms[0].frameCount, 12);
-  EXPECT_EQ(App.set.zooms[1], ZoomLevel{});  // only zoom record 0 keeps them
-  App.set.modelName = QStringLiteral("Edited");
-  App.set.frameCount = 30;
-  App.set.groupIdText = QStringLiteral("00000000");
-  App.set.instanceIdText = QStringLiteral("11110000");
-  Restore_ZoomHeader();
-  EXPECT_EQ(App.set.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(App.set.frameCount, 12);
-  EXPECT_EQ(App.set.groupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(App.set.instanceIdText, QStringLiteral("56780000"));
+  storeZoomHeader(set_);  // nothing to store into: no crash
+  restoreZoomHeader(set_);
+  recreateZooms(set_.zooms);
+  set_.modelName = QStringLiteral("Fountain");
+  set_.frameCount = 12;
+  set_.groupIdText = QStringLiteral("AB12CD34");
+  set_.instanceIdText = QStringLiteral("56780000");
+  storeZoomHeader(set_);
+  EXPECT_EQ(set_.zooms[0].modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(set_.zooms[0].frameCount, 12);
+  EXPECT_EQ(set_.zooms[1], ZoomLevel{});  // only zoom record 0 keeps them
+  set_.modelName = QStringLiteral("Edited");
+  set_.frameCount = 30;
+  set_.groupIdText = QStringLiteral("00000000");
+  set_.instanceIdText = QStringLiteral("11110000");
+  restoreZoomHeader(set_);
+  EXPECT_EQ(set_.modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(set_.frameCount, 12);
+  EXPECT_EQ(set_.groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(set_.instanceIdText, QStringLiteral("56780000"));
 }
 
 TEST_F(AnimModelTest, ViewOrderComesFromTheFirstFrameOfSeveralTargets) {
   // Single-target frames keep the order empty.
   View single;
-  EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
-  EXPECT_EQ(Ensure_ViewOrder(single, 1), QString());
+  EXPECT_EQ(ensureViewOrder(single, 1), QString());
+  EXPECT_EQ(ensureViewOrder(single, 1), QString());
   EXPECT_TRUE(single.order.isEmpty());
 
   View two;
-  EXPECT_EQ(Ensure_ViewOrder(two, 2), QStringLiteral("0201000000::010001::.."));
+  EXPECT_EQ(ensureViewOrder(two, 2), QStringLiteral("0201000000::010001::.."));
   EXPECT_EQ(two.order, QStringLiteral("0201000000::010001::.."));
 
   // Three targets: a 2 x 2 grid with its last cell empty; a later frame with
   // more targets keeps that layout.
   View v;
-  EXPECT_EQ(Ensure_ViewOrder(v, 3), QStringLiteral("020200000001::010002::.."));
-  EXPECT_EQ(Ensure_ViewOrder(v, 4), QStringLiteral("020200000001::010002::.."));
-  EXPECT_EQ(Ensure_ViewOrder(v, 1), QString());  // a single target is shown as it is
+  EXPECT_EQ(ensureViewOrder(v, 3), QStringLiteral("020200000001::010002::.."));
+  EXPECT_EQ(ensureViewOrder(v, 4), QStringLiteral("020200000001::010002::.."));
+  EXPECT_EQ(ensureViewOrder(v, 1), QString());  // a single target is shown as it is
   EXPECT_EQ(v.order, QStringLiteral("020200000001::010002::.."));
 
   // More than 100 targets cannot be described by an order string.
   View big;
-  EXPECT_EQ(Ensure_ViewOrder(big, 101), QString());
+  EXPECT_EQ(ensureViewOrder(big, 101), QString());
   EXPECT_TRUE(big.order.isEmpty());
 }
 
@@ -203,7 +202,7 @@ TEST_F(AnimModelTest, WhichRecordsCanBeComposed) {
       {"night names needed", noNight, QString(), true, false},
       {"night names not needed", noNight, QString(), false, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(Can_Compose(c.rec, c.order, c.night), c.want) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(canCompose(c.rec, c.order, c.night), c.want) << c.name;
 }
 
 }  // namespace

@@ -5,22 +5,15 @@
 #include <QVector>
 #include <algorithm>
 
+#include "box_fixture.h"
 #include "model_test_print.h"
 
 namespace roz {
 
 namespace {
 
-Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  return b;
-}
-
-Box Point(int x, int y) { return Edges(x, y, 0, 0); }
+using boxfix::Edges;
+using boxfix::Point;
 
 // Left, top, right, bottom of a box.
 struct Ltrb {
@@ -49,20 +42,20 @@ struct Picture {
   }
 };
 
-TEST(PicBoxScan, BlackPictureHasNoContent) {
+TEST(ScanPictureBox, BlackPictureHasNoContent) {
   Picture p(5, 7);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) p.Set(x, y, 0, 0, 0, 200);  // alpha alone is not content
   Box box = Edges(9, 9, 9, 9);
   box.index = 42;
   box.width = 13;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 5, 7, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
   ExpectEdges(box, {-1, -1, -1, -1});
   EXPECT_EQ(box.index, 42);  // other fields are left
   EXPECT_EQ(box.width, 13);
 }
 
-TEST(PicBoxScan, SinglePixelAnywhere) {
+TEST(ScanPictureBox, SinglePixelAnywhere) {
   struct Case {
     int x, y;
     uint8_t b, g, r;
@@ -73,38 +66,38 @@ TEST(PicBoxScan, SinglePixelAnywhere) {
     Picture p(5, 7);
     p.Set(c.x, c.y, c.b, c.g, c.r, 0);
     Box box;
-    ASSERT_TRUE(PicBox_Scan(p.rows, 5, 7, box));
+    ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
     ExpectEdges(box, {c.x, c.y, c.x, c.y});
   }
 }
 
-TEST(PicBoxScan, BoxOfSeveralPixelsAndBottomUpRows) {
+TEST(ScanPictureBox, BoxOfSeveralPixelsAndBottomUpRows) {
   Picture p(10, 6);
   p.Set(2, 1, 10, 0, 0);
   p.Set(4, 8, 0, 0, 10);
   p.Set(1, 5, 0, 10, 0);
   Box box;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 10, 6, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 10, 6, box));
   ExpectEdges(box, {1, 1, 4, 8});
   // The same picture as a list of stored rows.
   QVector<QByteArray> list;
   for (int r = 0; r < 10; ++r) list.append(p.rows.mid(r * 6 * 4, 6 * 4));
   Box box2;
-  ASSERT_TRUE(PicBox_Scan(list, 10, 6, box2));
+  ASSERT_TRUE(scanPictureBox(list, 10, 6, box2));
   EXPECT_EQ(box2, box);
 }
 
-TEST(PicBoxScan, WidthNotAMultipleOfFourNeedsNoPadding) {
+TEST(ScanPictureBox, WidthNotAMultipleOfFourNeedsNoPadding) {
   // 4-byte pixels need no row padding: a width of 123 has rows of 492 bytes.
   Picture p(3, 123);
   p.Set(122, 0, 1, 1, 1);
   p.Set(0, 2, 1, 1, 1);
   Box box;
-  ASSERT_TRUE(PicBox_Scan(p.rows, 3, 123, box));
+  ASSERT_TRUE(scanPictureBox(p.rows, 3, 123, box));
   ExpectEdges(box, {0, 0, 122, 2});
 }
 
-TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
+TEST(ScanPictureBox, TooFewBytesOrBadSizesAreRefused) {
   Picture p(4, 4);
   p.Set(1, 1, 5, 5, 5);
   struct Case {
@@ -122,62 +115,62 @@ TEST(PicBoxScan, TooFewBytesOrBadSizesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Box box = Edges(5, 5, 5, 5);
-    EXPECT_FALSE(PicBox_Scan(c.rows, c.h, c.w, box));
+    EXPECT_FALSE(scanPictureBox(c.rows, c.h, c.w, box));
     ExpectEdges(box, {-1, -1, -1, -1});
   }
   QVector<QByteArray> shortRows = {QByteArray(16, '\0'), QByteArray(15, '\0')};
   Box box;
-  EXPECT_FALSE(PicBox_Scan(shortRows, 2, 4, box));
-  EXPECT_FALSE(PicBox_Scan(shortRows, 3, 1, box));
+  EXPECT_FALSE(scanPictureBox(shortRows, 2, 4, box));
+  EXPECT_FALSE(scanPictureBox(shortRows, 3, 1, box));
   Box empty;
-  EXPECT_TRUE(PicBox_Scan(QByteArray(), 0, 0, empty));
+  EXPECT_TRUE(scanPictureBox(QByteArray(), 0, 0, empty));
   ExpectEdges(empty, {-1, -1, -1, -1});
 }
 
-TEST(TrimBoxOrder, SingleTarget) {
+TEST(FrameBoxByOrder, SingleTarget) {
   Box frame;
   frame.index = 7;
-  ASSERT_TRUE(TrimBox_Order(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
+  ASSERT_TRUE(frameBoxByOrder(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
   ExpectEdges(frame, {10, 20, 30, 40});
   EXPECT_EQ(frame.index, 7);
   // An empty target box: the 4x4 box in the top-left corner.
   const Box empties[] = {Edges(-1, -1, -1, -1), Edges(5, 5, -1, 9), Edges(5, 5, 9, -1)};
   for (const Box& e : empties) {
-    ASSERT_TRUE(TrimBox_Order(QString(), frame, {e}, 1));
+    ASSERT_TRUE(frameBoxByOrder(QString(), frame, {e}, 1));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
 }
 
-TEST(TrimBoxOrder, TwoRowsOfOneColumn) {
+TEST(FrameBoxByOrder, TwoRowsOfOneColumn) {
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("0201000000::010001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0201000000::010001::.."), frame,
                             {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
   ExpectEdges(frame, {10, 20, 255, 356});
 }
 
-TEST(TrimBoxOrder, CellsAreOffsetByTheirColumnAndRow) {
+TEST(FrameBoxByOrder, CellsAreOffsetByTheirColumnAndRow) {
   // Target 1 at row 1, column 2 (first column 1, second cell); target 0 empty.
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("0203000000::0101-101::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0203000000::0101-101::.."), frame,
                             {Edges(-1, -1, -1, -1), Edges(5, 6, 7, 8)}, 2));
   ExpectEdges(frame, {517, 262, 519, 264});
 }
 
-TEST(TrimBoxOrder, NoContentGivesTheFourByFourBox) {
+TEST(FrameBoxByOrder, NoContentGivesTheFourByFourBox) {
   Box frame;
   // All cells "-1".
   for (const char* order : {"01020000-1-1::..", "02020000-1::0100-1-1::.."}) {
     frame = Edges(9, 9, 9, 9);
-    ASSERT_TRUE(TrimBox_Order(QString::fromLatin1(order), frame, {Edges(1, 1, 2, 2)}, 1));
+    ASSERT_TRUE(frameBoxByOrder(QString::fromLatin1(order), frame, {Edges(1, 1, 2, 2)}, 1));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
   // All targets empty.
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("020200000001::010002::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("020200000001::010002::.."), frame,
                             {Edges(-1, -1, -1, -1), Edges(3, 3, -1, -1), Edges(-1, -1, -1, -1)}, 3));
   ExpectEdges(frame, {0, 0, 3, 3});
 }
 
-TEST(TrimBoxOrder, UnreadableFramesAreRefused) {
+TEST(FrameBoxByOrder, UnreadableFramesAreRefused) {
   const QVector<Box> two = {Edges(1, 1, 2, 2), Edges(1, 1, 2, 2), Edges(0, 0, 0, 0)};
   struct Case {
     const char* name;
@@ -195,22 +188,22 @@ TEST(TrimBoxOrder, UnreadableFramesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Box frame = Edges(50, 50, 60, 60);
-    EXPECT_FALSE(TrimBox_Order(QString::fromLatin1(c.order), frame, two, c.targetCount));
+    EXPECT_FALSE(frameBoxByOrder(QString::fromLatin1(c.order), frame, two, c.targetCount));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
   Box frame;
-  EXPECT_FALSE(TrimBox_Order(QString(), frame, {}, 1));  // count beyond the array
+  EXPECT_FALSE(frameBoxByOrder(QString(), frame, {}, 1));  // count beyond the array
 }
 
-TEST(TrimBoxOrder, HugeEdgesDoNotOverflow) {
+TEST(FrameBoxByOrder, HugeEdgesDoNotOverflow) {
   // Edges moved by their cell past 32 bits; the sum of the edges passes the
   // sentinel, which counts as a frame without content.
   Box frame;
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("010200000001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
                             {Edges(0, 0, 1, 1), Edges(0, 0, 0x7fffffff, 0x7fffffff)}, 2));
   ExpectEdges(frame, {0, 0, 3, 3});
   // Just below the sentinel the union is kept as it is.
-  ASSERT_TRUE(TrimBox_Order(QStringLiteral("010200000001::.."), frame,
+  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
                             {Edges(0, 0, 1, 1), Edges(0, 0, 400000, 599000)}, 2));
   ExpectEdges(frame, {0, 0, 400256, 599000});
 }
@@ -222,7 +215,7 @@ struct Fit {
   Ltrb out;
 };
 
-TEST(TrimBoxFit, WorkedExamples) {
+TEST(FitTrimBox, WorkedExamples) {
   const Fit cases[] = {
       // Aligned to 144 wide, then shrunk 2 per side to 124; y 111 -> 112.
       {{10, 20, 150, 130}, 80, 75, 124, {19, 20, 142, 131}},
@@ -244,7 +237,7 @@ TEST(TrimBoxFit, WorkedExamples) {
                                     << " c " << c.cx << "," << c.cy << " S " << c.size);
     Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
     box.index = 3;
-    TrimBox_Fit(box, Point(c.cx, c.cy), c.size);
+    fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
     EXPECT_EQ(box.y, c.out.t);
     EXPECT_EQ(box.x, c.out.l);
@@ -254,25 +247,25 @@ TEST(TrimBoxFit, WorkedExamples) {
   }
 }
 
-TEST(TrimBoxFit, FirstExampleSizes) {
+TEST(FitTrimBox, FirstExampleSizes) {
   Box box = Edges(10, 20, 150, 130);
-  TrimBox_Fit(box, Point(80, 75), 124);
+  fitTrimBox(box, Point(80, 75), 124);
   EXPECT_EQ(box.y, 20);
   EXPECT_EQ(box.x, 19);
   EXPECT_EQ(box.height, 112);
   EXPECT_EQ(box.width, 124);
 }
 
-TEST(TrimBoxFit, TheTwoTrimmingSizes) {
+TEST(FitTrimBox, TheTwoTrimmingSizes) {
   Box a = Edges(0, 0, 300, 300);
-  TrimBox_Fit(a, Point(150, 150), 124);
+  fitTrimBox(a, Point(150, 150), 124);
   ExpectEdges(a, {90, 90, 213, 213});
   Box b = Edges(0, 0, 300, 300);
-  TrimBox_Fit(b, Point(150, 150), 248);
+  fitTrimBox(b, Point(150, 150), 248);
   ExpectEdges(b, {28, 28, 271, 271});
 }
 
-TEST(TrimBoxFit, AlignmentCases) {
+TEST(FitTrimBox, AlignmentCases) {
   // Extent remainder 1: +2 right, -1 left; 2: +1 / -1; 3: +1 right; an axis
   // that needs no widening is not moved back to 0 even when it starts below.
   const Fit cases[] = {
@@ -284,25 +277,25 @@ TEST(TrimBoxFit, AlignmentCases) {
   };
   for (const Fit& c : cases) {
     Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
-    TrimBox_Fit(box, Point(c.cx, c.cy), c.size);
+    fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
   }
 }
 
-TEST(TrimBoxFit, CentreInclusionWidensByTheDistanceOnBothSides) {
+TEST(FitTrimBox, CentreInclusionWidensByTheDistanceOnBothSides) {
   // Content right of and below the centre: the low edge goes to the centre,
   // the high edge moves out by as much.
   Box box = Edges(100, 100, 103, 103);
-  TrimBox_Fit(box, Point(-20, 10), 124);
+  fitTrimBox(box, Point(-20, 10), 124);
   ExpectEdges(box, {-20, 10, 223, 193});
   // Content left of the centre, farther from it than from the picture's
   // left edge: Left ends below 0.
   Box box2 = Edges(0, 0, 3, 3);
-  TrimBox_Fit(box2, Point(50, 1), 124);
+  fitTrimBox(box2, Point(50, 1), 124);
   ExpectEdges(box2, {-47, 0, 50, 3});
 }
 
-TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
+TEST(FitTrimBox, EveryFitHoldsTheCentreAndKeepsItsLimits) {
   // Many boxes and centres: the result always holds the centre; at 124 a
   // side is at most 124 wide unless the centre forced it; at 248 every edge
   // is at most 124 from the centre.
@@ -311,7 +304,7 @@ TEST(TrimBoxFit, EveryFitHoldsTheCentreAndKeepsItsLimits) {
       for (int cx = -10; cx <= 430; cx += 41) {
         for (int size : {124, 248}) {
           Box box = Edges(l, l, r, r);
-          TrimBox_Fit(box, Point(cx, cx), size);
+          fitTrimBox(box, Point(cx, cx), size);
           ASSERT_LE(box.left, cx);
           ASSERT_GE(box.right, cx);
           if (size == 248) {
@@ -352,15 +345,10 @@ Box ReferenceFit(Box in, int cx, int cy, int s) {
     if (cy - t > half) do { ++t; } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
     if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
   }
-  Box out = Edges(l, t, r, b);
-  out.y = t;
-  out.x = l;
-  out.height = b - t + 1;
-  out.width = r - l + 1;
-  return out;
+  return boxfix::Whole(l, t, r, b);
 }
 
-TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
+TEST(FitTrimBox, AgreesWithTheStepByStepFit) {
   for (int size : {124, 248})
     for (int l = -7; l <= 60; l += 5)
       for (int r = l - 3; r <= 700; r += 23)
@@ -370,31 +358,31 @@ TEST(TrimBoxFit, AgreesWithTheStepByStepFit) {
               for (int cy : {0, 9, 120, 400}) {
                 Box box = Edges(l, t, r, b);
                 const Box want = ReferenceFit(box, cx, cy, size);
-                TrimBox_Fit(box, Point(cx, cy), size);
+                fitTrimBox(box, Point(cx, cy), size);
                 ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << ","
                                      << b << " centre " << cx << "," << cy;
               }
 }
 
-TEST(TrimBoxFit, OddSizesEndWithoutLooping) {
+TEST(FitTrimBox, OddSizesEndWithoutLooping) {
   // Sizes the program never sets but an edited file could ask for.
   const int sizes[] = {0, -5, 1, 200, 201, 1000};
   for (int size : sizes) {
     Box box = Edges(0, 0, 1000, 1000);
-    TrimBox_Fit(box, Point(500, 500), size);
+    fitTrimBox(box, Point(500, 500), size);
     EXPECT_LE(box.left, 500);
     EXPECT_GE(box.right, 500);
   }
   Box zero = Edges(0, 0, 1000, 1000);
-  TrimBox_Fit(zero, Point(500, 500), 0);
+  fitTrimBox(zero, Point(500, 500), 0);
   ExpectEdges(zero, {500, 500, 500, 500});
   // A union that never grew (no frame had a record) and huge edges.
   Box sentinel = Edges(100000, 100000, -100000, -100000);
-  TrimBox_Fit(sentinel, Point(0, 0), 124);
+  fitTrimBox(sentinel, Point(0, 0), 124);
   Box huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000);
-  TrimBox_Fit(huge, Point(0, 0), 124);
+  fitTrimBox(huge, Point(0, 0), 124);
   EXPECT_LE(huge.width, 124);
-  TrimBox_Fit(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
+  fitTrimBox(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
   EXPECT_LE(huge.right, 124);
   EXPECT_GE(huge.left, -124);
 }

@@ -9,41 +9,26 @@
 #include <functional>
 #include <optional>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/status.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/load_workflows.h"
-#include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
 #include "formats/frame_file_name.h"
 #include "frame_set_fixture.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/anim_model.h"
+#include "framesets/bmp_file.h"
 #include "model_test_print.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
 
 using frame_set_fixture::Edges;
-using frame_set_fixture::FakeLabel;
 using frame_set_fixture::Frame32;
 
-Box Fitted(int left, int top, int right, int bottom) {
-  Box b = Edges(left, top, right, bottom);
-  b.y = top;
-  b.x = left;
-  b.height = bottom - top + 1;
-  b.width = right - left + 1;
-  return b;
-}
+// A view's trim box as the fit leaves it.
+Box Fitted(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
 
-Box Point(int x, int y) {
-  Box b;
-  b.left = x;
-  b.top = y;
-  return b;
-}
+using boxfix::Point;
 
 const Box kEmpty = Edges(-1, -1, -1, -1);
 
@@ -63,59 +48,31 @@ QImage Expected(int w, int h, const Box& content, QRgb colour) {
   return img;
 }
 
-// Everything a load shows the window: command states, button colours,
-// pointers and yields, in order.
-class FakeHost : public Host {
- public:
-  void ProcessEvents() override {
-    ++yields;
-    if (abortAtYield > 0 && yields == abortAtYield) App.AbortFlag = true;
-  }
-  void Beep() override { ++beeps; }
-  void CmdStt(int32_t mode) override { log << QStringLiteral("CmdStt %1").arg(mode); }
-  void SetMousePointer(MousePointer p) override {
-    pointer = p;
-    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
-  }
-  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
-    zoomColour[zoom] = c;
-    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
-  }
-  void SetViewButtonColor(int32_t view, uint32_t c) override {
-    viewColour[view] = c;
-    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
-  }
-
-  int yields = 0;
-  int abortAtYield = 0;
-  int beeps = 0;
-  MousePointer pointer = MousePointer::Default;
-  uint32_t zoomColour[5] = {0, 0, 0, 0, 0};
-  uint32_t viewColour[4] = {0, 0, 0, 0};
-  QStringList log;
-};
-
 class FrameLoaderTest : public testing::Test {
  public:
   void SetUp() override {
-    Reset_ProgramState();
     ASSERT_TRUE(dir_.isValid());
-    // Cases of a table start from an empty folder.
+    // Cases of a table start from an empty folder, a fresh set and window.
     QDir(dir_.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(dir_.path()));
-    App.set.folder = dir_.path();
-    App.set.modelName = QStringLiteral("Tower");
-    App.set.groupIdText = QStringLiteral("AB12CD34");
-    App.set.instanceIdText = QStringLiteral("56780000");
-    App.PreviewPic = &preview_;
-    App.WorkPic0 = &work0_;
-    App.WorkPic1 = &work1_;
-    App.StatusLabel = &label_;
-    SetHost(&host_);
+    set_ = FrameSet();
+    set_.folder = dir_.path();
+    set_.modelName = QStringLiteral("Tower");
+    set_.groupIdText = QStringLiteral("AB12CD34");
+    set_.instanceIdText = QStringLiteral("56780000");
+    trimSize_ = 124;
+    context_ = test::RecordingJobContext();
   }
-  void TearDown() override {
-    SetHost(nullptr);
-    Reset_ProgramState();
+
+  // Loads the set's pictures as a load does, lending the preview and the
+  // work canvas.
+  LoadResult Load() { return loadFramePictures(set_, trimSize_, context_, {&preview_, &work0_}); }
+
+  // The mark the last "Zoom <z>" or "View <v>" line of the log gave, -1 when
+  // there is none.
+  int LastMark(const QString& what) const {
+    const QStringList lines = context_.only(what + QLatin1Char(' '));
+    return lines.isEmpty() ? -1 : lines.last().section(QLatin1Char(' '), 2).toInt();
   }
 
   QString Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
@@ -129,7 +86,7 @@ class FrameLoaderTest : public testing::Test {
   // black but for the target's box, and writes its 32-bit files.
   int Add(int frame, int zoom, int view, const QVector<Box>& boxes, int w, int h,
           const QString& model = QStringLiteral("Tower")) {
-    const int index = App.set.pics.size();
+    const int index = set_.pics.size();
     PictureRecord p;
     p.frame = frame;
     p.zoom = zoom;
@@ -138,18 +95,18 @@ class FrameLoaderTest : public testing::Test {
     p.pictureBox.height = h;
     p.targetCount = boxes.size();
     p.targetBoxes = boxes;
-    const int nameFrame = frame >= App.set.frameCount ? -1 : frame;
+    const int nameFrame = frame >= set_.frameCount ? -1 : frame;
     for (int t = 0; t < boxes.size(); ++t) {
       const QString tt = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-        if (k == FrameKind::NT && !App.set.nightPresent) continue;
+        if (k == FrameKind::NT && !set_.nightPresent) continue;
         const QString name = frameFileName(model, nameFrame, zoom, view, k, tt);
         (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
         WriteFile(name, Frame32(Expected(w, h, boxes[t], ColourOf(index, t, k))));
       }
     }
-    App.set.pics << p;
-    App.set.picCount = App.set.pics.size();
+    set_.pics << p;
+    set_.picCount = set_.pics.size();
     return index;
   }
 
@@ -157,59 +114,57 @@ class FrameLoaderTest : public testing::Test {
   // frameCount - 1 and the extra entry; w x w pictures with a box that
   // depends on frame and view.
   void SingleTargetSet(int frameCount, bool night, int w) {
-    App.set.frameCount = frameCount;
-    App.set.nightPresent = night;
+    set_.frameCount = frameCount;
+    set_.nightPresent = night;
     for (int f = 0; f <= frameCount; ++f)
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) Add(f, z, v, {Edges(f, v, w - 1 - v, w - 1 - f)}, w, w);
   }
 
-  const FrameEntry& frame(int z, int v, int f) const { return App.set.zooms.at(z).views.at(v).frames.at(f); }
+  const FrameEntry& frame(int z, int v, int f) const { return set_.zooms.at(z).views.at(v).frames.at(f); }
 
   QTemporaryDir dir_;
-  Canvas preview_, work0_, work1_;
-  FakeLabel label_;
-  FakeHost host_;
+  FrameSet set_;
+  int32_t trimSize_ = 124;
+  Canvas preview_, work0_;
+  test::RecordingJobContext context_;
 };
 
 // A full load through Anim.inf, as the BAT run does it: every view present
-// with frames 0 to FrameCount, each the first matching record's pictures, and
-// ZoomsSaved a copy of Zooms.
+// with frames 0 to frameCount, each the first matching record's pictures.
 TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
   for (bool night : {false, true}) {
     SCOPED_TRACE(night);
     SetUp();
     SingleTargetSet(2, night, 8);
-    App.MaxTrimSize = 124;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
-    const QVector<PictureRecord> written = App.set.pics;
-    App.set.pics.clear();
-    App.set.picCount = 0;
-    App.set.frameCount = 0;
-    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_EQ(App.set.frameCount, 2);
-    App.CurFrame = 7;
-    App.AnimState.SeqDirty = true;
-
-    App.folders.app = dir_.path();
+    trimSize_ = 124;
+    ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
+    const QVector<PictureRecord> written = set_.pics;
+    set_.pics.clear();
+    set_.picCount = 0;
+    set_.frameCount = 0;
+    std::optional<FrameSetRead> read = readFrameSet(set_.folder, trimSize_);
+    ASSERT_TRUE(read);
+    set_ = std::move(read->set);
+    ASSERT_EQ(set_.frameCount, 2);
     const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
 
-    QString why = QStringLiteral("stale");
-    ASSERT_TRUE(LoadBMP_SetAll(&why));
-    EXPECT_TRUE(why.isEmpty());
+    const LoadResult result = Load();
+    ASSERT_EQ(result.outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(result.failText.isEmpty());
     // A load only reads: no scratch picture or anything else is written.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
-    ASSERT_EQ(App.set.zooms.size(), 5);
+    ASSERT_EQ(set_.zooms.size(), 5);
     for (int z = 0; z < 5; ++z)
       for (int v = 0; v < 4; ++v) {
         SCOPED_TRACE(z * 10 + v);
-        const View& view = App.set.zooms[z].views[v];
+        const View& view = set_.zooms[z].views[v];
         EXPECT_TRUE(view.present);
         EXPECT_TRUE(view.order.isEmpty());
         ASSERT_EQ(view.frames.size(), 3);
         for (int f = 0; f <= 2; ++f) {
           const FrameEntry& fr = view.frames[f];
-          const int i = Find_PicRec(f, z, v);
+          const int i = findPictureRecord(set_, f, z, v);
           ASSERT_GE(i, 0);
           EXPECT_EQ(fr.pictureIndex, i);
           EXPECT_TRUE(fr.order.isEmpty());
@@ -229,16 +184,12 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
         EXPECT_EQ(view.centreBox, Point(cx[v], cy[v]));
         EXPECT_EQ(view.boundingBox, bbox[v]);
       }
-    EXPECT_EQ(App.ZoomsSaved.size(), 5);
-    EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
-    EXPECT_EQ(App.set.zooms[0].modelName, QStringLiteral("Tower"));
-    EXPECT_EQ(App.set.zooms[0].frameCount, 2);
-    EXPECT_EQ(App.set.zooms[0].groupId, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(App.set.zooms[0].instanceId, QStringLiteral("56780000"));
-    EXPECT_EQ(App.CurZoom, 0);
-    EXPECT_EQ(App.CurView, 3);
-    EXPECT_EQ(App.CurFrame, 0);
-    EXPECT_FALSE(App.AnimState.SeqDirty);
+    EXPECT_EQ(set_.zooms[0].modelName, QStringLiteral("Tower"));
+    EXPECT_EQ(set_.zooms[0].frameCount, 2);
+    EXPECT_EQ(set_.zooms[0].groupId, QStringLiteral("AB12CD34"));
+    EXPECT_EQ(set_.zooms[0].instanceId, QStringLiteral("56780000"));
+    EXPECT_EQ(result.zoom, 0);
+    EXPECT_EQ(result.view, 3);
     // Every view's load ends with both canvases cleared to no picture.
     EXPECT_EQ(work0_.Image(), Expected(1, 1, kEmpty, 0));
     EXPECT_EQ(preview_.Image(), Expected(1, 1, kEmpty, 0));
@@ -249,19 +200,19 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
 // frames outside 0 to FrameCount are not looked at.
 TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
   SingleTargetSet(1, false, 4);
-  const int first = Find_PicRec(0, 4, 0);
-  const int missing = Find_PicRec(1, 2, 3);
-  App.set.pics[missing].frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
+  const int first = findPictureRecord(set_, 0, 4, 0);
+  const int missing = findPictureRecord(set_, 1, 2, 3);
+  set_.pics[missing].frame = 7;  // frame 1 of zoom index 2, view 3 now has no record
   Add(0, 4, 0, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Second"));
   Add(1, 2, 3, {Edges(0, 0, 3, 3)}, 4, 4, QStringLiteral("Third"));
-  App.set.picCount = App.set.pics.size() - 1;  // the last record is a spare one
+  set_.picCount = set_.pics.size() - 1;  // the last record is a spare one
 
-  ASSERT_TRUE(LoadBMP_SetAll());
+  ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
   EXPECT_EQ(frame(4, 0, 0).pictureIndex, first);
-  EXPECT_EQ(frame(4, 0, 0).dayPicture, Expected(4, 4, App.set.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
+  EXPECT_EQ(frame(4, 0, 0).dayPicture, Expected(4, 4, set_.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
   // No record: the entry stays empty.
   EXPECT_TRUE(frame(2, 3, 1) == FrameEntry());
-  EXPECT_TRUE(App.set.zooms[2].views[3].present);
+  EXPECT_TRUE(set_.zooms[2].views[3].present);
 }
 
 // Frames of several targets are composed by the view's default order string:
@@ -285,9 +236,9 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Targets);
     SetUp();
-    App.set.frameCount = 1;
-    App.set.nightPresent = true;
-    App.MaxTrimSize = 248;
+    set_.frameCount = 1;
+    set_.nightPresent = true;
+    trimSize_ = 248;
     const int r0 = Add(0, 4, 0, frameBoxes.mid(0, c.Targets), 256, 256);
     const int r1 = Add(1, 4, 0, extraBoxes.mid(0, c.Targets), 256, 256);
     // An earlier picture on the work canvas must not show in empty cells.
@@ -295,8 +246,8 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
     white.fill(qRgb(255, 255, 255));
     work0_.SetPicture(white);
 
-    ASSERT_TRUE(LoadBMP_SetAll());
-    const View& view = App.set.zooms[4].views[0];
+    ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
+    const View& view = set_.zooms[4].views[0];
     EXPECT_EQ(view.order, QLatin1String(c.order));
     for (int r : {r0, r1}) {
       const QVector<Box>& boxes = r == r0 ? frameBoxes : extraBoxes;
@@ -333,7 +284,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   white.fill(qRgb(255, 255, 255));
   work0_.SetPicture(white);
 
-  const QImage got = joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0);
+  const QImage got = joinByOrder(QStringLiteral("020200000001::010002::.."), pics, &work0_);
   QImage want(512, 512, QImage::Format_RGB32);
   want.fill(qRgb(0, 0, 0));
   Canvas ref;
@@ -350,8 +301,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   EXPECT_EQ(got, ref.Image());
 
   // Without a lent canvas it composes on one of its own.
-  App.WorkPic0 = nullptr;
-  EXPECT_EQ(joinByOrder(QStringLiteral("020200000001::010002::.."), pics, App.WorkPic0), ref.Image());
+  EXPECT_EQ(joinByOrder(QStringLiteral("020200000001::010002::.."), pics, nullptr), ref.Image());
 }
 
 TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
@@ -365,7 +315,7 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
   };
   for (const char* o : orders) {
     SCOPED_TRACE(o);
-    EXPECT_TRUE(joinByOrder(QLatin1String(o), two, App.WorkPic0).isNull());
+    EXPECT_TRUE(joinByOrder(QLatin1String(o), two, &work0_).isNull());
   }
 }
 
@@ -396,49 +346,55 @@ TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    App.MaxTrimSize = c.MaxTrim;
-    App.set.frameCount = c.Boxes.size() - 1;
+    trimSize_ = c.MaxTrim;
+    set_.frameCount = c.Boxes.size() - 1;
     for (int f = 0; f < c.Boxes.size(); ++f)
       if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
-    ASSERT_TRUE(LoadBMP_SetAll());
-    const View& view = App.set.zooms[3].views[2];
+    ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
+    const View& view = set_.zooms[3].views[2];
     EXPECT_EQ(view.boundingBox, c.boundingBox);
     EXPECT_EQ(view.centreBox, c.Centre);
     EXPECT_TRUE(view.present);
   }
 }
 
-// The window sees the busy state, the zoom and view at work on their buttons,
-// the loading pointer per view, and one progress text and yield per frame.
+// The window sees the zoom and view at work marked on their buttons, the
+// loading pointer per view, and one progress text and yield per frame.
 TEST_F(FrameLoaderTest, MarksTheWorkOnButtonsAndReportsEveryFrame) {
   SingleTargetSet(1, false, 4);
-  ASSERT_TRUE(LoadBMP_SetAll());
+  ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
 
-  QStringList log = {QStringLiteral("CmdStt 0")};
+  // Marks: 1 loading, 0 none.
+  QStringList log;
   QStringList captions;
   const char* letters = "SENW";
   for (int z = 4; z >= 0; --z) {
-    log << QStringLiteral("Zoom %1 80ffff").arg(z);
+    log << QStringLiteral("Zoom %1 1").arg(z);
     for (int v = 0; v < 4; ++v) {
-      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer 2")
-          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 8000000f").arg(v);
+      log << QStringLiteral("View %1 1").arg(v) << QStringLiteral("Pointer 2")
+          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 0").arg(v);
       for (int f = 1; f <= 2; ++f)
         captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
                         .arg(z + 1)
                         .arg(QLatin1Char(letters[v]))
                         .arg(f);
     }
-    log << QStringLiteral("Zoom %1 8000000f").arg(z);
+    log << QStringLiteral("Zoom %1 0").arg(z);
   }
-  EXPECT_EQ(host_.log, log);
-  EXPECT_EQ(label_.captions, captions);
-  EXPECT_EQ(host_.yields, 40);
-  EXPECT_EQ(host_.beeps, 0);
+  QStringList marks;
+  for (const QString& line : context_.log)
+    if (line.startsWith(QLatin1String("Zoom ")) || line.startsWith(QLatin1String("View ")) ||
+        line.startsWith(QLatin1String("Pointer ")))
+      marks << line;
+  EXPECT_EQ(marks, log);
+  EXPECT_EQ(context_.captions, captions);
+  EXPECT_EQ(context_.yields, 40);
+  EXPECT_EQ(context_.beeps, 0);
 }
 
 // ABORT stops the load at the next frame: the views before stay complete,
-// the view at work and all later ones are not present, nothing is kept for
-// Reset, and the buttons of the view at work keep their colour.
+// the view at work and all later ones are not present, and the buttons of the
+// view at work keep their mark.
 TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
   struct Case {
     int AbortAtYield;  // two frames per view: yield 2k + 1 is frame 0 of view k
@@ -448,35 +404,34 @@ TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.AbortAtYield);
     SetUp();
-    host_ = FakeHost();
     SingleTargetSet(1, false, 4);
-    host_.abortAtYield = c.AbortAtYield;
-    QString why = QStringLiteral("stale");
-    EXPECT_FALSE(LoadBMP_SetAll(&why));
-    EXPECT_TRUE(why.isEmpty());
+    context_.onYield = [this, &c](int n) {
+      if (n == c.AbortAtYield) context_.stop = true;
+    };
+    const LoadResult result = Load();
+    EXPECT_EQ(result.outcome, LoadOutcome::Stopped);
+    EXPECT_TRUE(result.failText.isEmpty());
     for (int k = 0; k < 20; ++k) {
       const int z = 4 - k / 4, v = k % 4;
       SCOPED_TRACE(k);
-      const View& view = App.set.zooms[z].views[v];
+      const View& view = set_.zooms[z].views[v];
       EXPECT_EQ(view.present, k < c.CompleteViews);
       if (k > c.CompleteViews) {
         EXPECT_TRUE(view == View());
       }
     }
-    ASSERT_EQ(App.ZoomsSaved.size(), 5);
-    for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-    EXPECT_TRUE(App.set.zooms[0].modelName.isEmpty());
+    EXPECT_TRUE(set_.zooms[0].modelName.isEmpty());
     const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
-    EXPECT_EQ(host_.zoomColour[zAtWork], kColorLoading);
-    EXPECT_EQ(host_.viewColour[vAtWork], kColorLoading);
-    EXPECT_EQ(host_.pointer, MousePointer::ArrowHourglass);
-    EXPECT_EQ(host_.beeps, 0);
+    EXPECT_EQ(LastMark(QStringLiteral("Zoom %1").arg(zAtWork)), int(WorkMark::Loading));
+    EXPECT_EQ(LastMark(QStringLiteral("View %1").arg(vAtWork)), int(WorkMark::Loading));
+    EXPECT_EQ(context_.pointer, MousePointer::ArrowHourglass);
+    EXPECT_EQ(context_.beeps, 0);
   }
 }
 
 // A picture that cannot be read or a record that cannot be composed ends the
-// load with a status text that says so: no crash, the view not present,
-// nothing kept for Reset, no button left marked.
+// load with a status text that says so: no crash, the view not present, no
+// button left marked.
 TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
   struct Case {
     const char* Name;
@@ -525,24 +480,23 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    host_ = FakeHost();
     SingleTargetSet(1, true, 4);
-    const QString name = c.Break(*this, App.set.pics[Find_PicRec(1, 4, 1)]);
-    QString why;
-    EXPECT_FALSE(LoadBMP_SetAll(&why));
-    EXPECT_FALSE(App.AbortFlag);
+    const QString name = c.Break(*this, set_.pics[findPictureRecord(set_, 1, 4, 1)]);
+    const LoadResult result = Load();
+    const QString why = result.failText;
+    EXPECT_EQ(result.outcome, LoadOutcome::Failed);
+    EXPECT_FALSE(context_.stop);
     EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
     if (!name.isEmpty()) {
       EXPECT_TRUE(why.contains(name)) << why.toStdString();
     }
-    EXPECT_EQ(label_.caption, why);
-    EXPECT_EQ(label_.colour, 0x000000FFu);  // the error state
-    EXPECT_TRUE(App.set.zooms[4].views[0].present);
-    EXPECT_FALSE(App.set.zooms[4].views[1].present);
-    EXPECT_FALSE(App.set.zooms[3].views[0].present);
-    for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-    EXPECT_EQ(host_.zoomColour[4], kColorButtonFace);
-    EXPECT_EQ(host_.viewColour[1], kColorButtonFace);
+    EXPECT_EQ(context_.caption, why);
+    EXPECT_EQ(context_.state, StatusState::Error);
+    EXPECT_TRUE(set_.zooms[4].views[0].present);
+    EXPECT_FALSE(set_.zooms[4].views[1].present);
+    EXPECT_FALSE(set_.zooms[3].views[0].present);
+    EXPECT_EQ(LastMark(QStringLiteral("Zoom 4")), int(WorkMark::None));
+    EXPECT_EQ(LastMark(QStringLiteral("View 1")), int(WorkMark::None));
   }
 }
 
@@ -550,20 +504,20 @@ TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
 // composed: the view's first frame of three targets sets a 2 x 2 layout that
 // the extra entry's two targets cannot fill.
 TEST_F(FrameLoaderTest, FewerTargetsThanTheOrderNamesFailCleanly) {
-  App.set.frameCount = 1;
+  set_.frameCount = 1;
   Add(0, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
   Add(1, 4, 0, {Edges(0, 0, 3, 3), Edges(0, 0, 3, 3)}, 8, 8);
-  QString why;
-  EXPECT_FALSE(LoadBMP_SetAll(&why));
-  EXPECT_FALSE(App.AbortFlag);
-  EXPECT_EQ(why, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + App.set.pics[1].dayNames[0]);
-  EXPECT_FALSE(App.set.zooms[4].views[0].present);
+  const LoadResult result = Load();
+  EXPECT_EQ(result.outcome, LoadOutcome::Failed);
+  EXPECT_FALSE(context_.stop);
+  EXPECT_EQ(result.failText, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + set_.pics[1].dayNames[0]);
+  EXPECT_FALSE(set_.zooms[4].views[0].present);
 }
 
 // Trimmed pictures are 24-bit files saved from a canvas; a width of 123
 // pads every stored row by one byte.
 TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
-  App.set.frameCount = 1;
+  set_.frameCount = 1;
   const int w = 123, h = 40;
   for (int f = 0; f <= 1; ++f) {
     PictureRecord p;
@@ -576,18 +530,18 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
     p.targetBoxes = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
     p.dayNames = {QStringLiteral("T%1_DT00.BMP").arg(f)};
     p.alphaNames = {QStringLiteral("T%1_DA00.BMP").arg(f)};
-    App.set.pics << p;
+    set_.pics << p;
   }
-  App.set.picCount = 2;
+  set_.picCount = 2;
   QImage src(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) src.setPixel(x, y, qRgb(x, y * 5, (x * 7 + y * 3) & 255));
-  for (const PictureRecord& p : App.set.pics) {
+  for (const PictureRecord& p : set_.pics) {
     ASSERT_TRUE(saveBmp24(src, Path(p.dayNames[0])));
     ASSERT_TRUE(saveBmp24(src.mirrored(true, false), Path(p.alphaNames[0])));
   }
-  ASSERT_TRUE(LoadBMP_SetAll());
-  const View& view = App.set.zooms[4].views[0];
+  ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
+  const View& view = set_.zooms[4].views[0];
   EXPECT_EQ(view.frames[0].dayPicture, src);
   EXPECT_EQ(view.frames[0].alphaPicture, src.mirrored(true, false));
   EXPECT_EQ(view.centreBox, Point(1, 20));

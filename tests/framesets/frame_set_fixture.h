@@ -1,8 +1,6 @@
 #pragma once
 // A synthetic frame set on disk for the trimming and load tests: 32-bit
-// frame pictures as the intake writes them and their Anim.inf, plus a fake
-// window (Host), status label and message answer that record what the jobs
-// show.
+// frame pictures as the intake writes them and their Anim.inf.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -14,32 +12,22 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "core/app_state.h"
+#include "core/frame_set.h"
+#include "core/work_folders.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/messages.h"
-#include "core/status.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
-#include "framesets/alpha_blend.h"
-#include "framesets/picture_record_growth.h"
+#include "framesets/anim_inf_file.h"
+#include "framesets/frame_loader.h"
+#include "box_fixture.h"
 #include "model_test_print.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace frame_set_fixture {
 
-inline Box Edges(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  return b;
-}
+using boxfix::Edges;
 
 // A picture black but for the box, each pixel of the box a colour of its own
 // (never black) that also depends on the seed.
@@ -82,80 +70,6 @@ inline QImage Cut(const QImage& pic, const Box& b) {
   return out;
 }
 
-// Everything a job shows the window, in order.
-class FakeHost : public Host {
- public:
-  void ProcessEvents() override {
-    ++yields;
-    if (onYield) onYield(yields);
-  }
-  void Beep() override { ++beeps; }
-  void SetMousePointer(MousePointer p) override {
-    pointer = p;
-    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
-  }
-  void SetCaptionText(const QString& text) override {
-    caption = text;
-    log << QStringLiteral("Caption ") + text;
-  }
-  void CmdStt(int32_t mode) override {
-    log << QStringLiteral("CmdStt %1").arg(mode);
-    App.AbortFlag = false;
-  }
-  void ScheduleCmd(int32_t code) override { log << QStringLiteral("Schedule %1").arg(code); }
-  void Set_Zoom() override { log << QStringLiteral("Set_Zoom"); }
-  void Pic1Reset(int32_t mode) override { log << QStringLiteral("Pic1Reset %1").arg(mode); }
-  void CurSw(const QString& code) override { log << QStringLiteral("CurSw ") + code; }
-  void Command3_Click(int32_t index) override { log << QStringLiteral("Command3_Click %1").arg(index); }
-  void Option3_Click(int32_t index) override {
-    log << QStringLiteral("Option3_Click %1 UiReady %2").arg(index).arg(App.UiReady ? 1 : 0);
-  }
-  void SelectDayOption() override { log << QStringLiteral("SelectDayOption"); }
-  void SetOverlayBorders(bool setCaption) override {
-    log << QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0);
-  }
-  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
-    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
-  }
-  void SetViewButtonColor(int32_t view, uint32_t c) override {
-    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
-  }
-
-  // The entries of the log that start with prefix.
-  QStringList Only(const QString& prefix) const {
-    QStringList out;
-    for (const QString& l : log)
-      if (l.startsWith(prefix)) out << l;
-    return out;
-  }
-
-  int yields = 0;
-  int beeps = 0;
-  std::function<void(int)> onYield;
-  MousePointer pointer = MousePointer::Default;
-  QString caption;
-  QStringList log;
-};
-
-class FakeLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override {
-    caption = text;
-    captions << text;
-  }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t c) override { colour = c; }
-  void Refresh() override { ++refreshes; }
-  QString caption;
-  QStringList captions;
-  uint32_t colour = 0;
-  int refreshes = 0;
-};
-
-// Status line colours of the four states.
-constexpr uint32_t kNotReadyColour = 0x0000FFFFu;
-constexpr uint32_t kErrorColour = 0x000000FFu;
-
 // Every file below a folder (relative path) with its bytes' digest; folders
 // are listed with a trailing "/".
 inline QMap<QString, QByteArray> Snapshot(const QString& root) {
@@ -186,37 +100,19 @@ inline QMap<QString, QByteArray> Snapshot(const QString& root) {
 class FrameSetTest : public testing::Test {
  public:
   void SetUp() override {
-    Reset_ProgramState();
     ASSERT_TRUE(root_.isValid());
     QDir(root_.path()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(FramePath()));
     ASSERT_TRUE(QDir().mkpath(TempPath()));
-    App.set.folder = FramePath();
-    App.folders.temp = TempPath();
-    App.folders.app = root_.path();
-    App.set.modelName = QStringLiteral("Tower");
-    App.set.groupIdText = QStringLiteral("AB12CD34");
-    App.set.instanceIdText = QStringLiteral("56780000");
-    App.PreviewPic = &preview_;
-    App.WorkPic0 = &work0_;
-    App.WorkPic1 = &work1_;
-    App.StatusLabel = &label_;
-    App.UiReady = true;
-    // Cases of a table call SetUp again: each starts with a fresh window.
-    host_ = FakeHost();
-    label_ = FakeLabel();
-    SetHost(&host_);
-    answer_ = 6;
-    asked_.clear();
-    SetMsgPresenter([this](MsgRec& rec) {
-      asked_ << rec.title;
-      rec.answer = answer_;
-    });
-  }
-  void TearDown() override {
-    SetMsgPresenter(nullptr);
-    SetHost(nullptr);
-    Reset_ProgramState();
+    set_ = FrameSet();
+    set_.folder = FramePath();
+    set_.modelName = QStringLiteral("Tower");
+    set_.groupIdText = QStringLiteral("AB12CD34");
+    set_.instanceIdText = QStringLiteral("56780000");
+    folders_ = WorkFolders();
+    folders_.temp = TempPath();
+    folders_.app = root_.path();
+    trimSize_ = 124;
   }
 
   QString FramePath() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ/Tower")); }
@@ -233,15 +129,15 @@ class FrameSetTest : public testing::Test {
   }
 
   // Writes the pictures and Anim.inf of a set of frameCount frames (and the
-  // extra entry), and fills Pics as the intake would.
+  // extra entry), and fills the set's records as the intake would.
   void WriteSet(int frameCount, bool night) {
-    App.set.frameCount = frameCount;
-    App.set.nightPresent = night;
-    App.set.pics.clear();
+    set_.frameCount = frameCount;
+    set_.nightPresent = night;
+    set_.pics.clear();
     for (int f = 0; f <= frameCount; ++f)
       for (int z = 0; z < 5; ++z)
         for (int v = 0; v < 4; ++v) {
-          const int index = App.set.pics.size();
+          const int index = set_.pics.size();
           PictureRecord p;
           p.frame = f;
           p.zoom = z;
@@ -253,27 +149,28 @@ class FrameSetTest : public testing::Test {
           const int nameFrame = f == frameCount ? -1 : f;
           for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
             if (k == FrameKind::NT && !night) continue;
-            const QString name = frameFileName(App.set.modelName, nameFrame, z, v, k, QStringLiteral("00"));
+            const QString name = frameFileName(set_.modelName, nameFrame, z, v, k, QStringLiteral("00"));
             (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
             WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0],
                                             index * 3 + static_cast<int>(k))));
           }
-          App.set.pics << p;
+          set_.pics << p;
         }
-    App.set.picCount = App.set.pics.size();
-    App.set.trimmed = false;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    set_.picCount = set_.pics.size();
+    set_.trimmed = false;
+    ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
   }
 
-  // Writes a set and loads it as a load would; the window's log starts empty.
+  // Writes a set, then reads and loads it as a load would.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    App.set.pics.clear();
-    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_TRUE(LoadBMP_SetAll());
-    App.AnimState.AnimLoaded = true;
-    host_.log.clear();
-    label_.captions.clear();
+    std::optional<FrameSetRead> read = readFrameSet(set_.folder, trimSize_);
+    ASSERT_TRUE(read);
+    set_ = std::move(read->set);
+    trimSize_ = read->trimSize;
+    test::RecordingJobContext context;
+    ASSERT_EQ(loadFramePictures(set_, trimSize_, context, {&preview_, &work0_}).outcome,
+              LoadOutcome::Loaded);
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {
@@ -283,11 +180,10 @@ class FrameSetTest : public testing::Test {
   }
 
   QTemporaryDir root_;
-  Canvas preview_, work0_, work1_;
-  FakeLabel label_;
-  FakeHost host_;
-  int answer_ = 6;
-  QStringList asked_;
+  FrameSet set_;
+  WorkFolders folders_;
+  int32_t trimSize_ = 124;
+  Canvas preview_, work0_;
 };
 
 }  // namespace frame_set_fixture

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
 #include "fakebat/fake_export.h"
 #include "framesets/intake.h"
 #include "support/recording_job_context.h"
@@ -19,35 +18,35 @@ class IntakeJobTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Reset_ProgramState();
-    Build_BlendTables();
-    App.folders.temp = dir_.path() + QStringLiteral("/temp");
-    App.folders.roz = dir_.path() + QStringLiteral("/ROZ");
-    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
+    folders_.temp = dir_.path() + QStringLiteral("/temp");
+    folders_.roz = dir_.path() + QStringLiteral("/ROZ");
+    ASSERT_TRUE(QDir().mkpath(folders_.roz));
     FakeExportSpec spec;
     spec.frameCount = 1;
-    spec.Night = false;
+    spec.night = false;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, folders_.temp, &error)) << error.toStdString();
     options_.random = [] { return 0.5; };
   }
-  void TearDown() override {
-    Discard_IntakeFolder();
-    Reset_ProgramState();
-  }
+  void TearDown() override { discardIntakeFolder(taken_.set, folders_); }
 
   QTemporaryDir dir_;
+  WorkFolders folders_;
+  IntakeResult taken_;
   IntakeOptions options_;
   test::RecordingJobContext context_;
 };
 
 TEST_F(IntakeJobTest, TakesTheExportInAndSaysHowManyPicturesItHas) {
-  EXPECT_EQ(takeInExport(context_, options_), IntakeEnd::Taken);
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Taken);
 
-  EXPECT_EQ(App.set.frameCount, 1);
-  EXPECT_EQ(App.set.picCount, 40);
-  EXPECT_EQ(QDir(App.set.folder).absolutePath(), QDir(App.folders.roz + QStringLiteral("/FakeProp")).absolutePath());
-  EXPECT_TRUE(QFileInfo(App.set.folder + QStringLiteral("/Anim.inf")).isFile());
+  EXPECT_EQ(taken_.set.frameCount, 1);
+  EXPECT_EQ(taken_.set.picCount, 40);
+  // Read back as an untrimmed set: trimming may go up to 248 from now on.
+  EXPECT_EQ(taken_.trimSize, 248);
+  EXPECT_EQ(QDir(taken_.set.folder).absolutePath(), QDir(folders_.roz + QStringLiteral("/FakeProp")).absolutePath());
+  EXPECT_TRUE(QFileInfo(taken_.set.folder + QStringLiteral("/Anim.inf")).isFile());
   // 40 renders, one progress text each, then the check, the read-back and
   // the count.
   ASSERT_EQ(context_.captions.size(), 43);
@@ -64,9 +63,10 @@ TEST_F(IntakeJobTest, TakesTheExportInAndSaysHowManyPicturesItHas) {
 }
 
 TEST_F(IntakeJobTest, AnIncompleteSetIsReportedAndAsked) {
-  for (const QString& name : QDir(App.folders.temp).entryList({QStringLiteral("Render*_CGF___*.TGA")}))
-    ASSERT_TRUE(QFile::remove(App.folders.temp + QLatin1Char('/') + name));
-  EXPECT_EQ(takeInExport(context_, options_), IntakeEnd::TgaIncomplete);
+  for (const QString& name : QDir(folders_.temp).entryList({QStringLiteral("Render*_CGF___*.TGA")}))
+    ASSERT_TRUE(QFile::remove(folders_.temp + QLatin1Char('/') + name));
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::TgaIncomplete);
   EXPECT_EQ(context_.caption, QLatin1String(kTgaIncompleteText));
   EXPECT_EQ(context_.state, StatusState::Error);
   ASSERT_EQ(context_.asked.size(), 1);
@@ -74,9 +74,10 @@ TEST_F(IntakeJobTest, AnIncompleteSetIsReportedAndAsked) {
 }
 
 TEST_F(IntakeJobTest, AFailedIntakeAsksForTheStop) {
-  for (const QString& name : QDir(App.folders.temp).entryList({QStringLiteral("*.SC4Model")}))
-    ASSERT_TRUE(QFile::remove(App.folders.temp + QLatin1Char('/') + name));
-  EXPECT_EQ(takeInExport(context_, options_), IntakeEnd::Failed);
+  for (const QString& name : QDir(folders_.temp).entryList({QStringLiteral("*.SC4Model")}))
+    ASSERT_TRUE(QFile::remove(folders_.temp + QLatin1Char('/') + name));
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Failed);
   EXPECT_TRUE(context_.stop);
   EXPECT_TRUE(context_.captions.isEmpty());
 }
@@ -85,8 +86,39 @@ TEST_F(IntakeJobTest, AStopAtARenderEndsTheIntake) {
   context_.onYield = [this](int n) {
     if (n == 3) context_.stop = true;
   };
-  EXPECT_EQ(takeInExport(context_, options_), IntakeEnd::Failed);
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Failed);
   EXPECT_EQ(context_.captions.size(), 3);
+}
+
+TEST_F(IntakeJobTest, AStopAfterTheLastRenderEndsBeforeTheCheck) {
+  context_.onYield = [this](int n) {
+    if (n == 40) context_.stop = true;
+  };
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Stopped);
+  EXPECT_EQ(context_.captions.size(), 40);
+  EXPECT_TRUE(context_.only(QStringLiteral("Ask")).isEmpty());
+  // The set stays in its staging folder for the caller to discard.
+  EXPECT_EQ(intakeFinalFolder(taken_.set, folders_), folders_.roz + QStringLiteral("/FakeProp"));
+}
+
+TEST_F(IntakeJobTest, ASetWhoseAnimInfCannotBeWrittenIsNotComplete) {
+  const QString staging = folders_.temp + QStringLiteral("/ROZ_INTAKE/FakeProp");
+  context_.onYield = [&](int n) {
+    if (n == 40) {
+      ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
+    }
+  };
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::BmpIncomplete);
+  EXPECT_EQ(context_.caption, QLatin1String(kBmpIncompleteText));
+  EXPECT_EQ(context_.state, StatusState::Error);
+  EXPECT_EQ(context_.pointer, MousePointer::Default);
+  // Nothing was read back: the trimming size is the one given.
+  EXPECT_EQ(taken_.trimSize, 124);
+  EXPECT_EQ(QDir(taken_.set.folder).absolutePath(), QDir(staging).absolutePath());
+  EXPECT_TRUE(QDir(folders_.roz).isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // load shows goes through the job context, the result says how it ended.
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "frame_set_fixture.h"
 #include "framesets/frame_loader.h"
 #include "support/recording_job_context.h"
@@ -18,7 +17,7 @@ class LoadJobTest : public FrameSetTest {
   // The set of a one-frame folder as its Anim.inf describes it.
   FrameSet ReadSet() {
     WriteSet(1, false);
-    const AnimInfParse read = readAnimInf(App.set.folder);
+    const AnimInfParse read = readAnimInf(set_.folder);
     EXPECT_TRUE(read.ok());
     return read.value.set;
   }
@@ -27,7 +26,7 @@ class LoadJobTest : public FrameSetTest {
 
 TEST_F(LoadJobTest, LoadsEveryViewAndMarksEachWhileAtWork) {
   FrameSet set = ReadSet();
-  const QVector<ZoomLevel> before = App.set.zooms;
+  const QVector<ZoomLevel> before = set_.zooms;
   const LoadResult result = loadFramePictures(set, 248, context, {});
 
   EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
@@ -38,7 +37,7 @@ TEST_F(LoadJobTest, LoadsEveryViewAndMarksEachWhileAtWork) {
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(set.zooms[0].modelName, QStringLiteral("Tower"));
   EXPECT_EQ(set.zooms[0].frameCount, 1);
-  EXPECT_TRUE(App.set.zooms == before);  // only the set it was given
+  EXPECT_TRUE(set_.zooms == before);  // only the set it was given
 
   // 20 views of two frames: a progress text and a yield each.
   EXPECT_EQ(context.captions.size(), 40);

@@ -1,5 +1,5 @@
-// Reading the exported model's size from the temp folder into the program
-// state (the package's bytes are pinned in tests/formats/model_package_test).
+// Reading the exported model's size from the temp folder (the package's bytes
+// are pinned in tests/formats/model_package_test).
 #include "framesets/model_package.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
 #include "intake_fixture.h"
 
 namespace roz {
 
-TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
+TEST(ModelPackageSize, ReadsTheSizeFromTheTempFolder) {
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
-  Reset_ProgramState();
-  App.folders.temp = tmp.path();
-  App.set.modelSize = {1, 2, 3};
   const QString file = QStringLiteral("abcde-gTower-0xabcdef12-0x1234.SC4Model");
   QFile f(tmp.filePath(file));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -25,21 +21,19 @@ TEST(ModelPackageSize, ReadModelSizeReadsTheTempFolder) {
   f.close();
 
   QString error;
-  EXPECT_FALSE(Read_ModelSize(QStringLiteral("missing.SC4Model"), &error));
+  EXPECT_FALSE(readModelSize(tmp.path(), QStringLiteral("missing.SC4Model"), &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(Read_ModelSize(QStringLiteral("../") + file));
-  EXPECT_EQ(App.set.modelSize, (ModelSize{1, 2, 3}));
+  EXPECT_FALSE(readModelSize(tmp.path(), QStringLiteral("../") + file));
 
-  ASSERT_TRUE(Read_ModelSize(file, &error)) << error.toStdString();
-  EXPECT_EQ(App.set.modelSize, (ModelSize{16, 32.5, 8}));
+  const std::optional<ModelSize> size = readModelSize(tmp.path(), file, &error);
+  ASSERT_TRUE(size) << error.toStdString();
+  EXPECT_EQ(*size, (ModelSize{16, 32.5, 8}));
 
-  // A truncated copy of the same package fails and keeps the size read before.
+  // A truncated copy of the same package gives no size.
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   f.resize(f.size() - 7);
   f.close();
-  EXPECT_FALSE(Read_ModelSize(file));
-  EXPECT_EQ(App.set.modelSize, (ModelSize{16, 32.5, 8}));
-  Reset_ProgramState();
+  EXPECT_FALSE(readModelSize(tmp.path(), file));
 }
 
 }  // namespace roz

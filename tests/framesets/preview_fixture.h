@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/model_types.h"
+#include "box_fixture.h"
 
 namespace roz {
 
@@ -27,25 +28,9 @@ inline QImage Filled(int w, int h, QRgb c) {
 }
 
 // Bounding box from its inclusive edges.
-inline Box EdgesBox(int left, int top, int right, int bottom) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.right = right;
-  b.bottom = bottom;
-  b.x = left;
-  b.y = top;
-  b.width = right - left + 1;
-  b.height = bottom - top + 1;
-  return b;
-}
+inline Box EdgesBox(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
 
-inline Box CenterAt(int x, int y) {
-  Box b;
-  b.left = x;
-  b.top = y;
-  return b;
-}
+inline Box CenterAt(int x, int y) { return boxfix::Point(x, y); }
 
 // The uniform day colour of one frame of one view of one zoom level.
 inline QRgb DayColour(int zoom, int view, int frame) {

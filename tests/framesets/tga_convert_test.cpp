@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "framesets/box_geometry.h"
 #include "framesets/picture_record_growth.h"
 #include "tga_fixture.h"
@@ -38,33 +37,31 @@ QByteArray NightTwoByTwo(uint8_t attributesType) {
       attributesType);
 }
 
-class TgaToBmpTest : public ::testing::Test {
+class ConvertRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Reset_ProgramState();
-    Build_BlendTables();
+    set_ = FrameSet();
     // Each (re)start gets fresh folders, so that loops over cases start clean.
     const QString run = QStringLiteral("run%1/").arg(++runs_);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "Fountain"));
-    App.folders.temp = dir_.filePath(run + "temp");
-    App.set.folder = dir_.filePath(run + "Fountain");
-    App.set.modelName = QStringLiteral("Fountain");
-    App.set.pics.resize(2);
+    temp_ = dir_.filePath(run + "temp");
+    set_.folder = dir_.filePath(run + "Fountain");
+    set_.modelName = QStringLiteral("Fountain");
+    set_.pics.resize(2);
     counted_ = QVector<PictureRecord>(2);
     for (int i = 0; i < 2; ++i) {
-      growPictureRecord(App.set.pics[i], 0);
+      growPictureRecord(set_.pics[i], 0);
       growPictureRecord(counted_[i], 0);
     }
   }
-  void TearDown() override { Reset_ProgramState(); }
 
   // Puts the render into the temp folder, counts it as the intake
   // does and converts it.
   TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
                            int32_t view, bool night, int32_t picIdx = 0) {
-    QFile f(QDir(App.folders.temp).filePath(name));
+    QFile f(QDir(temp_).filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(tga);
     f.close();
@@ -76,25 +73,27 @@ class TgaToBmpTest : public ::testing::Test {
     if (night) {
       key.nightTargetCount = 1;
       growPictureRecord(counted, counted.nightTargetCount);
-      growPictureRecord(App.set.pics[picIdx], counted.nightTargetCount);
+      growPictureRecord(set_.pics[picIdx], counted.nightTargetCount);
       counted.nightNames[counted.nightTargetCount++] = name;
     } else {
       key.targetCount = 1;
       growPictureRecord(counted, counted.targetCount);
-      growPictureRecord(App.set.pics[picIdx], counted.targetCount);
+      growPictureRecord(set_.pics[picIdx], counted.targetCount);
       counted.dayNames[counted.targetCount++] = name;
     }
-    return TGA_to_BMP(App.set, App.folders.temp, picIdx, name, key, counted_[picIdx], recent_);
+    return convertRender(set_, temp_, picIdx, name, key, counted_[picIdx], recent_);
   }
 
   QByteArray ReadActive(const QString& name) {
-    QFile f(QDir(App.set.folder).filePath(name));
+    QFile f(QDir(set_.folder).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
   }
-  QStringList ActiveFiles() { return QDir(App.set.folder).entryList(QDir::Files, QDir::Name); }
+  QStringList ActiveFiles() { return QDir(set_.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
+  QString temp_;  // the BAT's temp folder the renders lie in
+  FrameSet set_;  // the set the renders are converted into
   DayPictureCache recent_;  // the conversions of one intake
   QVector<PictureRecord> counted_;  // the renders counted as the intake counts them
   int runs_ = 0;
@@ -122,7 +121,7 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
     for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
     Box box;
     box.index = 9;
-    EXPECT_TRUE(PicBox_Scan(rows, 4, 5, box)) << c.what;
+    EXPECT_TRUE(scanPictureBox(rows, 4, 5, box)) << c.what;
     EXPECT_EQ(box.left, c.left) << c.what;
     EXPECT_EQ(box.top, c.top) << c.what;
     EXPECT_EQ(box.right, c.right) << c.what;
@@ -134,9 +133,9 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
 const QString kDayName = QStringLiteral("Render03_000012_3E.TGA");
 const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
 
-TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
+TEST_F(ConvertRenderTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   const TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
             Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
                                  10, 20, 30, 255, 5, 0, 0, 255}));
@@ -147,7 +146,7 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
                                         "Fountain_000012_Z3S_DT03.BMP"}));
 
-  const PictureRecord& rec = App.set.pics[0];
+  const PictureRecord& rec = set_.pics[0];
   EXPECT_EQ(rec.targetCount, 1);
   EXPECT_EQ(rec.nightTargetCount, 0);
   EXPECT_EQ(rec.dayNames[0], "Fountain_000012_Z3S_DT03.BMP");
@@ -160,8 +159,8 @@ TEST_F(TgaToBmpTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(rec.targetBoxes[0].bottom, 1);
 }
 
-TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).Ok);
+TEST_F(ConvertRenderTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).ok);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
             Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
                                  10, 20, 30, 255, 5, 0, 0, 255}));
@@ -169,18 +168,18 @@ TEST_F(TgaToBmpTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
             Header2x2() + QByteArray(16, '\xff'));
 }
 
-TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
+TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   for (uint8_t attributes : {uint8_t(0), uint8_t(4)}) {
     SetUp();
     const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
-    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
               Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
                                    100, 50, 0, 255, 0, 0, 0, 255}));
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
-    const PictureRecord& rec = App.set.pics[0];
+    const PictureRecord& rec = set_.pics[0];
     EXPECT_EQ(rec.nightTargetCount, 1);
     EXPECT_EQ(rec.targetCount, 0);
     EXPECT_EQ(rec.nightNames[0], "Fountain_000012_Z3S_NT03.BMP");
@@ -189,16 +188,16 @@ TEST_F(TgaToBmpTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   }
 }
 
-TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
+TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
   // In either arrival order the pair is composed once it is complete.
   for (bool nightFirst : {false, true}) {
     SetUp();
     if (nightFirst) {
-      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
     }
-    ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+    ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
     if (!nightFirst) {
-      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+      ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
     }
 
     // a = 255: the night colour; a = 128: 50 + 4, 25 + 4, 0 + 7 over the day
@@ -217,19 +216,19 @@ TEST_F(TgaToBmpTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
   }
 }
 
-TEST_F(TgaToBmpTest, DarkenedDayUsesTheThreeChannelFactors) {
+TEST_F(ConvertRenderTest, DarkenedDayUsesTheThreeChannelFactors) {
   // Night alpha 0 everywhere: the night picture becomes the darkened day.
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4),
                       1, 0, 0, false)
-                  .Ok);
-  ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).Ok);
+                  .ok);
+  ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).ok);
   const QByteArray nt = ReadActive("Fountain_000001_Z1S_NT03.BMP");
   ASSERT_EQ(nt.size(), 54 + 8);
   // 255 x (0.752941, 0.470588, 0.501961) and 200, 100, 50 likewise.
   EXPECT_EQ(nt.mid(54), Bytes({192, 120, 128, 255, 151, 47, 25, 255}));
 }
 
-TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
+TEST_F(ConvertRenderTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   auto name = [](const char* target, bool night) {
     return QStringLiteral("Render%1_000000_%2Z1E.TGA")
         .arg(QLatin1String(target), night ? QStringLiteral("Night_") : QString());
@@ -237,29 +236,29 @@ TEST_F(TgaToBmpTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCount) {
   const QByteArray day = tgafix::Render(1, 1, {{false, 1, {{100, 100, 100, 255}}}}, 4);
   const QByteArray nightRender = tgafix::Render(1, 1, {{false, 1, {{0, 0, 0, 0}}}}, 4);
   // Day, night, day, night: both targets composed (night becomes dark day).
-  ASSERT_TRUE(Convert(name("00", false), day, 0, 0, 1, false).Ok);
-  ASSERT_TRUE(Convert(name("00", true), nightRender, 0, 0, 1, true).Ok);
-  ASSERT_TRUE(Convert(name("01", false), day, 0, 0, 1, false).Ok);
-  ASSERT_TRUE(Convert(name("01", true), nightRender, 0, 0, 1, true).Ok);
+  ASSERT_TRUE(Convert(name("00", false), day, 0, 0, 1, false).ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 0, 0, 1, true).ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 0, 0, 1, false).ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 0, 0, 1, true).ok);
   const QByteArray composed = Bytes({75, 47, 50, 255});
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT00.BMP").mid(54), composed);
   EXPECT_EQ(ReadActive("Fountain_000000_Z1E_NT01.BMP").mid(54), composed);
-  EXPECT_EQ(App.set.pics[0].targetCount, 2);
-  EXPECT_EQ(App.set.pics[0].nightTargetCount, 2);
-  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000000_Z1E_DT01.BMP");
-  EXPECT_EQ(App.set.pics[0].nightAlphaNames[1], "Fountain_000000_Z1E_NA01.NAL");
+  EXPECT_EQ(set_.pics[0].targetCount, 2);
+  EXPECT_EQ(set_.pics[0].nightTargetCount, 2);
+  EXPECT_EQ(set_.pics[0].dayNames[1], "Fountain_000000_Z1E_DT01.BMP");
+  EXPECT_EQ(set_.pics[0].nightAlphaNames[1], "Fountain_000000_Z1E_NA01.NAL");
 
   // Day, day, night, night in another record: only the last target is
   // composed, when its night render completes the counts.
-  ASSERT_TRUE(Convert(name("00", false), day, 1, 0, 1, false, 1).Ok);
-  ASSERT_TRUE(Convert(name("01", false), day, 1, 0, 1, false, 1).Ok);
-  ASSERT_TRUE(Convert(name("00", true), nightRender, 1, 0, 1, true, 1).Ok);
-  ASSERT_TRUE(Convert(name("01", true), nightRender, 1, 0, 1, true, 1).Ok);
+  ASSERT_TRUE(Convert(name("00", false), day, 1, 0, 1, false, 1).ok);
+  ASSERT_TRUE(Convert(name("01", false), day, 1, 0, 1, false, 1).ok);
+  ASSERT_TRUE(Convert(name("00", true), nightRender, 1, 0, 1, true, 1).ok);
+  ASSERT_TRUE(Convert(name("01", true), nightRender, 1, 0, 1, true, 1).ok);
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT00.BMP").mid(54), Bytes({0, 0, 0, 255}));
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT01.BMP").mid(54), composed);
 }
 
-TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
+TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
   // 4 x 3, rows bottom-up. Bottom row: colour at x = 3 but alpha 0. Middle
   // row: content at x = 1. Top row: alpha without colour at x = 0.
   const std::vector<Packet> packets = {
@@ -277,25 +276,25 @@ TEST_F(TgaToBmpTest, ContentBoxCoversTheMaskNotTheRawColour) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).Ok);
-    const Box& box = App.set.pics[0].targetBoxes[0];
+    ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).ok);
+    const Box& box = set_.pics[0].targetBoxes[0];
     EXPECT_EQ(box.left, c.left) << int(c.attributes);
     EXPECT_EQ(box.top, c.top) << int(c.attributes);
     EXPECT_EQ(box.right, c.right) << int(c.attributes);
     EXPECT_EQ(box.bottom, c.bottom) << int(c.attributes);
-    EXPECT_EQ(App.set.pics[0].pictureBox.height, 3);
-    EXPECT_EQ(App.set.pics[0].pictureBox.width, 4);
+    EXPECT_EQ(set_.pics[0].pictureBox.height, 3);
+    EXPECT_EQ(set_.pics[0].pictureBox.width, 4);
   }
 }
 
-TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
-  App.set.pics[0].targetBoxes[0].index = 5;
-  ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).Ok);
+TEST_F(ConvertRenderTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
+  set_.pics[0].targetBoxes[0].index = 5;
+  ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
-  const Box& box = App.set.pics[0].targetBoxes[0];
+  const Box& box = set_.pics[0].targetBoxes[0];
   EXPECT_EQ(box.left, -1);
   EXPECT_EQ(box.top, -1);
   EXPECT_EQ(box.right, -1);
@@ -303,14 +302,14 @@ TEST_F(TgaToBmpTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   EXPECT_EQ(box.index, 5);  // the scan sets the four edges only
 }
 
-TEST_F(TgaToBmpTest, ExtraEntryAndViewLettersNameTheFiles) {
-  ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).Ok);
-  ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).Ok);
+TEST_F(ConvertRenderTest, ExtraEntryAndViewLettersNameTheFiles) {
+  ASSERT_TRUE(Convert("Render00_CGF____5N.TGA", tgafix::TwoByTwo(4), -1, 4, 3, false).ok);
+  ASSERT_TRUE(Convert("Render00_CGF____Night_5N.TGA", NightTwoByTwo(4), -1, 4, 3, true).ok);
   EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_CGF____Z5W_DA00.BMP", "Fountain_CGF____Z5W_DT00.BMP",
                                         "Fountain_CGF____Z5W_NA00.NAL", "Fountain_CGF____Z5W_NT00.BMP"}));
 }
 
-TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
+TEST_F(ConvertRenderTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
   QByteArray cut = tgafix::TwoByTwo(4);
   cut.chop(30);
   const struct {
@@ -325,16 +324,16 @@ TEST_F(TgaToBmpTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
   for (const auto& c : cases) {
     SetUp();
     const TgaConvertResult r = Convert(kDayName, c.tga, 12, 2, 0, false);
-    EXPECT_FALSE(r.Ok) << c.what;
-    EXPECT_TRUE(r.Error.contains(kDayName)) << c.what << ": " << r.Error.toStdString();
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_TRUE(r.error.contains(kDayName)) << c.what << ": " << r.error.toStdString();
     EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
-    EXPECT_EQ(App.set.pics[0].targetCount, 0) << c.what;
-    EXPECT_TRUE(App.set.pics[0].dayNames[0].isEmpty()) << c.what;
+    EXPECT_EQ(set_.pics[0].targetCount, 0) << c.what;
+    EXPECT_TRUE(set_.pics[0].dayNames[0].isEmpty()) << c.what;
   }
 }
 
-TEST_F(TgaToBmpTest, BadCallsFail) {
-  QFile f(QDir(App.folders.temp).filePath(kDayName));
+TEST_F(ConvertRenderTest, BadCallsFail) {
+  QFile f(QDir(temp_).filePath(kDayName));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(tgafix::TwoByTwo(4));
   f.close();
@@ -360,74 +359,74 @@ TEST_F(TgaToBmpTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = TGA_to_BMP(App.set, App.folders.temp, c.picIdx, c.name, c.key,
+    const TgaConvertResult r = convertRender(set_, temp_, c.picIdx, c.name, c.key,
                                           counted_.value(c.picIdx), recent_);
-    EXPECT_FALSE(r.Ok) << c.what;
-    EXPECT_FALSE(r.Error.isEmpty()) << c.what;
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.error.isEmpty()) << c.what;
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
-TEST_F(TgaToBmpTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+TEST_F(ConvertRenderTest, RecordWithoutRoomInItsListsStillTakesTheNames) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   // The caller forgot to make room for the second target.
-  App.set.pics[0].dayNames.resize(1);
-  App.set.pics[0].alphaNames.resize(1);
-  App.set.pics[0].targetBoxes.resize(1);
-  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
-  EXPECT_EQ(App.set.pics[0].targetCount, 2);
-  EXPECT_EQ(App.set.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
-  EXPECT_EQ(App.set.pics[0].targetBoxes[1].right, 1);
+  set_.pics[0].dayNames.resize(1);
+  set_.pics[0].alphaNames.resize(1);
+  set_.pics[0].targetBoxes.resize(1);
+  ASSERT_TRUE(Convert(QStringLiteral("Render04_000012_3E.TGA"), tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
+  EXPECT_EQ(set_.pics[0].targetCount, 2);
+  EXPECT_EQ(set_.pics[0].dayNames[1], "Fountain_000012_Z3S_DT04.BMP");
+  EXPECT_EQ(set_.pics[0].targetBoxes[1].right, 1);
 }
 
-TEST_F(TgaToBmpTest, FailedWritesAreReported) {
+TEST_F(ConvertRenderTest, FailedWritesAreReported) {
   // The frame folder is a regular file.
   const QString plainFile = dir_.filePath("plain");
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  App.set.folder = plainFile;
+  set_.folder = plainFile;
   TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_FALSE(r.Error.isEmpty());
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 
   // A folder stands where the alpha picture goes.
-  App.set.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
-  ASSERT_TRUE(QDir(App.set.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
+  set_.folder = QFileInfo(plainFile).dir().filePath("run1/Fountain");
+  ASSERT_TRUE(QDir(set_.folder).mkdir("Fountain_000012_Z3S_DA03.BMP"));
   r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(App.set.pics[0].targetCount, 0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(set_.pics[0].targetCount, 0);
 }
 
-TEST_F(TgaToBmpTest, CompositeOfPicturesOfDifferentSizesFails) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
+TEST_F(ConvertRenderTest, CompositeOfPicturesOfDifferentSizesFails) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
   const TgaConvertResult r =
       Convert(kNightName, tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 4), 12, 2, 0, true);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_FALSE(r.Error.isEmpty());
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
   // The night picture stays as converted.
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP").mid(54),
             Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
 }
 
-TEST_F(TgaToBmpTest, CompositeOfAMissingOrBrokenPictureFails) {
-  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).Ok);
-  ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).Ok);
+TEST_F(ConvertRenderTest, CompositeOfAMissingOrBrokenPictureFails) {
+  ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false).ok);
+  ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
   // The day picture cut short.
-  QFile f(QDir(App.set.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
+  QFile f(QDir(set_.folder).filePath("Fountain_000012_Z3S_DT03.BMP"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Header2x2() + QByteArray(5, '\0'));
   f.close();
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 0).ok);
   // No such target or record.
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 40).Ok);
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 1).Ok);  // names still empty
-  EXPECT_FALSE(Compose_NightTarget(App.set, 7, 0).Ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 40).ok);
+  EXPECT_FALSE(composeNightTarget(set_, 0, 1).ok);  // names still empty
+  EXPECT_FALSE(composeNightTarget(set_, 7, 0).ok);
   // The night alpha picture gone.
-  ASSERT_TRUE(QFile::remove(QDir(App.set.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
-  EXPECT_FALSE(Compose_NightTarget(App.set, 0, 0).Ok);
+  ASSERT_TRUE(QFile::remove(QDir(set_.folder).filePath("Fountain_000012_Z3S_NA03.NAL")));
+  EXPECT_FALSE(composeNightTarget(set_, 0, 0).ok);
 }
 
 }  // namespace

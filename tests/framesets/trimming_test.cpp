@@ -8,7 +8,6 @@
 #include <QDir>
 #include <tuple>
 
-#include "core/app_state.h"
 #include "frame_set_fixture.h"
 #include "framesets/frame_loader.h"
 #include "platform/file_ops.h"
@@ -25,23 +24,23 @@ class TrimJobTest : public FrameSetTest {
   // A loaded set of one frame, as a load leaves it.
   FrameSet LoadedSet() {
     LoadSet(1, false);
-    return App.set;
+    return set_;
   }
   test::RecordingJobContext context;
 };
 
 TEST_F(TrimJobTest, ReturnsTheNewRecordsAndLeavesTheSetAlone) {
   const FrameSet set = LoadedSet();
-  const TrimResult result = trimAndSave(set, 124, App.folders, context);
+  const TrimResult result = trimAndSave(set, 124, folders_, context);
 
   ASSERT_EQ(result.outcome, TrimOutcome::Done);
   EXPECT_EQ(result.picCount, 40);
   ASSERT_EQ(result.pics.size(), 41);
   EXPECT_EQ(result.pics.last(), PictureRecord{});
   EXPECT_EQ(result.failText, QString());
-  EXPECT_TRUE(App.set == set);
+  EXPECT_TRUE(set_ == set);
   // The folder holds what the result describes.
-  const AnimInfParse read = readAnimInf(App.set.folder);
+  const AnimInfParse read = readAnimInf(set_.folder);
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read.value.set.picCount, result.picCount);
   for (int k = 0; k < result.picCount; ++k) {
@@ -73,21 +72,21 @@ TEST_F(TrimJobTest, AFailureSaysWhyAndChangesNothing) {
   const FrameSet set = LoadedSet();
   const auto disk = Snapshot(FramePath());
   Inject_FileFault(FileOp::Rename, FramePath());
-  const TrimResult result = trimAndSave(set, 124, App.folders, context);
+  const TrimResult result = trimAndSave(set, 124, folders_, context);
   Clear_FileFaults();
 
   EXPECT_EQ(result.outcome, TrimOutcome::Failed);
   EXPECT_TRUE(result.failText.startsWith(QLatin1String(kTrimFailText))) << result.failText.toStdString();
   EXPECT_TRUE(result.failText.endsWith(QStringLiteral(" --- the frame folder is unchanged")));
   EXPECT_TRUE(result.pics.isEmpty());
-  EXPECT_TRUE(App.set == set);
+  EXPECT_TRUE(set_ == set);
   EXPECT_EQ(Snapshot(FramePath()), disk);
 }
 
 TEST_F(TrimJobTest, ASetNotLoadedIsNotTrimmed) {
   FrameSet set = LoadedSet();
   set.zooms[2].views[1].present = false;
-  const TrimResult result = trimAndSave(set, 124, App.folders, context);
+  const TrimResult result = trimAndSave(set, 124, folders_, context);
   EXPECT_EQ(result.outcome, TrimOutcome::Failed);
   EXPECT_EQ(result.failText, QStringLiteral("Saving BMP-Files FAILED --- zoom 3 view 1 is not loaded --- "
                                             "the frame folder is unchanged"));

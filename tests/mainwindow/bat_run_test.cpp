@@ -259,7 +259,7 @@ class BatRunTest : public ::testing::Test {
   // export left in the work folder.
   void PrepareEarlierSet(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     App.DevMode = true;
     RunThroughTimer();
     App.DevMode = false;
@@ -322,9 +322,9 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   ASSERT_TRUE(QFileInfo(kFakeBatProgram).isExecutable()) << kFakeBatProgram.toStdString();
   FakeExportSpec spec;
   spec.frameCount = 3;
-  spec.Targets = 2;
+  spec.targets = 2;
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // Whatever an earlier run left in the temp folder goes first.
   ASSERT_TRUE(WriteFile(App.folders.temp + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
 
@@ -395,9 +395,9 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
 
   FakeExportSpec second = first;
   second.frameCount = 1;  // frame 0 only
-  second.Seed = 7;
+  second.seed = 7;
   QString error;
-  ASSERT_TRUE(Write_FakeExport(second, App.folders.temp, &error)) << error.toStdString();
+  ASSERT_TRUE(writeFakeExport(second, App.folders.temp, &error)) << error.toStdString();
   App.DevMode = true;
   RunThroughTimer();
 
@@ -415,9 +415,9 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
 TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   FakeExportSpec spec;
   spec.frameCount = 2;
-  spec.Night = false;
+  spec.night = false;
   QString error;
-  ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+  ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
   // No launcher in the BAT folder: a launch would fail.
   ASSERT_FALSE(QFile::exists(App.folders.bat + QStringLiteral("/SC4BatLauncher.exe")));
   App.DevMode = true;
@@ -468,12 +468,16 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeExportSpec spec = earlierSpec;
-    spec.Seed = 5;  // other pictures than the earlier set's
+    spec.seed = 5;  // other pictures than the earlier set's
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     c.spoil(App.folders.temp);
+    // The options of the set loaded before need confirming again once an
+    // intake has started.
+    App.AnimState.OptionsConfirmed = true;
     App.DevMode = true;
     RunThroughTimer();
+    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
 
     EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.status));
     EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
@@ -495,16 +499,21 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
   };
   const Case cases[] = {
       {"Anim.inf cannot be written",
-       [] { ASSERT_TRUE(QDir().mkpath(App.set.folder + QStringLiteral("/Anim.inf"))); }, FrameFolder()},
+       [&] {
+         // The staging folder the intake builds the set in.
+         const QString staging = App.folders.temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(FrameFolder()).fileName();
+         ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
+       },
+       FrameFolder()},
       {"the work folder went away",
        [&] { ASSERT_TRUE(QDir().rename(App.folders.roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeExportSpec spec = earlierSpec;
-    spec.Seed = 3;
+    spec.seed = 3;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     status->onCaption = [&](const QString& text) {
       if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
     };
@@ -528,7 +537,7 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
   // The stand-in exports into its own BAT folder; this run looks elsewhere.
   App.folders.temp = root.filePath(QStringLiteral("other temp"));
   ASSERT_TRUE(QDir().mkpath(App.folders.temp));
@@ -571,9 +580,9 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   earlierSpec.frameCount = 1;
   PrepareEarlierSet(earlierSpec);
   FakeExportSpec spec = earlierSpec;
-  spec.Seed = 9;
+  spec.seed = 9;
   QString error;
-  ASSERT_TRUE(Install_FakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // gmax stays open long after the export is written.
   qputenv(kFakeGmaxMsVariable, "4000");
 
@@ -684,9 +693,9 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
     SCOPED_TRACE(c.what);
     FakeExportSpec spec;
     spec.frameCount = 1;
-    spec.Night = false;
+    spec.night = false;
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     for (const QString& name : QDir(App.folders.temp).entryList({QLatin1String(c.spoil)}, QDir::Files))
       if (*c.spoil) QFile::remove(App.folders.temp + QLatin1Char('/') + name);
     App.DevMode = true;

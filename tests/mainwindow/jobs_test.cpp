@@ -8,8 +8,7 @@
 
 #include "core/app_state.h"
 #include "framesets/frame_loader.h"
-#include "framesets/frame_set_fixture.h"
-#include "framesets/load_workflows.h"
+#include "window_frame_set_fixture.h"
 #include "framesets/trimming.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
@@ -99,16 +98,16 @@ const QStringList kLoadFailedEnd = {
     QStringLiteral("Pointer 0"),
 };
 
-class JobSequenceTest : public FrameSetTest {
+class JobSequenceTest : public WindowFrameSetTest {
  public:
   void SetUp() override {
-    FrameSetTest::SetUp();
+    WindowFrameSetTest::SetUp();
     label = std::make_unique<LoggedLabel>(&host_.log);
     App.StatusLabel = label.get();
   }
   void TearDown() override {
     App.StatusLabel = nullptr;
-    FrameSetTest::TearDown();
+    WindowFrameSetTest::TearDown();
   }
   QStringList Seen() const {
     QStringList seen = test::foldJobLoops(host_.log);

@@ -8,8 +8,7 @@
 #include "core/app_state.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
-#include "framesets/frame_set_fixture.h"
-#include "framesets/load_workflows.h"
+#include "window_frame_set_fixture.h"
 
 namespace roz {
 
@@ -33,7 +32,7 @@ const QStringList kLoadFailed = {
     QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer 0"),
 };
 
-class LoadWorkflowTest : public FrameSetTest {
+class LoadWorkflowTest : public WindowFrameSetTest {
  public:
   void Start() {
     host_.log.clear();
@@ -190,7 +189,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
   App.set.pics.clear();
-  ASSERT_TRUE(readActiveAnimInf(App.set.folder));
+  ASSERT_TRUE(readActiveSet(App.set.folder));
   const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.
@@ -238,6 +237,70 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   for (int z = 0; z < 5; ++z)
     EXPECT_TRUE(host_.log.lastIndexOf(QStringLiteral("Zoom %1 8000000f").arg(z)) >
                 host_.log.lastIndexOf(QStringLiteral("Zoom %1 80ffff").arg(z)));
+}
+
+// Loading the active set under the window: the busy state, the zoom and view
+// at work in the loading colour on their buttons, the pointer per view, a
+// progress text and a yield per frame. A load that ends well keeps a copy of
+// the zooms for Reset and starts at the first frame; one that stops or fails
+// keeps no copy.
+TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
+  WriteSet(1, false);
+  ASSERT_TRUE(readActiveSet(App.set.folder));
+  App.CurFrame = 7;
+  App.AnimState.SeqDirty = true;
+  Start();
+  QString why = QStringLiteral("stale");
+  ASSERT_TRUE(loadActiveSet(&why));
+  EXPECT_TRUE(why.isEmpty());
+  EXPECT_EQ(App.ZoomsSaved.size(), 5);
+  EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
+  EXPECT_EQ(App.CurZoom, 0);
+  EXPECT_EQ(App.CurView, 3);
+  EXPECT_EQ(App.CurFrame, 0);
+  EXPECT_FALSE(App.AnimState.SeqDirty);
+
+  QStringList log = {QStringLiteral("CmdStt 0")};
+  QStringList captions;
+  const char* letters = "SENW";
+  for (int z = 4; z >= 0; --z) {
+    log << QStringLiteral("Zoom %1 80ffff").arg(z);
+    for (int v = 0; v < 4; ++v) {
+      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer 2")
+          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 8000000f").arg(v);
+      for (int f = 1; f <= 2; ++f)
+        captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
+                        .arg(z + 1)
+                        .arg(QLatin1Char(letters[v]))
+                        .arg(f);
+    }
+    log << QStringLiteral("Zoom %1 8000000f").arg(z);
+  }
+  EXPECT_EQ(host_.log, log);
+  EXPECT_EQ(label_.captions, captions);
+  EXPECT_EQ(host_.yields, 40);
+  EXPECT_EQ(host_.beeps, 0);
+
+  // Stopped with ABORT: nothing kept for Reset.
+  host_.onYield = [](int n) {
+    if (n == 45) App.AbortFlag = true;
+  };
+  why = QStringLiteral("stale");
+  EXPECT_FALSE(loadActiveSet(&why));
+  host_.onYield = nullptr;
+  EXPECT_TRUE(why.isEmpty());
+  ASSERT_EQ(App.ZoomsSaved.size(), 5);
+  for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+
+  // A picture it cannot read: nothing kept for Reset either.
+  App.AbortFlag = false;
+  ASSERT_TRUE(loadActiveSet());
+  ASSERT_FALSE(App.ZoomsSaved[4] == ZoomLevel());
+  WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");
+  EXPECT_FALSE(loadActiveSet(&why));
+  EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
+  ASSERT_EQ(App.ZoomsSaved.size(), 5);
+  for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
-#include "framesets/load_workflows.h"
 #include "framesets/trimming.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/main_window.h"
@@ -100,17 +99,13 @@ class MakeDatJobTest : public ::testing::Test {
   // and the reload it schedules.
   void Take_In(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(Write_FakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     HostJobContext context;
-    RenderTally tally;
-    ASSERT_EQ(Import_TGA(context, tally), kIntakeOk);
-    ASSERT_EQ(Check_TGAset(context, tally), kIntakeOk);
-    App.set.frameCount += 1;
-    App.set.picCount = tally.count;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
-    ASSERT_TRUE(readActiveAnimInf(App.set.folder));
-    ASSERT_TRUE(Commit_IntakeFolder(&error)) << error.toStdString();
-    ASSERT_TRUE(LoadBMP_SetAll(&error)) << error.toStdString();
+    IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
+    ASSERT_EQ(taken.end, IntakeEnd::Taken);
+    App.set = std::move(taken.set);
+    App.MaxTrimSize = taken.trimSize;
+    ASSERT_TRUE(loadActiveSet(&error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
     QDir(App.folders.temp).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(App.folders.temp));
@@ -212,8 +207,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.modelName = QStringLiteral("FakeMill");
   spec.groupId = 0x00C0FFEE;
   spec.frameCount = 3;
-  spec.Night = true;
-  spec.Targets = 4;
+  spec.night = true;
+  spec.targets = 4;
   Take_In(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);

@@ -15,8 +15,7 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
-#include "framesets/load_workflows.h"
-#include "framesets/frame_set_fixture.h"
+#include "window_frame_set_fixture.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -48,7 +47,7 @@ QByteArray ReadAll(const QString& path) {
   return f.readAll();
 }
 
-class TrimTest : public FrameSetTest {
+class TrimTest : public WindowFrameSetTest {
  public:
 
   // Every record of Pics names files that hold the view's trim box cut out of
@@ -183,7 +182,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 
   // Anim.inf as written, then the scheduled reload.
   App.set.pics.clear();
-  ASSERT_TRUE(readActiveAnimInf(App.set.folder));
+  ASSERT_TRUE(readActiveSet(App.set.folder));
   EXPECT_TRUE(App.set.trimmed);
   EXPECT_EQ(App.set.picCount, 220);
   EXPECT_EQ(App.set.frameCount, 10);

@@ -382,12 +382,10 @@ TEST_F(DbpfWriterTest, ModelReaderReadsWhatTheWriterWrites) {
   ASSERT_EQ(pkg.dir.size(), 2);  // the model entry went in compressed
   EXPECT_EQ(pkg.dir[1], (DirEntry{kTypeModel, kGroup, kInst, static_cast<uint32_t>(text.size())}));
 
-  Reset_ProgramState();
-  App.folders.temp = plugins_;
   QString error;
-  ASSERT_TRUE(Read_ModelSize("Model.SC4Model", &error)) << error.toStdString();
-  EXPECT_EQ(App.set.modelSize, (ModelSize{12.345679, 2, 5.25}));
-  Reset_ProgramState();
+  const std::optional<ModelSize> size = readModelSize(plugins_, "Model.SC4Model", &error);
+  ASSERT_TRUE(size) << error.toStdString();
+  EXPECT_EQ(*size, (ModelSize{12.345679, 2, 5.25}));
 }
 
 }  // namespace roz

@@ -11,14 +11,14 @@ namespace roz {
 
 namespace {
 
-void SetError(QString* error, const QString& text) {
+void setError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }
   return true;
@@ -26,15 +26,15 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
 
 }  // namespace
 
-ModelSize FakeExport_ModelSize(const FakeExportSpec& spec) {
-  const FakeGrid grid = FakeTarget_Grid(spec.Targets);
-  const double base = 10.0 + (spec.Seed % 7) * 1.5;
-  return {base * grid.Cols, base * 0.75, base * grid.rows};
+ModelSize fakeExportModelSize(const FakeExportSpec& spec) {
+  const FakeGrid grid = fakeTargetGrid(spec.targets);
+  const double base = 10.0 + (spec.seed % 7) * 1.5;
+  return {base * grid.cols, base * 0.75, base * grid.rows};
 }
 
-bool FakeExport_Check(const FakeExportSpec& spec, QString* error) {
+bool checkFakeExportSpec(const FakeExportSpec& spec, QString* error) {
   if (spec.modelName.isEmpty()) {
-    SetError(error, QStringLiteral("The model name is empty."));
+    setError(error, QStringLiteral("The model name is empty."));
     return false;
   }
   for (QChar c : spec.modelName) {
@@ -42,22 +42,22 @@ bool FakeExport_Check(const FakeExportSpec& spec, QString* error) {
     // not make a file name.
     if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
         QStringLiteral(":*?\"<>|").contains(c)) {
-      SetError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.").arg(spec.modelName, c));
+      setError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.").arg(spec.modelName, c));
       return false;
     }
   }
   if (spec.frameCount < 1 || spec.frameCount > kFakeMaxFrames) {
-    SetError(error, QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.frameCount).arg(kFakeMaxFrames));
+    setError(error, QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.frameCount).arg(kFakeMaxFrames));
     return false;
   }
-  if (spec.Targets < 1 || spec.Targets > kFakeMaxTargets) {
-    SetError(error, QStringLiteral("The target count %1 is not between 1 and %2.").arg(spec.Targets).arg(kFakeMaxTargets));
+  if (spec.targets < 1 || spec.targets > kFakeMaxTargets) {
+    setError(error, QStringLiteral("The target count %1 is not between 1 and %2.").arg(spec.targets).arg(kFakeMaxTargets));
     return false;
   }
   return true;
 }
 
-QString FakeRender_Name(int32_t target, int32_t frame, bool night, int32_t zoom, int32_t view) {
+QString fakeRenderName(int32_t target, int32_t frame, bool night, int32_t zoom, int32_t view) {
   const QString frameText = frame < 0 ? QStringLiteral("CGF___") : QStringLiteral("%1").arg(frame, 6, 10, QLatin1Char('0'));
   return QStringLiteral("Render%1_%2_%3_Z%4%5.TGA")
       .arg(target, 2, 10, QLatin1Char('0'))
@@ -66,34 +66,34 @@ QString FakeRender_Name(int32_t target, int32_t frame, bool night, int32_t zoom,
       .arg(QStringLiteral("ESWN").at(view & 3));
 }
 
-bool Write_FakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error, QStringList* written) {
-  if (!FakeExport_Check(spec, error)) return false;
+bool writeFakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error, QStringList* written) {
+  if (!checkFakeExportSpec(spec, error)) return false;
   if (!QDir().mkpath(tempFolder)) {
-    SetError(error, QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(tempFolder)));
+    setError(error, QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(tempFolder)));
     return false;
   }
   const QDir dir(tempFolder);
   QStringList names;
   const auto put = [&](const QString& name, const QByteArray& bytes) {
-    if (!WriteWhole(dir.filePath(name), bytes, error)) return false;
+    if (!writeWhole(dir.filePath(name), bytes, error)) return false;
     names << name;
     return true;
   };
 
-  const QString modelFile = FakeModel_FileName(spec.modelName, spec.groupId);
-  if (!put(modelFile, FakeModel_Package(spec.modelName, spec.groupId, FakeExport_ModelSize(spec)))) return false;
+  const QString modelFile = fakeModelFileName(spec.modelName, spec.groupId);
+  if (!put(modelFile, fakeModelPackage(spec.modelName, spec.groupId, fakeExportModelSize(spec)))) return false;
 
   // Frames 0 to the last, then the centre-marker set.
   for (int32_t f = 0; f <= spec.frameCount; ++f) {
     const int32_t frame = f < spec.frameCount ? f : -1;
     for (int32_t zoom = 0; zoom < 5; ++zoom) {
       for (int32_t view = 0; view < 4; ++view) {
-        for (int night = 0; night < (spec.Night ? 2 : 1); ++night) {
-          const FakePicture picture = FakeRender_Picture(spec, frame, zoom, view, night != 0);
-          for (int32_t t = 0; t < FakeZoom_Targets(spec, zoom); ++t) {
-            const FakePicture target = FakeRender_Target(spec, picture, zoom, t);
-            const QByteArray tga = Tga_EncodeRle(target.width, target.height, FakePicture_BottomUp(target), true);
-            if (!put(FakeRender_Name(t, frame, night != 0, zoom, view), tga)) return false;
+        for (int night = 0; night < (spec.night ? 2 : 1); ++night) {
+          const FakePicture picture = fakeRenderPicture(spec, frame, zoom, view, night != 0);
+          for (int32_t t = 0; t < fakeZoomTargets(spec, zoom); ++t) {
+            const FakePicture target = fakeRenderTarget(spec, picture, zoom, t);
+            const QByteArray tga = encodeTgaRle(target.width, target.height, fakePictureBottomUp(target), true);
+            if (!put(fakeRenderName(t, frame, night != 0, zoom, view), tga)) return false;
           }
         }
       }

@@ -28,9 +28,9 @@ struct FakeExportSpec {
   QString modelName = QStringLiteral("FakeProp");  // no "-", no path separators
   uint32_t groupId = 0x5AC4F00D;
   int32_t frameCount = 8;   // animation frames 0 to FrameCount - 1 (1-1000)
-  bool Night = true;        // night renders beside the day renders
-  int32_t Targets = 1;      // 256x256 targets per picture at zoom 5 (1-16)
-  uint32_t Seed = 1;        // varies colours, phase and the model's size
+  bool night = true;        // night renders beside the day renders
+  int32_t targets = 1;      // 256x256 targets per picture at zoom 5 (1-16)
+  uint32_t seed = 1;        // varies colours, phase and the model's size
 };
 
 inline constexpr int32_t kFakeMaxFrames = 1000;
@@ -39,14 +39,14 @@ inline constexpr char kFakeMarkerName[] = "EXPEND_FakeBAT.gmax";
 
 // The model's width, height and depth in metres that the package states:
 // larger for more targets, varied by the seed.
-ModelSize FakeExport_ModelSize(const FakeExportSpec& spec);
+ModelSize fakeExportModelSize(const FakeExportSpec& spec);
 
 // True when such an export can be written; else false with the reason.
-bool FakeExport_Check(const FakeExportSpec& spec, QString* error = nullptr);
+bool checkFakeExportSpec(const FakeExportSpec& spec, QString* error = nullptr);
 
 // The render name of one target (0-99) of one frame (-1: the centre marker
 // set), zoom index 0-4 and view index 0-3 (the BAT's order E, S, W, N).
-QString FakeRender_Name(int32_t target, int32_t frame, bool night, int32_t zoom, int32_t view);
+QString fakeRenderName(int32_t target, int32_t frame, bool night, int32_t zoom, int32_t view);
 
 // Writes the whole export set into tempFolder (created when missing). Each
 // file is written under a temporary name and renamed when complete; existing
@@ -54,7 +54,7 @@ QString FakeRender_Name(int32_t target, int32_t frame, bool night, int32_t zoom,
 // marker comes last, so a set with its marker is whole. False with the
 // reason in *error on a bad spec or a failed write. `written` (when given)
 // receives the file names, marker last.
-bool Write_FakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error = nullptr,
+bool writeFakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error = nullptr,
                       QStringList* written = nullptr);
 
 }  // namespace roz

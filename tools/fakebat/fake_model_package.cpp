@@ -6,14 +6,14 @@
 
 namespace roz {
 
-QString FakeModel_FileName(const QString& modelName, uint32_t groupId) {
+QString fakeModelFileName(const QString& modelName, uint32_t groupId) {
   return QStringLiteral("SC4BAT-%1-0x%2-0x%3.SC4Model")
       .arg(modelName)
       .arg(groupId, 8, 16, QLatin1Char('0'))
       .arg(kFakeModelInstance, 0, 16);
 }
 
-QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const ModelSize& dims) {
+QByteArray fakeModelPackage(const QString& modelName, uint32_t groupId, const ModelSize& dims) {
   const auto number = [](double v) { return QString::number(v, 'f', 6); };
   const QByteArray model = QStringLiteral("<Model Name=\"%1\" Width=\"%2\" Height=\"%3\" Depth=\"%4\" />\r\n")
                                .arg(modelName, number(dims.width), number(dims.height), number(dims.depth))

@@ -21,7 +21,7 @@ namespace roz {
 
 inline constexpr uint32_t kFakeModelInstance = 0x30000;
 
-QString FakeModel_FileName(const QString& modelName, uint32_t groupId);
-QByteArray FakeModel_Package(const QString& modelName, uint32_t groupId, const ModelSize& dims);
+QString fakeModelFileName(const QString& modelName, uint32_t groupId);
+QByteArray fakeModelPackage(const QString& modelName, uint32_t groupId, const ModelSize& dims);
 
 }  // namespace roz

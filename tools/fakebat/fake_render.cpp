@@ -21,7 +21,7 @@ struct Premul {
 };
 
 // Lays src over dst.
-Premul Over(const Premul& src, const Premul& dst) {
+Premul over(const Premul& src, const Premul& dst) {
   const double k = 1.0 - src.A;
   return {src.R + dst.R * k, src.G + dst.G * k, src.B + dst.B * k, src.A + dst.A * k};
 }
@@ -30,7 +30,7 @@ Premul Paint(const Rgb& c, double alpha) { return {c.R * alpha, c.G * alpha, c.B
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
+Rgb mix(const Rgb& a, const Rgb& b, double t) {
   return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
 }
 
@@ -38,7 +38,7 @@ Rgb Scale(const Rgb& c, double k) { return {c.R * k, c.G * k, c.B * k}; }
 
 // The view's disc colour (views in the BAT's order E, S, W, N), shifted a
 // little by the seed.
-Rgb ViewColour(int32_t view, uint32_t seed) {
+Rgb viewColour(int32_t view, uint32_t seed) {
   static const Rgb kBase[4] = {{220, 70, 60}, {70, 190, 80}, {70, 110, 230}, {230, 180, 50}};
   const double shift = static_cast<double>(seed % 41) - 20.0;
   const Rgb& b = kBase[view & 3];
@@ -50,12 +50,12 @@ Rgb ViewColour(int32_t view, uint32_t seed) {
 double Soft(double d, double edge) { return Clamp01(d / edge + 0.5); }
 
 // Angular distance between two angles, 0 to pi.
-double AngleApart(double a, double b) {
+double angleApart(double a, double b) {
   double d = std::fmod(std::fabs(a - b), 2 * std::numbers::pi);
   return d > std::numbers::pi ? 2 * std::numbers::pi - d : d;
 }
 
-void Store(QByteArray& pixels, int64_t at, const Premul& p) {
+void store(QByteArray& pixels, int64_t at, const Premul& p) {
   const auto byte = [](double v) { return static_cast<char>(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)))); };
   char* px = pixels.data() + at;
   px[0] = byte(p.B);
@@ -64,21 +64,21 @@ void Store(QByteArray& pixels, int64_t at, const Premul& p) {
   px[3] = byte(p.A * 255.0);
 }
 
-void DrawMarker(FakePicture& pic) {
+void drawMarker(FakePicture& pic) {
   const double cx = pic.width / 2.0, cy = pic.height / 2.0;
   const double radius = std::max(1.0, std::min(pic.width, pic.height) / 64.0);
   for (int32_t y = 0; y < pic.height; ++y)
     for (int32_t x = 0; x < pic.width; ++x) {
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d <= radius) Store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, Paint({255, 255, 255}, 1.0));
+      if (d <= radius) store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, Paint({255, 255, 255}, 1.0));
     }
 }
 
-void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int32_t view, bool night) {
+void drawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int32_t view, bool night) {
   const double m = std::min(pic.width, pic.height);
   const double cx = pic.width / 2.0, cy = pic.height / 2.0;
   const double loop = static_cast<double>(frame) / std::max(1, spec.frameCount);
-  const double phase = (spec.Seed % 16) / 16.0;
+  const double phase = (spec.seed % 16) / 16.0;
   const double edge = std::max(0.75, m / 48.0);
 
   // Pedestal: a fixed block under the disc.
@@ -92,8 +92,8 @@ void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int3
   const double radius = 0.2 * m;
   const double dx = cx, dy = cy - 0.06 * m - 0.12 * m * std::fabs(std::sin(std::numbers::pi * (loop + phase)));
   const double spokeAngle = 2 * std::numbers::pi * (loop + phase) + view * std::numbers::pi / 2;
-  const Rgb body = night ? Scale(ViewColour(view, spec.Seed), 0.3) : ViewColour(view, spec.Seed);
-  const Rgb spoke = night ? window : Mix(ViewColour(view, spec.Seed), {255, 255, 255}, 0.6);
+  const Rgb body = night ? Scale(viewColour(view, spec.seed), 0.3) : viewColour(view, spec.seed);
+  const Rgb spoke = night ? window : mix(viewColour(view, spec.seed), {255, 255, 255}, 0.6);
 
   for (int32_t y = 0; y < pic.height; ++y) {
     const double py = y + 0.5;
@@ -116,47 +116,47 @@ void DrawModel(FakePicture& pic, const FakeExportSpec& spec, int32_t frame, int3
       const double disc = Soft(radius - d, edge);
       if (disc > 0) {
         const double angle = std::atan2(py - dy, px - dx);
-        const bool onSpoke = d > 0.2 * radius && AngleApart(angle, spokeAngle) < 0.35;
-        out = Over(Paint(onSpoke ? spoke : body, disc), out);
+        const bool onSpoke = d > 0.2 * radius && angleApart(angle, spokeAngle) < 0.35;
+        out = over(Paint(onSpoke ? spoke : body, disc), out);
       }
-      if (out.A > 0) Store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, out);
+      if (out.A > 0) store(pic.pixels, (static_cast<int64_t>(y) * pic.width + x) * 4, out);
     }
   }
 }
 
 }  // namespace
 
-FakeGrid FakeTarget_Grid(int32_t targets) {
+FakeGrid fakeTargetGrid(int32_t targets) {
   if (targets <= 1) return {1, 1};
   const int32_t cols = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(targets))));
   const int32_t rows = static_cast<int32_t>(std::floor(static_cast<double>(targets) / cols + 0.99));
   return {rows, cols};
 }
 
-int32_t FakeZoom_Targets(const FakeExportSpec& spec, int32_t zoom) {
-  return zoom == 4 ? std::max(1, spec.Targets) : 1;
+int32_t fakeZoomTargets(const FakeExportSpec& spec, int32_t zoom) {
+  return zoom == 4 ? std::max(1, spec.targets) : 1;
 }
 
-FakePicture FakeRender_Picture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night) {
+FakePicture fakeRenderPicture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night) {
   FakePicture pic;
   const int32_t size = 16 << std::clamp(zoom, 0, 4);
   pic.width = pic.height = size;
-  if (FakeZoom_Targets(spec, zoom) > 1) {
-    const FakeGrid grid = FakeTarget_Grid(spec.Targets);
-    pic.width = grid.Cols * kCell;
+  if (fakeZoomTargets(spec, zoom) > 1) {
+    const FakeGrid grid = fakeTargetGrid(spec.targets);
+    pic.width = grid.cols * kCell;
     pic.height = grid.rows * kCell;
   }
   pic.pixels = QByteArray(static_cast<qsizetype>(pic.width) * pic.height * 4, '\0');
-  if (frame < 0) DrawMarker(pic);
-  else DrawModel(pic, spec, frame, view, night);
+  if (frame < 0) drawMarker(pic);
+  else drawModel(pic, spec, frame, view, night);
   return pic;
 }
 
-FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& picture, int32_t zoom, int32_t target) {
-  if (FakeZoom_Targets(spec, zoom) <= 1) return picture;
-  const FakeGrid grid = FakeTarget_Grid(spec.Targets);
-  const int32_t left = (target % grid.Cols) * kCell;
-  const int32_t top = (target / grid.Cols) * kCell;
+FakePicture fakeRenderTarget(const FakeExportSpec& spec, const FakePicture& picture, int32_t zoom, int32_t target) {
+  if (fakeZoomTargets(spec, zoom) <= 1) return picture;
+  const FakeGrid grid = fakeTargetGrid(spec.targets);
+  const int32_t left = (target % grid.cols) * kCell;
+  const int32_t top = (target / grid.cols) * kCell;
   FakePicture cell;
   cell.width = cell.height = kCell;
   cell.pixels = QByteArray(static_cast<qsizetype>(kCell) * kCell * 4, '\0');
@@ -168,7 +168,7 @@ FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& pic
   return cell;
 }
 
-QByteArray FakePicture_BottomUp(const FakePicture& picture) {
+QByteArray fakePictureBottomUp(const FakePicture& picture) {
   QByteArray out(picture.pixels.size(), '\0');
   const qsizetype row = static_cast<qsizetype>(picture.width) * 4;
   for (int32_t y = 0; y < picture.height; ++y)

@@ -33,24 +33,24 @@ struct FakePicture {
 
 struct FakeGrid {
   int32_t rows = 1;
-  int32_t Cols = 1;
+  int32_t cols = 1;
 };
 
 // The cell grid for n targets (n of 1 gives 1 x 1).
-FakeGrid FakeTarget_Grid(int32_t targets);
+FakeGrid fakeTargetGrid(int32_t targets);
 
 // The number of targets of a picture at zoom index 0-4.
-int32_t FakeZoom_Targets(const FakeExportSpec& spec, int32_t zoom);
+int32_t fakeZoomTargets(const FakeExportSpec& spec, int32_t zoom);
 
 // The whole picture of one frame (-1: the centre marker), zoom index 0-4 and
 // view index 0-3, before it is cut into targets.
-FakePicture FakeRender_Picture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night);
+FakePicture fakeRenderPicture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night);
 
 // Target t of a picture at zoom index zoom: the picture itself for a single
 // target, else its 256x256 cell t of the grid.
-FakePicture FakeRender_Target(const FakeExportSpec& spec, const FakePicture& picture, int32_t zoom, int32_t target);
+FakePicture fakeRenderTarget(const FakeExportSpec& spec, const FakePicture& picture, int32_t zoom, int32_t target);
 
 // The rows of a picture bottom-up, as a render file stores them.
-QByteArray FakePicture_BottomUp(const FakePicture& picture);
+QByteArray fakePictureBottomUp(const FakePicture& picture);
 
 }  // namespace roz

@@ -14,7 +14,7 @@ constexpr int kAttributesTypeAt = 494;
 bool SamePixel(const char* a, const char* b) { return std::memcmp(a, b, 4) == 0; }
 
 // Packs one row of n pixels.
-void PackRow(const char* row, int32_t n, QByteArray& out) {
+void packRow(const char* row, int32_t n, QByteArray& out) {
   int32_t i = 0;
   while (i < n) {
     int32_t run = 1;
@@ -38,7 +38,7 @@ void PackRow(const char* row, int32_t n, QByteArray& out) {
 
 }  // namespace
 
-QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& pixels, bool preMultiplied) {
+QByteArray encodeTgaRle(int32_t width, int32_t height, const QByteArray& pixels, bool preMultiplied) {
   if (width < 1 || width > 32767 || height < 1 || height > 32767) return {};
   if (pixels.size() != static_cast<qsizetype>(width) * height * 4) return {};
 
@@ -49,7 +49,7 @@ QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& pixels
   out[16] = 32;
   out[17] = 0x08;  // 8 alpha bits, bottom-left origin
   for (int32_t y = 0; y < height; ++y)
-    PackRow(pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
+    packRow(pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
 
   const uint32_t extensionAt = static_cast<uint32_t>(out.size());
   QByteArray extension(kExtensionSize, '\0');

@@ -15,6 +15,6 @@ namespace roz {
 // is 4 when the colour is pre-multiplied by alpha, else 3 (useful alpha).
 // Empty result when the sizes are not 1-32767 or Pixels does not hold
 // Width x Height x 4 bytes.
-QByteArray Tga_EncodeRle(int32_t width, int32_t height, const QByteArray& pixels, bool preMultiplied);
+QByteArray encodeTgaRle(int32_t width, int32_t height, const QByteArray& pixels, bool preMultiplied);
 
 }  // namespace roz

@@ -1,0 +1,162 @@
+// The new set of an intake moves into the work folder only when the whole
+// run has succeeded; a failed run leaves the old set as it was.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "intake_run_fixture.h"
+
+namespace roz {
+
+namespace {
+
+using namespace intakefix;
+
+// ---- The old set, the commit and the discard --------------------------------
+
+TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
+  WriteOldSet("Fountain");
+  WriteExport({0, 1, 1, true, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  // An export again into the same folder keeps the IDs stored there.
+  EXPECT_EQ(set_.groupIdText, "ABCDEF01");
+  EXPECT_EQ(set_.instanceIdText, "12340000");
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  const QMap<QString, QByteArray> built = Snapshot(set_.folder);
+
+  QString error;
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_, &error)) << error.toStdString();
+  EXPECT_EQ(QDir::cleanPath(set_.folder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  QMap<QString, QByteArray> now = Snapshot(set_.folder);
+  EXPECT_EQ(now.take("keep/notes.txt"), "the user's own");
+  EXPECT_EQ(now, built);  // the old picture is gone, the new set whole
+  EXPECT_TRUE(ReadBack());
+  EXPECT_EQ(set_.groupIdText, "ABCDEF01");
+  EXPECT_EQ(set_.instanceIdText, "12340000");
+  EXPECT_EQ(intakeFinalFolder(set_, folders_), "");
+}
+
+TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_));
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_TRUE(ReadBack());
+  EXPECT_EQ(set_.instanceIdText, "88000000");
+  // Nothing is pending any more; a discard now touches nothing of the set.
+  EXPECT_FALSE(commitIntakeFolder(set_, folders_));
+  const QMap<QString, QByteArray> committed = Snapshot(folders_.roz);
+  discardIntakeFolder(set_, folders_);
+  EXPECT_EQ(Snapshot(folders_.roz), committed);
+  EXPECT_EQ(QDir::cleanPath(set_.folder), QDir::cleanPath(Roz("Fountain")));
+}
+
+TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
+  // The work folder's entry is a link to a folder elsewhere: the new set
+  // takes the link's place, the linked folder keeps everything.
+  const QString elsewhere = dir_.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere + "/sub"));
+  ASSERT_TRUE(WriteFile(elsewhere + "/Anim.inf",
+                        "Fountain\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n"));
+  ASSERT_TRUE(WriteFile(elsewhere + "/sub/x.txt", "x"));
+  const QMap<QString, QByteArray> before = Snapshot(elsewhere);
+  ASSERT_TRUE(QFile::link(elsewhere, Roz("Fountain")));
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  EXPECT_EQ(set_.groupIdText, "ABCDEF01");
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_));
+  EXPECT_FALSE(QFileInfo(Roz("Fountain")).isSymLink());
+  EXPECT_TRUE(QFileInfo(Roz("Fountain/Anim.inf")).isFile());
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_EQ(Snapshot(elsewhere), before);
+}
+
+TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
+  WriteOldSet("Fountain");
+  const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  // Neither a rename nor a copy can put the new set in place.
+  Inject_FileFault(FileOp::Rename, set_.folder);
+  Inject_FileFault(FileOp::Copy, QDir(set_.folder).filePath("Anim.inf"));
+  QString error;
+  EXPECT_FALSE(commitIntakeFolder(set_, folders_, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_EQ(Snapshot(Roz("Fountain")), before);
+  discardIntakeFolder(set_, folders_);
+  EXPECT_EQ(Snapshot(Roz("Fountain")), before);
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+}
+
+TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
+  // A work folder on another volume than the temp folder: the staging folder
+  // cannot be renamed into it, so its files are copied into place.
+  WriteOldSet("Fountain");
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  const QMap<QString, QByteArray> built = Snapshot(set_.folder);
+  Inject_FileFault(FileOp::Rename, set_.folder);
+  QString error;
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_, &error)) << error.toStdString();
+  Clear_FileFaults();
+  EXPECT_EQ(QDir::cleanPath(set_.folder), QDir::cleanPath(Roz("Fountain")));
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  QMap<QString, QByteArray> now = Snapshot(set_.folder);
+  now.remove("keep/notes.txt");
+  EXPECT_EQ(now, built);
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  EXPECT_TRUE(ReadBack());
+}
+
+TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
+  WriteOldSet("Fountain");
+  const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
+  WriteExport({0, 0, 1, false, true});
+  WriteTemp(RenderName(1, "000000", false, 3, 'S'), DayRender().left(30));
+  EXPECT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Failed);
+  EXPECT_GT(tally_.count, 0);  // it got under way before the broken render
+  discardIntakeFolder(set_, folders_);
+  EXPECT_EQ(set_.folder, "");
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+  EXPECT_EQ(Snapshot(Roz("Fountain")), before);
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+}
+
+TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
+  // A.1 exported first, committed; then A.2 goes into the same folder A.
+  WriteExport({0, 0, 1, false, true}, "A.1");
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_));
+  for (const QString& f : QDir(folders_.temp).entryList(QDir::Files)) QFile::remove(Temp(f));
+
+  options_.random = [] { return 0.0; };
+  WriteExport({0, 0, 1, false, true}, "A.2");
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  EXPECT_EQ(set_.modelName, "A.1");
+  EXPECT_EQ(set_.instanceIdText, "88000000");
+  EXPECT_EQ(set_.pics[0].dayNames[0].left(4), "A.1_");
+  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+  FinishRun();
+  ASSERT_TRUE(commitIntakeFolder(set_, folders_));
+  EXPECT_EQ(WorkFolderEntries(), QStringList{"A"});
+}
+
+}  // namespace
+
+}  // namespace roz
