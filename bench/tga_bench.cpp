@@ -101,7 +101,6 @@ BENCHMARK(BM_TgaToFramePictures);
 void BM_TGA_to_BMP(benchmark::State& state) {
   QTemporaryDir dir;
   Reset_ProgramState();
-  Build_BlendTables();
   QDir(dir.path()).mkdir("temp");
   QDir(dir.path()).mkdir("M");
   App.folders.temp = dir.filePath("temp");

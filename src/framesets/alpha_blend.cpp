@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app_state.h"
+#include "core/blend_tables.h"
 
 namespace roz {
 
@@ -10,7 +10,8 @@ int32_t blendAlpha(int32_t a, int32_t c1, int32_t c2) {
   a = std::clamp(a, 0, 255);
   c1 = std::clamp(c1, 0, 255);
   c2 = std::clamp(c2, 0, 255);
-  return std::min(AlphaMulTab[a][c1] + InvAlphaMulTab[a][c2], 255);
+  const BlendTables& t = blendTables();
+  return std::min(t.alphaMul[size_t(a)][size_t(c1)] + t.invAlphaMul[size_t(a)][size_t(c2)], 255);
 }
 
 }  // namespace roz

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/blend_tables.h"
 #include "core/canvas.h"
 
 namespace roz {
@@ -141,6 +141,7 @@ int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backI
   const QImage alpha = as32Bit(alphaIn);
   const QImage back = as32Bit(backIn);
 
+  const auto& inv = blendTables().invAlphaMul;
   const int w = colour.width();
   for (int y = 0; y < colour.height(); ++y) {
     QRgb* c = reinterpret_cast<QRgb*>(colour.scanLine(y));
@@ -157,7 +158,7 @@ int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backI
       uint32_t out = cp & 0xFF000000u;
       for (int shift = 0; shift <= 16; shift += 8) {
         const uint32_t sum = ((cp >> shift) & 0xFFu) +
-                             uint32_t(InvAlphaMulTab[(ap >> shift) & 0xFFu][(bp >> shift) & 0xFFu]);
+                             uint32_t(inv[(ap >> shift) & 0xFFu][(bp >> shift) & 0xFFu]);
         out |= std::min(sum, 255u) << shift;
       }
       c[x] = out;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/blend_tables.h"
 #include "framesets/box_geometry.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
@@ -121,9 +121,10 @@ bool Compose_NightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
   const auto blend = [](const int32_t* mul, const int32_t* inv, unsigned char c1, unsigned char c2) {
     return static_cast<unsigned char>(std::min(mul[c1] + inv[c2], 255));
   };
+  const BlendTables& tables = blendTables();
   for (int64_t i = 0; i < count; ++i, n += 4, d += 4, a += 4) {
-    const int32_t* mul = AlphaMulTab[a[0]];
-    const int32_t* inv = InvAlphaMulTab[a[0]];
+    const int32_t* mul = tables.alphaMul[a[0]].data();
+    const int32_t* inv = tables.invAlphaMul[a[0]].data();
     n[0] = blend(mul, inv, n[0], dark.Blue[d[0]]);
     n[1] = blend(mul, inv, n[1], dark.Green[d[1]]);
     n[2] = blend(mul, inv, n[2], dark.Red[d[2]]);
@@ -145,9 +146,6 @@ TgaConvertResult Compose_NightTarget(const FrameSet& set, int32_t pictureIndex, 
                          .arg(t)
                          .arg(pictureIndex));
   }
-  // The tables are built at start-up; a composite without them would be black.
-  if (AlphaMulTab[255][255] != 255) Build_BlendTables();
-
   const QDir folder(set.folder);
   QByteArray files[3];
   FramePicture pics[3];
@@ -251,7 +249,6 @@ TgaConvertResult TGA_to_BMP(FrameSet& set, const QString& tempFolder, int32_t pi
     } else if (dayPic.width != pictures.width || dayPic.height != pictures.height) {
       composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
     } else {
-      if (AlphaMulTab[255][255] != 255) Build_BlendTables();
       Compose_NightPixels(pictures.Colour, dayPic.pixels, pictures.Mask);
     }
   }

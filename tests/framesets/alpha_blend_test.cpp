@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include <algorithm>
+
+#include "core/blend_tables.h"
 
 namespace roz {
 
 namespace {
 
-class BlendAlphaTest : public ::testing::Test {
- protected:
-  void SetUp() override { Build_BlendTables(); }
-  void TearDown() override { Build_BlendTables(); }
-};
-
-TEST_F(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
+TEST(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
   const struct {
     int32_t a, c1, c2, expected;
   } cases[] = {
@@ -34,10 +30,18 @@ TEST_F(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
     EXPECT_EQ(blendAlpha(c.a, c.c1, c.c2), c.expected) << c.a << " " << c.c1 << " " << c.c2;
 }
 
-TEST_F(BlendAlphaTest, SumIsCappedAt255) {
-  AlphaMulTab[200][250] = 200;
-  InvAlphaMulTab[200][250] = 100;
-  EXPECT_EQ(blendAlpha(200, 250, 250), 255);
+// The cap at 255 guards a sum the tables never reach: the two weights of an
+// alpha add up to one, and each product rounds to at most its colour's share.
+TEST(BlendAlphaTest, SumNeverReachesTheCap) {
+  const BlendTables& t = blendTables();
+  int32_t highest = 0;
+  for (size_t a = 0; a < 256; ++a)
+    for (size_t c1 = 0; c1 < 256; ++c1)
+      for (size_t c2 = 0; c2 < 256; ++c2)
+        highest = std::max(highest, t.alphaMul[a][c1] + t.invAlphaMul[a][c2]);
+  EXPECT_EQ(highest, 255);
+  EXPECT_EQ(blendAlpha(200, 250, 250), 250);
+  EXPECT_EQ(blendAlpha(255, 255, 255), 255);
 }
 
 }  // namespace

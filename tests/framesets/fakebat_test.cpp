@@ -458,7 +458,6 @@ TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Reset_ProgramState();
-    Build_BlendTables();
     QStringList shown;
     SetMsgPresenter([&shown](MsgRec& m) {
       shown << m.title;

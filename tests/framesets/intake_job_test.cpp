@@ -20,7 +20,6 @@ class IntakeJobTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    Build_BlendTables();
     App.folders.temp = dir_.path() + QStringLiteral("/temp");
     App.folders.roz = dir_.path() + QStringLiteral("/ROZ");
     ASSERT_TRUE(QDir().mkpath(App.folders.roz));

@@ -69,7 +69,6 @@ class IntakeTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    Build_BlendTables();
     NewFolders();
     App.StatusLabel = &status_;
     shown_.clear();

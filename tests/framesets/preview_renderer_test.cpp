@@ -36,7 +36,6 @@ QImage CodedBackground() {
 class PreviewRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    Build_BlendTables();
     view.present = true;
     view.boundingBox = EdgesBox(20, 30, 220, 130);  // 201 x 101, centre (120, 80)
     view.centreBox = CenterAt(118, 90);
@@ -340,7 +339,6 @@ TEST_F(PreviewRig, MissingPicturesLeaveThePreviewAsItWas) {
 }
 
 TEST(BlendPicsTest, PixelRules) {
-  Build_BlendTables();
   struct Case {
     const char* Name;
     QRgb Colour, Alpha, Back, Expected;
@@ -371,7 +369,6 @@ TEST(BlendPicsTest, PixelRules) {
 }
 
 TEST(BlendPicsTest, FourthByteAndFailures) {
-  Build_BlendTables();
   // The background pixel replaces all four bytes; a blended one keeps its own.
   QImage colour(2, 1, QImage::Format_ARGB32);
   colour.setPixel(0, 0, 0x40102030u);

@@ -43,7 +43,6 @@ class TgaToBmpTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    Build_BlendTables();
     // Each (re)start gets fresh folders, so that loops over cases start clean.
     const QString run = QStringLiteral("run%1/").arg(++runs_);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(run + "temp"));

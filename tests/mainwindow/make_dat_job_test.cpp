@@ -65,7 +65,6 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
     Reset_ExmOpt();
-    Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& m) {
       asked_ << m.title;
