@@ -8,7 +8,7 @@
 namespace roz {
 
 void Register_Jobs(MainWindow& window) {
-  Register_BatRunJob(window);
+  registerBatRunJob(window);
   Register_TrimAndLoadJobs(window);
   Register_MakeDatJob(window);
 }

@@ -204,7 +204,6 @@ class BatRunTest : public ::testing::Test {
       asked << rec.title;
       rec.answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
     });
-    Set_GmaxProbe([this] { return OurGmaxOpen(rootBytes); });
 
     form = std::make_unique<MainWindow>();
     form->onEndWork = [] {};
@@ -212,7 +211,7 @@ class BatRunTest : public ::testing::Test {
     form->show();
     ui = test::findControls(*form);
     ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
-    Register_BatRunJob(*form);
+    registerBatRunJob(*form, [this] { return OurGmaxOpen(rootBytes); });
     const std::function<void()> job = form->job(Command::RunBat);
     ASSERT_TRUE(job);
     form->setJob(Command::RunBat, [this, job] {
@@ -231,7 +230,6 @@ class BatRunTest : public ::testing::Test {
     App.StatusLabel = form ? ui.statusLine : nullptr;
     SetHost(nullptr);
     form.reset();
-    Set_GmaxProbe(nullptr);
     SetMsgPresenter(nullptr);
     Reset_ProgramState();
   }
