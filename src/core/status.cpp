@@ -23,22 +23,24 @@ constexpr StateLook kStates[] = {
 
 }  // namespace
 
+StatusLook statusLook(StatusState state) {
+  const int32_t index = static_cast<int32_t>(state);
+  if (index < 0 || index >= static_cast<int32_t>(std::size(kStates))) return {};
+  return {QLatin1String(kStates[index].Caption), kStates[index].Color};
+}
+
+QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown) {
+  if (text.isEmpty()) return statusLook(state).caption;
+  return text == QLatin1String("=") ? shown : text;
+}
+
 void Set_Status(StatusState state, const QString& text) {
   StatusLabelSink* label = App.StatusLabel;
   // Before the main window lends its label there is nowhere to show a status.
   if (!label) return;
-  QString defaultCaption;
   const int32_t index = static_cast<int32_t>(state);
-  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) {
-    const StateLook& look = kStates[index];
-    label->SetBackColor(look.Color);
-    defaultCaption = QLatin1String(look.Caption);
-  }
-  if (text.isEmpty()) {
-    label->SetCaption(defaultCaption);
-  } else if (text != QLatin1String("=")) {
-    label->SetCaption(text);
-  }
+  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) label->SetBackColor(statusLook(state).colour);
+  if (text != QLatin1String("=")) label->SetCaption(statusCaptionAfter(state, text, QString()));
   if (state == StatusState::Error) TheHost().Beep();
 }
 

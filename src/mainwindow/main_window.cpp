@@ -25,7 +25,7 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this) {
+    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this), context_(*this) {
   setWindowTitle(Caption_For(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
@@ -126,6 +126,14 @@ void MainWindow::setCommandState(CommandState state) {
   App.AbortFlag = closeRequested_;
 }
 
+Canvas& MainWindow::previewCanvas() { return c_.preview->canvas(); }
+
+bool MainWindow::stopRequested() const { return App.AbortFlag; }
+
+void MainWindow::requestStop() { App.AbortFlag = true; }
+
+void MainWindow::setCaption(const QString& folderName) { setWindowTitle(Caption_For(folderName)); }
+
 void MainWindow::initialise() {
   App.PreviewPic = &c_.preview->canvas();
   App.WorkPic0 = &c_.workViews[0]->canvas();
@@ -162,14 +170,14 @@ void MainWindow::afterJob() {
 void MainWindow::runBat() {
   preview_->stopPlaying();
   if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
-    if (showMessage(Message::ConfirmRunBat, QString()) != Answer::Yes) return;
+    if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);
 }
 
 void MainWindow::requestAbort() {
   preview_->stopPlaying();
-  if (showMessage(Message::StopWork, QString()) == Answer::Yes) App.AbortFlag = true;
+  if (ask(Message::StopWork) == Answer::Yes) requestStop();
 }
 
 void MainWindow::chooseTrimSize(int index) {
@@ -197,6 +205,12 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
 void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
+
+Answer MainWindow::ask(Message message, const QString& param) {
+  MsgRec rec = Build_Msg(messageKey(message), param);
+  presentMessage(rec);
+  return static_cast<Answer>(rec.answer);
+}
 
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(this);
@@ -243,7 +257,7 @@ bool MainWindow::unload() {
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
-  if (App.AnimState.SeqDirty && showMessage(Message::DiscardChanges, QString()) != Answer::Ok) {
+  if (App.AnimState.SeqDirty && ask(Message::DiscardChanges) != Answer::Ok) {
     App.UiReady = true;
     return false;
   }

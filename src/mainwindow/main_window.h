@@ -12,14 +12,17 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_host.h"
+#include "mainwindow/window_job_context.h"
 
 class QDialog;
 
 namespace roz {
 
+class Canvas;
 class CommandRunner;
 class ModalRunner;
 class PreviewPanel;
+class StatusLabel;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -45,6 +48,18 @@ class MainWindow : public QMainWindow {
   void setCommandState(CommandState state);
 
   PreviewPanel& preview() { return *preview_; }
+  StatusLabel& statusLine() { return *c_.statusLine; }
+  Canvas& previewCanvas();
+
+  // ---- Jobs ---------------------------------------------------------------
+  // What the window's jobs report through and ask with.
+  JobContext& jobContext() { return context_; }
+  // ABORT confirmed (or a job stopped itself); every change of the command
+  // state lowers it again, unless a close waits for the job.
+  bool stopRequested() const;
+  void requestStop();
+  // The caption for the active folder's name ("" when none is active).
+  void setCaption(const QString& folderName);
 
   // ---- Modal windows ------------------------------------------------------
   // Every modal dialog is shown through the runner; a test installs its own.
@@ -54,6 +69,8 @@ class MainWindow : public QMainWindow {
   // window, and fills in its answer: the presenter of every message the
   // program asks (showMessage), the window's own ones included.
   void presentMessage(MsgRec& rec);
+  // A message of the table in the window's message box; the answer pressed.
+  Answer ask(Message message, const QString& param = QString());
   void openExemplarOptions();
 
   // The exit clean-up and the end of the program; replaceable so that a test
@@ -86,6 +103,7 @@ class MainWindow : public QMainWindow {
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
   WindowHost host_;
+  WindowJobContext context_;
   QSize designSize_;
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;

@@ -34,6 +34,7 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
+#include "answering_modal_runner.h"
 #include "job_sequence.h"
 #include "mainwindow/window_host.h"
 #include "window_controls.h"
@@ -208,6 +209,11 @@ class BatRunTest : public ::testing::Test {
     form = std::make_unique<MainWindow>();
     form->onEndWork = [] {};
     form->onQuit = [] {};
+    // The window asks its own question (ABORT's) in its message box.
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    runner->answer = Answer::Yes;
+    runner->onAsked = [this](const QString& title) { asked << title; };
+    form->setModalRunner(std::move(runner));
     form->show();
     ui = test::findControls(*form);
     ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
