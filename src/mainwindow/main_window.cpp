@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -30,7 +31,7 @@ MainWindow::MainWindow(QWidget* parent)
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
-      c_, this, [this](CommandState state) { setCommandState(state); },
+      c_, this, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
   connectCommands();
   resize(720, 530);
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
   if (&TheHost() == &host_) SetHost(nullptr);
   // Nothing may reach the canvases or the status line once they are gone.
   auto release = [](auto*& ref, const auto* mine) {
@@ -80,11 +82,11 @@ void MainWindow::connectCommands() {
   }
   connect(c_.makeDatAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
-    MakeDat_Click(*this);
+    requestMakeDat(*this);
   });
   connect(c_.optionsAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
-    Options_Click(*this);
+    openExemplarOptions();
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
   connect(c_.runBatAction, &QAction::triggered, this, [this] { runBat(); });
@@ -122,8 +124,31 @@ int MainWindow::commandTimerInterval() const { return runner_->timerInterval(); 
 bool MainWindow::jobRunning() const { return runner_->jobRunning(); }
 
 void MainWindow::setCommandState(CommandState state) {
+  emit commandStateSet(state);
+  applyState(state);
+}
+
+void MainWindow::applyState(CommandState state) {
   applyCommandState(c_, state, preview_->isPlaying());
   App.AbortFlag = closeRequested_;
+}
+
+void MainWindow::setPointer(MousePointer pointer) {
+  emit pointerSet(pointer);
+  // One override of our own, changed in place, so that the default pointer
+  // comes back with a single restore whatever the jobs set in between.
+  if (pointer == MousePointer::Default) {
+    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+    return;
+  }
+  const QCursor cursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+  if (cursorOverridden_) {
+    QGuiApplication::changeOverrideCursor(cursor);
+  } else {
+    QGuiApplication::setOverrideCursor(cursor);
+    cursorOverridden_ = true;
+  }
 }
 
 Canvas& MainWindow::previewCanvas() { return c_.preview->canvas(); }
@@ -148,7 +173,7 @@ void MainWindow::initialise() {
   App.ShadowSlope = 30;
   App.MaxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
 
-  setCommandState(CommandState::NothingLoaded);
+  applyState(CommandState::NothingLoaded);
   App.UiReady = true;
 }
 

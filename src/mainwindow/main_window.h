@@ -46,6 +46,9 @@ class MainWindow : public QMainWindow {
   // The command state; while a close waits for a job, the stop request is
   // kept up so the job's own state changes do not forget it.
   void setCommandState(CommandState state);
+  // The application's mouse pointer while a job runs (one override of our
+  // own, changed in place).
+  void setPointer(MousePointer pointer);
 
   PreviewPanel& preview() { return *preview_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
@@ -83,12 +86,21 @@ class MainWindow : public QMainWindow {
 
   QSize designSize() const { return designSize_; }
 
+ signals:
+  // What a job's window side asked of the window, as it asks it: a watcher
+  // (the tests) sees the order of a job's calls without drawing anything.
+  void commandStateSet(roz::CommandState state);
+  void pointerSet(roz::MousePointer pointer);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void connectCommands();
+  // The command state without telling watchers: the preview's own busy
+  // frame around a redraw.
+  void applyState(CommandState state);
   void initialise();
   void afterJob();
   void runBat();
@@ -105,6 +117,7 @@ class MainWindow : public QMainWindow {
   WindowHost host_;
   WindowJobContext context_;
   QSize designSize_;
+  bool cursorOverridden_ = false;
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
 };

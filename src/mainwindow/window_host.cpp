@@ -11,7 +11,7 @@ void WindowHost::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void WindowHost::Beep() { QApplication::beep(); }
 
-void WindowHost::SetMousePointer(MousePointer pointer) { window_.jobContext().setPointer(pointer); }
+void WindowHost::SetMousePointer(MousePointer pointer) { window_.setPointer(pointer); }
 
 void WindowHost::SetCaptionText(const QString& text) { window_.setWindowTitle(text); }
 

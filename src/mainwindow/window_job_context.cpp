@@ -1,7 +1,6 @@
 #include "mainwindow/window_job_context.h"
 
 #include <QApplication>
-#include <QCursor>
 
 #include "core/canvas.h"
 #include "core/host_job_context.h"
@@ -10,10 +9,6 @@
 #include "mainwindow/status_label.h"
 
 namespace roz {
-
-WindowJobContext::~WindowJobContext() {
-  if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-}
 
 void WindowJobContext::yield() { QCoreApplication::processEvents(); }
 
@@ -45,22 +40,7 @@ void WindowJobContext::markView(int32_t view, WorkMark mark) {
 
 Answer WindowJobContext::ask(Message message, const QString& param) { return window_.ask(message, param); }
 
-void WindowJobContext::setPointer(MousePointer pointer) {
-  // One override of our own, changed in place, so that the default pointer
-  // comes back with a single restore whatever the jobs set in between.
-  if (pointer == MousePointer::Default) {
-    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-    cursorOverridden_ = false;
-    return;
-  }
-  const QCursor cursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
-  if (cursorOverridden_) {
-    QGuiApplication::changeOverrideCursor(cursor);
-  } else {
-    QGuiApplication::setOverrideCursor(cursor);
-    cursorOverridden_ = true;
-  }
-}
+void WindowJobContext::setPointer(MousePointer pointer) { window_.setPointer(pointer); }
 
 void WindowJobContext::showPicture(const QImage& picture) {
   Canvas& canvas = window_.previewCanvas();

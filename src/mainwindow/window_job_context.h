@@ -12,7 +12,6 @@ class MainWindow;
 class WindowJobContext : public JobContext {
  public:
   explicit WindowJobContext(MainWindow& window) : window_(window) {}
-  ~WindowJobContext() override;
   WindowJobContext(const WindowJobContext&) = delete;
   WindowJobContext& operator=(const WindowJobContext&) = delete;
 
@@ -33,7 +32,6 @@ class WindowJobContext : public JobContext {
 
  private:
   MainWindow& window_;
-  bool cursorOverridden_ = false;
   int beeps_ = 0;
 };
 
