@@ -7,10 +7,10 @@
 
 namespace roz {
 
-void Register_Jobs(MainWindow& window) {
+void registerJobs(MainWindow& window) {
   registerBatRunJob(window);
-  Register_TrimAndLoadJobs(window);
-  Register_MakeDatJob(window);
+  registerTrimAndLoadJobs(window);
+  registerMakeDatJob(window);
 }
 
 }  // namespace roz

@@ -9,7 +9,7 @@
 
 namespace roz {
 
-void Register_MakeDatJob(MainWindow& window) {
+void registerMakeDatJob(MainWindow& window) {
   window.setJob(Command::MakeDat,
                 [&window] { makeDat(window, [&window] { window.openExemplarOptions(); }); });
 }

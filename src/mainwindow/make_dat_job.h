@@ -11,7 +11,7 @@ class MainWindow;
 
 // Runs makeDat for Command::MakeDat, with the Exemplar Options window over the
 // main window as the way to confirm the options.
-void Register_MakeDatJob(MainWindow& window);
+void registerMakeDatJob(MainWindow& window);
 
 // Whether the program's options may be built for the model as it stands.
 bool optionsReadyForBuild();

@@ -258,7 +258,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
   Small_Model();
   MainWindow& f = Make();
-  Register_MakeDatJob(f);
+  registerMakeDatJob(f);
   ASSERT_TRUE(static_cast<bool>(f.job(Command::MakeDat)));
 
   // Not confirmed: the window opens; its OK schedules the build, unasked.
