@@ -59,7 +59,8 @@ bool statusShows(const QString& text) {
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
 RunEnd launchAndWait(const GmaxProbe& gmaxOpen) {
-  Del_Files(App.folders.temp, QString(), QString());
+  HostJobContext context;
+  deleteFiles(App.folders.temp, QString(), context);
   Set_StatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
 
@@ -127,9 +128,10 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  Del_Files(App.folders.temp, QString(), QString());
+  HostJobContext context;
+  deleteFiles(App.folders.temp, QString(), context);
   Discard_IntakeFolder();
-  Del_Files(App.set.folder, QStringLiteral("*.NAL"), QString());
+  deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
   if (App.PreviewPic) {
     App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
     App.PreviewPic->Refresh();
