@@ -52,19 +52,6 @@ void Set_StatusText(const QString& text) {
   Set_Status(StatusState::GoingOn, text);
 }
 
-void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total) {
-  static const QString kViewLetters = QStringLiteral("SENW");
-  const QString viewLetter = (view >= 0 && view < kViewLetters.size()) ? kViewLetters.mid(view, 1) : QString();
-  const int64_t shownFrame = static_cast<int64_t>(frame) + 1;
-  QString frameText = QString::number(shownFrame < 0 ? -shownFrame : shownFrame).rightJustified(3, QLatin1Char('0'));
-  if (shownFrame < 0) frameText.prepend(QLatin1Char('-'));
-  const QString text = name + QStringLiteral(" --- Zoom Level: ") + QString::number(static_cast<int64_t>(zoom) + 1) +
-                       QStringLiteral("   View Point: ") + viewLetter + QStringLiteral("   Frame Count: ") + frameText +
-                       QStringLiteral(" / ") + QString::number(total);
-  Set_StatusText(text);
-  TheHost().ProcessEvents();
-}
-
 QString Caption_For(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("SC4ROZ - Velmora");
   return QStringLiteral("SC4ROZ --- Active Folder : ") + name;

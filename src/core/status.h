@@ -27,7 +27,6 @@ QString statusCaptionAfter(StatusState state, const QString& text, const QString
 
 void Set_Status(StatusState state, const QString& text);
 void Set_StatusText(const QString& text);
-void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total);
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
 void Set_Caption(const QString& name);
 QString Caption_For(const QString& name);
