@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app_state.h"
-#include "core/host_job_context.h"
+#include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/load_workflows.h"
@@ -66,7 +66,8 @@ void UseFolders(const Export& e) {
 bool Intake() {
   IntakeOptions options;
   options.random = [] { return 0.5; };
-  HostJobContext context;
+  test::RecordingJobContext context;
+  context.keepPictures = false;
   RenderTally tally;
   if (Import_TGA(context, tally, options) != kIntakeOk || Check_TGAset(context, tally) != kIntakeOk)
     return false;
