@@ -30,15 +30,19 @@ int main(int argc, char** argv) {
         positions.exemplarOptions = App.Form4Pos;
         exitCleanup->endWork(positions);
       };
-      Register_Jobs(*window);
+      registerJobs(*window);
     }
     return *window;
   };
   // The core's messages go through the window's modal seam like its own.
   SetMsgPresenter([&](MsgRec& rec) { ensureWindow().presentMessage(rec); });
 
+  // Start-up and the exit clean-up ask in the window's message box too.
+  const AskFunction ask = [&](Message message, const QString& param) {
+    return ensureWindow().ask(message, param);
+  };
   StartupHooks hooks;
-  hooks.ask = showMessage;
+  hooks.ask = ask;
   hooks.positionsRead = [&positions](const WindowPositions& read) {
     positions = read;
     App.Form1Pos = read.main;
@@ -50,6 +54,6 @@ int main(int argc, char** argv) {
   if (!start.started) return 0;
   App.folders = start.folders;
   App.DevMode = start.devMode;
-  exitCleanup = std::make_unique<ExitCleanup>(start, showMessage);
+  exitCleanup = std::make_unique<ExitCleanup>(start, ask);
   return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/app_state.h"
+#include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/intake.h"

@@ -21,7 +21,6 @@ struct Scene {
   PreviewRenderer renderer;
 
   Scene() {
-    Build_BlendTables();
     background = cityBackground();
     PictureRecord rec;
     rec.pictureBox.width = 248;

@@ -9,13 +9,12 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/messages.h"
 #include "frame_folder_fixture.h"
 #include "framesets/anim_inf_file.h"
 #include "../tests/support/recording_job_context.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
-#include "core/host_job_context.h"
+#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -105,17 +104,17 @@ void BM_TrimFrameSet(benchmark::State& state) {
     state.SkipWithError("the frame set did not load");
     return;
   }
-  SetMsgPresenter([](MsgRec& rec) { rec.answer = 6; });
   for (auto _ : state) {
     state.PauseTiming();
     set.Use();
     state.ResumeTiming();
-    HostJobContext context;
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    context.answer = [](Message, const QString&) { return Answer::Yes; };
     if (trimAndSave(App.set, App.MaxTrimSize, App.folders, context).outcome != TrimOutcome::Done)
       state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();
-  SetMsgPresenter(nullptr);
   Reset_ProgramState();
 }
 BENCHMARK(BM_TrimFrameSet)->Unit(benchmark::kMillisecond);

@@ -70,11 +70,6 @@ struct ProgramState {
 
 extern ProgramState App;
 
-// Blend tables: [alpha][colour] = nearest integer to a/255*c, (255-a)/255*c.
-extern int32_t AlphaMulTab[256][256];
-extern int32_t InvAlphaMulTab[256][256];
-void Build_BlendTables();
-
 // Back to the start values (tests use it between cases).
 void Reset_ProgramState();
 

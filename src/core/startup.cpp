@@ -6,7 +6,6 @@
 #include <ctime>
 #include <utility>
 
-#include "core/app_state.h"
 #include "core/bat_scripts.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -109,8 +108,6 @@ StartupResult checkEnvironment(const QString& appFolder, bool devMode, const Sta
   } else if (!setUserFolders(hooks, ask, result.folders)) {
     return result;
   }
-
-  Build_BlendTables();
 
   if (!exchangeBatScripts(BatScriptsMode::Install, result.folders, ask)) return result;
 

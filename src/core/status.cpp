@@ -23,22 +23,24 @@ constexpr StateLook kStates[] = {
 
 }  // namespace
 
+StatusLook statusLook(StatusState state) {
+  const int32_t index = static_cast<int32_t>(state);
+  if (index < 0 || index >= static_cast<int32_t>(std::size(kStates))) return {};
+  return {QLatin1String(kStates[index].Caption), kStates[index].Color};
+}
+
+QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown) {
+  if (text.isEmpty()) return statusLook(state).caption;
+  return text == QLatin1String("=") ? shown : text;
+}
+
 void Set_Status(StatusState state, const QString& text) {
   StatusLabelSink* label = App.StatusLabel;
   // Before the main window lends its label there is nowhere to show a status.
   if (!label) return;
-  QString defaultCaption;
   const int32_t index = static_cast<int32_t>(state);
-  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) {
-    const StateLook& look = kStates[index];
-    label->SetBackColor(look.Color);
-    defaultCaption = QLatin1String(look.Caption);
-  }
-  if (text.isEmpty()) {
-    label->SetCaption(defaultCaption);
-  } else if (text != QLatin1String("=")) {
-    label->SetCaption(text);
-  }
+  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) label->SetBackColor(statusLook(state).colour);
+  if (text != QLatin1String("=")) label->SetCaption(statusCaptionAfter(state, text, QString()));
   if (state == StatusState::Error) TheHost().Beep();
 }
 
@@ -48,19 +50,6 @@ void Set_StatusText(const QString& text) {
     return;
   }
   Set_Status(StatusState::GoingOn, text);
-}
-
-void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total) {
-  static const QString kViewLetters = QStringLiteral("SENW");
-  const QString viewLetter = (view >= 0 && view < kViewLetters.size()) ? kViewLetters.mid(view, 1) : QString();
-  const int64_t shownFrame = static_cast<int64_t>(frame) + 1;
-  QString frameText = QString::number(shownFrame < 0 ? -shownFrame : shownFrame).rightJustified(3, QLatin1Char('0'));
-  if (shownFrame < 0) frameText.prepend(QLatin1Char('-'));
-  const QString text = name + QStringLiteral(" --- Zoom Level: ") + QString::number(static_cast<int64_t>(zoom) + 1) +
-                       QStringLiteral("   View Point: ") + viewLetter + QStringLiteral("   Frame Count: ") + frameText +
-                       QStringLiteral(" / ") + QString::number(total);
-  Set_StatusText(text);
-  TheHost().ProcessEvents();
 }
 
 QString Caption_For(const QString& name) {

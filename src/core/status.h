@@ -13,9 +13,20 @@ enum class StatusState : int32_t {
   GoingOn = 3,   // pale green: a job's progress
 };
 
+// How the status line looks in a state: its own caption (shown for an empty
+// text) and its background colour (toolkit colour value &H00BBGGRR).
+struct StatusLook {
+  QString caption;
+  uint32_t colour = 0;
+};
+StatusLook statusLook(StatusState state);
+
+// The caption the status line shows after showing text in a state: an empty
+// text shows the state's own caption, "=" keeps the one shown.
+QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown);
+
 void Set_Status(StatusState state, const QString& text);
 void Set_StatusText(const QString& text);
-void Show_FrameInfo(const QString& name, int32_t zoom, int32_t view, int32_t frame, int32_t total);
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
 void Set_Caption(const QString& name);
 QString Caption_For(const QString& name);

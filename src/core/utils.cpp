@@ -10,9 +10,6 @@
 #include <cmath>
 #include <thread>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/status.h"
 
 namespace roz {
 
@@ -75,12 +72,12 @@ double Val_Plain(const QString& text, bool* negative = nullptr) {
 
 }  // namespace
 
-int32_t Del_Files(const QString& folder, const QString& pattern, const QString& statusText,
-                  const std::function<bool(const QString&)>& remove) {
+int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& context,
+                    const QString& statusText, const std::function<bool(const QString&)>& remove) {
   if (folder.isEmpty()) return 0;
-  if (!statusText.isEmpty()) Set_StatusText(statusText);
-  if (App.StatusLabel) App.StatusLabel->Refresh();
-  TheHost().ProcessEvents();
+  // The yield paints the status line before the files go.
+  if (!statusText.isEmpty()) setProgressText(context, statusText);
+  context.yield();
 
   const QDir dir(folder);
   if (!dir.exists()) return 0;

@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/job_context.h"
+
 namespace roz {
 
 // Deletes the files of a folder ("" pattern: all of them; else those whose
 // names match the pattern, "*" and "?" as wildcards, letter case ignored),
-// never sub-folders; a non-empty status text is shown first. Does nothing for
-// the folder "". Returns how many matching files could not be deleted (they
-// are skipped, the others still go), 0 when all went or there were none.
-// remove deletes one file by path (a forced delete when empty).
-int32_t Del_Files(const QString& folder, const QString& pattern, const QString& statusText,
-                  const std::function<bool(const QString&)>& remove = {});
+// never sub-folders. A non-empty status text is shown first as the job's
+// progress, then the job yields once. Does nothing for the folder "". Returns
+// how many matching files could not be deleted (they are skipped, the others
+// still go), 0 when all went or there were none. remove deletes one file by
+// path (a forced delete when empty).
+int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& context,
+                    const QString& statusText = QString(),
+                    const std::function<bool(const QString&)>& remove = {});
 // The number (digits and ".") right after the first occurrence of key in the
 // first count bytes of buffer; 0 when the key does not occur there.
 double Get_NumAfterKey(const QByteArray& buffer, int32_t count, const QString& key);

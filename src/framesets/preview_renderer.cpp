@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/blend_tables.h"
 #include "core/canvas.h"
 #include "framesets/alpha_blend.h"
 
@@ -141,7 +142,7 @@ int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backI
   const QImage alpha = as32Bit(alphaIn);
   const QImage back = as32Bit(backIn);
 
-  const auto& inv = blendTables().inv;
+  const auto& inv = blendTables().invAlphaMul;
   const int w = colour.width();
   for (int y = 0; y < colour.height(); ++y) {
     QRgb* c = reinterpret_cast<QRgb*>(colour.scanLine(y));

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framesets/alpha_blend.h"
+#include "core/blend_tables.h"
 #include "framesets/box_geometry.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
@@ -123,8 +123,8 @@ bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
     return static_cast<unsigned char>(std::min(mul[c1] + inv[c2], 255));
   };
   for (int64_t i = 0; i < count; ++i, n += 4, d += 4, a += 4) {
-    const int32_t* mul = tables.mul[a[0]];
-    const int32_t* inv = tables.inv[a[0]];
+    const int32_t* mul = tables.alphaMul[a[0]].data();
+    const int32_t* inv = tables.invAlphaMul[a[0]].data();
     n[0] = blend(mul, inv, n[0], dark.blue[d[0]]);
     n[1] = blend(mul, inv, n[1], dark.green[d[1]]);
     n[2] = blend(mul, inv, n[2], dark.red[d[2]]);

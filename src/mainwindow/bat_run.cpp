@@ -28,10 +28,6 @@ namespace {
 constexpr int kEventSliceMs = 15;
 constexpr int kPreviewSide = 256;
 
-std::function<bool()> g_gmaxProbe;
-
-bool gmaxOpen() { return g_gmaxProbe ? g_gmaxProbe() : Gmax_WindowPresent(); }
-
 // How the launch and the intake ended.
 enum class RunEnd {
   Taken,           // the set is in its frame folder, Anim.inf read back
@@ -62,8 +58,9 @@ bool statusShows(const QString& text) {
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
-RunEnd launchAndWait() {
-  Del_Files(App.folders.temp, QString(), QString());
+RunEnd launchAndWait(const GmaxProbe& gmaxOpen) {
+  HostJobContext context;
+  deleteFiles(App.folders.temp, QString(), context);
   Set_StatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
 
@@ -120,7 +117,7 @@ RunEnd takeInTheExport() {
 
 }  // namespace
 
-void Run_BAT() {
+void runBatExport(const GmaxProbe& gmaxOpen) {
   Host& host = TheHost();
   host.SetMousePointer(MousePointer::ArrowHourglass);
   App.set.frameCount = 0;
@@ -129,7 +126,7 @@ void Run_BAT() {
   host.Pic1Reset(0);
   host.CmdStt(int32_t(CommandState::Busy));
 
-  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait();
+  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait(gmaxOpen);
   if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : takeInTheExport();
 
   if (end == RunEnd::Stopped)
@@ -139,9 +136,10 @@ void Run_BAT() {
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  Del_Files(App.folders.temp, QString(), QString());
+  HostJobContext context;
+  deleteFiles(App.folders.temp, QString(), context);
   discardIntakeFolder(App.set, App.folders);
-  Del_Files(App.set.folder, QStringLiteral("*.NAL"), QString());
+  deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
   if (App.PreviewPic) {
     App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
     App.PreviewPic->Refresh();
@@ -165,10 +163,9 @@ void Run_BAT() {
   host.SetMousePointer(MousePointer::Default);
 }
 
-void Register_BatRunJob(MainWindow& window) {
-  window.setJob(Command::RunBat, [] { Run_BAT(); });
+void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen) {
+  if (!gmaxOpen) gmaxOpen = [] { return Gmax_WindowPresent(); };
+  window.setJob(Command::RunBat, [gmaxOpen = std::move(gmaxOpen)] { runBatExport(gmaxOpen); });
 }
-
-void Set_GmaxProbe(std::function<bool()> probe) { g_gmaxProbe = std::move(probe); }
 
 }  // namespace roz

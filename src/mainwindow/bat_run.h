@@ -30,14 +30,15 @@ inline constexpr char kBatLauncherName[] = "SC4BatLauncher.exe";
 // run in between.
 inline constexpr int kGmaxPollMs = 250;
 
+// What tells the run whether gmax is open: Gmax_WindowPresent for the real
+// program, the test's own look at its stand-in otherwise.
+using GmaxProbe = std::function<bool()>;
+
 // The job: run by the command timer for Command::RunBat.
-void Run_BAT();
+void runBatExport(const GmaxProbe& gmaxOpen);
 
-// Makes Run_BAT the job of Command::RunBat.
-void Register_BatRunJob(MainWindow& window);
-
-// Seam for tests: what tells whether gmax is open. Gmax_WindowPresent() by
-// default; an empty function restores it.
-void Set_GmaxProbe(std::function<bool()> probe);
+// Makes the run the job of Command::RunBat; the job keeps the probe it is
+// given (an empty one: Gmax_WindowPresent).
+void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen = {});
 
 }  // namespace roz

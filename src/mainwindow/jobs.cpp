@@ -7,10 +7,10 @@
 
 namespace roz {
 
-void Register_Jobs(MainWindow& window) {
-  Register_BatRunJob(window);
-  Register_TrimAndLoadJobs(window);
-  Register_MakeDatJob(window);
+void registerJobs(MainWindow& window) {
+  registerBatRunJob(window);
+  registerTrimAndLoadJobs(window);
+  registerMakeDatJob(window);
 }
 
 }  // namespace roz

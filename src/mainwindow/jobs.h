@@ -6,6 +6,6 @@ namespace roz {
 // codes of the main window's timer.
 class MainWindow;
 
-void Register_Jobs(MainWindow& window);
+void registerJobs(MainWindow& window);
 
 }  // namespace roz

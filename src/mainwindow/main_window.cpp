@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -25,12 +26,12 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this) {
+    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this), context_(*this) {
   setWindowTitle(Caption_For(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
-      c_, this, [this](CommandState state) { setCommandState(state); },
+      c_, this, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
   connectCommands();
   resize(720, 530);
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
   if (&TheHost() == &host_) SetHost(nullptr);
   // Nothing may reach the canvases or the status line once they are gone.
   auto release = [](auto*& ref, const auto* mine) {
@@ -80,11 +82,11 @@ void MainWindow::connectCommands() {
   }
   connect(c_.makeDatAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
-    MakeDat_Click(*this);
+    requestMakeDat(*this);
   });
   connect(c_.optionsAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
-    Options_Click(*this);
+    openExemplarOptions();
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
   connect(c_.runBatAction, &QAction::triggered, this, [this] { runBat(); });
@@ -122,9 +124,40 @@ int MainWindow::commandTimerInterval() const { return runner_->timerInterval(); 
 bool MainWindow::jobRunning() const { return runner_->jobRunning(); }
 
 void MainWindow::setCommandState(CommandState state) {
+  emit commandStateSet(state);
+  applyState(state);
+}
+
+void MainWindow::applyState(CommandState state) {
   applyCommandState(c_, state, preview_->isPlaying());
   App.AbortFlag = closeRequested_;
 }
+
+void MainWindow::setPointer(MousePointer pointer) {
+  emit pointerSet(pointer);
+  // One override of our own, changed in place, so that the default pointer
+  // comes back with a single restore whatever the jobs set in between.
+  if (pointer == MousePointer::Default) {
+    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+    return;
+  }
+  const QCursor cursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
+  if (cursorOverridden_) {
+    QGuiApplication::changeOverrideCursor(cursor);
+  } else {
+    QGuiApplication::setOverrideCursor(cursor);
+    cursorOverridden_ = true;
+  }
+}
+
+Canvas& MainWindow::previewCanvas() { return c_.preview->canvas(); }
+
+bool MainWindow::stopRequested() const { return App.AbortFlag; }
+
+void MainWindow::requestStop() { App.AbortFlag = true; }
+
+void MainWindow::setCaption(const QString& folderName) { setWindowTitle(Caption_For(folderName)); }
 
 void MainWindow::initialise() {
   App.PreviewPic = &c_.preview->canvas();
@@ -140,7 +173,7 @@ void MainWindow::initialise() {
   App.ShadowSlope = 30;
   App.MaxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
 
-  setCommandState(CommandState::NothingLoaded);
+  applyState(CommandState::NothingLoaded);
   App.UiReady = true;
 }
 
@@ -162,14 +195,14 @@ void MainWindow::afterJob() {
 void MainWindow::runBat() {
   preview_->stopPlaying();
   if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
-    if (showMessage(Message::ConfirmRunBat, QString()) != Answer::Yes) return;
+    if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);
 }
 
 void MainWindow::requestAbort() {
   preview_->stopPlaying();
-  if (showMessage(Message::StopWork, QString()) == Answer::Yes) App.AbortFlag = true;
+  if (ask(Message::StopWork) == Answer::Yes) requestStop();
 }
 
 void MainWindow::chooseTrimSize(int index) {
@@ -197,6 +230,12 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
 void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
+
+Answer MainWindow::ask(Message message, const QString& param) {
+  MsgRec rec = Build_Msg(messageKey(message), param);
+  presentMessage(rec);
+  return static_cast<Answer>(rec.answer);
+}
 
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(this);
@@ -243,7 +282,7 @@ bool MainWindow::unload() {
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
-  if (App.AnimState.SeqDirty && showMessage(Message::DiscardChanges, QString()) != Answer::Ok) {
+  if (App.AnimState.SeqDirty && ask(Message::DiscardChanges) != Answer::Ok) {
     App.UiReady = true;
     return false;
   }

@@ -12,14 +12,17 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_host.h"
+#include "mainwindow/window_job_context.h"
 
 class QDialog;
 
 namespace roz {
 
+class Canvas;
 class CommandRunner;
 class ModalRunner;
 class PreviewPanel;
+class StatusLabel;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -43,8 +46,23 @@ class MainWindow : public QMainWindow {
   // The command state; while a close waits for a job, the stop request is
   // kept up so the job's own state changes do not forget it.
   void setCommandState(CommandState state);
+  // The application's mouse pointer while a job runs (one override of our
+  // own, changed in place).
+  void setPointer(MousePointer pointer);
 
   PreviewPanel& preview() { return *preview_; }
+  StatusLabel& statusLine() { return *c_.statusLine; }
+  Canvas& previewCanvas();
+
+  // ---- Jobs ---------------------------------------------------------------
+  // What the window's jobs report through and ask with.
+  JobContext& jobContext() { return context_; }
+  // ABORT confirmed (or a job stopped itself); every change of the command
+  // state lowers it again, unless a close waits for the job.
+  bool stopRequested() const;
+  void requestStop();
+  // The caption for the active folder's name ("" when none is active).
+  void setCaption(const QString& folderName);
 
   // ---- Modal windows ------------------------------------------------------
   // Every modal dialog is shown through the runner; a test installs its own.
@@ -54,6 +72,8 @@ class MainWindow : public QMainWindow {
   // window, and fills in its answer: the presenter of every message the
   // program asks (showMessage), the window's own ones included.
   void presentMessage(MsgRec& rec);
+  // A message of the table in the window's message box; the answer pressed.
+  Answer ask(Message message, const QString& param = QString());
   void openExemplarOptions();
 
   // The exit clean-up and the end of the program; replaceable so that a test
@@ -66,12 +86,21 @@ class MainWindow : public QMainWindow {
 
   QSize designSize() const { return designSize_; }
 
+ signals:
+  // What a job's window side asked of the window, as it asks it: a watcher
+  // (the tests) sees the order of a job's calls without drawing anything.
+  void commandStateSet(roz::CommandState state);
+  void pointerSet(roz::MousePointer pointer);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void connectCommands();
+  // The command state without telling watchers: the preview's own busy
+  // frame around a redraw.
+  void applyState(CommandState state);
   void initialise();
   void afterJob();
   void runBat();
@@ -86,7 +115,9 @@ class MainWindow : public QMainWindow {
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
   WindowHost host_;
+  WindowJobContext context_;
   QSize designSize_;
+  bool cursorOverridden_ = false;
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
 };

@@ -11,7 +11,7 @@ class MainWindow;
 
 // Runs makeDat for Command::MakeDat, with the Exemplar Options window over the
 // main window as the way to confirm the options.
-void Register_MakeDatJob(MainWindow& window);
+void registerMakeDatJob(MainWindow& window);
 
 // Whether the program's options may be built for the model as it stands.
 bool optionsReadyForBuild();
@@ -21,18 +21,15 @@ bool optionsReadyForBuild();
 // happens (NotStarted) when they still are not. Else the window goes busy
 // with ABORT, the busy pointer, the overlay off and a blank preview; the
 // build runs with the shown set, the confirmed options and the program's
-// folders; then the window comes back: the overlay's borders, the zoom, the
-// overlay as its switch says, the preview on its first frame and the idle
-// state.
-BuildStatus makeDat(const std::function<void()>& openOptions);
+// folders, reporting through the window; then the window comes back: the
+// overlay's borders, the zoom, the overlay as its switch says, the preview on
+// its first frame and the idle state.
+BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions);
 
 // The Make DAT button: with options ready for a build, asks "Make DAT" with
 // the package name (any answer but OK unconfirms the options, so the next
 // Make DAT opens the window); otherwise opens the Exemplar Options window.
 // Schedules Command::MakeDat when the options are then ready.
-void MakeDat_Click(MainWindow& window);
-
-// The Options button: the Exemplar Options window, nothing scheduled.
-void Options_Click(MainWindow& window);
+void requestMakeDat(MainWindow& window);
 
 }  // namespace roz

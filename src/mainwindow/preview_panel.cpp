@@ -237,6 +237,7 @@ void PreviewPanel::markButton(MarkedButton which, int32_t index, uint32_t vbColo
 // ---- Overlay -----------------------------------------------------------------
 
 void PreviewPanel::setOverlay(OverlayMode mode) {
+  emit overlaySet(mode);
   bool show = mode == OverlayMode::Show;
   if (mode == OverlayMode::FollowSwitch) show = c_.overlaySwitch->text() != QLatin1String("OFF");
   OverlayBox& box = c_.preview->overlayBox;
@@ -270,6 +271,7 @@ void PreviewPanel::pickOverlayColour(int x, int y) {
 }
 
 void PreviewPanel::setOverlayBorders(bool setCaption) {
+  emit overlayBordersSet(setCaption);
   c_.preview->overlayBox.borderStyle = Qt::SolidLine;
   for (OverlayLine& l : c_.preview->overlayLines) l.borderStyle = Qt::DotLine;
   if (setCaption) c_.overlaySwitch->setText(QStringLiteral("O N"));
@@ -327,6 +329,7 @@ void PreviewPanel::togglePlay() {
 }
 
 void PreviewPanel::pressStep(FrameStep frameStep) {
+  emit stepPressed(frameStep);
   playing_ = false;
   step(frameStep);
 }
@@ -341,6 +344,7 @@ void PreviewPanel::clearOnZoomChange() {
 void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(App.CurFrame + 1)); }
 
 void PreviewPanel::showZoomAndView() {
+  emit zoomAndViewShown();
   if (!App.UiReady || !currentView()) return;
   setCommandState_(CommandState::Busy);
   App.CurZoom = firstChecked(c_.zoomOptions, App.CurZoom);
@@ -437,6 +441,7 @@ void PreviewPanel::drawFrame(DrawMode mode) {
 }
 
 void PreviewPanel::resetPicture(PreviewReset reset) {
+  emit pictureReset(reset);
   c_.preview->move(0, 0);
   setPictureOrigin(QPoint(0, 0));
   Canvas& canvas = c_.preview->canvas();

@@ -101,6 +101,15 @@ class PreviewPanel : public QObject {
   const PreviewRenderer& renderer() const { return renderer_; }
   QImage splashPicture() const;
 
+ signals:
+  // The panel's operations as they are asked for, before they act: a watcher
+  // (the tests) sees the order in which a job's window side calls them.
+  void zoomAndViewShown();
+  void stepPressed(roz::FrameStep step);
+  void pictureReset(roz::PreviewReset reset);
+  void overlaySet(roz::OverlayMode mode);
+  void overlayBordersSet(bool setCaption);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

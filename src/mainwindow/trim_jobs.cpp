@@ -54,7 +54,7 @@ TrimJobEnd runTrimming() {
   return TrimJobEnd::Done;
 }
 
-void Register_TrimAndLoadJobs(MainWindow& window) {
+void registerTrimAndLoadJobs(MainWindow& window) {
   window.setJob(Command::Trim, [] { runTrimming(); });
   window.setJob(Command::LoadPictures, [] { LoadBMP(); });
   window.setJob(Command::Reload, [] { LoadBMP_R(); });

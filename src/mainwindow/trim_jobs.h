@@ -19,6 +19,6 @@ TrimJobEnd runTrimming();
 
 // Cmd_TrimPic runs runTrimming, Cmd_LoadBMP runs LoadBMP, Cmd_ReloadBMP runs
 // LoadBMP_R.
-void Register_TrimAndLoadJobs(MainWindow& window);
+void registerTrimAndLoadJobs(MainWindow& window);
 
 }  // namespace roz

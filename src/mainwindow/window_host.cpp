@@ -1,38 +1,17 @@
 #include "mainwindow/window_host.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 
 namespace roz {
 
-WindowHost::~WindowHost() {
-  if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-}
-
 void WindowHost::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void WindowHost::Beep() { QApplication::beep(); }
 
-void WindowHost::SetMousePointer(MousePointer pointer) {
-  // One override of our own, changed in place, so that the default pointer
-  // comes back with a single restore whatever the jobs set in between.
-  if (pointer == MousePointer::Default) {
-    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-    cursorOverridden_ = false;
-    return;
-  }
-  const QCursor cursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor : Qt::BusyCursor);
-  if (cursorOverridden_) {
-    QGuiApplication::changeOverrideCursor(cursor);
-  } else {
-    QGuiApplication::setOverrideCursor(cursor);
-    cursorOverridden_ = true;
-  }
-}
+void WindowHost::SetMousePointer(MousePointer pointer) { window_.setPointer(pointer); }
 
 void WindowHost::SetCaptionText(const QString& text) { window_.setWindowTitle(text); }
 

@@ -11,7 +11,6 @@ class MainWindow;
 class WindowHost : public Host {
  public:
   explicit WindowHost(MainWindow& window) : window_(window) {}
-  ~WindowHost() override;
 
   void ProcessEvents() override;
   void Beep() override;
@@ -33,7 +32,6 @@ class WindowHost : public Host {
 
  private:
   MainWindow& window_;
-  bool cursorOverridden_ = false;
 };
 
 }  // namespace roz

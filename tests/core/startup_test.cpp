@@ -93,22 +93,6 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   expectInstalled();
 }
 
-TEST_F(StartupTest, TheBlendTablesAreBuilt) {
-  AlphaMulTab[128][255] = -1;
-  InvAlphaMulTab[128][255] = -1;
-  ASSERT_TRUE(runStart().started);
-  for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(AlphaMulTab[255][c], c);
-    EXPECT_EQ(AlphaMulTab[0][c], 0);
-    EXPECT_EQ(InvAlphaMulTab[0][c], c);
-    EXPECT_EQ(InvAlphaMulTab[255][c], 0);
-  }
-  EXPECT_EQ(AlphaMulTab[128][255], 128);
-  EXPECT_EQ(InvAlphaMulTab[128][255], 127);
-  EXPECT_EQ(AlphaMulTab[1][128], 1);     // 0.502 rounds up
-  EXPECT_EQ(AlphaMulTab[1][127], 0);     // 0.498 rounds down
-}
-
 // Every refused start: its one message, no reminder, the window never shown,
 // and nothing on disk changed except the work folder where it came first.
 TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {

@@ -107,34 +107,9 @@ TEST_F(StatusTest, WithoutALentLabelNothingHappens) {
   Set_Status(StatusState::Error, QStringLiteral("x"));
   Set_StatusText(QStringLiteral("y"));
   Set_StatusText(QString());
-  Show_FrameInfo(QStringLiteral("Loading"), 0, 0, 0, 1);
   EXPECT_EQ(label.caption, QStringLiteral("before"));
   EXPECT_EQ(label.colorSets, 0);
   EXPECT_EQ(host.beeps, 0);
-}
-
-TEST_F(StatusTest, FrameInfoTextsAndOneYield) {
-  struct Case {
-    int32_t zoom, view, frame, Total;
-    QString text;
-  };
-  const Case cases[] = {
-      {0, 1, 4, 120, "Job --- Zoom Level: 1   View Point: E   Frame Count: 005 / 120"},
-      {4, 0, 0, 1, "Job --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1"},
-      {2, 2, 98, 99, "Job --- Zoom Level: 3   View Point: N   Frame Count: 099 / 99"},
-      {3, 3, 1233, 2000, "Job --- Zoom Level: 4   View Point: W   Frame Count: 1234 / 2000"},
-      {0, 0, 9, 5, "Job --- Zoom Level: 1   View Point: S   Frame Count: 010 / 5"},  // total as it is
-      {0, 4, 0, 1, "Job --- Zoom Level: 1   View Point:    Frame Count: 001 / 1"},   // no letter past W
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.toStdString());
-    label = FakeLabel();
-    host.yields = 0;
-    Show_FrameInfo(QStringLiteral("Job"), c.zoom, c.view, c.frame, c.Total);
-    EXPECT_EQ(label.caption, c.text);
-    EXPECT_EQ(label.color, 0x00C0FFC0u);
-    EXPECT_EQ(host.yields, 1);
-  }
 }
 
 TEST_F(StatusTest, CaptionForEmptyAndNamedFolder) {

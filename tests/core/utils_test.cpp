@@ -14,28 +14,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/app_state.h"
-#include "core/host.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
 namespace {
-
-class CountingLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override { caption = text; }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t) override {}
-  void Refresh() override { ++refreshes; }
-  QString caption;
-  int refreshes = 0;
-};
-
-class CountingHost : public Host {
- public:
-  void ProcessEvents() override { ++yields; }
-  int yields = 0;
-};
 
 void Touch(const QString& path) {
   QFile f(path);
@@ -51,19 +34,12 @@ QSet<QString> FilesIn(const QString& folder) {
 class DelFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
-    App.StatusLabel = &label;
-    SetHost(&host);
     ASSERT_TRUE(tmp.isValid());
     folder = tmp.path() + QStringLiteral("/frames");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
     for (const QString& name : kAll) Touch(folder + "/" + name);
     Touch(folder + QStringLiteral("/sub/inner.NAL"));
     Touch(folder + QStringLiteral("/sub/inner.BMP"));
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    Reset_ProgramState();
   }
   void SubFolderUntouched() {
     EXPECT_EQ(FilesIn(folder + QStringLiteral("/sub")),
@@ -73,8 +49,7 @@ class DelFilesTest : public ::testing::Test {
   const QStringList kAll = {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"};
   QTemporaryDir tmp;
   QString folder;
-  CountingLabel label;
-  CountingHost host;
+  test::RecordingJobContext context;
 };
 
 TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
@@ -95,42 +70,40 @@ TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Pattern.toStdString());
     for (const QString& name : kAll) Touch(folder + "/" + name);
-    EXPECT_EQ(Del_Files(folder, c.Pattern, QString()), 0);
+    EXPECT_EQ(deleteFiles(folder, c.Pattern, context), 0);
     EXPECT_EQ(FilesIn(folder), QSet<QString>(c.left.begin(), c.left.end()));
     SubFolderUntouched();
     EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).exists());
   }
 }
 
-TEST_F(DelFilesTest, ShowsTextRefreshesAndYieldsOnce) {
-  EXPECT_EQ(Del_Files(folder, QString(), QStringLiteral("Saving BMP-Files --- Erasing old files")), 0);
-  EXPECT_EQ(label.caption, QStringLiteral("Saving BMP-Files --- Erasing old files"));
-  EXPECT_EQ(label.refreshes, 1);
-  EXPECT_EQ(host.yields, 1);
+TEST_F(DelFilesTest, ShowsTextAndYieldsOnce) {
+  EXPECT_EQ(deleteFiles(folder, QString(), context, QStringLiteral("Saving BMP-Files --- Erasing old files")), 0);
+  EXPECT_EQ(context.log, (QStringList{QStringLiteral("Status 3 Saving BMP-Files --- Erasing old files")}));
+  EXPECT_EQ(context.yields, 1);
   EXPECT_TRUE(FilesIn(folder).isEmpty());
 
-  label.caption = QStringLiteral("kept");
-  EXPECT_EQ(Del_Files(folder, QString(), QString()), 0);  // empty folder, no text
-  EXPECT_EQ(label.caption, QStringLiteral("kept"));
-  EXPECT_EQ(host.yields, 2);
+  EXPECT_EQ(deleteFiles(folder, QString(), context), 0);  // empty folder, no text
+  EXPECT_EQ(context.caption, QStringLiteral("Saving BMP-Files --- Erasing old files"));
+  EXPECT_EQ(context.log.size(), 1);
+  EXPECT_EQ(context.yields, 2);
 }
 
 TEST_F(DelFilesTest, EmptyFolderTextDoesNothingAtAll) {
   // "" must not be read as the current folder.
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder));
-  const int32_t left = Del_Files(QString(), QString(), QStringLiteral("text"));
+  const int32_t left = deleteFiles(QString(), QString(), context, QStringLiteral("text"));
   QDir::setCurrent(before);
   EXPECT_EQ(left, 0);
-  EXPECT_EQ(label.caption, QString());
-  EXPECT_EQ(label.refreshes, 0);
-  EXPECT_EQ(host.yields, 0);
+  EXPECT_TRUE(context.log.isEmpty());
+  EXPECT_EQ(context.yields, 0);
   EXPECT_EQ(FilesIn(folder).size(), kAll.size());
 }
 
 TEST_F(DelFilesTest, MissingFolderOrFileAsFolderDeletesNothing) {
-  EXPECT_EQ(Del_Files(tmp.path() + QStringLiteral("/missing"), QString(), QString()), 0);
-  EXPECT_EQ(Del_Files(folder + QStringLiteral("/A.BMP"), QString(), QString()), 0);
+  EXPECT_EQ(deleteFiles(tmp.path() + QStringLiteral("/missing"), QString(), context), 0);
+  EXPECT_EQ(deleteFiles(folder + QStringLiteral("/A.BMP"), QString(), context), 0);
   EXPECT_EQ(FilesIn(folder).size(), kAll.size());
 }
 
@@ -141,7 +114,7 @@ TEST_F(DelFilesTest, UndeletableFilesAreSkippedAndCounted) {
     if (path.endsWith(QStringLiteral("NAL"), Qt::CaseInsensitive)) return false;  // locked
     return QFile::remove(path);
   };
-  EXPECT_EQ(Del_Files(folder, QString(), QString(), remover), 4);
+  EXPECT_EQ(deleteFiles(folder, QString(), context, QString(), remover), 4);
   EXPECT_EQ(attempts, kAll.size());
   EXPECT_EQ(FilesIn(folder), (QSet<QString>{"c.NAL", "D.nal", "a[1].NAL", ".h.NAL"}));
   SubFolderUntouched();
@@ -150,7 +123,7 @@ TEST_F(DelFilesTest, UndeletableFilesAreSkippedAndCounted) {
 TEST_F(DelFilesTest, ReadOnlyFilesGoToo) {
   const QString path = folder + QStringLiteral("/A.BMP");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-  EXPECT_EQ(Del_Files(folder, QStringLiteral("a.bmp"), QString()), 0);
+  EXPECT_EQ(deleteFiles(folder, QStringLiteral("a.bmp"), context), 0);
   EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/blend_tables.h"
+
 namespace roz {
 
 namespace {
-
-TEST(BlendTablesTest, HoldTheWeightedColoursRoundedHalfToEven) {
-  const BlendTables& t = blendTables();
-  for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(t.mul[255][c], c);
-    EXPECT_EQ(t.mul[0][c], 0);
-    EXPECT_EQ(t.inv[0][c], c);
-    EXPECT_EQ(t.inv[255][c], 0);
-  }
-  EXPECT_EQ(t.mul[128][255], 128);
-  EXPECT_EQ(t.inv[128][255], 127);
-  EXPECT_EQ(t.mul[1][128], 1);  // 0.502 rounds up
-  EXPECT_EQ(t.mul[1][127], 0);  // 0.498 rounds down
-}
 
 TEST(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
   const struct {
@@ -40,11 +30,18 @@ TEST(BlendAlphaTest, WeighsTheFirstColourByAlphaAndTheSecondByItsInverse) {
     EXPECT_EQ(blendAlpha(c.a, c.c1, c.c2), c.expected) << c.a << " " << c.c1 << " " << c.c2;
 }
 
-TEST(BlendAlphaTest, SumIsCappedAt255) {
-  std::unique_ptr<BlendTables> tables = makeBlendTables();
-  tables->mul[200][250] = 200;
-  tables->inv[200][250] = 100;
-  EXPECT_EQ(blendAlpha(*tables, 200, 250, 250), 255);
+// The cap at 255 guards a sum the tables never reach: the two weights of an
+// alpha add up to one, and each product rounds to at most its colour's share.
+TEST(BlendAlphaTest, SumNeverReachesTheCap) {
+  const BlendTables& t = blendTables();
+  int32_t highest = 0;
+  for (size_t a = 0; a < 256; ++a)
+    for (size_t c1 = 0; c1 < 256; ++c1)
+      for (size_t c2 = 0; c2 < 256; ++c2)
+        highest = std::max(highest, t.alphaMul[a][c1] + t.invAlphaMul[a][c2]);
+  EXPECT_EQ(highest, 255);
+  EXPECT_EQ(blendAlpha(200, 250, 250), 250);
+  EXPECT_EQ(blendAlpha(255, 255, 255), 255);
 }
 
 }  // namespace

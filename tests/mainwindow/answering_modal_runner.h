@@ -18,11 +18,18 @@ class AnsweringModalRunner : public ModalRunner {
  public:
   std::vector<QString> asked;
   Answer answer = Answer::Ok;
+  // When set, the answer to each box in turn instead of answer.
+  std::function<Answer()> nextAnswer;
   std::function<void(QDialog&)> onDialog;
+  // Told each message box's title as it is asked (a test's own list of what
+  // was asked, in order with messages asked elsewhere).
+  std::function<void(const QString&)> onAsked;
 
   int exec(QDialog& dialog) override {
     if (auto* box = qobject_cast<MessageBox*>(&dialog)) {
       asked.push_back(box->windowTitle());
+      if (onAsked) onAsked(box->windowTitle());
+      const Answer answer = nextAnswer ? nextAnswer() : this->answer;
       if (answer == Answer::Closed) {
         box->reject();
         return box->result();

@@ -34,6 +34,7 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
+#include "answering_modal_runner.h"
 #include "job_sequence.h"
 #include "mainwindow/window_host.h"
 #include "window_controls.h"
@@ -204,15 +205,19 @@ class BatRunTest : public ::testing::Test {
       asked << rec.title;
       rec.answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
     });
-    Set_GmaxProbe([this] { return OurGmaxOpen(rootBytes); });
 
     form = std::make_unique<MainWindow>();
     form->onEndWork = [] {};
     form->onQuit = [] {};
+    // The window asks its own question (ABORT's) in its message box.
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    runner->answer = Answer::Yes;
+    runner->onAsked = [this](const QString& title) { asked << title; };
+    form->setModalRunner(std::move(runner));
     form->show();
     ui = test::findControls(*form);
     ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
-    Register_BatRunJob(*form);
+    registerBatRunJob(*form, [this] { return OurGmaxOpen(rootBytes); });
     const std::function<void()> job = form->job(Command::RunBat);
     ASSERT_TRUE(job);
     form->setJob(Command::RunBat, [this, job] {
@@ -231,7 +236,6 @@ class BatRunTest : public ::testing::Test {
     App.StatusLabel = form ? ui.statusLine : nullptr;
     SetHost(nullptr);
     form.reset();
-    Set_GmaxProbe(nullptr);
     SetMsgPresenter(nullptr);
     Reset_ProgramState();
   }

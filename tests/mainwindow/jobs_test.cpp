@@ -24,7 +24,7 @@ namespace {
 TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
   Reset_ProgramState();
   MainWindow form;
-  Register_Jobs(form);
+  registerJobs(form);
   const struct {
     Command command;
     bool connected;

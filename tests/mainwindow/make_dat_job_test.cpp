@@ -24,6 +24,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/trim_jobs.h"
+#include "answering_modal_runner.h"
+#include "window_call_log.h"
 #include "window_controls.h"
 #include "mainwindow/exemplar_options_dialog.h"
 #include "package/confirmed_options.h"
@@ -65,7 +67,6 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
     exemplarOptions = ExmOptions{};
-    Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([this](MsgRec& m) {
       asked_ << m.title;
@@ -90,6 +91,13 @@ class MakeDatJobTest : public ::testing::Test {
     form_ = std::make_unique<MainWindow>();
     form_->onEndWork = [] {};
     form_->onQuit = [] {};
+    // The window's questions take the same answers, in the same list, as
+    // those asked elsewhere; its other dialogs open as they would.
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    runner->nextAnswer = [this] { return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst()); };
+    runner->onAsked = [this](const QString& title) { asked_ << title; };
+    runner->onDialog = [](QDialog& dialog) { ModalRunner().exec(dialog); };
+    form_->setModalRunner(std::move(runner));
     form_->cancelPendingCommand();
     ui = test::findControls(*form_);
     return *form_;
@@ -221,7 +229,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // The build opens the options window itself; its OK (defaults: zoom levels
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
-  EXPECT_EQ(makeDat([&options] {
+  EXPECT_EQ(makeDat(Make(), [&options] {
               options.Arm();
               ExemplarOptionsDialog dialog;
               ModalRunner().exec(dialog);
@@ -248,7 +256,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
   Small_Model();
   MainWindow& f = Make();
-  Register_MakeDatJob(f);
+  registerMakeDatJob(f);
   ASSERT_TRUE(static_cast<bool>(f.job(Command::MakeDat)));
 
   // Not confirmed: the window opens; its OK schedules the build, unasked.
@@ -319,36 +327,25 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.pendingCommand(), Command::None);
 }
 
-// Records the window's calls around a build.
-class CallHost : public Host {
- public:
-  void CmdStt(int32_t mode) override { calls << QStringLiteral("CmdStt %1").arg(mode); }
-  void SetMousePointer(MousePointer p) override { calls << QStringLiteral("Pointer %1").arg(int(p)); }
-  void CurSw(const QString& code) override { calls << QStringLiteral("CurSw ") + code; }
-  void Pic1Reset(int32_t mode) override { calls << QStringLiteral("Pic1Reset %1").arg(mode); }
-  void Set_Zoom() override { calls << QStringLiteral("Set_Zoom"); }
-  void Command3_Click(int32_t i) override { calls << QStringLiteral("Command3_Click %1").arg(i); }
-  void SetOverlayBorders(bool c) override { calls << QStringLiteral("Borders %1").arg(c); }
-  QStringList calls;
-};
-
 TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
   // Built, and failed ("no frames at all"): the window comes back the same.
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails);
-    CallHost host;
-    SetHost(&host);
+    MainWindow& window = Make();
+    QStringList calls;
+    test::WindowCallLog log(window, &calls);
     Picture_Model(60, 50, 3);
     Confirm();
     if (fails) App.set.frameCount = 0;
-    EXPECT_EQ(makeDat(nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
-    const QStringList wantCalls{"CmdStt 0",  "Pointer 2", "CurSw TOF", "Pic1Reset 0",      "Pointer 0",
-                                "Borders 0", "Set_Zoom",  "CurSw RET", "Command3_Click 3", "CmdStt 1"};
-    EXPECT_EQ(host.calls, wantCalls);
+    EXPECT_EQ(makeDat(window, nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
+    const QStringList wantCalls{"CommandState Busy",    "Pointer ArrowHourglass", "Overlay Hide",
+                                "Reset Empty",          "Pointer Default",        "Borders 0",
+                                "ZoomAndView",          "Overlay FollowSwitch",   "Step First",
+                                "CommandState Idle"};
+    EXPECT_EQ(calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{Build_Msg(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
                                             fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
                                       .title});
-    SetHost(nullptr);
     asked_.clear();
   }
 }
@@ -374,8 +371,9 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     QDir(App.folders.plugins).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
     asked_.clear();
-    CallHost host;
-    SetHost(&host);
+    MainWindow& window = Make();
+    QStringList calls;
+    test::WindowCallLog log(window, &calls);
     Picture_Model(60, 50, 1);
     Confirm();
     c.change();
@@ -383,14 +381,14 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
 
     // The window is closed without OK: nothing is built, nothing is asked.
     int opened = 0;
-    EXPECT_EQ(makeDat([&] { ++opened; }), BuildStatus::NotStarted);
+    EXPECT_EQ(makeDat(window, [&] { ++opened; }), BuildStatus::NotStarted);
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_TRUE(QDir(App.folders.plugins).entryList(QDir::Files).isEmpty());
 
     // OK in the window takes the new name and IDs; the package follows them.
-    EXPECT_EQ(makeDat([&] {
+    EXPECT_EQ(makeDat(window, [&] {
                 ++opened;
                 Confirm();
               }),
@@ -401,7 +399,6 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     EXPECT_EQ(exemplarOptions.datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(Check_Package({{0, true}}), QString());
-    SetHost(nullptr);
   }
 }
 

@@ -50,7 +50,6 @@ class PreviewPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_ProgramState();
-    Build_BlendTables();
     qApp->setQuitOnLastWindowClosed(false);
     SetMsgPresenter([](MsgRec& rec) { rec.answer = 1; });
   }

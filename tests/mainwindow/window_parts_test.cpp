@@ -93,22 +93,6 @@ class WindowHostTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowHostTest, MousePointerIsOneOverrideChangedInPlace) {
-  MainWindow form;
-  WindowHost host(form);
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  host.SetMousePointer(MousePointer::ArrowHourglass);
-  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-  host.SetMousePointer(MousePointer::Hourglass);
-  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  host.SetMousePointer(MousePointer::Hourglass);
-  host.SetMousePointer(MousePointer::Default);
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  host.SetMousePointer(MousePointer::Default);  // twice is harmless
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}
-
 TEST_F(WindowHostTest, ForwardsToTheWindow) {
   MainWindow form;
   Host& host = TheHost();  // the window installed itself

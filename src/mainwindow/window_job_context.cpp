@@ -1,0 +1,51 @@
+#include "mainwindow/window_job_context.h"
+
+#include <QApplication>
+
+#include "core/canvas.h"
+#include "core/host_job_context.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/status_label.h"
+
+namespace roz {
+
+void WindowJobContext::yield() { QCoreApplication::processEvents(); }
+
+bool WindowJobContext::stopRequested() const { return window_.stopRequested(); }
+
+void WindowJobContext::requestStop() { window_.requestStop(); }
+
+void WindowJobContext::setStatus(StatusState state, const QString& text) {
+  StatusLabel& line = window_.statusLine();
+  line.SetBackColor(statusLook(state).colour);
+  if (text != QLatin1String("=")) line.SetCaption(statusCaptionAfter(state, text, line.Caption()));
+  if (state == StatusState::Error) {
+    ++beeps_;
+    QApplication::beep();
+  }
+}
+
+void WindowJobContext::clearStatusText() { window_.statusLine().SetCaption(QString()); }
+
+QString WindowJobContext::statusText() const { return window_.statusLine().Caption(); }
+
+void WindowJobContext::markZoom(int32_t zoom, WorkMark mark) {
+  window_.preview().markButton(MarkedButton::Zoom, zoom, workMarkColour(mark));
+}
+
+void WindowJobContext::markView(int32_t view, WorkMark mark) {
+  window_.preview().markButton(MarkedButton::View, view, workMarkColour(mark));
+}
+
+Answer WindowJobContext::ask(Message message, const QString& param) { return window_.ask(message, param); }
+
+void WindowJobContext::setPointer(MousePointer pointer) { window_.setPointer(pointer); }
+
+void WindowJobContext::showPicture(const QImage& picture) {
+  Canvas& canvas = window_.previewCanvas();
+  canvas.SetPicture(picture);
+  canvas.Refresh();
+}
+
+}  // namespace roz

@@ -1,0 +1,38 @@
+#pragma once
+// The main window as the context of its jobs: the status line with its four
+// looks, the stop flag ABORT raises, the marks on the zoom and view buttons,
+// questions in the window's message box, the application's mouse pointer and
+// the preview canvas for the picture a job works on.
+#include "core/job_context.h"
+
+namespace roz {
+
+class MainWindow;
+
+class WindowJobContext : public JobContext {
+ public:
+  explicit WindowJobContext(MainWindow& window) : window_(window) {}
+  WindowJobContext(const WindowJobContext&) = delete;
+  WindowJobContext& operator=(const WindowJobContext&) = delete;
+
+  void yield() override;
+  bool stopRequested() const override;
+  void requestStop() override;
+  void setStatus(StatusState state, const QString& text) override;
+  void clearStatusText() override;
+  QString statusText() const override;
+  void markZoom(int32_t zoom, WorkMark mark) override;
+  void markView(int32_t view, WorkMark mark) override;
+  Answer ask(Message message, const QString& param) override;
+  void setPointer(MousePointer pointer) override;
+  void showPicture(const QImage& picture) override;
+
+  // How often an error status has beeped.
+  int beeps() const { return beeps_; }
+
+ private:
+  MainWindow& window_;
+  int beeps_ = 0;
+};
+
+}  // namespace roz

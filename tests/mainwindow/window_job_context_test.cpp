@@ -1,0 +1,166 @@
+// The main window as its jobs' context: the status line's four looks, the
+// stop flag, the button marks, questions, the mouse pointer and the picture.
+#include "mainwindow/window_job_context.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRadioButton>
+
+#include "answering_modal_runner.h"
+#include "core/app_state.h"
+#include "core/canvas.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/status_label.h"
+#include "window_controls.h"
+
+namespace roz {
+
+namespace {
+
+class WindowJobContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    window = std::make_unique<MainWindow>();
+    window->cancelPendingCommand();
+    ui = test::findControls(*window);
+  }
+  void TearDown() override {
+    window.reset();
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Reset_ProgramState();
+  }
+  JobContext& context() { return window->jobContext(); }
+  int beeps() { return static_cast<WindowJobContext&>(context()).beeps(); }
+
+  std::unique_ptr<MainWindow> window;
+  MainWindowControls ui;
+};
+
+TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
+  const struct {
+    StatusState state;
+    const char* before;
+    const char* text;
+    const char* caption;
+    uint32_t colour;
+    int beeps;
+  } cases[] = {
+      {StatusState::NotReady, "x", "", "Not Ready", 0x0000FFFF, 0},
+      {StatusState::Ready, "x", "", "Ready", 0x0080FF80, 0},
+      {StatusState::Error, "x", "", "Error", 0x000000FF, 1},
+      {StatusState::GoingOn, "x", "", "Going ON", 0x00C0FFC0, 0},
+      {StatusState::Ready, "x", "READY", "READY", 0x0080FF80, 0},
+      {StatusState::Error, "x", "Failed", "Failed", 0x000000FF, 1},
+      // "=" changes only the look.
+      {StatusState::Error, "kept", "=", "kept", 0x000000FF, 1},
+      {StatusState::GoingOn, "kept", "=", "kept", 0x00C0FFC0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ui.statusLine->SetCaption(QLatin1String(c.before));
+    const int beepsBefore = beeps();
+    context().setStatus(c.state, QLatin1String(c.text));
+    EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.caption));
+    EXPECT_EQ(context().statusText(), QLatin1String(c.caption));
+    EXPECT_EQ(ui.statusLine->BackColor(), c.colour);
+    EXPECT_EQ(beeps() - beepsBefore, c.beeps);
+  }
+}
+
+TEST_F(WindowJobContextTest, ClearingTheStatusTextKeepsItsLook) {
+  context().setStatus(StatusState::Error, QStringLiteral("Failed"));
+  context().clearStatusText();
+  EXPECT_EQ(ui.statusLine->Caption(), QString());
+  EXPECT_EQ(ui.statusLine->BackColor(), 0x000000FFu);
+  // A progress text shows in the "Going ON" look, an empty one clears it.
+  setProgressText(context(), QStringLiteral("Loading"));
+  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("Loading"));
+  EXPECT_EQ(ui.statusLine->BackColor(), 0x00C0FFC0u);
+  setProgressText(context(), QString());
+  EXPECT_EQ(ui.statusLine->Caption(), QString());
+}
+
+TEST_F(WindowJobContextTest, StopLastsUntilTheCommandStateChanges) {
+  EXPECT_FALSE(context().stopRequested());
+  context().requestStop();
+  EXPECT_TRUE(context().stopRequested());
+  EXPECT_TRUE(window->stopRequested());
+  window->setCommandState(CommandState::Busy);
+  EXPECT_FALSE(context().stopRequested());
+  window->requestStop();
+  EXPECT_TRUE(context().stopRequested());
+}
+
+TEST_F(WindowJobContextTest, MarksColourTheZoomAndViewButtons) {
+  const struct {
+    WorkMark mark;
+    bool filled;
+    QColor colour;
+  } cases[] = {
+      {WorkMark::Loading, true, QColor(0xFF, 0xFF, 0x80)},
+      {WorkMark::Trimming, true, QColor(0x00, 0xFF, 0x00)},
+      {WorkMark::None, false, QColor()},
+  };
+  for (const auto& c : cases) {
+    context().markZoom(2, c.mark);
+    context().markView(3, c.mark);
+    for (QWidget* button : {static_cast<QWidget*>(ui.zoomOptions[2]), static_cast<QWidget*>(ui.viewOptions[3])}) {
+      EXPECT_EQ(button->autoFillBackground(), c.filled) << int(c.mark);
+      if (c.filled) {
+        EXPECT_EQ(button->palette().color(QPalette::Window), c.colour) << int(c.mark);
+      }
+    }
+  }
+  // Indices outside the buttons are ignored.
+  context().markZoom(5, WorkMark::Loading);
+  context().markView(-1, WorkMark::Loading);
+}
+
+TEST_F(WindowJobContextTest, AsksThroughTheWindowsMessageBox) {
+  auto runner = std::make_unique<test::AnsweringModalRunner>();
+  test::AnsweringModalRunner& answering = *runner;
+  window->setModalRunner(std::move(runner));
+  const struct {
+    Answer given;
+    Answer expected;
+  } cases[] = {{Answer::Yes, Answer::Yes}, {Answer::No, Answer::No}, {Answer::Closed, Answer::Closed}};
+  for (const auto& c : cases) {
+    answering.answer = c.given;
+    EXPECT_EQ(context().ask(Message::StopWork, QString()), c.expected);
+  }
+  EXPECT_EQ(answering.asked.size(), 3u);
+  EXPECT_EQ(answering.asked.front(), Build_Msg(QStringLiteral("StopWork"), QString()).title);
+}
+
+TEST_F(WindowJobContextTest, MousePointerIsOneOverrideChangedInPlace) {
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  context().setPointer(MousePointer::ArrowHourglass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  context().setPointer(MousePointer::Hourglass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  context().setPointer(MousePointer::Hourglass);
+  context().setPointer(MousePointer::Default);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  context().setPointer(MousePointer::Default);  // twice is harmless
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // A window closed while a job's pointer is up gives the normal one back.
+  context().setPointer(MousePointer::Hourglass);
+  window.reset();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowJobContextTest, PictureGoesIntoThePreview) {
+  QImage picture(256, 256, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 20, 30));
+  context().showPicture(picture);
+  EXPECT_EQ(window->previewCanvas().Image().pixel(5, 5), qRgb(10, 20, 30));
+  EXPECT_EQ(&window->previewCanvas(), &ui.preview->canvas());
+}
+
+}  // namespace
+
+}  // namespace roz
