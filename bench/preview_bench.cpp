@@ -75,7 +75,7 @@ void BM_PreviewFullDraw(benchmark::State& state) {
   const int mag = int(state.range(0)), flags = int(state.range(1));
   for (auto _ : state) {
     s.Draw(DrawMode::Full, mag, flags, 24);
-    benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
+    benchmark::DoNotOptimize(s.viewport.mutableImage().bits());
   }
 }
 BENCHMARK(BM_PreviewFullDraw)
@@ -89,7 +89,7 @@ void BM_PreviewPartialDrawBlended(benchmark::State& state) {
   s.Draw(DrawMode::Full, mag, 4, 0);
   for (auto _ : state) {
     s.Draw(DrawMode::PictureOnly, mag, 4, 0);
-    benchmark::DoNotOptimize(s.viewport.MutableImage().bits());
+    benchmark::DoNotOptimize(s.viewport.mutableImage().bits());
   }
 }
 BENCHMARK(BM_PreviewPartialDrawBlended)->Arg(-4)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);

@@ -25,12 +25,12 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 // The program's copy must be there and be the program's own before anything
 // of the BAT's is moved for it.
 bool checkProgramCopy(const QString& path, QString* error) {
-  if (!File_Exists(path)) {
+  if (!fileExists(path)) {
     *error = QStringLiteral("Can't find SC4ROZ's copy of the BAT script \"%1\".").arg(shown(path));
     return false;
   }
   QByteArray line;
-  if (!Read_FirstLine(path, &line, error)) return false;
+  if (!readFirstLine(path, &line, error)) return false;
   if (!line.startsWith(kRozScriptMarker)) {
     *error = QStringLiteral("\"%1\" is not SC4ROZ's copy of the BAT script: its first line does not begin with %2.")
                  .arg(shown(path), QLatin1String(kRozScriptMarker));
@@ -41,7 +41,7 @@ bool checkProgramCopy(const QString& path, QString* error) {
 
 // Puts the BAT's own script back from its backup over whatever is live (the
 // program's copy, or nothing when the exchange stopped between its steps).
-bool putBack(const Script& s, QString* error) { return Rename_File(s.backup, s.live, ReplaceMode::Replace, error); }
+bool putBack(const Script& s, QString* error) { return renameFile(s.backup, s.live, ReplaceMode::Replace, error); }
 
 bool install(const WorkFolders& folders, const AskFunction& ask) {
   // Every check first: a start that is refused leaves the BAT's folder as it was.
@@ -61,7 +61,7 @@ bool install(const WorkFolders& folders, const AskFunction& ask) {
       case BatScriptCheck::BatsOwn:
         break;
     }
-    if (File_Exists(s.backup)) {
+    if (fileExists(s.backup)) {
       // Renaming over it would destroy the backup that is there.
       ask(Message::Error,
           QStringLiteral("The backup name \"%1\" is already taken; the BAT's scripts were left as they are.")
@@ -78,8 +78,8 @@ bool install(const WorkFolders& folders, const AskFunction& ask) {
   QVector<Script> exchanged;
   for (const Script& s : toExchange) {
     QString error;
-    bool renamed = Rename_File(s.live, s.backup, ReplaceMode::NoReplace, &error);
-    if (renamed && Copy_File(s.program, s.live, ReplaceMode::NoReplace, &error)) {
+    bool renamed = renameFile(s.live, s.backup, ReplaceMode::NoReplace, &error);
+    if (renamed && copyFile(s.program, s.live, ReplaceMode::NoReplace, &error)) {
       exchanged.push_back(s);
       continue;
     }
@@ -149,18 +149,18 @@ QString batScriptProgramPath(const WorkFolders& folders, const QString& name) {
 
 BatScriptCheck checkBatScript(const QString& livePath, const QString& backupPath, const AskFunction& ask,
                               QString* error) {
-  if (!File_Exists(livePath)) {
+  if (!fileExists(livePath)) {
     ask(Message::MissingBatScript, shown(livePath));
     return BatScriptCheck::MissingLive;
   }
   QByteArray line;
   QString readError;
-  if (!Read_FirstLine(livePath, &line, &readError)) {
+  if (!readFirstLine(livePath, &line, &readError)) {
     if (error) *error = readError;
     return BatScriptCheck::Unreadable;
   }
   if (!line.startsWith(kRozScriptMarker)) return BatScriptCheck::BatsOwn;
-  if (!File_Exists(backupPath)) {
+  if (!fileExists(backupPath)) {
     ask(Message::MissingBatScriptBackup, shown(backupPath));
     return BatScriptCheck::MissingBackup;
   }

@@ -6,18 +6,18 @@
 
 namespace roz {
 
-Canvas::Canvas(int width, int height) { SetSize(width, height); }
+Canvas::Canvas(int width, int height) { setSize(width, height); }
 
 void Canvas::Clear() { image_.fill(qRgb(0, 0, 0)); }
 
-QImage Canvas::TakeImage() {
+QImage Canvas::takeImage() {
   QImage out = std::move(image_);
   image_ = QImage(out.width(), out.height(), QImage::Format_RGB32);
   image_.fill(qRgb(0, 0, 0));
   return out;
 }
 
-void Canvas::SetSize(int width, int height) {
+void Canvas::setSize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == image_.width() && height == image_.height()) return;
@@ -30,7 +30,7 @@ void Canvas::SetSize(int width, int height) {
   image_ = next;
 }
 
-void Canvas::SetPicture(const QImage& picture) {
+void Canvas::setPicture(const QImage& picture) {
   if (picture.isNull()) {
     image_ = QImage(1, 1, QImage::Format_RGB32);
     image_.fill(qRgb(0, 0, 0));

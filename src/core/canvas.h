@@ -27,9 +27,9 @@ class Canvas {
   // Every colour byte back to 0 (black), keeping the size.
   void Clear();
   // New size; what fits is kept, new area is black.
-  void SetSize(int width, int height);
+  void setSize(int width, int height);
   // Shows the picture: the canvas takes its size and its pixels.
-  void SetPicture(const QImage& picture);
+  void setPicture(const QImage& picture);
   // Paints the whole of src at (dx, dy).
   void Paint(const QImage& src, int dx, int dy, RasterOp op = RasterOp::SrcCopy);
   // Paints the part (sx, sy, w, h) of src at (dx, dy); clipped on both sides.
@@ -39,13 +39,13 @@ class Canvas {
   QImage Image() const { return image_; }
   // Hands over the current image and leaves the canvas black at the same
   // size, without copying the pixels handed over.
-  QImage TakeImage();
+  QImage takeImage();
   // Direct access for code that draws shapes or reads pixels.
-  QImage& MutableImage() { return image_; }
+  QImage& mutableImage() { return image_; }
   // Shows the current image on screen (no-op without a window).
   void Refresh();
 
-  void SetRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
+  void setRefreshCallback(std::function<void()> cb) { refresh_ = std::move(cb); }
 
  private:
   // Black from the start: a canvas sized up from here keeps this pixel.

@@ -24,9 +24,9 @@ bool HostJobContext::stopRequested() const { return App.AbortFlag; }
 
 void HostJobContext::requestStop() { App.AbortFlag = true; }
 
-void HostJobContext::setStatus(StatusState state, const QString& text) { Set_Status(state, text); }
+void HostJobContext::setStatus(StatusState state, const QString& text) { showStatus(state, text); }
 
-void HostJobContext::clearStatusText() { Set_StatusText(QString()); }
+void HostJobContext::clearStatusText() { showStatusText(QString()); }
 
 QString HostJobContext::statusText() const {
   return App.StatusLabel ? App.StatusLabel->Caption() : QString();
@@ -48,7 +48,7 @@ void HostJobContext::setPointer(MousePointer pointer) { TheHost().SetMousePointe
 
 void HostJobContext::showPicture(const QImage& picture) {
   if (!App.PreviewPic) return;
-  App.PreviewPic->SetPicture(picture);
+  App.PreviewPic->setPicture(picture);
   App.PreviewPic->Refresh();
 }
 

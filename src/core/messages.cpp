@@ -112,7 +112,7 @@ const QVector<MessageRow>& messageTable() {
   return table;
 }
 
-MsgRec Build_Msg(const QString& key, const QString& param) {
+MsgRec buildMessage(const QString& key, const QString& param) {
   MsgRec rec;
   rec.title = QStringLiteral("[ROZ]:");
   for (const MessageRow& row : messageTable()) {
@@ -130,7 +130,7 @@ MsgRec Build_Msg(const QString& key, const QString& param) {
 }
 
 int16_t ShowMsg(const QString& key, const QString& param) {
-  MsgRec rec = Build_Msg(key, param);
+  MsgRec rec = buildMessage(key, param);
   if (Presenter()) Presenter()(rec);
   return static_cast<int16_t>(rec.answer);
 }
@@ -156,6 +156,6 @@ Answer showMessage(Message message, const QString& param) {
   return static_cast<Answer>(ShowMsg(messageKey(message), param));
 }
 
-void SetMsgPresenter(MsgPresenter presenter) { Presenter() = std::move(presenter); }
+void setMessagePresenter(MsgPresenter presenter) { Presenter() = std::move(presenter); }
 
 }  // namespace roz

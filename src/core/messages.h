@@ -87,7 +87,7 @@ const QVector<MessageRow>& messageTable();
 QString replaceMessageCodes(const QString& text, const QString& param);
 
 // Title, text and style for a key and parameter, without showing anything.
-MsgRec Build_Msg(const QString& key, const QString& param);
+MsgRec buildMessage(const QString& key, const QString& param);
 
 // Hands the message's record (its answer preset to 99) to the presenter, which
 // shows it modally; returns 1 OK, 2 Cancel, 6 Yes, 7 No, 99 closed.
@@ -97,6 +97,6 @@ Answer showMessage(Message message, const QString& param);
 // Whatever shows a message's record modally and fills in its answer. The main
 // window installs its message box; tests install a function that answers.
 using MsgPresenter = std::function<void(MsgRec&)>;
-void SetMsgPresenter(MsgPresenter presenter);
+void setMessagePresenter(MsgPresenter presenter);
 
 }  // namespace roz

@@ -52,7 +52,7 @@ QString settingsPath(const QString& appFolder) {
   return appFolder.isEmpty() ? QString() : appFolder + QStringLiteral("/SC4roz.cdt");
 }
 
-bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {
+bool parseSettings(const QByteArray& bytes, SettingsValues* values) {
   if (bytes.size() > kMaxSettingsBytes) return false;
   SettingsValues read{};
   size_t count = 0;
@@ -69,7 +69,7 @@ bool Parse_Settings(const QByteArray& bytes, SettingsValues* values) {
   return true;
 }
 
-QByteArray Format_Settings(const SettingsValues& values) {
+QByteArray formatSettings(const SettingsValues& values) {
   QByteArray out;
   for (int32_t v : values) {
     if (v >= 0) out += ' ';
@@ -85,7 +85,7 @@ WindowPositions loadSettings(const QString& path) {
   bool ok = file.open(QIODevice::ReadOnly);
   if (ok) {
     const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
-    ok = Parse_Settings(bytes, &values);
+    ok = parseSettings(bytes, &values);
   }
   file.close();
   if (!ok) {
@@ -112,7 +112,7 @@ bool saveSettings(const QString& path, const WindowPositions& positions, QString
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
     return false;
   }
-  return writeFileAtomically(path, Format_Settings(values), error);
+  return writeFileAtomically(path, formatSettings(values), error);
 }
 
 }  // namespace roz

@@ -28,10 +28,10 @@ QString settingsPath(const QString& appFolder);
 // The eight values of a settings file's bytes, in file order. False when the
 // bytes are not a settings file: fewer than eight values, a value that is not
 // a whole number of the 32-bit range, a file too large to be one.
-bool Parse_Settings(const QByteArray& bytes, SettingsValues* values);
+bool parseSettings(const QByteArray& bytes, SettingsValues* values);
 // The file's bytes: each value on its own line ending in CR LF, with a blank
 // before a value that is not negative.
-QByteArray Format_Settings(const SettingsValues& values);
+QByteArray formatSettings(const SettingsValues& values);
 
 // The positions in the file (y and x). A negative value becomes 0. A missing
 // or bad file beeps once and puts every window at 0.

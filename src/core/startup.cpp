@@ -37,23 +37,23 @@ bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolde
   // GMAXLOC is expected to end with a separator; nothing is inserted, so a
   // value without one names a folder that has no temp folder.
   folders.bat = gmaxLoc + QStringLiteral("gamepacks/BAT");
-  const QString documents = hooks.documentsFolder ? hooks.documentsFolder() : Get_MyDocuments();
+  const QString documents = hooks.documentsFolder ? hooks.documentsFolder() : documentsFolder();
   // Without a documents folder there is no Plugins folder (rather than one
   // at the top of the file system).
   folders.plugins = documents.isEmpty() ? QString() : documents + QStringLiteral("/SimCity 4/Plugins");
   call(hooks.ensureMainWindow);
 
   deriveBatSubFolders(folders);
-  if (!Folder_Exists(folders.temp)) {
+  if (!folderExists(folders.temp)) {
     ask(Message::MissingBat, QString());
     return false;
   }
   QString error;
-  if (!Make_Folder(folders.roz, &error)) {
+  if (!makeFolder(folders.roz, &error)) {
     ask(Message::Error, error);
     return false;
   }
-  if (!Folder_Exists(folders.plugins)) {
+  if (!folderExists(folders.plugins)) {
     ask(Message::MissingPlugins, QString());
     return false;
   }
@@ -74,7 +74,7 @@ StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks) 
   const bool devMode = isDevModeFolder(appFolder);
 
   QString lockError;
-  const InstanceLockResult lock = hooks.acquireInstance ? hooks.acquireInstance() : Acquire_ProgramInstance(&lockError);
+  const InstanceLockResult lock = hooks.acquireInstance ? hooks.acquireInstance() : acquireProgramInstance(&lockError);
   if (lock == InstanceLockResult::HeldElsewhere) {
     // Another instance runs: end silently and leave it undisturbed.
     StartupResult refused;

@@ -34,7 +34,7 @@ QString statusCaptionAfter(StatusState state, const QString& text, const QString
   return text == QLatin1String("=") ? shown : text;
 }
 
-void Set_Status(StatusState state, const QString& text) {
+void showStatus(StatusState state, const QString& text) {
   StatusLabelSink* label = App.StatusLabel;
   // Before the main window lends its label there is nowhere to show a status.
   if (!label) return;
@@ -44,19 +44,19 @@ void Set_Status(StatusState state, const QString& text) {
   if (state == StatusState::Error) TheHost().Beep();
 }
 
-void Set_StatusText(const QString& text) {
+void showStatusText(const QString& text) {
   if (text.isEmpty()) {
     if (App.StatusLabel) App.StatusLabel->SetCaption(QString());
     return;
   }
-  Set_Status(StatusState::GoingOn, text);
+  showStatus(StatusState::GoingOn, text);
 }
 
-QString Caption_For(const QString& name) {
+QString captionFor(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("SC4ROZ - Velmora");
   return QStringLiteral("SC4ROZ --- Active Folder : ") + name;
 }
 
-void Set_Caption(const QString& name) { TheHost().SetCaptionText(Caption_For(name)); }
+void showCaption(const QString& name) { TheHost().SetCaptionText(captionFor(name)); }
 
 }  // namespace roz

@@ -25,10 +25,10 @@ StatusLook statusLook(StatusState state);
 // text shows the state's own caption, "=" keeps the one shown.
 QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown);
 
-void Set_Status(StatusState state, const QString& text);
-void Set_StatusText(const QString& text);
+void showStatus(StatusState state, const QString& text);
+void showStatusText(const QString& text);
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
-void Set_Caption(const QString& name);
-QString Caption_For(const QString& name);
+void showCaption(const QString& name);
+QString captionFor(const QString& name);
 
 }  // namespace roz

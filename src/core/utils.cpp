@@ -93,7 +93,7 @@ int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& c
   return notDeleted;
 }
 
-double Get_NumAfterKey(const QByteArray& buffer, int32_t count, const QString& key) {
+double numberAfterKey(const QByteArray& buffer, int32_t count, const QString& key) {
   const qsizetype limit = std::clamp<qsizetype>(count, 0, buffer.size());
   const QByteArray searched = buffer.left(limit);
   const qsizetype at = searched.indexOf(key.toLatin1());
@@ -115,14 +115,14 @@ double Get_NumAfterKey(const QByteArray& buffer, int32_t count, const QString& k
   return ok ? value : 0.0;
 }
 
-QString Fmt_Decimal(const QString& text) {
+QString formatDecimal(const QString& text) {
   QString out = text;
   out.replace(QLatin1Char(','), QLatin1Char('.'));
   if (!out.contains(QLatin1Char('.'))) out += QLatin1String(".0");
   return out;
 }
 
-double Val_Decimal(const QString& text) {
+double parseDecimal(const QString& text) {
   QString intPart;
   QString fracPart;
   bool inFraction = false;
@@ -143,18 +143,18 @@ double Val_Decimal(const QString& text) {
   return negative ? -rounded : rounded;
 }
 
-int32_t Add_ID(int32_t id, int32_t n) {
+int32_t offsetInstanceId(int32_t id, int32_t n) {
   const uint32_t u = static_cast<uint32_t>(id);
   const uint32_t low = ((u & 0x7FFFFFFFu) + static_cast<uint32_t>(n)) & 0x7FFFFFFFu;
   return static_cast<int32_t>(low | (u & 0x80000000u));
 }
 
-int32_t Inc_Long(int32_t& x) {
+int32_t incrementWrapping(int32_t& x) {
   x = static_cast<int32_t>(static_cast<uint32_t>(x) + 1u);
   return x;
 }
 
-void Wait_Time(double tenths) {
+void waitTenths(double tenths) {
   if (!std::isfinite(tenths) || tenths <= 0.0) return;
   // Far beyond any playback delay, and safely inside the clock's range.
   constexpr double kMaxTenths = 1.0e9;

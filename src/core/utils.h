@@ -21,18 +21,18 @@ int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& c
                     const std::function<bool(const QString&)>& remove = {});
 // The number (digits and ".") right after the first occurrence of key in the
 // first count bytes of buffer; 0 when the key does not occur there.
-double Get_NumAfterKey(const QByteArray& buffer, int32_t count, const QString& key);
+double numberAfterKey(const QByteArray& buffer, int32_t count, const QString& key);
 // "." as decimal separator and always a decimal part: "12" -> "12.0", "1,5" -> "1.5".
-QString Fmt_Decimal(const QString& text);
+QString formatDecimal(const QString& text);
 // Reads "," or "." as decimal separator, to six decimals (the rest cut off);
 // a leading minus applies to the whole number.
-double Val_Decimal(const QString& text);
+double parseDecimal(const QString& text);
 // Adds n to an ID below its top bit and keeps the top bit as it was.
-int32_t Add_ID(int32_t id, int32_t n);
+int32_t offsetInstanceId(int32_t id, int32_t n);
 // Adds one to x in place and returns the new value.
-int32_t Inc_Long(int32_t& x);
+int32_t incrementWrapping(int32_t& x);
 // Blocks for about tenths/10 seconds without processing events; zero, a
 // negative or a non-finite argument returns at once (no calibration is needed).
-void Wait_Time(double tenths);
+void waitTenths(double tenths);
 
 }  // namespace roz

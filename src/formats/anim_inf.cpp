@@ -21,7 +21,7 @@ class LineWriter {
   void number(int64_t value) {
     raw((value >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(value) + ' ');
   }
-  void decimal(double value) { text(Fmt_Decimal(generalDecimal(value))); }
+  void decimal(double value) { text(formatDecimal(generalDecimal(value))); }
   QByteArray bytes() const { return out_; }
 
  private:
@@ -109,7 +109,7 @@ class LineReader {
         return false;
     }
     if (digits == 0 || separators > 1) return false;
-    *out = Val_Decimal(QString::fromLatin1(v));
+    *out = parseDecimal(QString::fromLatin1(v));
     return true;
   }
   bool skip(int count) {
@@ -170,7 +170,7 @@ QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize) {
   out.decimal(set.modelSize.height);
   out.decimal(set.modelSize.depth);
   out.number(trimSize);
-  out.text(Fmt_Decimal(QStringLiteral("1.2")));  // the format version
+  out.text(formatDecimal(QStringLiteral("1.2")));  // the format version
   for (int i = 0; i <= 13; ++i) out.text(QStringLiteral("Reserved%1").arg(i));
 
   for (qsizetype i = 0; i < count; ++i) {

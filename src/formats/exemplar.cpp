@@ -149,7 +149,7 @@ bool readFloat(const QString& text, float* out, QString* why) {
     *why = QStringLiteral("the value %1 is not a decimal number").arg(exmQuoted(text));
     return false;
   }
-  const double value = Val_Decimal(text);
+  const double value = parseDecimal(text);
   if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
     *why = QStringLiteral("the value %1 does not fit a Float32 value").arg(exmQuoted(text));
     return false;

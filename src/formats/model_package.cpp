@@ -25,7 +25,7 @@ constexpr uint32_t kMaxDecodedSize = 0xFFFFFF;
 // key does not occur.
 double valueAfter(const QByteArray& entry, const char* key) {
   const int32_t count = static_cast<int32_t>(qMin<qsizetype>(entry.size(), INT32_MAX));
-  return Get_NumAfterKey(entry, count, QString::fromLatin1(key) + QLatin1Char('"'));
+  return numberAfterKey(entry, count, QString::fromLatin1(key) + QLatin1Char('"'));
 }
 
 }  // namespace

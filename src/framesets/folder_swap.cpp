@@ -15,11 +15,11 @@ const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
 // Where a rename cannot carry staging into place, its files are copied into a
 // new folder of the target's name; a copy that fails leaves no such folder.
 bool copyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
-  if (!Make_Folder(target, error)) return false;
+  if (!makeFolder(target, error)) return false;
   const QStringList files =
       QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : files) {
-    if (!Copy_File(QDir(staging).filePath(name), QDir(target).filePath(name),
+    if (!copyFile(QDir(staging).filePath(name), QDir(target).filePath(name),
                    ReplaceMode::NoReplace, error)) {
       QDir(target).removeRecursively();
       return false;
@@ -53,17 +53,17 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
   if (beforeAside) beforeAside();
   if (hasOld) {
     r.aside = freeNameBeside(target, kAsideSuffix);
-    if (!Rename_File(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
+    if (!renameFile(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
       r.failedStep = SwapStep::Aside;
       return r;
     }
   }
 
   if (beforePlace) beforePlace();
-  if (!Rename_File(staging, target, ReplaceMode::NoReplace, &r.error) &&
+  if (!renameFile(staging, target, ReplaceMode::NoReplace, &r.error) &&
       !copyIntoNewFolder(staging, target, &r.error)) {
     r.failedStep = SwapStep::Place;
-    if (hasOld && !Rename_File(r.aside, target, ReplaceMode::NoReplace, &r.putBackError))
+    if (hasOld && !renameFile(r.aside, target, ReplaceMode::NoReplace, &r.putBackError))
       r.oldInPlace = false;
     return r;
   }
@@ -79,7 +79,7 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
   const QStringList subFolders =
       QDir(r.aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QString& sub : subFolders) {
-    if (!Rename_File(QDir(r.aside).filePath(sub), QDir(target).filePath(sub),
+    if (!renameFile(QDir(r.aside).filePath(sub), QDir(target).filePath(sub),
                      ReplaceMode::NoReplace, nullptr))
       allMoved = false;
   }

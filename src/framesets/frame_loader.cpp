@@ -101,7 +101,7 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
 void clearToNoPicture(Canvas* canvas) {
   if (!canvas) return;
   canvas->Clear();
-  canvas->SetPicture(QImage());
+  canvas->setPicture(QImage());
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ QImage joinByOrder(const QString& order, const QVector<QImage>& pictures, Canvas
   Canvas& canvas = work ? *work : own;
   const int width = layout.columns * kTargetTile;
   const int height = layout.rows * kTargetTile;
-  canvas.SetSize(width, height);
+  canvas.setSize(width, height);
   if (canvas.width() != width || canvas.height() != height) return QImage();
   // Black first: a cell the order leaves empty must not show an earlier frame.
   canvas.Clear();

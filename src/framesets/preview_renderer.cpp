@@ -171,7 +171,7 @@ int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backI
 int32_t blendPictures(Canvas& pic1, Canvas& pic2, Canvas& pic3) {
   const QImage alpha = pic2.Image();
   const QImage back = pic3.Image();
-  return blendPictures(pic1.MutableImage(), alpha, back);
+  return blendPictures(pic1.mutableImage(), alpha, back);
 }
 
 QString magnificationCaption(int32_t value) {
@@ -195,12 +195,12 @@ void PreviewRenderer::fullDraw(const PreviewInput& in, const PreviewCanvases& c)
   geo_ = previewGeometry(in);
   const int w = static_cast<int>(geo_.w), h = static_cast<int>(geo_.h);
   for (Canvas* work : {c.work0, c.work1, c.work2})
-    if (work) work->SetSize(w, h);
+    if (work) work->setSize(w, h);
   overlay_ = previewOverlay(*in.view, geo_);
   list_ = previewInfoList(in.zoom, in.viewName, *in.view, geo_);
 
   Canvas& vp = *c.viewport;
-  vp.SetSize(kViewportSize, kViewportSize);
+  vp.setSize(kViewportSize, kViewportSize);
   vp.Clear();
   if (!(in.displayFlags & kDisplayBlended) || !in.background) return;
 
@@ -210,13 +210,13 @@ void PreviewRenderer::fullDraw(const PreviewInput& in, const PreviewCanvases& c)
     const int bx = static_cast<int>(std::floor(256.0 - 128.0 / m + in.hPan * geo_.sw / 256.0 / m));
     const int by = static_cast<int>(std::floor(256.0 - 128.0 / m + in.vPan * geo_.sh / 256.0 / m));
     const int size = static_cast<int>(256.0 / m);
-    paintStretched(vp.MutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.background,
+    paintStretched(vp.mutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.background,
                     QRect(bx, by, size, size));
   } else {
     const int px = geo_.x0 - static_cast<int>(std::floor((256.0 - geo_.cx) * m));
     const int py = geo_.y0 - static_cast<int>(std::floor((256.0 - geo_.cy) * m));
     const int size = static_cast<int>(512.0 * m);
-    paintStretched(vp.MutableImage(), QRect(px, py, size, size), *in.background,
+    paintStretched(vp.mutableImage(), QRect(px, py, size, size), *in.background,
                     QRect(0, 0, 512, 512));
   }
 }
@@ -227,7 +227,7 @@ void PreviewRenderer::drawPicture(const PreviewInput& in, const PreviewCanvases&
   frameDelay_ = blended ? 0.8 : 1.0;
 
   Canvas& vp = *c.viewport;
-  vp.SetSize(kViewportSize, kViewportSize);
+  vp.setSize(kViewportSize, kViewportSize);
   const FrameEntry* frame = frameAt(*in.view, in.frame);
   if (!frame) return;  // nothing to paint: the viewport stays as it is
   const QRect dst(geo_.x0, geo_.y0, static_cast<int>(geo_.sw), static_cast<int>(geo_.sh));
@@ -247,7 +247,7 @@ void PreviewRenderer::drawPicture(const PreviewInput& in, const PreviewCanvases&
       // On failure the colour frame is shown without its background.
       blendPictures(*c.work0, *c.work1, *c.work2);
     }
-    paintStretched(vp.MutableImage(), dst, c.work0->Image(), QRect(0, 0, w, h));
+    paintStretched(vp.mutableImage(), dst, c.work0->Image(), QRect(0, 0, w, h));
     return;
   }
 
@@ -255,7 +255,7 @@ void PreviewRenderer::drawPicture(const PreviewInput& in, const PreviewCanvases&
                       : (flags & kDisplayNight) ? frame->nightPicture
                                              : frame->dayPicture;
   if (pic.isNull()) return;
-  paintStretched(vp.MutableImage(), dst, pic, pic.rect());
+  paintStretched(vp.mutableImage(), dst, pic, pic.rect());
 }
 
 }  // namespace roz

@@ -196,15 +196,15 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
   if (!isPlainFileName(fileName))
     return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
   // A fresh black canvas of the box's size.
-  cut_.SetPicture(QImage());
-  cut_.SetSize(b.width, b.height);
+  cut_.setPicture(QImage());
+  cut_.setSize(b.width, b.height);
   cut_.Clear();
   if (cut_.width() != b.width || cut_.height() != b.height)
     return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
                               .arg(b.width)
                               .arg(b.height)
                               .arg(fileName));
-  source_.SetPicture(picture);
+  source_.setPicture(picture);
   // What lies outside the picture stays black.
   if (!picture.isNull())
     cut_.Paint(source_.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);

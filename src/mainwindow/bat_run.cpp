@@ -61,12 +61,12 @@ bool statusShows(const QString& text) {
 RunEnd launchAndWait(const GmaxProbe& gmaxOpen) {
   HostJobContext context;
   deleteFiles(App.folders.temp, QString(), context);
-  Set_StatusText(QLatin1String(kBatStartingText));
+  showStatusText(QLatin1String(kBatStartingText));
   TheHost().ProcessEvents();
 
   QString error;
-  if (!Start_BatLauncher(QDir(App.folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
-    Set_Status(StatusState::Error, QLatin1String(kBatStartFailText) + error);
+  if (!startBatLauncher(QDir(App.folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
+    showStatus(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
 
@@ -76,11 +76,11 @@ RunEnd launchAndWait(const GmaxProbe& gmaxOpen) {
   }
   if (App.AbortFlag) {
     const QString aborted = QLatin1String(kBatAbortedWaitText);
-    if (!statusShows(aborted)) Set_Status(StatusState::NotReady, aborted);
+    if (!statusShows(aborted)) showStatus(StatusState::NotReady, aborted);
     return RunEnd::Stopped;
   }
 
-  Set_StatusText(QLatin1String(kBatGmaxClosingText));
+  showStatusText(QLatin1String(kBatGmaxClosingText));
   while (gmaxOpen()) {
     runEventsFor(kGmaxPollMs);
     if (App.AbortFlag) return RunEnd::Stopped;
@@ -130,9 +130,9 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
   if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : takeInTheExport();
 
   if (end == RunEnd::Stopped)
-    Set_Status(StatusState::NotReady, QLatin1String(kBatCanceledText));
+    showStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));
   else if (end == RunEnd::IntakeFailed)
-    Set_Status(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
+    showStatus(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
@@ -141,7 +141,7 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
   discardIntakeFolder(App.set, App.folders);
   deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
   if (App.PreviewPic) {
-    App.PreviewPic->SetSize(kPreviewSide, kPreviewSide);
+    App.PreviewPic->setSize(kPreviewSide, kPreviewSide);
     App.PreviewPic->Refresh();
   }
 
@@ -155,7 +155,7 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
     if (loadActiveSet()) {
       showJobEnd(JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
-      Set_Status(StatusState::NotReady, QString());
+      showStatus(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;
       host.CmdStt(int32_t(CommandState::NothingLoaded));
     }
@@ -164,7 +164,7 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
 }
 
 void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen) {
-  if (!gmaxOpen) gmaxOpen = [] { return Gmax_WindowPresent(); };
+  if (!gmaxOpen) gmaxOpen = [] { return gmaxWindowPresent(); };
   window.setJob(Command::RunBat, [gmaxOpen = std::move(gmaxOpen)] { runBatExport(gmaxOpen); });
 }
 

@@ -13,7 +13,7 @@ CanvasView::CanvasView(QWidget* parent, int width, int height)
   canvas_.Clear();
   resize(canvas_.width(), canvas_.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_.SetRefreshCallback([this] { showCanvas(); });
+  canvas_.setRefreshCallback([this] { showCanvas(); });
 }
 
 void CanvasView::showCanvas() {

@@ -55,10 +55,10 @@ void showJobEnd(JobEnd end, const QString& statusText) {
       showOverlay(host);
       showFirstFrame(host);
       host.CmdStt(int32_t(CommandState::Idle));
-      Set_Caption(App.set.modelName);
+      showCaption(App.set.modelName);
       // The load's progress texts have passed over the count; the run ends
       // showing it.
-      Set_Status(StatusState::Ready, statusText);
+      showStatus(StatusState::Ready, statusText);
       return;
     case JobEnd::Reloaded:
       host.SetOverlayBorders(false);
@@ -69,7 +69,7 @@ void showJobEnd(JobEnd end, const QString& statusText) {
       host.CurSw(QStringLiteral("TOF"));
       host.Pic1Reset(1);
       host.CmdStt(int32_t(CommandState::NothingLoaded));
-      Set_Caption(QString());
+      showCaption(QString());
       return;
     case JobEnd::ReloadFailed:
       clearWorkMarks(host);
@@ -83,7 +83,7 @@ void showJobEnd(JobEnd end, const QString& statusText) {
     case JobEnd::TrimFailed:
       host.SetMousePointer(MousePointer::Default);
       if (App.AnimState.AnimLoaded) host.Set_Zoom();
-      Set_Status(StatusState::Error, statusText);
+      showStatus(StatusState::Error, statusText);
       host.CmdStt(int32_t(CommandState::Idle));
       return;
   }

@@ -47,7 +47,7 @@ void LoadBMP() {
              mode == QLatin1String("CONNECT")) {
     // NOT YET AVAILABLE: merging and connecting. Until they exist, the
     // loaded set and its folder stay exactly as they are.
-    Set_Status(StatusState::NotReady, QLatin1String(kNotAvailableText));
+    showStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
     App.other.folder.clear();
   }
   App.AnimState.LoadMode.clear();
@@ -58,18 +58,18 @@ void LoadBMP_BMP() {
   host.CmdStt(int32_t(CommandState::Busy));
   host.CurSw(QStringLiteral("TOF"));
   host.SetMousePointer(MousePointer::ArrowHourglass);
-  Set_Status(StatusState::NotReady, QLatin1String(kConfirmingText));
+  showStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
   if (App.StatusLabel) App.StatusLabel->Refresh();
   App.AnimState.OptionsConfirmed = false;
 
   bool loaded = false;
   if (!readActiveSet(App.set.folder)) {
-    Set_Status(StatusState::NotReady, QLatin1String(kNotCompleteText));
+    showStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;
     loaded = loadActiveSet(&failText);
     // The loader has put its reason into the status line; it stays there.
-    if (!loaded && failText.isEmpty()) Set_Status(StatusState::NotReady, QString());
+    if (!loaded && failText.isEmpty()) showStatus(StatusState::NotReady, QString());
   }
 
   App.AnimState.AnimLoaded = loaded;

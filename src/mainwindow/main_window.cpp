@@ -27,7 +27,7 @@ constexpr int kTwipsPerPixel = 15;
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this), context_(*this) {
-  setWindowTitle(Caption_For(QString()));
+  setWindowTitle(captionFor(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
@@ -157,7 +157,7 @@ bool MainWindow::stopRequested() const { return App.AbortFlag; }
 
 void MainWindow::requestStop() { App.AbortFlag = true; }
 
-void MainWindow::setCaption(const QString& folderName) { setWindowTitle(Caption_For(folderName)); }
+void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
 void MainWindow::initialise() {
   App.PreviewPic = &c_.preview->canvas();
@@ -232,7 +232,7 @@ int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
 
 Answer MainWindow::ask(Message message, const QString& param) {
-  MsgRec rec = Build_Msg(messageKey(message), param);
+  MsgRec rec = buildMessage(messageKey(message), param);
   presentMessage(rec);
   return static_cast<Answer>(rec.answer);
 }

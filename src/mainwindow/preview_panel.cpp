@@ -142,7 +142,7 @@ void PreviewPanel::selectOption(QRadioButton* option, const std::function<void()
 
 void PreviewPanel::initialise() {
   Canvas& canvas = c_.preview->canvas();
-  canvas.SetPicture(splashPicture());
+  canvas.setPicture(splashPicture());
   canvas.Refresh();
 
   setOverlay(OverlayMode::Hide);
@@ -350,7 +350,7 @@ void PreviewPanel::showZoomAndView() {
   App.CurZoom = firstChecked(c_.zoomOptions, App.CurZoom);
   App.CurView = firstChecked(c_.viewOptions, App.CurView);
   c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(App.set.frameCount));
-  Set_Status(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
+  showStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
                                      QStringLiteral("   ViewPoint: ") + viewName(App.CurView));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);
@@ -400,7 +400,7 @@ void PreviewPanel::play() {
     // The extra entry (index frameCount) is never played.
     App.CurFrame = App.set.frameCount > 0 ? (App.CurFrame + 1) % App.set.frameCount : 0;
     const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
-    Wait_Time(speed * renderer_.frameDelay());
+    waitTenths(speed * renderer_.frameDelay());
   }
 }
 
@@ -446,14 +446,14 @@ void PreviewPanel::resetPicture(PreviewReset reset) {
   setPictureOrigin(QPoint(0, 0));
   Canvas& canvas = c_.preview->canvas();
   if (reset == PreviewReset::Splash) {
-    canvas.SetPicture(splashPicture());
+    canvas.setPicture(splashPicture());
   } else {
-    canvas.SetPicture(QImage());
-    canvas.SetSize(kViewportSize, kViewportSize);
+    canvas.setPicture(QImage());
+    canvas.setSize(kViewportSize, kViewportSize);
     canvas.Clear();
   }
   // The splash is 256 x 256; any other picture is shown in that frame too.
-  canvas.SetSize(kViewportSize, kViewportSize);
+  canvas.setSize(kViewportSize, kViewportSize);
   canvas.Refresh();
 }
 

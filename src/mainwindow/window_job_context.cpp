@@ -44,7 +44,7 @@ void WindowJobContext::setPointer(MousePointer pointer) { window_.setPointer(poi
 
 void WindowJobContext::showPicture(const QImage& picture) {
   Canvas& canvas = window_.previewCanvas();
-  canvas.SetPicture(picture);
+  canvas.setPicture(picture);
   canvas.Refresh();
 }
 

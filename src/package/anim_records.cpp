@@ -11,7 +11,7 @@ QString scenePrefix(bool day) { return day ? QStringLiteral("Day") : QStringLite
 }  // namespace
 
 uint32_t sceneInstance(uint32_t slotInstance, int scene) {
-  return static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slotInstance),
+  return static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(slotInstance),
                                       scene ? static_cast<int32_t>(kNightInstanceOffset) : 0));
 }
 

@@ -103,9 +103,9 @@ void makeExemplarLines(const ExmOptions& opt, const ModelSize& dims, bool nightP
   d.add(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{") +
         exemplarHex(appearanceZoomMask(opt.showZoom)) + QLatin1Char('}'));
   d.add(QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{") +
-        Fmt_Decimal(formatGeneral(dims.width)) + QLatin1Char(',') +
-        Fmt_Decimal(formatGeneral(dims.height)) + QLatin1Char(',') +
-        Fmt_Decimal(formatGeneral(dims.depth)) + QLatin1Char('}'));
+        formatDecimal(formatGeneral(dims.width)) + QLatin1Char(',') +
+        formatDecimal(formatGeneral(dims.height)) + QLatin1Char(',') +
+        formatDecimal(formatGeneral(dims.depth)) + QLatin1Char('}'));
   d.add(QStringLiteral(
       "0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}"));
   d.add(QStringLiteral("0xA977A86B:{Prop occupant class ID}=Uint32:0:{&H2977AA47}"));
@@ -114,8 +114,8 @@ void makeExemplarLines(const ExmOptions& opt, const ModelSize& dims, bool nightP
   if (check[0]) d.add(QStringLiteral("0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}"));
   if (showsTimeSettings(opt.scene)) {
     if (check[1]) {
-      d.add(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{") + Fmt_Decimal(text[1]) +
-            QLatin1Char(',') + Fmt_Decimal(text[2]) + QLatin1Char('}'));
+      d.add(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{") + formatDecimal(text[1]) +
+            QLatin1Char(',') + formatDecimal(text[2]) + QLatin1Char('}'));
     }
     if (check[2]) {
       d.add(QStringLiteral("0xCA7515CC:{Simulator Date Start}=Uint8:2:{") + text[3] +
@@ -190,7 +190,7 @@ std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize
     const QChar letter(u'A' + k);
     slot.letter = QString(letter);
     const uint32_t instance =
-        static_cast<uint32_t>(Add_ID(static_cast<int32_t>(baseInstance), k * 0x3000));
+        static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(baseInstance), k * 0x3000));
     makeExemplarLines(opt, dims, nightPresent, groupId, letter, instance, &slot.dayLines,
                       &slot.nightLines);
   }

@@ -253,7 +253,7 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     PropSlot& slot = slots_[k];
     if (!slot.enabled) continue;
     const Tgi tgi{kFshType, groupId_,
-                  static_cast<uint32_t>(Add_ID(static_cast<int32_t>(slot.instanceId),
+                  static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(slot.instanceId),
                                                static_cast<int32_t>(instanceOffset)))};
     const int32_t n = slot.planeCount;
     QVector<FshPlane> planes;

@@ -16,11 +16,11 @@ bool fail(QString* error, const QString& why) {
 }
 
 void newPlane(Canvas& canvas) {
-  canvas.SetSize(kPlaneSide, kPlaneSide);
+  canvas.setSize(kPlaneSide, kPlaneSide);
   // A plane just shown is shared with whoever shows it: a fresh black
   // picture costs less than copying the shown one only to clear it.
-  if (!canvas.MutableImage().isDetached() && canvas.MutableImage().format() == QImage::Format_RGB32) {
-    canvas.TakeImage();
+  if (!canvas.mutableImage().isDetached() && canvas.mutableImage().format() == QImage::Format_RGB32) {
+    canvas.takeImage();
   } else {
     canvas.Clear();
   }
@@ -82,7 +82,7 @@ const QImage& kindPicture(const FrameEntry& frame, int32_t kind) {
 // Copies the w x h rectangle at (sx, sy) of picture to (dx, dy) of the canvas;
 // whatever of it lies outside the picture is black (transparent in alpha).
 void paintPiece(Canvas& canvas, const QImage& picture, int dx, int dy, int sx, int sy, int w, int h) {
-  QImage& image = canvas.MutableImage();
+  QImage& image = canvas.mutableImage();
   const int x0 = std::max(dx, 0), x1 = std::min(dx + w, image.width());
   for (int y = std::max(dy, 0); y < std::min(dy + h, image.height()); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -249,7 +249,7 @@ void PlanePacker::keepAlphaAhead() {
     ahead_->shown.push_back(QImage());
     ahead_->plane.Clear();
   } else {
-    ahead_->shown.push_back(ahead_->plane.TakeImage());
+    ahead_->shown.push_back(ahead_->plane.takeImage());
   }
 }
 
@@ -257,10 +257,10 @@ void PlanePacker::keepAlphaAhead() {
 void PlanePacker::showAlphaAhead(int32_t plane) {
   const QImage& shown = ahead_->shown[plane];
   if (!shown.isNull()) {
-    canvas_.MutableImage() = shown;
+    canvas_.mutableImage() = shown;
     return;
   }
-  QImage& image = canvas_.MutableImage();
+  QImage& image = canvas_.mutableImage();
   // Every pixel is set below: a picture still shared needs no copy first.
   if (image.format() != QImage::Format_RGB32 || !image.isDetached()) {
     image = QImage(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
@@ -333,7 +333,7 @@ PlaneResult PlanePacker::flush(int32_t slot, int32_t kind, bool makeDay, bool ma
     showCanvas();
     if (replay) {
       keepAheadPlane(s);
-      canvas_.TakeImage();  // black again; the plane shown stays with the kept ones
+      canvas_.takeImage();  // black again; the plane shown stays with the kept ones
     } else {
       keepPlane(s, kind, kindWanted(kind, makeDay, makeNight));
       if (making) keepAlphaAhead();
@@ -465,7 +465,7 @@ PlaneResult PlanePacker::packZoom(int32_t slot, int32_t kind, int32_t zoom, bool
   if (replay) {
     if (r == PlaneResult::Done) {
       const AlphaAhead::Call& call = ahead.calls[ahead.replayed++];
-      canvas_.MutableImage() = call.inProgress;
+      canvas_.mutableImage() = call.inProgress;
       if (call.countAfter != planeCount_ || !(call.after == cursor_)) ahead.drop();
     } else {
       ahead.drop();

@@ -42,7 +42,7 @@ int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<
     if (!slot.enabled) continue;
     slot.groupId = groupId;
     slot.instanceId = static_cast<uint32_t>(
-        Add_ID(static_cast<int32_t>(baseInstance), static_cast<int32_t>(k * kSlotInstanceStep)));
+        offsetInstanceId(static_cast<int32_t>(baseInstance), static_cast<int32_t>(k * kSlotInstanceStep)));
     ++count;
   }
   return count;

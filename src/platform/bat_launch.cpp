@@ -76,7 +76,7 @@ bool IsProcessNumber(const QString& name) {
 
 }  // namespace
 
-bool Start_BatLauncher(const QString& path, QString* error) {
+bool startBatLauncher(const QString& path, QString* error) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
     SetError(error, QStringLiteral("The BAT launcher %1 does not exist.").arg(Quoted(path)));
@@ -120,7 +120,7 @@ bool Start_BatLauncher(const QString& path, QString* error) {
   return true;
 }
 
-bool Gmax_WindowPresent(const QString& procRoot) {
+bool gmaxWindowPresent(const QString& procRoot) {
   const QDir root(procRoot);
   const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& name : entries) {

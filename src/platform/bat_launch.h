@@ -15,7 +15,7 @@ namespace roz {
 // through `wine` found on PATH. A missing or unreadable file, any other
 // content, no wine for a Windows program, or a start that fails gives false
 // with the reason in *error (when given).
-bool Start_BatLauncher(const QString& path, QString* error = nullptr);
+bool startBatLauncher(const QString& path, QString* error = nullptr);
 
 // True while a process runs whose name is "gmax.exe" in any letter case: its
 // comm (procRoot/<pid>/comm) or the last part of its argv[0] (procRoot/<pid>/
@@ -23,6 +23,6 @@ bool Start_BatLauncher(const QString& path, QString* error = nullptr);
 // in procRoot/<pid>/stat) do not count: they have ended, but stay listed
 // until their parent reaps them. Entries that are not numbers or cannot be
 // read are skipped. procRoot lets tests point at a tree of their own.
-bool Gmax_WindowPresent(const QString& procRoot = QStringLiteral("/proc"));
+bool gmaxWindowPresent(const QString& procRoot = QStringLiteral("/proc"));
 
 }  // namespace roz

@@ -6,6 +6,6 @@ namespace roz {
 
 // Its path without a trailing separator; "" when it cannot be found. The folder
 // is not created.
-QString Get_MyDocuments();
+QString documentsFolder();
 
 }  // namespace roz

@@ -68,11 +68,11 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 
 }  // namespace
 
-bool File_Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
-bool Folder_Exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-bool Rename_File(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
+bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
   const QString what = QStringLiteral("Can't rename %1 to %2: ").arg(Quoted(from), Quoted(to));
   if (TakeFault(FileOp::Rename, from, to)) {
     SetError(error, what + QStringLiteral("the operation was refused"));
@@ -88,13 +88,13 @@ bool Rename_File(const QString& from, const QString& to, ReplaceMode mode, QStri
   return true;
 }
 
-bool Copy_File(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
+bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
   const QString what = QStringLiteral("Can't copy %1 to %2: ").arg(Quoted(from), Quoted(to));
   if (TakeFault(FileOp::Copy, from, to)) {
     SetError(error, what + QStringLiteral("the operation was refused"));
     return false;
   }
-  if (mode == ReplaceMode::NoReplace && File_Exists(to)) {
+  if (mode == ReplaceMode::NoReplace && fileExists(to)) {
     SetError(error, what + ErrnoText(EEXIST));
     return false;
   }
@@ -128,7 +128,7 @@ bool Copy_File(const QString& from, const QString& to, ReplaceMode mode, QString
   }
   tmp.setPermissions(src.permissions());
   QString renameError;
-  if (!Rename_File(tmp.fileName(), to, mode, &renameError)) {
+  if (!renameFile(tmp.fileName(), to, mode, &renameError)) {
     SetError(error, what + renameError);
     return false;  // the temporary file removes itself
   }
@@ -136,7 +136,7 @@ bool Copy_File(const QString& from, const QString& to, ReplaceMode mode, QString
   return true;
 }
 
-bool Read_FirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
+bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
   const QString what = QStringLiteral("Can't read %1: ").arg(Quoted(path));
   if (TakeFault(FileOp::Read, path)) {
     SetError(error, what + QStringLiteral("the operation was refused"));
@@ -163,7 +163,7 @@ bool Read_FirstLine(const QString& path, QByteArray* line, QString* error, int m
   return true;
 }
 
-bool Delete_File(const QString& path, QString* error) {
+bool deleteFile(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't delete %1: ").arg(Quoted(path));
   if (TakeFault(FileOp::Delete, path)) {
     SetError(error, what + QStringLiteral("the operation was refused"));
@@ -176,13 +176,13 @@ bool Delete_File(const QString& path, QString* error) {
   return true;
 }
 
-bool Make_Folder(const QString& path, QString* error) {
+bool makeFolder(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't create the folder %1: ").arg(Quoted(path));
   if (TakeFault(FileOp::MakeFolder, path)) {
     SetError(error, what + QStringLiteral("the operation was refused"));
     return false;
   }
-  if (Folder_Exists(path)) return true;
+  if (folderExists(path)) return true;
   if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
     SetError(error, what + ErrnoText(errno));
     return false;
@@ -190,15 +190,15 @@ bool Make_Folder(const QString& path, QString* error) {
   return true;
 }
 
-void Inject_FileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
+void injectFileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
 
 bool takeFileFault(FileOp op, const QString& path) { return TakeFault(op, path); }
 
-void Clear_FileFaults() {
+void clearFileFaults() {
   g_faults.clear();
   g_forceLinkFallback = false;
 }
 
-void Force_LinkRenameFallback(bool on) { g_forceLinkFallback = on; }
+void forceLinkRenameFallback(bool on) { g_forceLinkFallback = on; }
 
 }  // namespace roz

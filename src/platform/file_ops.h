@@ -10,39 +10,39 @@ namespace roz {
 enum class ReplaceMode { NoReplace, Replace };
 
 // A file or folder of that name exists.
-bool File_Exists(const QString& path);
+bool fileExists(const QString& path);
 // A folder of that name exists.
-bool Folder_Exists(const QString& path);
+bool folderExists(const QString& path);
 
 // Renames `from` to `to`. With NoReplace an existing `to` makes it fail and
 // nothing changes; with Replace an existing `to` is swapped out atomically.
-bool Rename_File(const QString& from, const QString& to, ReplaceMode mode, QString* error);
+bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QString* error);
 
 // Copies `from` to `to`: the bytes go to a temporary name beside `to` first and
 // are renamed into place when complete, so `to` is either untouched or whole.
-bool Copy_File(const QString& from, const QString& to, ReplaceMode mode, QString* error);
+bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString* error);
 
 // The first line of a file without its line end. At most maxBytes bytes are
 // read, so a longer first line comes back cut.
-bool Read_FirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes = 4096);
+bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes = 4096);
 
-bool Delete_File(const QString& path, QString* error);
+bool deleteFile(const QString& path, QString* error);
 
 // Creates a folder (its parent must exist); an existing folder is success.
-bool Make_Folder(const QString& path, QString* error);
+bool makeFolder(const QString& path, QString* error);
 
 // Fault injection for tests: the next operation of this kind that involves
 // the path (as source or target) fails as if the system had refused it. Tests
 // run as root, where file modes don't make an operation fail.
 enum class FileOp { Read, Copy, Rename, Delete, MakeFolder, Write };
-void Inject_FileFault(FileOp op, const QString& path);
+void injectFileFault(FileOp op, const QString& path);
 // For the other file operations of this layer (writeFileAtomically): true,
 // and the fault used up, when a fault waits for this operation on the path.
 bool takeFileFault(FileOp op, const QString& path);
 // Also switches the link fallback below off again.
-void Clear_FileFaults();
+void clearFileFaults();
 // Makes no-replace renames take the path used where the file system has no
 // renameat2 (a hard link, then unlink), so tests can cover it.
-void Force_LinkRenameFallback(bool on);
+void forceLinkRenameFallback(bool on);
 
 }  // namespace roz

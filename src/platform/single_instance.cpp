@@ -41,7 +41,7 @@ QString FallbackFolder() {
 
 }  // namespace
 
-QString SingleInstance_LockPath() {
+QString singleInstanceLockPath() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime + QLatin1Char('/') + QLatin1String(kLockName);
   return FallbackFolder() + QLatin1Char('/') + QLatin1String(kLockName);
@@ -49,9 +49,9 @@ QString SingleInstance_LockPath() {
 
 InstanceLock::InstanceLock(QString path) : path_(std::move(path)) {}
 
-InstanceLock::~InstanceLock() { Unlock(); }
+InstanceLock::~InstanceLock() { unlock(); }
 
-InstanceLockResult InstanceLock::TryLock(QString* error) {
+InstanceLockResult InstanceLock::tryLock(QString* error) {
   if (fd_ >= 0) return InstanceLockResult::Acquired;
   const QFileInfo info(path_);
   if (info.absolutePath() == FallbackFolder() && !MakePrivateFolder(FallbackFolder(), error))
@@ -72,16 +72,16 @@ InstanceLockResult InstanceLock::TryLock(QString* error) {
   return InstanceLockResult::Acquired;
 }
 
-void InstanceLock::Unlock() {
+void InstanceLock::unlock() {
   if (fd_ < 0) return;
   ::close(fd_);  // closing the only descriptor drops the lock
   fd_ = -1;
 }
 
-InstanceLockResult Acquire_ProgramInstance(QString* error) {
+InstanceLockResult acquireProgramInstance(QString* error) {
   // Never destroyed: the lock lives exactly as long as the process.
-  static InstanceLock* lock = new InstanceLock(SingleInstance_LockPath());
-  return lock->TryLock(error);
+  static InstanceLock* lock = new InstanceLock(singleInstanceLockPath());
+  return lock->tryLock(error);
 }
 
 }  // namespace roz

@@ -14,7 +14,7 @@ enum class InstanceLockResult {
 
 // The lock file: $XDG_RUNTIME_DIR/sc4roz.lock, or, without a usable runtime
 // folder, sc4roz.lock in a private folder "sc4roz-<uid>" under the temp folder.
-QString SingleInstance_LockPath();
+QString singleInstanceLockPath();
 
 class InstanceLock {
  public:
@@ -24,9 +24,9 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   // Tries to take the lock without waiting. `error` gets the reason of a failure.
-  InstanceLockResult TryLock(QString* error = nullptr);
-  bool IsHeld() const { return fd_ >= 0; }
-  void Unlock();
+  InstanceLockResult tryLock(QString* error = nullptr);
+  bool isHeld() const { return fd_ >= 0; }
+  void unlock();
   const QString& Path() const { return path_; }
 
  private:
@@ -35,6 +35,6 @@ class InstanceLock {
 };
 
 // The program's own lock, taken once and held until the process ends.
-InstanceLockResult Acquire_ProgramInstance(QString* error = nullptr);
+InstanceLockResult acquireProgramInstance(QString* error = nullptr);
 
 }  // namespace roz

@@ -73,7 +73,7 @@ TEST_F(BatScriptsTest, CheckTellsWhichScriptIsLive) {
   EXPECT_EQ(msgs.shown, (QVector<ShownMsg>{{"MissingBAKscr", backup}, {"MissingBATscr", live}}));
 
   writeFile(live, "x");
-  Inject_FileFault(FileOp::Read, live);
+  injectFileFault(FileOp::Read, live);
   QString error;
   EXPECT_EQ(check(live, backup, &error), BatScriptCheck::Unreadable);
   EXPECT_FALSE(error.isEmpty());
@@ -100,10 +100,10 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
       {"program's copy with a lower-case marker",
        [](BatScriptsTest& t) { writeFile(t.programPath("TB2Main.ms"), "--sc4roz\r\n"); }, "Error", nullptr},
       {"program's copy unreadable",
-       [](BatScriptsTest& t) { Inject_FileFault(FileOp::Read, t.programPath("TB2Main.ms")); }, "Error",
+       [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.programPath("TB2Main.ms")); }, "Error",
        nullptr},
       {"live script unreadable",
-       [](BatScriptsTest& t) { Inject_FileFault(FileOp::Read, t.livePath("TB2MainUI.ms")); }, "Error", nullptr},
+       [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.livePath("TB2MainUI.ms")); }, "Error", nullptr},
       {"live script missing", [](BatScriptsTest& t) { QFile::remove(t.livePath("BuildingMill.ms")); }, "MissingBATscr",
        [](BatScriptsTest& t) { return t.livePath("BuildingMill.ms"); }},
       {"program's copy live without its backup",
@@ -115,7 +115,7 @@ TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
     QDir(folders.bat).removeRecursively();
     makeBat(folders.bat);
     makeProgramFolder(folders.app);
-    Clear_FileFaults();
+    clearFileFaults();
     c.arrange(*this);
     const auto before = batState();
     msgs.shown.clear();
@@ -156,9 +156,9 @@ TEST_F(BatScriptsTest, FailurePartWayPutsTheExchangedScriptsBack) {
     SCOPED_TRACE(c.what);
     QDir(folders.bat).removeRecursively();
     makeBat(folders.bat);
-    Clear_FileFaults();
+    clearFileFaults();
     const auto before = batState();
-    Inject_FileFault(c.op, livePath(c.script));
+    injectFileFault(c.op, livePath(c.script));
     msgs.shown.clear();
     EXPECT_FALSE(exchange(BatScriptsMode::Install));
     ASSERT_EQ(msgs.keys(), QStringList{"Error"});
@@ -180,7 +180,7 @@ TEST_F(BatScriptsTest, InstallCompletesAHalfInstalledFolder) {
 
 TEST_F(BatScriptsTest, RestoreGoesOnPastAScriptItCannotRestoreAndKeepsBothItsFiles) {
   ASSERT_TRUE(exchange(BatScriptsMode::Install));
-  Inject_FileFault(FileOp::Rename, backupPath("TB2MainUI.ms"));
+  injectFileFault(FileOp::Rename, backupPath("TB2MainUI.ms"));
   EXPECT_FALSE(exchange(BatScriptsMode::Restore));
   EXPECT_EQ(msgs.keys(), QStringList{"Error"});
   EXPECT_TRUE(msgs.shown[0].param.contains(backupPath("TB2MainUI.ms")));

@@ -18,7 +18,7 @@ TEST(Canvas, ClearsToBlackAndKeepsContentOnResize) {
   Canvas c(4, 3);
   EXPECT_EQ(c.Image().pixel(3, 2), qRgb(0, 0, 0));
   c.Paint(Solid(4, 3, qRgb(10, 20, 30)), 0, 0);
-  c.SetSize(6, 2);
+  c.setSize(6, 2);
   EXPECT_EQ(c.width(), 6);
   EXPECT_EQ(c.height(), 2);
   EXPECT_EQ(c.Image().pixel(3, 1), qRgb(10, 20, 30));

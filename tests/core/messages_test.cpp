@@ -13,7 +13,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Restores "no presenter" after each test.
 class MessagesTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetMsgPresenter(nullptr); }
+  void TearDown() override { setMessagePresenter(nullptr); }
 };
 
 struct BuildCase {
@@ -63,7 +63,7 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.key);
-    const MsgRec rec = Build_Msg(QString::fromLatin1(c.key), c.param);
+    const MsgRec rec = buildMessage(QString::fromLatin1(c.key), c.param);
     EXPECT_EQ(rec.title, c.title);
     EXPECT_EQ(rec.text, c.text);
     EXPECT_EQ(rec.style, c.style);
@@ -93,7 +93,7 @@ TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
     EXPECT_EQ(replaceMessageCodes(c.text, c.param), c.expected);
   }
   // The parameter of the table's texts is not scanned either.
-  const MsgRec rec = Build_Msg(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
+  const MsgRec rec = buildMessage(QStringLiteral("MissingBATscr"), QStringLiteral("~XY"));
   EXPECT_EQ(rec.text, "Can't find original BAT-scripts." + kCrLf + kCrLf + "[ ~XY ]");
 }
 
@@ -119,7 +119,7 @@ TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
     SCOPED_TRACE(expected[i].key);
     EXPECT_STREQ(table[i].key, expected[i].key);
     EXPECT_EQ(table[i].style, expected[i].style);
-    EXPECT_EQ(Build_Msg(QString::fromLatin1(expected[i].key), QString()).style, expected[i].style);
+    EXPECT_EQ(buildMessage(QString::fromLatin1(expected[i].key), QString()).style, expected[i].style);
   }
 }
 
@@ -180,7 +180,7 @@ TEST_F(MessagesTest, KeysAreUnique) {
 TEST_F(MessagesTest, ShowMsgHandsTheRecordWithAnswerPresetAndReturnsThePresentersAnswer) {
   MsgRec seen;
   int calls = 0;
-  SetMsgPresenter([&](MsgRec& rec) {
+  setMessagePresenter([&](MsgRec& rec) {
     ++calls;
     seen = rec;  // what the box lays itself out from
     rec.answer = 6;
@@ -192,16 +192,16 @@ TEST_F(MessagesTest, ShowMsgHandsTheRecordWithAnswerPresetAndReturnsThePresenter
   EXPECT_EQ(seen.style, 68);
   EXPECT_EQ(seen.answer, 99);
   // The next message starts at 99 again, whatever the last box answered.
-  SetMsgPresenter([&](MsgRec& rec) { seen = rec; });
+  setMessagePresenter([&](MsgRec& rec) { seen = rec; });
   EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
   EXPECT_EQ(seen.text, QStringLiteral("Repeat [ 7 ]."));
   EXPECT_EQ(seen.answer, 99);
 }
 
 TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
-  SetMsgPresenter([](MsgRec&) {});  // closed with the close box: nothing written
+  setMessagePresenter([](MsgRec&) {});  // closed with the close box: nothing written
   EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
-  SetMsgPresenter(nullptr);
+  setMessagePresenter(nullptr);
   EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
   EXPECT_EQ(showMessage(Message::ConfirmRunBat, QString()), Answer::Closed);
 }

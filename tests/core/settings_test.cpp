@@ -29,7 +29,7 @@ class SettingsTest : public BatWorld {
 };
 
 TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues) {
-  EXPECT_EQ(Format_Settings({1200, 0, -15, 7, 2147483647, -2147483647 - 1, 300, 45}),
+  EXPECT_EQ(formatSettings({1200, 0, -15, 7, 2147483647, -2147483647 - 1, 300, 45}),
             QByteArray(" 1200\r\n 0\r\n-15\r\n 7\r\n 2147483647\r\n-2147483648\r\n 300\r\n 45\r\n"));
 }
 
@@ -119,13 +119,13 @@ TEST_F(SettingsTest, AWriteRefusedBeforeTheRenameKeepsTheFormerFile) {
   const QString path = settingsFile();
   const QByteArray before = readFile(path);
   for (FileOp op : {FileOp::Write, FileOp::Rename}) {
-    Inject_FileFault(op, path);
+    injectFileFault(op, path);
     QString error;
     EXPECT_FALSE(saveSettings(path, positions({9, 9, 9, 9, 9, 9, 9, 9}), &error));
     EXPECT_TRUE(error.startsWith("Can't write " + path + ": ")) << error.toStdString();
     EXPECT_EQ(readFile(path), before);
   }
-  Clear_FileFaults();
+  clearFileFaults();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class StartupTest : public BatWorld {
   }
 
   void TearDown() override {
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     BatWorld::TearDown();
   }
 
@@ -128,14 +128,14 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
       {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
        false},
       {"work folder cannot be created",
-       [](StartupTest& t) { Inject_FileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", false},
+       [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", false},
       {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
        "MissingBATscr", true},
       {"scripts folder cannot be written",
-       [](StartupTest& t) { Inject_FileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
+       [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
        true},
       {"a copy fails part-way",
-       [](StartupTest& t) { Inject_FileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
+       [](StartupTest& t) { injectFileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
        true},
   };
   for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
     ASSERT_TRUE(QDir().mkpath(root("docs/SimCity 4/Plugins")));
     gmaxLoc_ = root("gmax") + "/";
     documents_ = root("docs");
-    Clear_FileFaults();
+    clearFileFaults();
     c.arrange(*this);
     const auto before = world();
     msgs_.shown.clear();
@@ -296,7 +296,7 @@ TEST_F(StartupTest, EndWorkRestoresTheScriptsEvenWhenTheSettingsCannotBeWritten)
 
 TEST_F(StartupTest, EndWorkThatIsReenteredFromItsOwnMessageBoxRunsOnce) {
   ASSERT_TRUE(runStart().started);
-  Inject_FileFault(FileOp::Rename, batFolder() + "/scripts/BAK_TB2Main.ms");
+  injectFileFault(FileOp::Rename, batFolder() + "/scripts/BAK_TB2Main.ms");
   int reentries = 0;
   msgs_.onShow = [&](const ShownMsg&) {
     ++reentries;
@@ -328,7 +328,7 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   ASSERT_TRUE(QDir().mkpath(root("home/Documents/SimCity 4/Plugins")));
   // Without an ask hook the messages go to the program's message box.
   QStringList titles;
-  SetMsgPresenter([&titles](MsgRec& rec) {
+  setMessagePresenter([&titles](MsgRec& rec) {
     titles << rec.title;
     rec.answer = 1;
   });
@@ -341,12 +341,12 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   EXPECT_EQ(start.folders.bat, batFolder());
   EXPECT_EQ(start.folders.plugins, root("home/Documents/SimCity 4/Plugins"));
   EXPECT_TRUE(QFileInfo::exists(root("runtime/sc4roz.lock")));
-  EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("CheckUp"), QString()).title});
+  EXPECT_EQ(titles, QStringList{buildMessage(QStringLiteral("CheckUp"), QString()).title});
 
   qunsetenv("GMAXLOC");
   titles.clear();
   EXPECT_FALSE(checkEnvironment(root("app"), false).started);
-  EXPECT_EQ(titles, QStringList{Build_Msg(QStringLiteral("MissingGMX"), QString()).title});
+  EXPECT_EQ(titles, QStringList{buildMessage(QStringLiteral("MissingGMX"), QString()).title});
   EXPECT_TRUE(msgs_.shown.isEmpty());
 }
 

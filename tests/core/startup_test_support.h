@@ -101,7 +101,7 @@ class BatWorld : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    Clear_FileFaults();
+    clearFileFaults();
     saveEnv("HOME");
     saveEnv("XDG_RUNTIME_DIR");
     saveEnv("XDG_CONFIG_HOME");
@@ -122,7 +122,7 @@ class BatWorld : public ::testing::Test {
   }
 
   void TearDown() override {
-    Clear_FileFaults();
+    clearFileFaults();
     for (auto it = env_.cbegin(); it != env_.cend(); ++it) {
       if (it->first) qputenv(it.key().constData(), it->second);
       else qunsetenv(it.key().constData());

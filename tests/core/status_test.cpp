@@ -78,7 +78,7 @@ TEST_F(StatusTest, StatesSetColourAndCaption) {
     SCOPED_TRACE(c.text.toStdString());
     label = FakeLabel();
     host.beeps = 0;
-    Set_Status(static_cast<StatusState>(c.State), c.text);
+    showStatus(static_cast<StatusState>(c.State), c.text);
     EXPECT_EQ(label.caption, c.Caption);
     EXPECT_EQ(label.colorSets, c.ColourSet ? 1 : 0);
     if (c.ColourSet) {
@@ -89,14 +89,14 @@ TEST_F(StatusTest, StatesSetColourAndCaption) {
 }
 
 TEST_F(StatusTest, StatusTextIsGoingOnOrClearsKeepingTheColour) {
-  Set_Status(StatusState::Error, QString());
+  showStatus(StatusState::Error, QString());
   label.colorSets = 0;
-  Set_StatusText(QString());
+  showStatusText(QString());
   EXPECT_EQ(label.caption, QString());
   EXPECT_EQ(label.colorSets, 0);
   EXPECT_EQ(label.color, 0x000000FFu);
 
-  Set_StatusText(QStringLiteral("Loading BMP-Files"));
+  showStatusText(QStringLiteral("Loading BMP-Files"));
   EXPECT_EQ(label.caption, QStringLiteral("Loading BMP-Files"));
   EXPECT_EQ(label.color, 0x00C0FFC0u);
   EXPECT_EQ(host.beeps, 1);  // only the error beeped
@@ -104,20 +104,20 @@ TEST_F(StatusTest, StatusTextIsGoingOnOrClearsKeepingTheColour) {
 
 TEST_F(StatusTest, WithoutALentLabelNothingHappens) {
   App.StatusLabel = nullptr;
-  Set_Status(StatusState::Error, QStringLiteral("x"));
-  Set_StatusText(QStringLiteral("y"));
-  Set_StatusText(QString());
+  showStatus(StatusState::Error, QStringLiteral("x"));
+  showStatusText(QStringLiteral("y"));
+  showStatusText(QString());
   EXPECT_EQ(label.caption, QStringLiteral("before"));
   EXPECT_EQ(label.colorSets, 0);
   EXPECT_EQ(host.beeps, 0);
 }
 
 TEST_F(StatusTest, CaptionForEmptyAndNamedFolder) {
-  EXPECT_EQ(Caption_For(QString()), QStringLiteral("SC4ROZ - Velmora"));
-  EXPECT_EQ(Caption_For(QStringLiteral("Fountain")), QStringLiteral("SC4ROZ --- Active Folder : Fountain"));
-  Set_Caption(QString());
+  EXPECT_EQ(captionFor(QString()), QStringLiteral("SC4ROZ - Velmora"));
+  EXPECT_EQ(captionFor(QStringLiteral("Fountain")), QStringLiteral("SC4ROZ --- Active Folder : Fountain"));
+  showCaption(QString());
   EXPECT_EQ(host.caption, QStringLiteral("SC4ROZ - Velmora"));
-  Set_Caption(QStringLiteral("Tower_Copy(1)"));
+  showCaption(QStringLiteral("Tower_Copy(1)"));
   EXPECT_EQ(host.caption, QStringLiteral("SC4ROZ --- Active Folder : Tower_Copy(1)"));
 }
 

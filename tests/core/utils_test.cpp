@@ -157,7 +157,7 @@ TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.key.toStdString());
     const int32_t count = c.Count == -2 ? static_cast<int32_t>(c.Buffer.size()) : c.Count;
-    EXPECT_DOUBLE_EQ(Get_NumAfterKey(c.Buffer, count, c.key), c.Value);
+    EXPECT_DOUBLE_EQ(numberAfterKey(c.Buffer, count, c.key), c.Value);
   }
 }
 
@@ -165,7 +165,7 @@ TEST(DecimalTest, FmtDecimalUsesDotAndAlwaysADecimalPart) {
   const std::pair<QString, QString> cases[] = {
       {"12", "12.0"}, {"1,5", "1.5"}, {"3.25", "3.25"}, {"-4", "-4.0"}, {"", ".0"}, {"1,2.3", "1.2.3"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(Fmt_Decimal(in), out) << in.toStdString();
+  for (const auto& [in, out] : cases) EXPECT_EQ(formatDecimal(in), out) << in.toStdString();
 }
 
 TEST(DecimalTest, ValDecimalReadsCommaOrDotToSixDecimals) {
@@ -175,7 +175,7 @@ TEST(DecimalTest, ValDecimalReadsCommaOrDotToSixDecimals) {
       {"1.2.3", 1.23},     {"0.9999999", 0.999999}, {"1,0000005", 1.0},   {"abc", 0.0},
       {"4x.5", 4.5},       {"128.000000", 128.0}, {",75", 0.75},          {"-3", -3.0},
   };
-  for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(Val_Decimal(in), out) << in.toStdString();
+  for (const auto& [in, out] : cases) EXPECT_DOUBLE_EQ(parseDecimal(in), out) << in.toStdString();
 }
 
 TEST(IdTest, AddIdKeepsTheTopBit) {
@@ -192,7 +192,7 @@ TEST(IdTest, AddIdKeepsTheTopBit) {
       {0xFFFFFFFFu, 1, 0x80000000u},  // never loses it
   };
   for (const Case& c : cases) {
-    const uint32_t r = static_cast<uint32_t>(Add_ID(static_cast<int32_t>(c.Id), c.N));
+    const uint32_t r = static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(c.Id), c.N));
     EXPECT_EQ(r, c.Result) << std::hex << c.Id;
     EXPECT_EQ(r & 0x80000000u, c.Id & 0x80000000u);
   }
@@ -200,12 +200,12 @@ TEST(IdTest, AddIdKeepsTheTopBit) {
 
 TEST(IdTest, IncLongAddsOneInPlace) {
   int32_t x = 5;
-  EXPECT_EQ(Inc_Long(x), 6);
+  EXPECT_EQ(incrementWrapping(x), 6);
   EXPECT_EQ(x, 6);
   x = -1;
-  EXPECT_EQ(Inc_Long(x), 0);
+  EXPECT_EQ(incrementWrapping(x), 0);
   x = INT32_MAX;
-  EXPECT_EQ(Inc_Long(x), INT32_MIN);  // wraps instead of overflowing
+  EXPECT_EQ(incrementWrapping(x), INT32_MIN);  // wraps instead of overflowing
   EXPECT_EQ(x, INT32_MIN);
 }
 
@@ -214,7 +214,7 @@ TEST(WaitTimeTest, BlocksAboutTheTenthsWithoutProcessingEvents) {
   QTimer::singleShot(0, [&] { fired = true; });
   QElapsedTimer clock;
   clock.start();
-  Wait_Time(1.5);
+  waitTenths(1.5);
   EXPECT_GE(clock.elapsed(), 150);
   EXPECT_FALSE(fired);  // the window's events wait until the caller yields
   QCoreApplication::processEvents();
@@ -224,10 +224,10 @@ TEST(WaitTimeTest, BlocksAboutTheTenthsWithoutProcessingEvents) {
 TEST(WaitTimeTest, ZeroNegativeAndNonFiniteReturnWithoutCalibrating) {
   QElapsedTimer clock;
   clock.start();
-  Wait_Time(0);
-  Wait_Time(-1);
-  Wait_Time(std::nan(""));
-  Wait_Time(-std::numeric_limits<double>::infinity());
+  waitTenths(0);
+  waitTenths(-1);
+  waitTenths(std::nan(""));
+  waitTenths(-std::numeric_limits<double>::infinity());
   // A calibration would take seconds; these must not wait at all.
   EXPECT_LT(clock.elapsed(), 1000);
 }

@@ -141,8 +141,8 @@ TEST(BmpSave, AFailedSaveKeepsTheFormerFileWhole) {
   QImage after(5, 5, QImage::Format_RGB32);
   after.fill(qRgb(1, 1, 1));
   for (FileOp op : {FileOp::Write, FileOp::Rename}) {
-    Clear_FileFaults();
-    Inject_FileFault(op, path);
+    clearFileFaults();
+    injectFileFault(op, path);
     QString error;
     EXPECT_FALSE(saveBmp24(after, path, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -151,7 +151,7 @@ TEST(BmpSave, AFailedSaveKeepsTheFormerFileWhole) {
     EXPECT_EQ(back, before.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x.bmp"});
   }
-  Clear_FileFaults();
+  clearFileFaults();
 }
 
 }  // namespace

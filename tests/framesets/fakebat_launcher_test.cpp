@@ -125,9 +125,9 @@ TEST(FakeLauncherTest, TheInstalledLauncherShowsGmaxWhileItExportsAndThenEnds) {
       ASSERT_TRUE(installFakeBat(bat, kFakeBatProgram, spec, &error)) << error.toStdString();
     }
 
-    ASSERT_TRUE(Start_BatLauncher(bat + "/SC4BatLauncher.exe", &error)) << error.toStdString();
-    EXPECT_TRUE(test::waitUntil([] { return Gmax_WindowPresent(); }, 20000)) << "gmax never appeared";
-    EXPECT_TRUE(test::waitUntil([] { return !Gmax_WindowPresent(); }, 30000)) << "gmax never closed";
+    ASSERT_TRUE(startBatLauncher(bat + "/SC4BatLauncher.exe", &error)) << error.toStdString();
+    EXPECT_TRUE(test::waitUntil([] { return gmaxWindowPresent(); }, 20000)) << "gmax never appeared";
+    EXPECT_TRUE(test::waitUntil([] { return !gmaxWindowPresent(); }, 30000)) << "gmax never closed";
 
     // By the time gmax has gone the export is whole.
     const QString temp = bat + "/temp";

@@ -244,7 +244,7 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
     // An earlier picture on the work canvas must not show in empty cells.
     QImage white(1024, 1024, QImage::Format_RGB32);
     white.fill(qRgb(255, 255, 255));
-    work0_.SetPicture(white);
+    work0_.setPicture(white);
 
     ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
     const View& view = set_.zooms[4].views[0];
@@ -282,13 +282,13 @@ TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   for (int t = 0; t < 3; ++t) pics << Expected(256, 256, Edges(t, t, 200, 200), ColourOf(0, t, FrameKind::DT));
   QImage white(600, 600, QImage::Format_RGB32);
   white.fill(qRgb(255, 255, 255));
-  work0_.SetPicture(white);
+  work0_.setPicture(white);
 
   const QImage got = joinByOrder(QStringLiteral("020200000001::010002::.."), pics, &work0_);
   QImage want(512, 512, QImage::Format_RGB32);
   want.fill(qRgb(0, 0, 0));
   Canvas ref;
-  ref.SetPicture(want);
+  ref.setPicture(want);
   ref.Paint(pics[0], 0, 0);
   ref.Paint(pics[1], 256, 0);
   ref.Paint(pics[2], 0, 256);

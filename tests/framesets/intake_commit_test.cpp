@@ -88,8 +88,8 @@ TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
   ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
   FinishRun();
   // Neither a rename nor a copy can put the new set in place.
-  Inject_FileFault(FileOp::Rename, set_.folder);
-  Inject_FileFault(FileOp::Copy, QDir(set_.folder).filePath("Anim.inf"));
+  injectFileFault(FileOp::Rename, set_.folder);
+  injectFileFault(FileOp::Copy, QDir(set_.folder).filePath("Anim.inf"));
   QString error;
   EXPECT_FALSE(commitIntakeFolder(set_, folders_, &error));
   EXPECT_FALSE(error.isEmpty());
@@ -109,10 +109,10 @@ TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {
   ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
   FinishRun();
   const QMap<QString, QByteArray> built = Snapshot(set_.folder);
-  Inject_FileFault(FileOp::Rename, set_.folder);
+  injectFileFault(FileOp::Rename, set_.folder);
   QString error;
   ASSERT_TRUE(commitIntakeFolder(set_, folders_, &error)) << error.toStdString();
-  Clear_FileFaults();
+  clearFileFaults();
   EXPECT_EQ(QDir::cleanPath(set_.folder), QDir::cleanPath(Roz("Fountain")));
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   QMap<QString, QByteArray> now = Snapshot(set_.folder);

@@ -44,7 +44,7 @@ class IntakeTest : public ::testing::Test {
   }
   void TearDown() override {
     discardIntakeFolder(set_, folders_);
-    Clear_FileFaults();
+    clearFileFaults();
   }
 
   // Fresh temp and work folders and a fresh window, so that loops over cases

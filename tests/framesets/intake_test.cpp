@@ -223,7 +223,7 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
   for (const QString& name : renders) WriteTemp(name, DayRender());
   EXPECT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Failed);
   EXPECT_EQ(Asked(), QStringList{"TGAOverFlow"});
-  EXPECT_TRUE(Build_Msg("TGAOverFlow", QString()).text.endsWith("TGA files are over 999990"));
+  EXPECT_TRUE(buildMessage("TGAOverFlow", QString()).text.endsWith("TGA files are over 999990"));
   EXPECT_TRUE(context_.stop);
   EXPECT_EQ(tally_.count, 4);
   EXPECT_FALSE(QFileInfo::exists(

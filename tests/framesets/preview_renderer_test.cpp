@@ -393,9 +393,9 @@ TEST(BlendPicsTest, FourthByteAndFailures) {
 
   // The canvases of the window: the blended picture replaces the first.
   Canvas p1(2, 2), p2(2, 2), p3(2, 2);
-  p1.MutableImage().fill(qRgb(10, 20, 30));
-  p2.MutableImage().fill(qRgb(128, 128, 128));
-  p3.MutableImage().fill(qRgb(200, 100, 50));
+  p1.mutableImage().fill(qRgb(10, 20, 30));
+  p2.mutableImage().fill(qRgb(128, 128, 128));
+  p3.mutableImage().fill(qRgb(200, 100, 50));
   EXPECT_EQ(blendPictures(p1, p2, p3), 0);
   EXPECT_EQ(p1.Image().pixel(1, 1), qRgb(110, 70, 55));
   Canvas small(1, 1);

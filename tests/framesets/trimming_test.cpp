@@ -71,9 +71,9 @@ TEST_F(TrimJobTest, ReturnsTheNewRecordsAndLeavesTheSetAlone) {
 TEST_F(TrimJobTest, AFailureSaysWhyAndChangesNothing) {
   const FrameSet set = LoadedSet();
   const auto disk = Snapshot(FramePath());
-  Inject_FileFault(FileOp::Rename, FramePath());
+  injectFileFault(FileOp::Rename, FramePath());
   const TrimResult result = trimAndSave(set, 124, folders_, context);
-  Clear_FileFaults();
+  clearFileFaults();
 
   EXPECT_EQ(result.outcome, TrimOutcome::Failed);
   EXPECT_TRUE(result.failText.startsWith(QLatin1String(kTrimFailText))) << result.failText.toStdString();

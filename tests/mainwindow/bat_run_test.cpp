@@ -201,7 +201,7 @@ class BatRunTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(App.folders.roz));
     qputenv(kFakeGmaxMsVariable, "300");
 
-    SetMsgPresenter([this](MsgRec& rec) {
+    setMessagePresenter([this](MsgRec& rec) {
       asked << rec.title;
       rec.answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
     });
@@ -236,7 +236,7 @@ class BatRunTest : public ::testing::Test {
     App.StatusLabel = form ? ui.statusLine : nullptr;
     SetHost(nullptr);
     form.reset();
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 

@@ -235,9 +235,9 @@ TEST_F(JobSequenceTest, Trim) {
 
 TEST_F(JobSequenceTest, TrimFails) {
   LoadSet(1, false);
-  Inject_FileFault(FileOp::Rename, FramePath());
+  injectFileFault(FileOp::Rename, FramePath());
   EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
-  Clear_FileFaults();
+  clearFileFaults();
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
       QStringLiteral("Pointer 0"),

@@ -52,11 +52,11 @@ class MainWindowTest : public ::testing::Test {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
     // As the program does: every message goes to the window's message box.
-    SetMsgPresenter([this](MsgRec& rec) { form->presentMessage(rec); });
+    setMessagePresenter([this](MsgRec& rec) { form->presentMessage(rec); });
   }
   void TearDown() override {
     form.reset();
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       {"edits, Cancel", true, roz::Answer::Cancel, true, false},
       {"edits, question closed", true, roz::Answer::Closed, true, false},
   };
-  const QString anyChg = Build_Msg(QStringLiteral("ANYCHG"), QString()).title;
+  const QString anyChg = buildMessage(QStringLiteral("ANYCHG"), QString()).title;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Reset_ProgramState();
@@ -536,7 +536,7 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
   MainWindow& f = MakeReady();
   f.setCommandState(CommandState::Busy);
   ASSERT_TRUE(ui.abortButton->isEnabled());
-  const QString stopWork = Build_Msg(QStringLiteral("StopWork"), QString()).title;
+  const QString stopWork = buildMessage(QStringLiteral("StopWork"), QString()).title;
   for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
                                    std::pair{roz::Answer::Yes, true}}) {
     App.AbortFlag = false;

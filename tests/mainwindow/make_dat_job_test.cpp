@@ -68,7 +68,7 @@ class MakeDatJobTest : public ::testing::Test {
     Reset_ProgramState();
     exemplarOptions = ExmOptions{};
     qApp->setQuitOnLastWindowClosed(false);
-    SetMsgPresenter([this](MsgRec& m) {
+    setMessagePresenter([this](MsgRec& m) {
       asked_ << m.title;
       m.answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
     });
@@ -82,7 +82,7 @@ class MakeDatJobTest : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     SetHost(nullptr);
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     exemplarOptions = ExmOptions{};
     Reset_ProgramState();
   }
@@ -236,7 +236,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
   EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
@@ -271,7 +271,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -279,7 +279,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{Build_Msg(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();
@@ -343,7 +343,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
                                 "ZoomAndView",          "Overlay FollowSwitch",   "Step First",
                                 "CommandState Idle"};
     EXPECT_EQ(calls, wantCalls);
-    EXPECT_EQ(asked_, QStringList{Build_Msg(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
+    EXPECT_EQ(asked_, QStringList{buildMessage(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
                                             fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
                                       .title});
     asked_.clear();

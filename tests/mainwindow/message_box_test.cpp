@@ -239,9 +239,9 @@ class PresentTest : public ::testing::Test {
   void SetUp() override {
     window.setGeometry(200, 150, 800, 600);
     window.show();
-    SetMsgPresenter([this](MsgRec& rec) { presentMessageBox(rec, parent, runner); });
+    setMessagePresenter([this](MsgRec& rec) { presentMessageBox(rec, parent, runner); });
   }
-  void TearDown() override { SetMsgPresenter(nullptr); }
+  void TearDown() override { setMessagePresenter(nullptr); }
   QWidget window;
   QWidget* parent = &window;
   ModalRunner runner;

@@ -51,12 +51,12 @@ class PreviewPanelTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    SetMsgPresenter([](MsgRec& rec) { rec.answer = 1; });
+    setMessagePresenter([](MsgRec& rec) { rec.answer = 1; });
   }
   void TearDown() override {
     if (form) form->cancelPendingCommand();
     form.reset();
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 

@@ -258,12 +258,12 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
          };
        }},
       {"the old folder cannot step aside", "cannot move the old pictures aside",
-       [](TrimTest& t, const QString&) { Inject_FileFault(FileOp::Rename, t.FramePath()); }},
+       [](TrimTest& t, const QString&) { injectFileFault(FileOp::Rename, t.FramePath()); }},
       {"the new folder can be neither renamed nor copied in place",
        "cannot put the new pictures in place",
        [](TrimTest&, const QString& staging) {
-         Inject_FileFault(FileOp::Rename, staging);
-         Inject_FileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
+         injectFileFault(FileOp::Rename, staging);
+         injectFileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
        }},
       {"no staging folder can be made", "cannot make the folder",
        [](TrimTest& t, const QString&) {
@@ -285,7 +285,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
 
     EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
     host_.onYield = nullptr;
-    Clear_FileFaults();
+    clearFileFaults();
 
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -316,9 +316,9 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
   const QVector<ZoomLevel> before = App.set.zooms;
   App.set.folder = FramePath() + QLatin1Char('/');
-  Inject_FileFault(FileOp::Rename, trimStagingFolder(App.set, App.folders));
+  injectFileFault(FileOp::Rename, trimStagingFolder(App.set, App.folders));
   ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
-  Clear_FileFaults();
+  clearFileFaults();
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 3 * 2 + 1);
   ExpectFilesHoldTheirFrames(before);
   EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

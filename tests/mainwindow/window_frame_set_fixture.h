@@ -111,13 +111,13 @@ class WindowFrameSetTest : public FrameSetTest {
     SetHost(&host_);
     answer_ = 6;
     asked_.clear();
-    SetMsgPresenter([this](MsgRec& rec) {
+    setMessagePresenter([this](MsgRec& rec) {
       asked_ << rec.title;
       rec.answer = answer_;
     });
   }
   void TearDown() override {
-    SetMsgPresenter(nullptr);
+    setMessagePresenter(nullptr);
     SetHost(nullptr);
     FrameSetTest::TearDown();
     Reset_ProgramState();

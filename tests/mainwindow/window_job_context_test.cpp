@@ -132,7 +132,7 @@ TEST_F(WindowJobContextTest, AsksThroughTheWindowsMessageBox) {
     EXPECT_EQ(context().ask(Message::StopWork, QString()), c.expected);
   }
   EXPECT_EQ(answering.asked.size(), 3u);
-  EXPECT_EQ(answering.asked.front(), Build_Msg(QStringLiteral("StopWork"), QString()).title);
+  EXPECT_EQ(answering.asked.front(), buildMessage(QStringLiteral("StopWork"), QString()).title);
 }
 
 TEST_F(WindowJobContextTest, MousePointerIsOneOverrideChangedInPlace) {

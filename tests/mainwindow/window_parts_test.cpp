@@ -58,8 +58,8 @@ TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
   for (int y : {0, 128, 255})
     for (int x : {0, 77, 255}) EXPECT_EQ(canvas.Image().pixel(x, y), qRgb(0, 0, 0));
 
-  canvas.SetSize(100, 40);
-  canvas.MutableImage().fill(qRgb(10, 200, 30));
+  canvas.setSize(100, 40);
+  canvas.mutableImage().fill(qRgb(10, 200, 30));
   EXPECT_EQ(view.size(), QSize(256, 256));  // nothing shown until Refresh
   canvas.Refresh();
   EXPECT_EQ(view.size(), QSize(100, 40));

@@ -52,7 +52,7 @@ class Trace {
     };
     context.onPicture = [this](const QImage& picture) { note(QStringLiteral("R ") + imageMd5(picture)); };
     context.answer = [this](Message message, const QString& param) {
-      const MsgRec m = Build_Msg(messageKey(message), param);
+      const MsgRec m = buildMessage(messageKey(message), param);
       note(QStringLiteral("M ") + m.title + QLatin1Char('|') + m.text);
       return Answer::Ok;
     };

@@ -105,7 +105,7 @@ class MakeDatTest : public ::testing::Test {
     return QDir(settings_.pluginsFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join('|');
   }
   QString msg(const QString& key, const QString& param) const {
-    const MsgRec m = Build_Msg(key, param);
+    const MsgRec m = buildMessage(key, param);
     return m.title + QLatin1Char('|') + m.text;
   }
   // Every message the build asked, as title and text.

@@ -326,16 +326,16 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     QStringList messages;
   } cases[] = {
       {384, PlaneResult::Done, {}},  // 1,536 pieces: exactly 256 planes
-      {385, PlaneResult::Stopped, {Build_Msg("TooMuchPlanes", "256").text}},
+      {385, PlaneResult::Stopped, {buildMessage("TooMuchPlanes", "256").text}},
   };
   for (const Case& c : cases) {
     SetUp();
     showZoom_ = {0, 0, 1, 0, 0};
     QStringList shown;
     context_->answer = [&](Message message, const QString& param) {
-      const MsgRec rec = Build_Msg(messageKey(message), param);
+      const MsgRec rec = buildMessage(messageKey(message), param);
       shown << rec.text;
-      EXPECT_EQ(rec.title, Build_Msg("TooMuchPlanes", "256").title);
+      EXPECT_EQ(rec.title, buildMessage("TooMuchPlanes", "256").title);
       return Answer::Ok;
     };
     set_.frameCount = c.frames;

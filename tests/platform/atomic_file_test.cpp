@@ -30,7 +30,7 @@ TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOne) {
 TEST_F(AtomicFileTest, ARefusedWriteOrRenameKeepsTheFormerFileAndLeavesNoTemporaryFile) {
   for (FileOp op : {FileOp::Write, FileOp::Rename}) {
     ASSERT_TRUE(writeFileAtomically(P("f.bin"), "OLD"));
-    Inject_FileFault(op, P("f.bin"));
+    injectFileFault(op, P("f.bin"));
     QString error;
     EXPECT_FALSE(writeFileAtomically(P("f.bin"), "NEW", &error));
     EXPECT_EQ(error, QStringLiteral("Can't write %1: the operation was refused")
@@ -42,7 +42,7 @@ TEST_F(AtomicFileTest, ARefusedWriteOrRenameKeepsTheFormerFileAndLeavesNoTempora
     EXPECT_EQ(ReadFile(P("f.bin")), "NEW");
   }
   // A refused first write leaves no file at all.
-  Inject_FileFault(FileOp::Rename, P("g.bin"));
+  injectFileFault(FileOp::Rename, P("g.bin"));
   EXPECT_FALSE(writeFileAtomically(P("g.bin"), "G"));
   EXPECT_EQ(Listing(dir_.path()), QStringList{"f.bin"});
 }

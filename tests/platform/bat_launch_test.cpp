@@ -93,14 +93,14 @@ TEST(GmaxWindowPresentTest, FindsGmaxByCommOrArgvZeroInAnyCaseAndSkipsWhatIsNotA
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + "/proc";
     BuildProc(root, c.processes);
-    EXPECT_EQ(Gmax_WindowPresent(root), c.expected) << c.what;
+    EXPECT_EQ(gmaxWindowPresent(root), c.expected) << c.what;
   }
 }
 
 TEST(GmaxWindowPresentTest, MissingRootMeansNoGmax) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  EXPECT_FALSE(Gmax_WindowPresent(dir.path() + "/nothing"));
+  EXPECT_FALSE(gmaxWindowPresent(dir.path() + "/nothing"));
 }
 
 bool WaitForFile(const QString& path, int ms) {
@@ -124,7 +124,7 @@ TEST(StartBatLauncherTest, StartsAScriptInItsOwnFolderWithoutWaiting) {
 
   QDeadlineTimer quick(800);
   QString error;
-  ASSERT_TRUE(Start_BatLauncher(launcher, &error)) << error.toStdString();
+  ASSERT_TRUE(startBatLauncher(launcher, &error)) << error.toStdString();
   EXPECT_FALSE(quick.hasExpired()) << "the start waited for the launcher";
   EXPECT_FALSE(QFile::exists(bat + "/started.txt"));
 
@@ -170,13 +170,13 @@ TEST(StartBatLauncherTest, RefusesWhatItCannotStartWithAReason) {
       ASSERT_TRUE(QFile::setPermissions(file, perms));
     }
     QString error;
-    EXPECT_FALSE(Start_BatLauncher(file, &error)) << c.what;
+    EXPECT_FALSE(startBatLauncher(file, &error)) << c.what;
     EXPECT_TRUE(error.contains(QLatin1String(c.reasonHas))) << c.what << ": " << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String(c.name))) << c.what << ": " << error.toStdString();
   }
   // Nor does a folder start.
   QString error;
-  EXPECT_FALSE(Start_BatLauncher(emptyBin, &error));
+  EXPECT_FALSE(startBatLauncher(emptyBin, &error));
   EXPECT_FALSE(error.isEmpty());
   QThread::msleep(200);
   EXPECT_FALSE(QFile::exists(dir.path() + "/ran.txt"));

@@ -18,7 +18,7 @@ TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreate
   qputenv("HOME", QFile::encodeName(dir.path()));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
 
-  EXPECT_EQ(Get_MyDocuments(), dir.path() + "/Documents");
+  EXPECT_EQ(documentsFolder(), dir.path() + "/Documents");
   EXPECT_FALSE(QFile::exists(dir.path() + "/Documents"));
 
   // The user's own choice of documents folder, written with a trailing separator.
@@ -27,7 +27,7 @@ TEST(DocumentsFolderTest, FollowsTheUserFoldersWithoutTrailingSeparatorAndCreate
   ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
   dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/My Papers/\"\n");
   dirs.close();
-  EXPECT_EQ(Get_MyDocuments(), dir.path() + "/My Papers");
+  EXPECT_EQ(documentsFolder(), dir.path() + "/My Papers");
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ class FileFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Clear_FileFaults();
+    clearFileFaults();
   }
-  void TearDown() override { Clear_FileFaults(); }
+  void TearDown() override { clearFileFaults(); }
   QString P(const QString& name) const { return dir_.filePath(name); }
   QTemporaryDir dir_;
 };

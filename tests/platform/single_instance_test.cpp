@@ -35,7 +35,7 @@ InstanceLockResult TryInChild(const QString& path) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     InstanceLock lock(path);
-    ::_exit(static_cast<int>(lock.TryLock()));
+    ::_exit(static_cast<int>(lock.tryLock()));
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -43,19 +43,19 @@ InstanceLockResult TryInChild(const QString& path) {
 }
 
 TEST_F(SingleInstanceTest, LockFileLivesInTheRuntimeFolderElseInAPrivateTempFolder) {
-  EXPECT_EQ(SingleInstance_LockPath(), runtime_.path() + "/sc4roz.lock");
+  EXPECT_EQ(singleInstanceLockPath(), runtime_.path() + "/sc4roz.lock");
 
   qunsetenv("XDG_RUNTIME_DIR");
   const QString fallback = QDir::tempPath() + "/sc4roz-" + QString::number(::getuid());
-  EXPECT_EQ(SingleInstance_LockPath(), fallback + "/sc4roz.lock");
+  EXPECT_EQ(singleInstanceLockPath(), fallback + "/sc4roz.lock");
 
   // A runtime folder that does not exist is not used either.
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path() + "/gone"));
-  EXPECT_EQ(SingleInstance_LockPath(), fallback + "/sc4roz.lock");
+  EXPECT_EQ(singleInstanceLockPath(), fallback + "/sc4roz.lock");
 }
 
 TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstHasDied) {
-  const QString path = SingleInstance_LockPath();
+  const QString path = singleInstanceLockPath();
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -64,7 +64,7 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstHasDied) {
   ASSERT_GE(holder, 0);
   if (holder == 0) {
     InstanceLock lock(path);
-    const char r = lock.TryLock() == InstanceLockResult::Acquired ? 'y' : 'n';
+    const char r = lock.tryLock() == InstanceLockResult::Acquired ? 'y' : 'n';
     (void)::write(ready[1], &r, 1);
     char c;
     (void)::read(release[0], &c, 1);  // hold the lock until killed
@@ -76,8 +76,8 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstHasDied) {
 
   // While the first instance runs, other processes are refused.
   InstanceLock mine(path);
-  EXPECT_EQ(mine.TryLock(), InstanceLockResult::HeldElsewhere);
-  EXPECT_FALSE(mine.IsHeld());
+  EXPECT_EQ(mine.tryLock(), InstanceLockResult::HeldElsewhere);
+  EXPECT_FALSE(mine.isHeld());
   EXPECT_EQ(TryInChild(path), InstanceLockResult::HeldElsewhere);
 
   // The first instance dies without any clean-up: the lock goes with it.
@@ -85,28 +85,28 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstHasDied) {
   int status = 0;
   ::waitpid(holder, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(mine.TryLock(), InstanceLockResult::Acquired);
-  EXPECT_TRUE(mine.IsHeld());
+  EXPECT_EQ(mine.tryLock(), InstanceLockResult::Acquired);
+  EXPECT_TRUE(mine.isHeld());
   EXPECT_EQ(TryInChild(path), InstanceLockResult::HeldElsewhere);
 
-  mine.Unlock();
+  mine.unlock();
   EXPECT_EQ(TryInChild(path), InstanceLockResult::Acquired);
   for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST_F(SingleInstanceTest, ProgramLockIsHeldForTheProcessLife) {
   QString error;
-  ASSERT_EQ(Acquire_ProgramInstance(&error), InstanceLockResult::Acquired) << error.toStdString();
-  EXPECT_EQ(Acquire_ProgramInstance(), InstanceLockResult::Acquired);  // asking again is harmless
-  EXPECT_EQ(TryInChild(SingleInstance_LockPath()), InstanceLockResult::HeldElsewhere);
+  ASSERT_EQ(acquireProgramInstance(&error), InstanceLockResult::Acquired) << error.toStdString();
+  EXPECT_EQ(acquireProgramInstance(), InstanceLockResult::Acquired);  // asking again is harmless
+  EXPECT_EQ(TryInChild(singleInstanceLockPath()), InstanceLockResult::HeldElsewhere);
 }
 
 TEST_F(SingleInstanceTest, UnusableLockFileIsAFailureNotAnotherInstance) {
   // A folder where the lock file should be.
   ASSERT_TRUE(QDir(runtime_.path()).mkdir("sc4roz.lock"));
-  InstanceLock lock(SingleInstance_LockPath());
+  InstanceLock lock(singleInstanceLockPath());
   QString error;
-  EXPECT_EQ(lock.TryLock(&error), InstanceLockResult::Failed);
+  EXPECT_EQ(lock.tryLock(&error), InstanceLockResult::Failed);
   EXPECT_FALSE(error.isEmpty());
 }
 
