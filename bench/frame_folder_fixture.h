@@ -22,7 +22,7 @@ constexpr int kSides[5] = {16, 32, 64, 128, 256};
 // and returns their picture records; boxFor gives each frame's content box
 // (frame, zoom, view, side). The paths written into the last folder are
 // added to files.
-inline QVector<PictureRecord> Write_FrameSet(const QStringList& folders, const QString& model, int frames,
+inline QVector<PictureRecord> writeFrameSetFiles(const QStringList& folders, const QString& model, int frames,
                                       const std::function<Box(int, int, int, int)>& boxFor,
                                       QStringList* files) {
   QVector<PictureRecord> pics;

@@ -26,7 +26,7 @@ struct FrameFolder {
   QStringList files;
 
   FrameFolder() {
-    pics = benchfix::Write_FrameSet({dir.path()}, QStringLiteral("Tower"), kFrames,
+    pics = benchfix::writeFrameSetFiles({dir.path()}, QStringLiteral("Tower"), kFrames,
                                     [](int, int, int, int side) {
                                       Box b;
                                       b.left = side / 4;

@@ -45,7 +45,7 @@ struct TrimSet {
     App.set.nightPresent = true;
     // The set's own folder, which trimming rewrites, and a copy of the
     // untrimmed files for the file traffic to read.
-    App.set.pics = benchfix::Write_FrameSet({frames, originals}, App.set.modelName, kFrames,
+    App.set.pics = benchfix::writeFrameSetFiles({frames, originals}, App.set.modelName, kFrames,
                                         [](int f, int, int v, int side) {
                                           Box b;
                                           b.left = side / 4 + v;

@@ -17,7 +17,7 @@ constexpr int32_t kFileCountLimit = 999990;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The rows whose parameter follows the stored text directly.
-bool Appends_Param(const char* key) {
+bool appendsParam(const char* key) {
   return qstrcmp(key, "CheckUp") == 0 || qstrcmp(key, "ECC") == 0;
 }
 
@@ -121,7 +121,7 @@ MsgRec buildMessage(const QString& key, const QString& param) {
     rec.text = replaceMessageCodes(row.text, param);
     // The appended parameter is not scanned, like every parameter: a "~" in
     // it stays as it is.
-    if (Appends_Param(row.key)) rec.text += param;
+    if (appendsParam(row.key)) rec.text += param;
     rec.style = row.style;
     break;
   }

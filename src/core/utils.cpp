@@ -19,7 +19,7 @@ namespace {
 // characters, "?" one character, everything else literal, letter case
 // ignored; a trailing ".*" also matches a name without any dot, so "*.*"
 // matches every file.
-QRegularExpression Wildcard_Regex(const QString& pattern) {
+QRegularExpression wildcardRegex(const QString& pattern) {
   QString body = pattern;
   bool optionalExtension = false;
   if (body.endsWith(QLatin1String(".*"))) {
@@ -43,7 +43,7 @@ QRegularExpression Wildcard_Regex(const QString& pattern) {
 }
 
 // A forced delete: a read-only file goes too.
-bool Force_Remove(const QString& path) {
+bool forceRemove(const QString& path) {
   QFile file(path);
   if (file.remove()) return true;
   file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
@@ -52,7 +52,7 @@ bool Force_Remove(const QString& path) {
 
 // VB-style reading of a plain decimal integer: leading blanks skipped, an
 // optional sign, then digits up to the first character that does not fit.
-double Val_Plain(const QString& text, bool* negative = nullptr) {
+double parsePlainNumber(const QString& text, bool* negative = nullptr) {
   qsizetype i = 0;
   while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'))) ++i;
   bool minus = false;
@@ -83,12 +83,12 @@ int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& c
   if (!dir.exists()) return 0;
   // Regular files only (hidden ones too); sub-folders and links to folders stay.
   const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  const QRegularExpression match = Wildcard_Regex(pattern.isEmpty() ? QStringLiteral("*") : pattern);
+  const QRegularExpression match = wildcardRegex(pattern.isEmpty() ? QStringLiteral("*") : pattern);
   int32_t notDeleted = 0;
   for (const QFileInfo& info : files) {
     if (!match.match(info.fileName()).hasMatch()) continue;
     const QString path = info.absoluteFilePath();
-    if (!(remove ? remove(path) : Force_Remove(path))) ++notDeleted;
+    if (!(remove ? remove(path) : forceRemove(path))) ++notDeleted;
   }
   return notDeleted;
 }
@@ -135,8 +135,8 @@ double parseDecimal(const QString& text) {
   }
   fracPart = fracPart.left(6).leftJustified(6, QLatin1Char('0'));
   bool negative = false;
-  const double whole = std::fabs(Val_Plain(intPart, &negative));
-  const double fraction = Val_Plain(fracPart);
+  const double whole = std::fabs(parsePlainNumber(intPart, &negative));
+  const double fraction = parsePlainNumber(fracPart);
   // The sign belongs to the whole number, so "-2,5" is -2.5, not -2 + 0.5.
   const double magnitude = whole + fraction / 1000000.0;
   const double rounded = std::floor(magnitude * 1000000.0 + 0.5) / 1000000.0;

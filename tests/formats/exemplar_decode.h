@@ -42,7 +42,7 @@ struct DecodedExemplar {
 };
 
 // Bytes of one value, 0 for a code the game does not know.
-inline int Value_Width(uint16_t valueType) {
+inline int decodedValueWidth(uint16_t valueType) {
   switch (valueType) {
     case 0x0100: case 0x0B00: case 0x0C00: return 1;  // Uint8, Bool, String
     case 0x0200: return 2;                           // Uint16
@@ -51,7 +51,7 @@ inline int Value_Width(uint16_t valueType) {
   }
 }
 
-inline QString Type_Name(uint16_t valueType) {
+inline QString decodedTypeName(uint16_t valueType) {
   switch (valueType) {
     case 0x0100: return QStringLiteral("Uint8");
     case 0x0200: return QStringLiteral("Uint16");
@@ -66,7 +66,7 @@ inline QString Type_Name(uint16_t valueType) {
 
 // Reads a whole exemplar. Every property must lie inside data and the data
 // must end with the last property. False, with a reason, otherwise.
-inline bool Decode_Exemplar(QByteArrayView data, DecodedExemplar* out, QString* error) {
+inline bool decodeExemplar(QByteArrayView data, DecodedExemplar* out, QString* error) {
   qsizetype pos = 0;
   auto fail = [&](const QString& why) {
     if (error) *error = QStringLiteral("at byte %1: %2").arg(pos).arg(why);
@@ -104,7 +104,7 @@ inline bool Decode_Exemplar(QByteArrayView data, DecodedExemplar* out, QString* 
     p.ValueType = u16();
     p.KeyType = u16();
     p.Reps = u8();
-    const int width = Value_Width(p.ValueType);
+    const int width = decodedValueWidth(p.ValueType);
     if (width == 0) return fail(QStringLiteral("unknown value type 0x%1").arg(p.ValueType, 4, 16, QLatin1Char('0')));
     if (p.KeyType != 0 && p.KeyType != 0x0080)
       return fail(QStringLiteral("unknown key type 0x%1").arg(p.KeyType, 4, 16, QLatin1Char('0')));
@@ -151,7 +151,7 @@ struct LineProp {
   QStringList Values;  // a String's single value is the whole text
 };
 
-inline bool Read_Line(const QString& line, LineProp* out) {
+inline bool readExemplarLine(const QString& line, LineProp* out) {
   static const QRegularExpression rx(
       QStringLiteral("^0x([0-9A-Fa-f]{8}):\\{[^=]*\\}=([A-Za-z0-9]+):([0-9]+):\\{(.*)\\}$"),
       QRegularExpression::DotMatchesEverythingOption);
@@ -167,7 +167,7 @@ inline bool Read_Line(const QString& line, LineProp* out) {
 }
 
 // The bits a line's integer value stands for ("&H" hexadecimal or decimal).
-inline bool Line_Integer(const QString& text, int width, uint32_t* bits) {
+inline bool lineInteger(const QString& text, int width, uint32_t* bits) {
   bool ok = false;
   int64_t v = 0;
   if (text.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
@@ -184,11 +184,11 @@ inline bool Line_Integer(const QString& text, int width, uint32_t* bits) {
 // Empty when the decoded property is the one the line describes, else what
 // differs. Floats may differ by what reading six decimals and single
 // precision cost.
-inline QString Compare_Line(const QString& line, const DecodedProp& p) {
+inline QString compareLine(const QString& line, const DecodedProp& p) {
   LineProp l;
-  if (!Read_Line(line, &l)) return QStringLiteral("unreadable line");
+  if (!readExemplarLine(line, &l)) return QStringLiteral("unreadable line");
   if (p.Id != l.Id) return QStringLiteral("ID 0x%1").arg(p.Id, 8, 16, QLatin1Char('0'));
-  if (Type_Name(p.ValueType) != l.Type) return QStringLiteral("type %1").arg(Type_Name(p.ValueType));
+  if (decodedTypeName(p.ValueType) != l.Type) return QStringLiteral("type %1").arg(decodedTypeName(p.ValueType));
   if (p.Reps != 0) return QStringLiteral("Reps %1").arg(p.Reps);
   if (l.Type == QLatin1String("String")) {
     if (!p.HasCount || p.Count != static_cast<uint32_t>(p.Str.size())) return QStringLiteral("text count");
@@ -211,7 +211,7 @@ inline QString Compare_Line(const QString& line, const DecodedProp& p) {
         return QStringLiteral("value %1 is %2").arg(i + 1).arg(p.Floats[i]);
     } else {
       uint32_t bits = 0;
-      if (!Line_Integer(text, Value_Width(p.ValueType), &bits) || bits != p.Raw[i])
+      if (!lineInteger(text, decodedValueWidth(p.ValueType), &bits) || bits != p.Raw[i])
         return QStringLiteral("value %1 is 0x%2").arg(i + 1).arg(p.Raw[i], 0, 16);
     }
   }
@@ -220,13 +220,13 @@ inline QString Compare_Line(const QString& line, const DecodedProp& p) {
 
 // Empty when the exemplar holds exactly the properties of the lines, in
 // their order, under a plain header; else the first difference.
-inline QString Compare_Lines(const QStringList& lines, const DecodedExemplar& exm) {
+inline QString compareLines(const QStringList& lines, const DecodedExemplar& exm) {
   if (exm.ParentType != 0 || exm.ParentGroup != 0 || exm.ParentInstance != 0)
     return QStringLiteral("parent not 0");
   if (exm.PropCount != static_cast<uint32_t>(lines.size()) || exm.Props.size() != lines.size())
     return QStringLiteral("%1 properties for %2 lines").arg(exm.PropCount).arg(lines.size());
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString diff = Compare_Line(lines[i], exm.Props[i]);
+    const QString diff = compareLine(lines[i], exm.Props[i]);
     if (!diff.isEmpty()) return QStringLiteral("line %1 (%2): %3").arg(i + 1).arg(lines[i], diff);
   }
   return QString();

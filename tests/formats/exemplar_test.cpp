@@ -133,8 +133,8 @@ TEST(ExemplarEncode, RoundTripThroughTheReader) {
     QString error;
     ASSERT_TRUE(encodeExemplar(lines, &out, &error)) << error.toStdString();
     exm_test::DecodedExemplar exm;
-    ASSERT_TRUE(exm_test::Decode_Exemplar(out, &exm, &error)) << error.toStdString();
-    EXPECT_EQ(exm_test::Compare_Lines(lines, exm), QString()) << lines.first().toStdString();
+    ASSERT_TRUE(exm_test::decodeExemplar(out, &exm, &error)) << error.toStdString();
+    EXPECT_EQ(exm_test::compareLines(lines, exm), QString()) << lines.first().toStdString();
   }
 }
 
@@ -146,21 +146,21 @@ TEST(ExemplarEncode, ReaderRefusesDamagedExemplars) {
   exm_test::DecodedExemplar exm;
   QString error;
   for (qsizetype n = 0; n < good.size(); ++n)
-    EXPECT_FALSE(exm_test::Decode_Exemplar(QByteArrayView(good).first(n), &exm, &error)) << n;
-  EXPECT_FALSE(exm_test::Decode_Exemplar(good + '\0', &exm, &error));
+    EXPECT_FALSE(exm_test::decodeExemplar(QByteArrayView(good).first(n), &exm, &error)) << n;
+  EXPECT_FALSE(exm_test::decodeExemplar(good + '\0', &exm, &error));
 
   QByteArray hugeCount = good;
   hugeCount[20] = '\xff';
   hugeCount[23] = '\x7f';
-  EXPECT_FALSE(exm_test::Decode_Exemplar(hugeCount, &exm, &error));
+  EXPECT_FALSE(exm_test::decodeExemplar(hugeCount, &exm, &error));
   QByteArray hugeList = good;  // the count of the Occupant Size list (fourth property)
   const qsizetype at = good.indexOf(Hex("10288127")) + 9;
   hugeList[at + 3] = '\x40';
-  EXPECT_FALSE(exm_test::Decode_Exemplar(hugeList, &exm, &error));
+  EXPECT_FALSE(exm_test::decodeExemplar(hugeList, &exm, &error));
   QByteArray badType = good;
   badType[kExmHeaderBytes + 5] = '\x04';
-  EXPECT_FALSE(exm_test::Decode_Exemplar(badType, &exm, &error));
-  EXPECT_TRUE(exm_test::Decode_Exemplar(good, &exm, &error)) << error.toStdString();
+  EXPECT_FALSE(exm_test::decodeExemplar(badType, &exm, &error));
+  EXPECT_TRUE(exm_test::decodeExemplar(good, &exm, &error)) << error.toStdString();
 }
 
 // Lines that cannot be encoded: the encoder says which line and why and leaves

@@ -105,7 +105,7 @@ class MakeDatJobTest : public ::testing::Test {
 
   // What the BAT run does with a fresh export, then Trim and Save Pictures
   // and the reload it schedules.
-  void Take_In(const FakeExportSpec& spec) {
+  void takeIn(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
     HostJobContext context;
@@ -127,7 +127,7 @@ class MakeDatJobTest : public ::testing::Test {
   }
 
   // A small loaded model for the window tests (no pictures needed).
-  void Small_Model() {
+  void makeSmallModel() {
     App.set.modelName = QStringLiteral("Fountain");
     App.set.groupIdText = QStringLiteral("6A3F1B2C");
     App.set.instanceIdText = QStringLiteral("5D2E0000");
@@ -145,7 +145,7 @@ class MakeDatJobTest : public ::testing::Test {
 
   // A loaded, trimmed set of small pictures: every view w x h at zoom 5,
   // halved per zoom level below, frames 0 to frames.
-  void Picture_Model(int32_t w, int32_t h, int32_t frames) {
+  void makePictureModel(int32_t w, int32_t h, int32_t frames) {
     App.set.modelName = QStringLiteral("Mill");
     App.set.groupIdText = QStringLiteral("0C5B3A10");
     App.set.instanceIdText = QStringLiteral("5A2B0000");
@@ -185,7 +185,7 @@ class MakeDatJobTest : public ::testing::Test {
   // The package in the Plugins folder checked against the props given; the
   // slots and their plane counts are those a plane stage of the same set
   // and options chooses.
-  QString Check_Package(const QVector<pkgcheck::PropWant>& props, int32_t* slotCount = nullptr) {
+  QString checkPackage(const QVector<pkgcheck::PropWant>& props, int32_t* slotCount = nullptr) {
     PackageSettings settings;
     settings.maxTrimSize = App.MaxTrimSize;
     settings.propMaxSize = App.PropMaxSize;
@@ -217,7 +217,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.frameCount = 3;
   spec.night = true;
   spec.targets = 4;
-  Take_In(spec);
+  takeIn(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
@@ -249,12 +249,12 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // Every exemplar and texture file compressed; day and night props of
   // four slots.
   int32_t slotCount = 0;
-  EXPECT_EQ(Check_Package(props, &slotCount), QString());
+  EXPECT_EQ(checkPackage(props, &slotCount), QString());
   EXPECT_EQ(slotCount, 4);
 }
 
 TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAreNotReady) {
-  Small_Model();
+  makeSmallModel();
   MainWindow& f = Make();
   registerMakeDatJob(f);
   ASSERT_TRUE(static_cast<bool>(f.job(Command::MakeDat)));
@@ -298,7 +298,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
 }
 
 TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
-  Small_Model();
+  makeSmallModel();
   MainWindow& f = Make();
   OptionsAnswer options;
   options.Arm();
@@ -334,7 +334,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
     MainWindow& window = Make();
     QStringList calls;
     test::WindowCallLog log(window, &calls);
-    Picture_Model(60, 50, 3);
+    makePictureModel(60, 50, 3);
     Confirm();
     if (fails) App.set.frameCount = 0;
     EXPECT_EQ(makeDat(window, nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
@@ -374,7 +374,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     MainWindow& window = Make();
     QStringList calls;
     test::WindowCallLog log(window, &calls);
-    Picture_Model(60, 50, 1);
+    makePictureModel(60, 50, 1);
     Confirm();
     c.change();
     EXPECT_FALSE(optionsReadyForBuild());
@@ -398,7 +398,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
     EXPECT_EQ(exemplarOptions.datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
-    EXPECT_EQ(Check_Package({{0, true}}), QString());
+    EXPECT_EQ(checkPackage({{0, true}}), QString());
   }
 }
 

@@ -113,10 +113,10 @@ inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& prop
     const QByteArray exm = read.entries.value(tgiText(kTypeExemplar, group, s));
     exm_test::DecodedExemplar decoded;
     QString why;
-    if (!exm_test::Decode_Exemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
+    if (!exm_test::decodeExemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
     const QStringList lines = linesOf(slotLines, p.slot, p.day);
     if (lines.isEmpty()) return what + QStringLiteral("no lines");
-    why = exm_test::Compare_Lines(lines, decoded);
+    why = exm_test::compareLines(lines, decoded);
     if (!why.isEmpty()) return what + QStringLiteral("exemplar differs: ") + why;
     // Texture file.
     const QByteArray fsh = read.entries.value(tgiText(kTypeFsh, group, s));
