@@ -47,11 +47,11 @@ const ValueBox kValueBoxes[9] = {
 
 const char* const kPropertyCaptions[10] = {
     "kSC4BuildingModelRotationProperty",
-    "Prop Time of Day  - - - - - - -            to            o'clock",
-    "Simulator Date Start  - - - - - - -       ,               m,d",
-    "Simulator Date Duration - - - -        days",
-    "Simulator Date Interval  - - - - - -     days",
-    "Prop Random Chance  - - -             %",
+    "Prop Time of Day  - - - - - - -",
+    "Simulator Date Start  - - - - - - -",
+    "Simulator Date Duration - - - -",
+    "Simulator Date Interval  - - - - - -",
+    "Prop Random Chance  - - -",
     "Animated Prop Play Mode - - - ",
     "Orient To Slope",
     "Requires Power to Appear",
@@ -212,26 +212,58 @@ void ExemplarOptionsDialog::buildControls() {
   propertyChecks_[0]->setChecked(true);
   makeLabel(settingsPanel_, QStringLiteral("ROZ"), 8, 200, 50);
   // The time settings lie below the short height, so the short panel cuts
-  // them off.
-  for (int i = 1; i <= 6; ++i) {
-    propertyChecks_[i] = makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[i]), 8,
-                                   kSettingsPanelShort + 4 + (i - 1) * 22, 304);
+  // them off. Each row is its property's box, then its value boxes, each
+  // followed by the word that reads after it ("to", "o'clock", the day
+  // units, "%"); every part is placed by the width its text takes in the
+  // font shown, so no word lies under a box or beyond the panel.
+  struct TimeRow {
+    int property;
+    std::array<int, 2> boxes;  // value boxes of the row; 0 for none
+    std::array<const char*, 2> after;  // the word after each box
+  };
+  const TimeRow rows[6] = {
+      {1, {1, 2}, {"to", "o'clock"}}, {2, {3, 4}, {",", "m,d"}}, {3, {6, 0}, {"days", ""}},
+      {4, {5, 0}, {"days", ""}},      {5, {7, 0}, {"%", ""}},    {6, {8, 0}, {"", ""}},
+  };
+  constexpr int kGap = 4;
+  constexpr int kBoxWidth = 36;
+  int boxesFrom = 0;
+  for (const TimeRow& row : rows) {
+    const int y = kSettingsPanelShort + 4 + (row.property - 1) * 22;
+    QCheckBox* check = makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[row.property]), 8, y, 0);
+    propertyChecks_[row.property] = check;
+    boxesFrom = std::max(boxesFrom, 8 + check->sizeHint().width() + kGap);
   }
-  // Each value box stands beside the property it belongs to.
-  struct Place {
-    int box, row, x;
-  } places[8] = {{1, 1, 222}, {2, 1, 272}, {3, 2, 222}, {4, 2, 272},
-                 {6, 3, 222}, {5, 4, 222}, {7, 5, 222}, {8, 6, 222}};
-  for (const Place& p : places) {
-    boxes_[p.box] = new QLineEdit(QString::fromLatin1(kValueBoxes[p.box].text), settingsPanel_);
-    boxes_[p.box]->setGeometry(p.x, kSettingsPanelShort + 4 + (p.row - 1) * 22, 36, 20);
-    boxes_[p.box]->setToolTip(QString::fromLatin1(kValueBoxes[p.box].tip));
+  int panelWidth = 320;
+  for (const TimeRow& row : rows) {
+    QCheckBox* check = propertyChecks_[row.property];
+    check->resize(boxesFrom - 8 - kGap, check->height());
+    const int y = check->y();
+    int x = boxesFrom;
+    for (int b = 0; b < 2; ++b) {
+      const int box = row.boxes[b];
+      if (box == 0) break;
+      boxes_[box] = new QLineEdit(QString::fromLatin1(kValueBoxes[box].text), settingsPanel_);
+      boxes_[box]->setGeometry(x, y, kBoxWidth, 20);
+      boxes_[box]->setToolTip(QString::fromLatin1(kValueBoxes[box].tip));
+      x += kBoxWidth + kGap;
+      const QString word = QString::fromLatin1(row.after[b]);
+      if (word.isEmpty()) continue;
+      const int w = fontMetrics().horizontalAdvance(word) + kGap;
+      QLabel* label = makeLabel(settingsPanel_, word, x, y, w);
+      label->setObjectName(QStringLiteral("valueUnit%1").arg(box));
+      x += w + kGap;
+    }
+    panelWidth = std::max(panelWidth, x + 8);
   }
+  settingsPanel_->resize(panelWidth, settingsPanel_->height());
+  const int width = std::max(660, 330 + panelWidth + 10);
+  setFixedSize(width, 480);
 
   okButton_ = new QPushButton(QStringLiteral("OK"), this);
-  okButton_->setGeometry(440, 440, 96, 30);
+  okButton_->setGeometry(width - 220, 440, 96, 30);
   cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cancelButton_->setGeometry(548, 440, 96, 30);
+  cancelButton_->setGeometry(width - 112, 440, 96, 30);
   for (QPushButton* b : {okButton_, cancelButton_}) {
     b->setAutoDefault(false);  // Enter belongs to the text boxes' protocol
     b->setDefault(false);

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/app_state.h"
 #include "mainwindow/exemplar_options_store.h"
@@ -125,8 +127,9 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   EXPECT_TRUE(f->timeSettingsShown());
   EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelFull);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(propertyCheck(*f, i)->isChecked(), i == 0) << i;
-  EXPECT_EQ(propertyCheck(*f, 1)->text(),
-            QStringLiteral("Prop Time of Day  - - - - - - -            to            o'clock"));
+  EXPECT_EQ(propertyCheck(*f, 1)->text(), QStringLiteral("Prop Time of Day  - - - - - - -"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("valueUnit1"))->text(), QStringLiteral("to"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("valueUnit2"))->text(), QStringLiteral("o'clock"));
   const char* texts[9] = {"ANP_Fountain_5D2E", "0", "24", "1", "1", "0", "365", "100", "1"};
   const char* tips[9] = {"", "Hour(0-24)", "Hour(0-24)", "Month(1-12)", "Day(1-31)", "Days(0-365)",
                          "Days(0-365)", "%(0-100)", "1:Looped,  2:PingPong,  3:OneShot "};
@@ -492,6 +495,48 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   for (int z = 2; z < 5; ++z) zoomCheck(*g, z)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("1000000"));
   EXPECT_TRUE(g->framesMarked());
+}
+
+// The time settings read as a sentence at the font shown: each property's
+// box, its value boxes and the words after them ("to", "o'clock", the day
+// units, "%") side by side, none under another and all inside the panel.
+TEST_F(ExemplarOptionsDialogTest, TimeSettingWordsAreReadableBesideTheirBoxes) {
+  auto f = Open();
+  sceneCheck(*f, 1)->setChecked(false);
+  const QWidget* panel = test::child<QFrame>(*f, QStringLiteral("settingsPanel"));
+  struct Row {
+    int property;
+    std::vector<std::pair<int, const char*>> boxes;  // value box, the word after it
+  } rows[] = {
+      {1, {{1, "to"}, {2, "o'clock"}}}, {2, {{3, ","}, {4, "m,d"}}}, {3, {{6, "days"}}},
+      {4, {{5, "days"}}},               {5, {{7, "%"}}},             {6, {{8, nullptr}}},
+  };
+  const auto fits = [&](const QWidget* w) {
+    return w->geometry().left() >= 0 && w->geometry().right() < panel->width();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.property);
+    const QCheckBox* check = propertyCheck(*f, row.property);
+    ASSERT_TRUE(fits(check));
+    // The box's own caption is not cut off.
+    EXPECT_GE(check->width(), check->sizeHint().width());
+    int right = check->geometry().right();
+    for (const auto& [box, word] : row.boxes) {
+      const QLineEdit* edit = textBox(*f, box);
+      EXPECT_GT(edit->geometry().left(), right);
+      EXPECT_EQ(edit->geometry().top(), check->geometry().top());
+      EXPECT_TRUE(fits(edit));
+      right = edit->geometry().right();
+      if (!word) continue;
+      const QLabel* unit = test::child<QLabel>(*f, QStringLiteral("valueUnit%1").arg(box));
+      EXPECT_EQ(unit->text(), QLatin1String(word));
+      EXPECT_GT(unit->geometry().left(), right);
+      EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text()));
+      EXPECT_TRUE(fits(unit));
+      right = unit->geometry().right();
+    }
+  }
+  EXPECT_LT(panel->geometry().right(), f->width());
 }
 
 TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
