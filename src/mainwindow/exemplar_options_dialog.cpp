@@ -413,11 +413,14 @@ void ExemplarOptionsDialog::countFrames() {
   propCountLabel_->setText(cap.propsText);
   frameCountLabel_->setText(cap.framesText);
   maxFramesLabel_->setText(cap.maxFramesText);
-  // The mark follows the numbers shown: a choice that makes the frames fit
-  // again takes it away.
-  framesMarked_ = cap.tooMany;
+  // Once the frame count was too large for a choice, it stays marked until
+  // the window closes: the user has seen that the animation needs cutting,
+  // and a later choice that happens to fit does not take the warning back.
+  // Each opening starts unmarked.
+  if (!cap.tooMany) return;
+  framesMarked_ = true;
   QPalette pal = palette();
-  if (cap.tooMany) pal.setColor(QPalette::Window, QColor(255, 0, 0));
+  pal.setColor(QPalette::Window, QColor(255, 0, 0));
   frameCountLabel_->setPalette(pal);
 }
 

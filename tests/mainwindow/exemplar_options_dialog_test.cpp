@@ -487,8 +487,18 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   zoomCheck(*f, 3)->setChecked(false);
   zoomCheck(*f, 4)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("255"));
-  EXPECT_FALSE(f->framesMarked());
-  EXPECT_NE(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  // The frames fit now, but the mark stays while the window is open.
+  EXPECT_TRUE(f->framesMarked());
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  f.reset();
+
+  // A new opening for a choice that fits starts unmarked.
+  App.set.frameCount = 85;
+  auto fitting = Open();
+  EXPECT_EQ(test::child<QLabel>(*fitting, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
+  EXPECT_FALSE(fitting->framesMarked());
+  EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  fitting.reset();
 
   App.set.frameCount = 999991;
   auto g = Open();
