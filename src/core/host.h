@@ -58,10 +58,6 @@ class Host {
   QString tag_;
 };
 
-// Button colours the jobs use.
-constexpr uint32_t kColorLoading = 0x80FFFF;
-constexpr uint32_t kColorTrimming = 0xFF00;
-constexpr uint32_t kColorButtonFace = 0x8000000F;
 
 // The host in use; never null (a do-nothing host until a window installs one).
 Host& TheHost();

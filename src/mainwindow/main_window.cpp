@@ -26,7 +26,7 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this), context_(*this) {
+    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), context_(*this) {
   setWindowTitle(captionFor(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
@@ -40,8 +40,6 @@ MainWindow::MainWindow(QWidget* parent)
   runner_->setJob(Command::Play, [this] { preview_->play(); });
   onQuit = [] { QCoreApplication::quit(); };
 
-  SetHost(&host_);
-
   App.UiReady = false;
   move(qRound(double(App.Form1Pos.x) / kTwipsPerPixel), qRound(double(App.Form1Pos.y) / kTwipsPerPixel));
   designSize_ = size();
@@ -50,7 +48,6 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-  if (&TheHost() == &host_) SetHost(nullptr);
   // Nothing may reach the canvases or the status line once they are gone.
   auto release = [](auto*& ref, const auto* mine) {
     if (ref == mine) ref = nullptr;
@@ -158,6 +155,22 @@ bool MainWindow::stopRequested() const { return App.AbortFlag; }
 void MainWindow::requestStop() { App.AbortFlag = true; }
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
+
+void MainWindow::repaintStatusLine() { c_.statusLine->Refresh(); }
+
+void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
+
+void MainWindow::step(FrameStep frameStep) { preview_->pressStep(frameStep); }
+
+void MainWindow::resetPicture(PreviewReset reset) { preview_->resetPicture(reset); }
+
+void MainWindow::setOverlay(OverlayMode mode) { preview_->setOverlay(mode); }
+
+void MainWindow::setOverlayBorders(bool setCaption) { preview_->setOverlayBorders(setCaption); }
+
+void MainWindow::selectDayOption() { preview_->selectDayOption(); }
+
+void MainWindow::applyDayNight() { preview_->applyDayNight(); }
 
 void MainWindow::initialise() {
   App.PreviewPic = &c_.preview->canvas();

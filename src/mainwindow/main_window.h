@@ -11,8 +11,8 @@
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window_layout.h"
-#include "mainwindow/window_host.h"
 #include "mainwindow/window_job_context.h"
+#include "mainwindow/window_view.h"
 
 class QDialog;
 
@@ -24,19 +24,18 @@ class ModalRunner;
 class PreviewPanel;
 class StatusLabel;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowView {
   Q_OBJECT
  public:
   // Builds the controls, places the window at App.Form1Pos, records its
-  // design size and schedules its initialisation. Installs itself as the
-  // Host.
+  // design size and schedules its initialisation.
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // ---- Commands -----------------------------------------------------------
   void setJob(Command command, std::function<void()> job);
   std::function<void()> job(Command command) const;
-  void schedule(Command command);
+  void schedule(Command command) override;
   // Empties the command slot and stops its timer.
   void cancelPendingCommand();
   Command pendingCommand() const;
@@ -45,10 +44,10 @@ class MainWindow : public QMainWindow {
   bool jobRunning() const;
   // The command state; while a close waits for a job, the stop request is
   // kept up so the job's own state changes do not forget it.
-  void setCommandState(CommandState state);
+  void setCommandState(CommandState state) override;
   // The application's mouse pointer while a job runs (one override of our
   // own, changed in place).
-  void setPointer(MousePointer pointer);
+  void setPointer(MousePointer pointer) override;
 
   PreviewPanel& preview() { return *preview_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
@@ -62,7 +61,17 @@ class MainWindow : public QMainWindow {
   bool stopRequested() const;
   void requestStop();
   // The caption for the active folder's name ("" when none is active).
-  void setCaption(const QString& folderName);
+  void setCaption(const QString& folderName) override;
+
+  // ---- The preview as a job's window side asks for it -----------------------
+  void repaintStatusLine() override;
+  void showZoomAndView() override;
+  void step(FrameStep frameStep) override;
+  void resetPicture(PreviewReset reset) override;
+  void setOverlay(OverlayMode mode) override;
+  void setOverlayBorders(bool setCaption) override;
+  void selectDayOption() override;
+  void applyDayNight() override;
 
   // ---- Modal windows ------------------------------------------------------
   // Every modal dialog is shown through the runner; a test installs its own.
@@ -114,7 +123,6 @@ class MainWindow : public QMainWindow {
   PreviewPanel* preview_ = nullptr;
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
-  WindowHost host_;
   WindowJobContext context_;
   QSize designSize_;
   bool cursorOverridden_ = false;

@@ -3,12 +3,23 @@
 #include <QApplication>
 
 #include "core/canvas.h"
-#include "core/host_job_context.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 
 namespace roz {
+
+uint32_t workMarkColour(WorkMark mark) {
+  switch (mark) {
+    case WorkMark::Loading:
+      return kColorLoading;
+    case WorkMark::Trimming:
+      return kColorTrimming;
+    case WorkMark::None:
+      break;
+  }
+  return kColorButtonFace;
+}
 
 void WindowJobContext::yield() { QCoreApplication::processEvents(); }
 

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "core/status.h"
 #include "fakebat/fake_export.h"
@@ -36,7 +35,8 @@
 #include "mainwindow/status_label.h"
 #include "answering_modal_runner.h"
 #include "job_sequence.h"
-#include "mainwindow/window_host.h"
+#include "mainwindow/window_view.h"
+#include "window_call_log.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -105,84 +105,98 @@ bool OurGmaxOpen(const QByteArray& root) {
   return false;
 }
 
-// The status line as the run leaves it, caption by caption, passed on to the
-// window's own label.
-class StatusRecorder : public StatusLabelSink {
+// The window's job context, with the status line recorded caption by caption
+// (and the colour each was shown in), the pointer and the questions recorded
+// instead of shown (every question answered Yes).
+class RecordingContext : public JobContext {
  public:
-  StatusRecorder(StatusLabel* label, QStringList* sequence) : label_(label), sequence_(sequence) {}
-  void SetCaption(const QString& text) override {
-    captions.push_back(text);
-    *sequence_ << QStringLiteral("Status ") + text;
-    colors.push_back(color_);
-    label_->SetCaption(text);
-    if (onCaption) onCaption(text);
+  RecordingContext(MainWindow& form, QStringList* sequence, QStringList* asked)
+      : form_(form), window_(form.jobContext()), sequence_(sequence), asked_(asked) {}
+  void yield() override { window_.yield(); }
+  bool stopRequested() const override { return window_.stopRequested(); }
+  void requestStop() override { window_.requestStop(); }
+  void setStatus(StatusState state, const QString& text) override {
+    if (state == StatusState::Error) ++beeps;
+    window_.setStatus(state, text);
+    if (text != QLatin1String("=")) shown(form_.statusLine().Caption());
   }
-  QString Caption() const override { return label_->Caption(); }
-  void SetBackColor(uint32_t vbColor) override {
-    color_ = vbColor;
-    label_->SetBackColor(vbColor);
+  void clearStatusText() override {
+    window_.clearStatusText();
+    shown(QString());
   }
-  void Refresh() override { label_->Refresh(); }
+  QString statusText() const override { return window_.statusText(); }
+  void markZoom(int32_t zoom, WorkMark mark) override { window_.markZoom(zoom, mark); }
+  void markView(int32_t view, WorkMark mark) override { window_.markView(view, mark); }
+  Answer ask(Message message, const QString& param) override {
+    *asked_ << buildMessage(messageKey(message), param).title;
+    return Answer::Yes;  // Yes to "StopWork"; the intake's messages only have OK
+  }
+  void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
+  void showPicture(const QImage& picture) override { window_.showPicture(picture); }
 
   bool Shown(const QString& text) const {
     return std::find(captions.begin(), captions.end(), text) != captions.end();
   }
   std::vector<QString> captions;
   std::vector<uint32_t> colors;  // the colour each caption was shown in
+  int beeps = 0;
   // Runs as each caption is shown: a way into the run at a known step.
   std::function<void(const QString&)> onCaption;
 
  private:
-  StatusLabel* label_;
+  void shown(const QString& caption) {
+    captions.push_back(caption);
+    colors.push_back(form_.statusLine().BackColor());
+    *sequence_ << QStringLiteral("Status ") + caption;
+    if (onCaption) onCaption(caption);
+  }
+  MainWindow& form_;
+  JobContext& window_;
   QStringList* sequence_;
-  uint32_t color_ = 0;
+  QStringList* asked_;
 };
 
-// The window's host, with the preview operations (drawn by the preview's
-// own code) recorded in order instead.
-class RecordingHost : public Host {
+// The window's calls, recorded in order; the command state, the overlay, the
+// caption, the next command and the status line's repaint go on to the
+// window, the preview operations (drawn by the preview's own code) do not.
+class RecordingView : public WindowView {
  public:
-  RecordingHost(MainWindow& form, QStringList* sequence) : form_(form), window_(form), sequence_(sequence) {}
-  void ProcessEvents() override { QCoreApplication::processEvents(); }
-  void Beep() override { ++beeps; }
-  void SetMousePointer(MousePointer p) override {
-    *sequence_ << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
+  RecordingView(MainWindow& form, QStringList* sequence) : form_(form), sequence_(sequence) {}
+  void setCommandState(CommandState state) override {
+    *sequence_ << QStringLiteral("CommandState ") + test::commandStateName(state);
+    states.push_back(state);
+    form_.setCommandState(state);
   }
-  void SetCaptionText(const QString& text) override {
-    *sequence_ << QStringLiteral("Caption ") + text;
-    form_.setWindowTitle(text);
+  void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
+  void setCaption(const QString& folderName) override {
+    *sequence_ << QStringLiteral("Caption ") + captionFor(folderName);
+    form_.setCaption(folderName);
   }
-  void CmdStt(int32_t mode) override {
-    *sequence_ << QStringLiteral("CmdStt %1").arg(mode);
-    modes.push_back(mode);
-    window_.CmdStt(mode);
+  void schedule(Command command) override { form_.schedule(command); }
+  void repaintStatusLine() override { form_.repaintStatusLine(); }
+  void showZoomAndView() override { note(QStringLiteral("ZoomAndView")); }
+  void step(FrameStep s) override { note(QStringLiteral("Step ") + test::frameStepName(s)); }
+  void resetPicture(PreviewReset r) override {
+    note(r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
   }
-  void ScheduleCmd(int32_t code) override { window_.ScheduleCmd(code); }
-  void Set_Zoom() override { Note(QStringLiteral("Set_Zoom")); }
-  void Pic1Reset(int32_t mode) override { Note(QStringLiteral("Pic1Reset %1").arg(mode)); }
-  void CurSw(const QString& code) override {
-    Note(QStringLiteral("CurSw ") + code);
-    window_.CurSw(code);
+  void setOverlay(OverlayMode mode) override {
+    note(QStringLiteral("Overlay ") + test::overlayModeName(mode));
+    form_.setOverlay(mode);
   }
-  void Command3_Click(int32_t index) override { Note(QStringLiteral("Command3_Click %1").arg(index)); }
-  void Option3_Click(int32_t index) override { Note(QStringLiteral("Option3_Click %1").arg(index)); }
-  void SelectDayOption() override { Note(QStringLiteral("SelectDayOption")); }
-  void SetOverlayBorders(bool setCaption) override {
-    Note(QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0));
-  }
+  void setOverlayBorders(bool setCaption) override { note(QStringLiteral("Borders %1").arg(setCaption ? 1 : 0)); }
+  void selectDayOption() override { note(QStringLiteral("SelectDay")); }
+  void applyDayNight() override { note(QStringLiteral("DayNight")); }
 
   // Each call with "+" when UiReady was set at the time, "-" when not.
   QStringList calls;
-  std::vector<int32_t> modes;
-  int beeps = 0;
+  std::vector<CommandState> states;
 
  private:
-  void Note(const QString& what) {
+  void note(const QString& what) {
     calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -"));
     *sequence_ << calls.last();
   }
   MainWindow& form_;
-  WindowHost window_;  // what the window itself does for the calls passed on
   QStringList* sequence_;
 };
 
@@ -201,11 +215,6 @@ class BatRunTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(App.folders.roz));
     qputenv(kFakeGmaxMsVariable, "300");
 
-    setMessagePresenter([this](MsgRec& rec) {
-      asked << rec.title;
-      rec.answer = 6;  // Yes to "StopWork"; the intake's messages only have OK
-    });
-
     form = std::make_unique<MainWindow>();
     form->onEndWork = [] {};
     form->onQuit = [] {};
@@ -217,26 +226,23 @@ class BatRunTest : public ::testing::Test {
     form->show();
     ui = test::findControls(*form);
     ASSERT_TRUE(WaitUntil([] { return App.UiReady; }, 5000));
-    registerBatRunJob(*form, [this] { return OurGmaxOpen(rootBytes); });
-    const std::function<void()> job = form->job(Command::RunBat);
-    ASSERT_TRUE(job);
-    form->setJob(Command::RunBat, [this, job] {
-      job();
+    view = std::make_unique<RecordingView>(*form, &sequence);
+    status = std::make_unique<RecordingContext>(*form, &sequence, &asked);
+    // The window's own job, run over the recording view and context.
+    registerBatRunJob(*form);
+    ASSERT_TRUE(form->job(Command::RunBat));
+    form->setJob(Command::RunBat, [this] {
+      runBatExport(*view, *status, [this] { return OurGmaxOpen(rootBytes); });
       ++finished;
     });
-    host = std::make_unique<RecordingHost>(*form, &sequence);
-    SetHost(host.get());
-    status = std::make_unique<StatusRecorder>(ui.statusLine, &sequence);
-    App.StatusLabel = status.get();
   }
 
   void TearDown() override {
     // No stand-in of ours may outlive the test.
     EXPECT_TRUE(WaitUntil([this] { return !OurGmaxOpen(rootBytes); }, 30000));
-    App.StatusLabel = form ? ui.statusLine : nullptr;
-    SetHost(nullptr);
+    status.reset();
+    view.reset();
     form.reset();
-    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 
@@ -244,8 +250,8 @@ class BatRunTest : public ::testing::Test {
   void RunThroughTimer() {
     asked.clear();
     sequence.clear();
-    host->calls.clear();
-    host->modes.clear();
+    view->calls.clear();
+    view->states.clear();
     status->captions.clear();
     status->colors.clear();
     const int before = finished;
@@ -297,10 +303,10 @@ class BatRunTest : public ::testing::Test {
     EXPECT_FALSE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.frameCount, 0);
     EXPECT_EQ(App.set.picCount, 0);
-    ASSERT_FALSE(host->modes.empty());
-    EXPECT_EQ(host->modes.back(), int32_t(CommandState::NothingLoaded));
-    EXPECT_TRUE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
-    EXPECT_FALSE(host->calls.contains(QStringLiteral("Set_Zoom +")));
+    ASSERT_FALSE(view->states.empty());
+    EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
+    EXPECT_TRUE(view->calls.contains(QStringLiteral("Reset Splash +")));
+    EXPECT_FALSE(view->calls.contains(QStringLiteral("ZoomAndView +")));
     EXPECT_TRUE(ui.abortButton->isHidden());
     EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(Snapshot(FrameFolder()) == earlier) << "the earlier set was changed";
@@ -312,8 +318,8 @@ class BatRunTest : public ::testing::Test {
   EnvGuard gmaxTime{kFakeGmaxMsVariable};
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
-  std::unique_ptr<RecordingHost> host;
-  std::unique_ptr<StatusRecorder> status;
+  std::unique_ptr<RecordingView> view;
+  std::unique_ptr<RecordingContext> status;
   QStringList asked;
   // Status texts, window calls, command states, pointer and caption in the
   // order the run showed them.
@@ -376,16 +382,16 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
 
   // The display is reset as a load leaves it, in this order.
   const QStringList expectedEnd = {
-      QStringLiteral("SelectDayOption -"),     QStringLiteral("Option3_Click 0 -"),
-      QStringLiteral("SetOverlayBorders 1 +"), QStringLiteral("CurSw RET +"),
-      QStringLiteral("Set_Zoom +"),            QStringLiteral("Command3_Click 3 +")};
-  ASSERT_GE(host->calls.size(), expectedEnd.size() + 1);
-  EXPECT_EQ(host->calls.first(), QStringLiteral("Pic1Reset 0 +"));
-  EXPECT_EQ(host->calls.mid(host->calls.size() - expectedEnd.size()), expectedEnd) << host->calls.join(", ").toStdString();
-  EXPECT_FALSE(host->calls.contains(QStringLiteral("Pic1Reset 1 +")));
-  ASSERT_FALSE(host->modes.empty());
-  EXPECT_EQ(host->modes.front(), int32_t(CommandState::Busy));
-  EXPECT_EQ(host->modes.back(), int32_t(CommandState::Idle));
+      QStringLiteral("SelectDay -"),     QStringLiteral("DayNight -"),
+      QStringLiteral("Borders 1 +"), QStringLiteral("Overlay FollowSwitch +"),
+      QStringLiteral("ZoomAndView +"),            QStringLiteral("Step First +")};
+  ASSERT_GE(view->calls.size(), expectedEnd.size() + 1);
+  EXPECT_EQ(view->calls.first(), QStringLiteral("Reset Empty +"));
+  EXPECT_EQ(view->calls.mid(view->calls.size() - expectedEnd.size()), expectedEnd) << view->calls.join(", ").toStdString();
+  EXPECT_FALSE(view->calls.contains(QStringLiteral("Reset Splash +")));
+  ASSERT_FALSE(view->states.empty());
+  EXPECT_EQ(view->states.front(), CommandState::Busy);
+  EXPECT_EQ(view->states.back(), CommandState::Idle);
   EXPECT_TRUE(ui.trimButton->isEnabled());
   EXPECT_TRUE(ui.abortButton->isHidden());
   EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
@@ -529,7 +535,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("BMP-Files are not complete"));
     EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_EQ(host->modes.back(), int32_t(CommandState::NothingLoaded));
+    EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(Snapshot(c.kept) == earlier) << "the earlier set was changed";
     ExpectCleanedUp();
   }
@@ -636,14 +642,14 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     QDir(launcher).removeRecursively();
     c.make();
     ASSERT_TRUE(WriteFile(App.folders.temp + QStringLiteral("/left over.txt"), "x"));
-    const int beeps = host->beeps;
+    const int beeps = status->beeps;
     RunThroughTimer();
 
     const QString caption = ui.statusLine->Caption();
     EXPECT_TRUE(caption.startsWith(QStringLiteral("B.A.T. cannot be started --- "))) << caption.toStdString();
     EXPECT_TRUE(caption.contains(QLatin1String(c.reason))) << caption.toStdString();
     EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
-    EXPECT_GT(host->beeps, beeps);
+    EXPECT_GT(status->beeps, beeps);
     EXPECT_FALSE(status->Shown(QStringLiteral("ABORTED : BAT Exporting is canceled")));
     ExpectNothingLoadedAndEarlierSetKept();
   }
@@ -659,38 +665,38 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
   };
   const Case cases[] = {
       {"taken in", "", {
-           QStringLiteral("Pointer 2"),
-           QStringLiteral("Pic1Reset 0 +"),
-           QStringLiteral("CmdStt 0"),
+           QStringLiteral("Pointer ArrowHourglass"),
+           QStringLiteral("Reset Empty +"),
+           QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 40 texts: 1 TGA-files are converted to BMP-files ... 40 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
-           QStringLiteral("Pointer 1"),
+           QStringLiteral("Pointer Hourglass"),
            QStringLiteral("Status Confirming BMP-Files"),
-           QStringLiteral("Pointer 0"),
+           QStringLiteral("Pointer Default"),
            QStringLiteral("Status 40 BMP-Files are available"),
-           QStringLiteral("CmdStt 0"),
+           QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-           QStringLiteral("SelectDayOption -"),
-           QStringLiteral("Option3_Click 0 -"),
-           QStringLiteral("SetOverlayBorders 1 +"),
-           QStringLiteral("CurSw RET +"),
-           QStringLiteral("Set_Zoom +"),
-           QStringLiteral("Command3_Click 3 +"),
-           QStringLiteral("CmdStt 1"),
+           QStringLiteral("SelectDay -"),
+           QStringLiteral("DayNight -"),
+           QStringLiteral("Borders 1 +"),
+           QStringLiteral("Overlay FollowSwitch +"),
+           QStringLiteral("ZoomAndView +"),
+           QStringLiteral("Step First +"),
+           QStringLiteral("CommandState Idle"),
            QStringLiteral("Caption SC4ROZ --- Active Folder : FakeProp"),
            QStringLiteral("Status 40 BMP-Files are available"),
-           QStringLiteral("Pointer 0"),
+           QStringLiteral("Pointer Default"),
        }},
       {"a view missing", "Render*_000000_*_Z3W.TGA", {
-           QStringLiteral("Pointer 2"),
-           QStringLiteral("Pic1Reset 0 +"),
-           QStringLiteral("CmdStt 0"),
+           QStringLiteral("Pointer ArrowHourglass"),
+           QStringLiteral("Reset Empty +"),
+           QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
            QStringLiteral("Status TGA-Files are not complete"),
-           QStringLiteral("Pic1Reset 1 +"),
-           QStringLiteral("CmdStt 3"),
-           QStringLiteral("Pointer 0"),
+           QStringLiteral("Reset Splash +"),
+           QStringLiteral("CommandState NothingLoaded"),
+           QStringLiteral("Pointer Default"),
        }},
   };
   for (const Case& c : cases) {

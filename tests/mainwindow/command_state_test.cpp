@@ -22,7 +22,6 @@
 #include "core/app_state.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/preview_panel.h"
-#include "core/host.h"
 #include "window_controls.h"
 #include "mainwindow/main_window.h"
 
@@ -176,7 +175,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     App.AbortFlag = true;
     ui.idFields[0]->setText(QStringLiteral("typed"));
 
-    TheHost().CmdStt(c.Mode);  // the jobs' modes, as the host passes them
+    f.setCommandState(commandStateFromMode(c.Mode));  // the modes by number, as a mode outside the table acts
 
     const std::map<std::string, bool> snap = Snapshot(ui);
     std::string usableText = c.Usable;
@@ -221,7 +220,7 @@ TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
     form_->setCommandState(CommandState::Idle);
     const auto idle = Snapshot(ui);
     form_->setCommandState(CommandState::Busy);
-    TheHost().CmdStt(mode);
+    form_->setCommandState(commandStateFromMode(mode));
     EXPECT_EQ(Snapshot(ui), idle) << mode;
   }
 }

@@ -12,8 +12,6 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "core/host_job_context.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
@@ -24,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/window_view.h"
 #include "answering_modal_runner.h"
 #include "window_call_log.h"
 #include "window_controls.h"
@@ -61,6 +60,24 @@ struct OptionsAnswer {
   }
 };
 
+// No window yet: what a set's intake, load and trimming ask of one is
+// dropped (the tests below watch the window of Make DAT only).
+class NoWindowView : public WindowView {
+ public:
+  void setCommandState(CommandState) override {}
+  void setPointer(MousePointer) override {}
+  void setCaption(const QString&) override {}
+  void schedule(Command) override {}
+  void repaintStatusLine() override {}
+  void showZoomAndView() override {}
+  void step(FrameStep) override {}
+  void resetPicture(PreviewReset) override {}
+  void setOverlay(OverlayMode) override {}
+  void setOverlayBorders(bool) override {}
+  void selectDayOption() override {}
+  void applyDayNight() override {}
+};
+
 class MakeDatJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,7 +98,6 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    SetHost(nullptr);
     setMessagePresenter(nullptr);
     exemplarOptions = ExmOptions{};
     Reset_ProgramState();
@@ -108,20 +124,24 @@ class MakeDatJobTest : public ::testing::Test {
   void takeIn(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    HostJobContext context;
+    test::RecordingJobContext context;
+    context.answer = [this](Message, const QString&) {
+      return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst());
+    };
+    NoWindowView view;
     IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
     App.set = std::move(taken.set);
     App.MaxTrimSize = taken.trimSize;
-    ASSERT_TRUE(loadActiveSet(&error)) << error.toStdString();
+    ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
     QDir(App.folders.temp).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(App.folders.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
-    ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+    ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
     ASSERT_TRUE(App.set.trimmed);
-    LoadBMP_BMP();
+    loadFrameSet(view, context);
     ASSERT_TRUE(App.AnimState.AnimLoaded);
     asked_.clear();
   }
