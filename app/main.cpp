@@ -34,9 +34,6 @@ int main(int argc, char** argv) {
     }
     return *window;
   };
-  // The core's messages go through the window's modal seam like its own.
-  setMessagePresenter([&](MsgRec& rec) { ensureWindow().presentMessage(rec); });
-
   // Start-up and the exit clean-up ask in the window's message box too.
   const AskFunction ask = [&](Message message, const QString& param) {
     return ensureWindow().ask(message, param);

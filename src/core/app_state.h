@@ -13,7 +13,6 @@
 namespace roz {
 
 class Canvas;
-class StatusLabelSink;
 
 // State flags of the loaded frame set.
 struct AnimStateRec {
@@ -59,12 +58,11 @@ struct ProgramState {
   Box Form1Pos;
   Box Form4Pos;
 
-  // The canvases and the status label that the main window lends.
+  // The canvases that the main window lends.
   Canvas* PreviewPic = nullptr;
   Canvas* WorkPic0 = nullptr;
   Canvas* WorkPic1 = nullptr;
   Canvas* WorkPic2 = nullptr;
-  StatusLabelSink* StatusLabel = nullptr;
 
 };
 

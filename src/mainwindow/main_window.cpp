@@ -31,7 +31,7 @@ MainWindow::MainWindow(QWidget* parent)
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
-      c_, this, [this](CommandState state) { applyState(state); },
+      c_, this, context_, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
   connectCommands();
   resize(720, 530);
@@ -58,7 +58,6 @@ MainWindow::~MainWindow() {
     release(App.WorkPic1, &v->canvas());
     release(App.WorkPic2, &v->canvas());
   }
-  if (App.StatusLabel == static_cast<StatusLabelSink*>(c_.statusLine)) App.StatusLabel = nullptr;
   // The panel filters events of the controls; it goes before they do, while
   // the record of them is still there.
   delete preview_;
@@ -177,7 +176,6 @@ void MainWindow::initialise() {
   App.WorkPic0 = &c_.workViews[0]->canvas();
   App.WorkPic1 = &c_.workViews[1]->canvas();
   App.WorkPic2 = &c_.workViews[2]->canvas();
-  App.StatusLabel = c_.statusLine;
 
   preview_->initialise();
 
@@ -242,11 +240,9 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
-void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
-
 Answer MainWindow::ask(Message message, const QString& param) {
   MsgRec rec = buildMessage(messageKey(message), param);
-  presentMessage(rec);
+  presentMessageBox(rec, this, *modal_);
   return static_cast<Answer>(rec.answer);
 }
 

@@ -77,11 +77,10 @@ class MainWindow : public QMainWindow, public WindowView {
   // Every modal dialog is shown through the runner; a test installs its own.
   void setModalRunner(std::unique_ptr<ModalRunner> runner);
   int execModal(QDialog& dialog);
-  // Shows a message record in the program's message box, centred over the
-  // window, and fills in its answer: the presenter of every message the
-  // program asks (showMessage), the window's own ones included.
-  void presentMessage(MsgRec& rec);
-  // A message of the table in the window's message box; the answer pressed.
+  // A message of the table in the window's message box, centred over the
+  // window; the answer pressed (Closed for the close box). Every question of
+  // the program comes here: the window's own, its jobs' (through its job
+  // context), start-up's and the exit clean-up's (through their hooks).
   Answer ask(Message message, const QString& param = QString());
   void openExemplarOptions();
 

@@ -1,23 +1,22 @@
 #pragma once
 // The main window's status line: a label whose caption and background colour
-// the status routines set through the StatusLabelSink seam.
+// the window's job context sets.
 #include <QLabel>
 #include <cstdint>
 
-#include "core/host.h"
-
 namespace roz {
 
-class StatusLabel : public QLabel, public StatusLabelSink {
+class StatusLabel : public QLabel {
   Q_OBJECT
  public:
   explicit StatusLabel(QWidget* parent = nullptr);
 
-  void SetCaption(const QString& text) override;
-  QString Caption() const override;
+  void SetCaption(const QString& text);
+  QString Caption() const;
   // vbColor is the toolkit colour value &H00BBGGRR.
-  void SetBackColor(uint32_t vbColor) override;
-  void Refresh() override;
+  void SetBackColor(uint32_t vbColor);
+  // Repaints now, so that a text shows before a long step that does not yield.
+  void Refresh();
 
   // The background colour as last set, in the same &H00BBGGRR form.
   uint32_t BackColor() const { return backColor_; }

@@ -50,12 +50,9 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    // As the program does: every message goes to the window's message box.
-    setMessagePresenter([this](MsgRec& rec) { form->presentMessage(rec); });
   }
   void TearDown() override {
     form.reset();
-    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 
@@ -144,7 +141,6 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_EQ(App.WorkPic0, &ui.workViews[0]->canvas());
     EXPECT_EQ(App.WorkPic1, &ui.workViews[1]->canvas());
     EXPECT_EQ(App.WorkPic2, &ui.workViews[2]->canvas());
-    EXPECT_EQ(App.StatusLabel, static_cast<StatusLabelSink*>(ui.statusLine));
     EXPECT_EQ(App.MaxTrimSize, c.MaxTrimSize);
     EXPECT_EQ(App.PropMaxSize, 124);
     EXPECT_EQ(App.ShadowTransp, 10);
@@ -577,7 +573,6 @@ TEST_F(MainWindowTest, DestroyedWindowLeavesNoDanglingReferences) {
   form.reset();
   EXPECT_EQ(App.PreviewPic, nullptr);
   EXPECT_EQ(App.WorkPic2, nullptr);
-  EXPECT_EQ(App.StatusLabel, nullptr);
 }
 
 }  // namespace

@@ -85,10 +85,6 @@ class MakeDatJobTest : public ::testing::Test {
     Reset_ProgramState();
     exemplarOptions = ExmOptions{};
     qApp->setQuitOnLastWindowClosed(false);
-    setMessagePresenter([this](MsgRec& m) {
-      asked_ << m.title;
-      m.answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
-    });
     App.folders.temp = dir_.path() + "/temp";
     App.folders.roz = dir_.path() + "/ROZ";
     App.folders.plugins = dir_.path() + "/Plugins";
@@ -98,7 +94,6 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    setMessagePresenter(nullptr);
     exemplarOptions = ExmOptions{};
     Reset_ProgramState();
   }

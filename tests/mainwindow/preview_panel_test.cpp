@@ -50,12 +50,10 @@ class PreviewPanelTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    setMessagePresenter([](MsgRec& rec) { rec.answer = 1; });
   }
   void TearDown() override {
     if (form) form->cancelPendingCommand();
     form.reset();
-    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 

@@ -23,7 +23,7 @@ namespace {
 
 TEST(StatusLabelTest, CaptionAndToolkitColour) {
   StatusLabel label;
-  StatusLabelSink& sink = label;
+  StatusLabel& sink = label;
   sink.SetCaption(QStringLiteral("Going ON"));
   EXPECT_EQ(sink.Caption(), "Going ON");
   EXPECT_EQ(label.text(), "Going ON");
