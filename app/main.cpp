@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   };
   StartupHooks hooks;
   hooks.ask = ask;
+  // A missing or unreadable settings file beeps before any window exists.
+  hooks.beep = [] { QApplication::beep(); };
   hooks.positionsRead = [&positions](const WindowPositions& read) {
     positions = read;
     App.Form1Pos = read.main;
