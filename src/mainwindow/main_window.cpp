@@ -155,7 +155,7 @@ void MainWindow::requestStop() { App.AbortFlag = true; }
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
-void MainWindow::repaintStatusLine() { c_.statusLine->Refresh(); }
+void MainWindow::repaintStatusLine() { c_.statusLine->repaintNow(); }
 
 void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
 

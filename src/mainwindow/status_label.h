@@ -11,18 +11,18 @@ class StatusLabel : public QLabel {
  public:
   explicit StatusLabel(QWidget* parent = nullptr);
 
-  void SetCaption(const QString& text);
-  QString Caption() const;
-  // vbColor is the toolkit colour value &H00BBGGRR.
-  void SetBackColor(uint32_t vbColor);
+  void setCaption(const QString& text);
+  QString caption() const;
+  // vbColour is the toolkit colour value &H00BBGGRR.
+  void setBackColour(uint32_t vbColour);
   // Repaints now, so that a text shows before a long step that does not yield.
-  void Refresh();
+  void repaintNow();
 
   // The background colour as last set, in the same &H00BBGGRR form.
-  uint32_t BackColor() const { return backColor_; }
+  uint32_t backColour() const { return backColour_; }
 
  private:
-  uint32_t backColor_ = 0;
+  uint32_t backColour_ = 0;
 };
 
 // &H00BBGGRR -> QColor (the top byte is ignored).

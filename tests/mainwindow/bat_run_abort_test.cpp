@@ -21,7 +21,7 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
 
   // ABORT, answered Yes, once the run waits.
   QTimer::singleShot(800, form.get(), [this] {
-    EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("Starting B.A.T."));
+    EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Starting B.A.T."));
     ui.abortButton->click();
   });
   runThroughTimer();
@@ -31,7 +31,7 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
                                              QStringLiteral("ABORTED : BAT Exporting is canceled")};
   ASSERT_GE(status->captions.size(), 2u);
   EXPECT_EQ(std::vector<QString>(status->captions.end() - 2, status->captions.end()), expectedTail);
-  EXPECT_EQ(ui.statusLine->BackColor(), kColorNotReady);
+  EXPECT_EQ(ui.statusLine->backColour(), kColorNotReady);
   EXPECT_FALSE(status->showed(QStringLiteral("Waiting for gmax closed")));
   expectNothingLoadedAndEarlierSetKept();
 }
@@ -50,7 +50,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   bool clicked = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (clicked || ui.statusLine->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    if (clicked || ui.statusLine->caption() != QLatin1String("Waiting for gmax closed")) return;
     if (!QFile::exists(App.folders.temp + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
     clicked = true;
     ui.abortButton->click();
@@ -63,8 +63,8 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   EXPECT_EQ(asked, QStringList{QStringLiteral("[ROZ]:STOP")});
   // The run did not wait for gmax to close.
   EXPECT_TRUE(ourGmaxOpen(rootBytes));
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("ABORTED : BAT Exporting is canceled"));
-  EXPECT_EQ(ui.statusLine->BackColor(), kColorNotReady);
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("ABORTED : BAT Exporting is canceled"));
+  EXPECT_EQ(ui.statusLine->backColour(), kColorNotReady);
   EXPECT_FALSE(status->showed(QStringLiteral("ABORTED : Waiting for gmax closed")));
   EXPECT_FALSE(status->showed(QStringLiteral("Checking and Sorting BMP")));
   expectNothingLoadedAndEarlierSetKept();

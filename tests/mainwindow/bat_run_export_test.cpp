@@ -27,7 +27,7 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   bool commandsOffWhileWaiting = true;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (ui.statusLine->Caption() != QLatin1String("Waiting for gmax closed")) return;
+    if (ui.statusLine->caption() != QLatin1String("Waiting for gmax closed")) return;
     ++ticksWhileGmaxOpen;
     commandsOffWhileWaiting = commandsOffWhileWaiting && !ui.runBatButton->isEnabled() &&
                               !ui.loadButton->isEnabled() && !ui.runBatAction->isEnabled() &&
@@ -59,8 +59,8 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   for (const char* text : {"Starting B.A.T.", "Waiting for gmax closed", "Checking and Sorting BMP",
                            "Confirming BMP-Files"})
     EXPECT_TRUE(status->showed(QLatin1String(text))) << text;
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("80 BMP-Files are available"));
-  EXPECT_EQ(ui.statusLine->BackColor(), kColorReady);
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("80 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->backColour(), kColorReady);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
 
   // The display is reset as a load leaves it, in this order.
@@ -96,7 +96,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
 
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_EQ(App.set.frameCount, 1);
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("40 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
   EXPECT_EQ(App.set.instanceIdText, instance);
   EXPECT_TRUE(snapshot(frameFolder()) != earlier);
   // Frame 1 of the first export is gone with its set.
@@ -120,7 +120,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   EXPECT_FALSE(status->showed(QStringLiteral("Waiting for gmax closed")));
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_FALSE(App.set.nightPresent);
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("60 BMP-Files are available"));
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
   expectCleanedUp();
 }

@@ -58,8 +58,8 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     runThroughTimer();
     EXPECT_FALSE(App.AnimState.OptionsConfirmed);
 
-    EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.status));
-    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.status));
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_EQ(asked.contains(QStringLiteral("[ROZ]:Files Not Enough")), c.setError) << asked.join(", ").toStdString();
     expectNothingLoadedAndEarlierSetKept();
   }
@@ -101,8 +101,8 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     status->onCaption = nullptr;
 
     EXPECT_TRUE(status->showed(QStringLiteral("Confirming BMP-Files")));
-    EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("BMP-Files are not complete"));
-    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete"));
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_FALSE(App.AnimState.AnimLoaded);
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
@@ -123,8 +123,8 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   runThroughTimer();
 
   EXPECT_TRUE(status->showed(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("BAT-Files are not complete"));
-  EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BAT-Files are not complete"));
+  EXPECT_EQ(ui.statusLine->backColour(), kColorError);
   expectNothingLoadedAndEarlierSetKept();
 }
 
@@ -154,10 +154,10 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     const int beeps = status->beeps;
     runThroughTimer();
 
-    const QString caption = ui.statusLine->Caption();
+    const QString caption = ui.statusLine->caption();
     EXPECT_TRUE(caption.startsWith(QStringLiteral("B.A.T. cannot be started --- "))) << caption.toStdString();
     EXPECT_TRUE(caption.contains(QLatin1String(c.reason))) << caption.toStdString();
-    EXPECT_EQ(ui.statusLine->BackColor(), kColorError);
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_GT(status->beeps, beeps);
     EXPECT_FALSE(status->showed(QStringLiteral("ABORTED : BAT Exporting is canceled")));
     expectNothingLoadedAndEarlierSetKept();

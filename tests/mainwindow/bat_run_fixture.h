@@ -109,7 +109,7 @@ class RecordingContext : public JobContext {
   void setStatus(StatusState state, const QString& text) override {
     if (state == StatusState::Error) ++beeps;
     window_.setStatus(state, text);
-    if (text != QLatin1String("=")) shown(form_.statusLine().Caption());
+    if (text != QLatin1String("=")) shown(form_.statusLine().caption());
   }
   void clearStatusText() override {
     window_.clearStatusText();
@@ -137,7 +137,7 @@ class RecordingContext : public JobContext {
  private:
   void shown(const QString& caption) {
     captions.push_back(caption);
-    colors.push_back(form_.statusLine().BackColor());
+    colors.push_back(form_.statusLine().backColour());
     *sequence_ << QStringLiteral("Status ") + caption;
     if (onCaption) onCaption(caption);
   }

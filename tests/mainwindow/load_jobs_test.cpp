@@ -168,13 +168,13 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
     // No button stays marked as at work.
     for (int z = 0; z < 5; ++z) {
-      const QStringList marks = window().Only(QStringLiteral("Zoom %1 ").arg(z));
+      const QStringList marks = window().only(QStringLiteral("Zoom %1 ").arg(z));
       if (!marks.isEmpty()) {
         EXPECT_EQ(marks.last(), QStringLiteral("Zoom %1 8000000f").arg(z));
       }
     }
     for (int v = 0; v < 4; ++v) {
-      const QStringList marks = window().Only(QStringLiteral("View %1 ").arg(v));
+      const QStringList marks = window().only(QStringLiteral("View %1 ").arg(v));
       if (!marks.isEmpty()) {
         EXPECT_EQ(marks.last(), QStringLiteral("View %1 8000000f").arg(v));
       }

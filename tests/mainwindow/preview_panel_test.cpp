@@ -72,7 +72,7 @@ class PreviewPanelTest : public ::testing::Test {
   }
 
   QRgb Shown() const { return ui.preview->canvas().Image().pixel(128, 128); }
-  QString Status() const { return ui.statusLine->Caption(); }
+  QString Status() const { return ui.statusLine->caption(); }
 
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
@@ -102,7 +102,7 @@ TEST_F(PreviewPanelTest, SetZoomShowsTheChosenZoomAndView) {
     EXPECT_EQ(ui.frameRange->text(), "1-003");
     EXPECT_EQ(ui.frameCounter->text(), "002");
     EXPECT_EQ(Status(), c.Status);
-    EXPECT_EQ(ui.statusLine->BackColor(), 0x80FF80u);
+    EXPECT_EQ(ui.statusLine->backColour(), 0x80FF80u);
     EXPECT_EQ(Shown(), DayColour(c.zoom, c.view, 1));
     ASSERT_EQ(ui.infoList->count(), 9);
     EXPECT_EQ(ui.infoList->item(0)->text(), QStringLiteral("Zoom:%1").arg(c.zoom + 1));

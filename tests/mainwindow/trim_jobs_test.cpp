@@ -172,9 +172,9 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     for (int v = 0; v < 4; ++v)
       viewColours << QStringLiteral("View %1 ff00").arg(v) << QStringLiteral("View %1 8000000f").arg(v);
   }
-  EXPECT_EQ(window().Only(QStringLiteral("Zoom ")), zoomColours);
-  EXPECT_EQ(window().Only(QStringLiteral("View ")), viewColours);
-  EXPECT_EQ(window().Only(QStringLiteral("CommandState")), QStringList{QStringLiteral("CommandState BusyNoAbort")});
+  EXPECT_EQ(window().only(QStringLiteral("Zoom ")), zoomColours);
+  EXPECT_EQ(window().only(QStringLiteral("View ")), viewColours);
+  EXPECT_EQ(window().only(QStringLiteral("CommandState")), QStringList{QStringLiteral("CommandState BusyNoAbort")});
   EXPECT_EQ(window().log.first(), QStringLiteral("Pointer Hourglass"));
   EXPECT_TRUE(window().log.contains(QStringLiteral("Reset Empty")));
   EXPECT_EQ(window().log.last(), QStringLiteral("Schedule 3"));
@@ -302,8 +302,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_TRUE(label_.caption.startsWith(QLatin1String(kTrimFailText))) << label_.caption.toStdString();
     EXPECT_TRUE(label_.caption.contains(QLatin1String(c.reason))) << label_.caption.toStdString();
     EXPECT_GE(window().beeps, 1);
-    EXPECT_TRUE(window().Only(QStringLiteral("Schedule")).isEmpty());
-    EXPECT_EQ(window().Only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
+    EXPECT_TRUE(window().only(QStringLiteral("Schedule")).isEmpty());
+    EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
     EXPECT_TRUE(window().log.contains(QStringLiteral("ZoomAndView")));
     EXPECT_EQ(window().pointer, MousePointer::Default);
   }

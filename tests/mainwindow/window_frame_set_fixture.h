@@ -110,7 +110,7 @@ class FakeWindow : public WindowView, public JobContext {
   }
 
   // The entries of the log that start with prefix.
-  QStringList Only(const QString& prefix) const {
+  QStringList only(const QString& prefix) const {
     QStringList out;
     for (const QString& l : log)
       if (l.startsWith(prefix)) out << l;

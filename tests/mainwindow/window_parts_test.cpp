@@ -23,9 +23,9 @@ namespace {
 
 TEST(StatusLabelTest, CaptionAndToolkitColour) {
   StatusLabel label;
-  StatusLabel& sink = label;
-  sink.SetCaption(QStringLiteral("Going ON"));
-  EXPECT_EQ(sink.Caption(), "Going ON");
+  StatusLabel& line = label;
+  line.setCaption(QStringLiteral("Going ON"));
+  EXPECT_EQ(line.caption(), "Going ON");
   EXPECT_EQ(label.text(), "Going ON");
   struct Case {
     uint32_t Vb;
@@ -39,12 +39,12 @@ TEST(StatusLabelTest, CaptionAndToolkitColour) {
       {0xFF102030, QColor(0x30, 0x20, 0x10)},  // the top byte is not a colour
   };
   for (const Case& c : cases) {
-    sink.SetBackColor(c.Vb);
+    line.setBackColour(c.Vb);
     EXPECT_EQ(label.palette().color(QPalette::Window), c.Rgb) << std::hex << c.Vb;
-    EXPECT_EQ(label.BackColor(), c.Vb & 0xFFFFFFu);
+    EXPECT_EQ(label.backColour(), c.Vb & 0xFFFFFFu);
     EXPECT_TRUE(label.autoFillBackground());
   }
-  sink.Refresh();  // hidden: nothing to paint, must not fail
+  line.repaintNow();  // hidden: nothing to paint, must not fail
 }
 
 TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
