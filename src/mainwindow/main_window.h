@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_job_context.h"
 #include "mainwindow/window_view.h"
@@ -49,6 +50,8 @@ class MainWindow : public QMainWindow, public WindowView {
   // own, changed in place).
   void setPointer(MousePointer pointer) override;
 
+  // What the window works on (the confirmed exemplar options so far).
+  Document& document() { return document_; }
   PreviewPanel& preview() { return *preview_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();
@@ -123,6 +126,7 @@ class MainWindow : public QMainWindow, public WindowView {
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
   WindowJobContext context_;
+  Document document_;
   QSize designSize_;
   bool cursorOverridden_ = false;
   bool closeRequested_ = false;  // a close arrived while a job ran

@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "mainwindow/modal_runner.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -46,7 +45,11 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
   }
   void TearDown() override { Reset_ProgramState(); }
 
-  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(); }
+  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(exemplarOptions); }
+
+  // The options the window is opened on, as the main window's document
+  // holds them.
+  ExmOptions exemplarOptions;
 };
 
 QCheckBox* zoomCheck(QObject& w, int z) { return test::child<QCheckBox>(w, QStringLiteral("zoomCheck%1").arg(z)); }
@@ -512,7 +515,7 @@ TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
       if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
     }
   });
-  ExemplarOptionsDialog dialog;
+  ExemplarOptionsDialog dialog(exemplarOptions);
   ModalRunner().exec(dialog);
   EXPECT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);

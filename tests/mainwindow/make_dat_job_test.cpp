@@ -30,7 +30,6 @@
 #include "package/confirmed_options.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/prop_slots.h"
@@ -83,7 +82,6 @@ class MakeDatJobTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    exemplarOptions = ExmOptions{};
     qApp->setQuitOnLastWindowClosed(false);
     App.folders.temp = dir_.path() + "/temp";
     App.folders.roz = dir_.path() + "/ROZ";
@@ -94,9 +92,11 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    exemplarOptions = ExmOptions{};
     Reset_ProgramState();
   }
+
+  // The options the window's document holds (the window made first).
+  ExmOptions& confirmedOptions() { return form_->document().exemplarOptions; }
 
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
@@ -194,7 +194,7 @@ class MakeDatJobTest : public ::testing::Test {
     App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
     const ExmOptions chosen =
         test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    exemplarOptions = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
+    confirmedOptions() = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
     App.AnimState.OptionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
@@ -205,14 +205,14 @@ class MakeDatJobTest : public ::testing::Test {
     settings.maxTrimSize = App.MaxTrimSize;
     settings.propMaxSize = App.PropMaxSize;
     test::RecordingJobContext context;
-    PackageBuild build(App.set, exemplarOptions, settings, context);
+    PackageBuild build(App.set, confirmedOptions(), settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + confirmedOptions().datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
-                                               exemplarOptions.showZoom, App.set.frameCount);
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), confirmedOptions().slotLines, App.groupId,
+                                               confirmedOptions().showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
@@ -244,20 +244,20 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // The build opens the options window itself; its OK (defaults: zoom levels
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
-  EXPECT_EQ(makeDat(Make(), [&options] {
+  EXPECT_EQ(makeDat(Make(), [this, &options] {
               options.Arm();
-              ExemplarOptionsDialog dialog;
+              ExemplarOptionsDialog dialog(confirmedOptions());
               ModalRunner().exec(dialog);
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
-  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), confirmedOptions().datName).title});
+  EXPECT_EQ(confirmedOptions().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
   const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
-  ASSERT_EQ(built, QStringList{exemplarOptions.datName});
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
+  ASSERT_EQ(built, QStringList{confirmedOptions().datName});
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -286,7 +286,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -294,7 +294,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(App.AnimState.OptionsConfirmed);
   options.Arm();
@@ -321,7 +321,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   ASSERT_EQ(options.opened, 1);
   ASSERT_TRUE(App.AnimState.OptionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  const QString oldName = exemplarOptions.datName;
+  const QString oldName = confirmedOptions().datName;
 
   App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
@@ -329,10 +329,10 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(options.opened, 2);
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_NE(exemplarOptions.datName, oldName);
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_NE(confirmedOptions().datName, oldName);
   EXPECT_EQ(App.instanceId, 0x77770000u);
-  EXPECT_TRUE(optionsReadyForBuild());
+  EXPECT_TRUE(optionsReadyForBuild(form_->document()));
 
   // The Export menu's Options entry opens the window too.
   f.cancelPendingCommand();
@@ -359,7 +359,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
                                 "CommandState Idle"};
     EXPECT_EQ(calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{buildMessage(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
-                                            fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
+                                            fails ? QStringLiteral("The animation has no frames.") : confirmedOptions().datName)
                                       .title});
     asked_.clear();
   }
@@ -392,7 +392,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     makePictureModel(60, 50, 1);
     Confirm();
     c.change();
-    EXPECT_FALSE(optionsReadyForBuild());
+    EXPECT_FALSE(optionsReadyForBuild(form_->document()));
 
     // The window is closed without OK: nothing is built, nothing is asked.
     int opened = 0;
@@ -411,7 +411,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     EXPECT_EQ(opened, 2);
     QString want;
     ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
-    EXPECT_EQ(exemplarOptions.datName, want);
+    EXPECT_EQ(confirmedOptions().datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(checkPackage({{0, true}}), QString());
   }
