@@ -17,7 +17,6 @@ class Canvas;
 // State flags of the loaded frame set.
 struct AnimStateRec {
   bool AnimLoaded = false;
-  bool OptionsConfirmed = false;
   bool SeqDirty = false;
   QString LoadMode;  // "", "LOAD", "MERGE", "SHADOW" or "CONNECT"
 };

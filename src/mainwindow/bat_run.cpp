@@ -80,9 +80,9 @@ RunEnd launchAndWait(JobContext& context, const GmaxProbe& gmaxOpen) {
 }
 
 // The intake of the export, as the run's end.
-RunEnd takeInTheExport(JobContext& context) {
+RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   // The set loaded before is gone from the moment the intake starts.
-  App.AnimState.OptionsConfirmed = false;
+  view.document().optionsConfirmed = false;
   App.AnimState.AnimLoaded = false;
   IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
@@ -116,7 +116,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.setCommandState(CommandState::Busy);
 
   RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait(context, gmaxOpen);
-  if (end == RunEnd::GmaxClosed) end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(context);
+  if (end == RunEnd::GmaxClosed) end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context);
 
   if (end == RunEnd::Stopped)
     context.setStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));

@@ -1,7 +1,8 @@
 #pragma once
 // What the main window works on, owned by the window: so far the exemplar
-// options last confirmed in the Exemplar Options window (empty until the
-// first OK), from which Make DAT builds. The frame sets, the current zoom,
+// options last given in the Exemplar Options window (empty until the first
+// OK), from which Make DAT builds, and whether they stand confirmed for the
+// set shown. The frame sets, the current zoom,
 // view and frame, the trimming size and the state flags still live in the
 // program state App until they move here too.
 #include "package/exm_options.h"
@@ -10,6 +11,9 @@ namespace roz {
 
 struct Document {
   ExmOptions exemplarOptions;
+  // Set by the window's OK; every load, BAT run and declined Make DAT
+  // question clears it.
+  bool optionsConfirmed = false;
 };
 
 }  // namespace roz

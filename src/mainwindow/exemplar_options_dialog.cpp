@@ -128,8 +128,8 @@ bool valueBoxAccepts(int index, int32_t number) {
   return number >= kValueBoxes[index].min && number <= kValueBoxes[index].max;
 }
 
-ExemplarOptionsDialog::ExemplarOptionsDialog(ExmOptions& options, QWidget* parent)
-    : QDialog(parent), options_(options) {
+ExemplarOptionsDialog::ExemplarOptionsDialog(Document& document, QWidget* parent)
+    : QDialog(parent), document_(document), options_(document.exemplarOptions) {
   buildControls();
   move(qRound(double(App.Form4Pos.x) / kTwipsPerPixel), qRound(double(App.Form4Pos.y) / kTwipsPerPixel));
   initialise();
@@ -302,7 +302,7 @@ void ExemplarOptionsDialog::initialise() {
   editActive_ = false;
   editBox_ = -1;
 
-  if (!App.AnimState.OptionsConfirmed) {
+  if (!document_.optionsConfirmed) {
     showDefaults();
     const ModelSize& d = App.set.modelSize;
     sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
@@ -405,7 +405,7 @@ void ExemplarOptionsDialog::confirm() {
   finishEdit();
   if (!okButton_->isEnabled()) return;
   storeOptions();
-  App.AnimState.OptionsConfirmed = true;
+  document_.optionsConfirmed = true;
   accept();
 }
 

@@ -55,7 +55,7 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
   view.repaintStatusLine();
-  App.AnimState.OptionsConfirmed = false;
+  view.document().optionsConfirmed = false;
 
   bool loaded = false;
   if (!readActiveSet(App.set.folder)) {

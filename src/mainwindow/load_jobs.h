@@ -40,7 +40,7 @@ void runLoadCommand(WindowView& view, JobContext& context);
 // nothing-loaded mode, the caption without a folder, and in the status line
 // "BMP-files are not complete" (Anim.inf missing or incomplete), the
 // loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
-// Either way OptionsConfirmed is false afterwards.
+// Either way the document's options are unconfirmed afterwards.
 void loadFrameSet(WindowView& view, JobContext& context);
 
 // The job of Command::Reload: nothing unless a set is loaded; rebuilds the

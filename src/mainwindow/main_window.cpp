@@ -247,7 +247,7 @@ Answer MainWindow::ask(Message message, const QString& param) {
 }
 
 void MainWindow::openExemplarOptions() {
-  ExemplarOptionsDialog dialog(document_.exemplarOptions, this);
+  ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
 }
 

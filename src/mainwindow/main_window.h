@@ -51,7 +51,7 @@ class MainWindow : public QMainWindow, public WindowView {
   void setPointer(MousePointer pointer) override;
 
   // What the window works on (the confirmed exemplar options so far).
-  Document& document() { return document_; }
+  Document& document() override { return document_; }
   PreviewPanel& preview() { return *preview_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();

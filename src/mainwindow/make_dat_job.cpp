@@ -16,7 +16,7 @@ void registerMakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild(const Document& document) {
-  return optionsReadyForBuild(document.exemplarOptions, App.AnimState.OptionsConfirmed, App.set, App.groupId,
+  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, App.set, App.groupId,
                               App.instanceId);
 }
 
@@ -54,7 +54,7 @@ void requestMakeDat(MainWindow& window) {
   // about: the window opens again and takes the new ones.
   if (optionsReadyForBuild(window.document())) {
     const QString& datName = window.document().exemplarOptions.datName;
-    if (window.ask(Message::MakeDat, datName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
+    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().optionsConfirmed = false;
   } else {
     window.openExemplarOptions();
   }

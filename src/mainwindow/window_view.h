@@ -11,6 +11,7 @@
 #include "core/job_context.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/document.h"
 #include "mainwindow/preview_panel.h"
 
 namespace roz {
@@ -18,6 +19,9 @@ namespace roz {
 class WindowView {
  public:
   virtual ~WindowView() = default;
+
+  // What the window works on; a load or BAT run unconfirms its options.
+  virtual Document& document() = 0;
 
   virtual void setCommandState(CommandState state) = 0;
   virtual void setPointer(MousePointer pointer) = 0;

@@ -53,10 +53,10 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     c.spoil(App.folders.temp);
     // The options of the set loaded before need confirming again once an
     // intake has started.
-    App.AnimState.OptionsConfirmed = true;
+    form->document().optionsConfirmed = true;
     App.DevMode = true;
     runThroughTimer();
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(form->document().optionsConfirmed);
 
     EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.status));
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);

@@ -153,6 +153,7 @@ class RecordingContext : public JobContext {
 class RecordingView : public WindowView {
  public:
   RecordingView(MainWindow& form, QStringList* sequence) : form_(form), sequence_(sequence) {}
+  Document& document() override { return form_.document(); }
   void setCommandState(CommandState state) override {
     *sequence_ << QStringLiteral("CommandState ") + test::commandStateName(state);
     states.push_back(state);

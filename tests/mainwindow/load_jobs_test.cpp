@@ -59,7 +59,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     SetUp();
     WriteSet(2, false);
     App.set.pics.clear();
-    App.AnimState.OptionsConfirmed = true;
+    window().document().optionsConfirmed = true;
     App.other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
     App.AnimState.LoadMode = QString::fromLatin1(c.mode);
@@ -71,7 +71,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
     EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(App.AnimState.OptionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     } else {
@@ -100,14 +100,14 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     App.set.pics.clear();
     App.set.frameCount = 0;
-    App.AnimState.OptionsConfirmed = true;
+    window().document().optionsConfirmed = true;
     Start();
 
     loadFrameSet(window(), window());
 
     EXPECT_TRUE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.trimmed, trimmed);
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_TRUE(App.UiReady);
     EXPECT_EQ(App.set.frameCount, 3);
     ASSERT_EQ(App.set.zooms.size(), 5);
@@ -153,7 +153,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SetUp();
     WriteSet(2, false);
     App.set.pics.clear();
-    App.AnimState.OptionsConfirmed = true;
+    window().document().optionsConfirmed = true;
     App.AnimState.AnimLoaded = true;
     c.arrange(*this);
     Start();
@@ -162,7 +162,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     window().onYield = nullptr;
 
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
     EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
@@ -203,13 +203,13 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   App.AnimState.AnimLoaded = true;
   App.set.trimmed = true;
-  App.AnimState.OptionsConfirmed = true;
+  window().document().optionsConfirmed = true;
   App.MaxTrimSize = 248;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_FALSE(App.set.trimmed);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(window().document().optionsConfirmed);
   EXPECT_TRUE(App.set.pics == pics);
   ASSERT_EQ(App.set.zooms.size(), 5);
   for (const ZoomLevel& z : App.set.zooms)
@@ -230,7 +230,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
   EXPECT_FALSE(App.AnimState.AnimLoaded);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(window().document().optionsConfirmed);
   const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);

@@ -63,6 +63,7 @@ struct OptionsAnswer {
 // dropped (the tests below watch the window of Make DAT only).
 class NoWindowView : public WindowView {
  public:
+  Document& document() override { return document_; }
   void setCommandState(CommandState) override {}
   void setPointer(MousePointer) override {}
   void setCaption(const QString&) override {}
@@ -75,6 +76,9 @@ class NoWindowView : public WindowView {
   void setOverlayBorders(bool) override {}
   void selectDayOption() override {}
   void applyDayNight() override {}
+
+ private:
+  Document document_;
 };
 
 class MakeDatJobTest : public ::testing::Test {
@@ -123,7 +127,9 @@ class MakeDatJobTest : public ::testing::Test {
     context.answer = [this](Message, const QString&) {
       return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst());
     };
-    NoWindowView view;
+    NoWindowView& view = intakeView_;
+    // As if options had been confirmed for a set shown before.
+    view.document().optionsConfirmed = true;
     IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
     App.set = std::move(taken.set);
@@ -195,7 +201,7 @@ class MakeDatJobTest : public ::testing::Test {
     const ExmOptions chosen =
         test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
     confirmedOptions() = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
-    App.AnimState.OptionsConfirmed = true;
+    form_->document().optionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
   // slots and their plane counts are those a plane stage of the same set
@@ -218,6 +224,7 @@ class MakeDatJobTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  NoWindowView intakeView_;  // what takeIn's jobs ask of a window
   std::unique_ptr<MainWindow> form_;
   MainWindowControls ui;
   QStringList asked_;
@@ -235,7 +242,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   takeIn(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);
-  EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
+  EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
   for (const View& v : App.set.zooms[4].views) {
     EXPECT_GT(v.boundingBox.width, App.PropMaxSize);
     EXPECT_GT(v.boundingBox.height, App.PropMaxSize);
@@ -246,7 +253,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   OptionsAnswer options;
   EXPECT_EQ(makeDat(Make(), [this, &options] {
               options.Arm();
-              ExemplarOptionsDialog dialog(confirmedOptions());
+              ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
             }),
             BuildStatus::Built);
@@ -296,7 +303,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   ui.makeDatAction->trigger();
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+  EXPECT_FALSE(form_->document().optionsConfirmed);
   options.Arm();
   ui.makeDatAction->trigger();
   EXPECT_EQ(options.opened, 2);
@@ -304,7 +311,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   f.cancelPendingCommand();
 
   // Cancel in the window: nothing scheduled.
-  App.AnimState.OptionsConfirmed = false;
+  form_->document().optionsConfirmed = false;
   options.ok = false;
   options.Arm();
   ui.makeDatButton->click();
@@ -319,7 +326,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   options.Arm();
   ui.optionsButton->click();  // Options: confirmed, nothing scheduled
   ASSERT_EQ(options.opened, 1);
-  ASSERT_TRUE(App.AnimState.OptionsConfirmed);
+  ASSERT_TRUE(form_->document().optionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
   const QString oldName = confirmedOptions().datName;
 
@@ -376,7 +383,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
       {"numeric ID no longer that of the texts", [] { App.instanceId = 0x66660000; }},
-      {"options not confirmed", [] { App.AnimState.OptionsConfirmed = false; }},
+      {"options not confirmed", [this] { form_->document().optionsConfirmed = false; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,6 +54,7 @@ class FakeWindow : public WindowView, public JobContext {
       : label_(label), preview_(preview), asked_(asked), answer_(answer) {}
 
   // ---- The window side ----
+  Document& document() override { return document_; }
   void setCommandState(CommandState state) override {
     log << QStringLiteral("CommandState ") + test::commandStateName(state);
     App.AbortFlag = false;
@@ -125,6 +126,7 @@ class FakeWindow : public WindowView, public JobContext {
   QStringList log;
 
  private:
+  Document document_;
   FakeLabel& label_;
   Canvas& preview_;
   QStringList& asked_;
