@@ -28,11 +28,6 @@ struct ProgramState {
   WorkFolders folders;
 
 
-  // The numeric IDs, taken from the two texts only when the Exemplar Options
-  // window opens; a build that does not open it uses those of its last opening.
-  uint32_t groupId = 0;
-  uint32_t instanceId = 0;
-
   QVector<ZoomLevel> ZoomsSaved;
 
   int32_t CurZoom = 0;

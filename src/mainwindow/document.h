@@ -1,10 +1,12 @@
 #pragma once
 // What the main window works on, owned by the window: so far the exemplar
 // options last given in the Exemplar Options window (empty until the first
-// OK), from which Make DAT builds, and whether they stand confirmed for the
-// set shown. The frame sets, the current zoom,
+// OK), from which Make DAT builds, whether they stand confirmed for the set
+// shown, and the numeric IDs they were made for. The frame sets, the current zoom,
 // view and frame, the trimming size and the state flags still live in the
 // program state App until they move here too.
+#include <cstdint>
+
 #include "package/exm_options.h"
 
 namespace roz {
@@ -14,6 +16,11 @@ struct Document {
   // Set by the window's OK; every load, BAT run and declined Make DAT
   // question clears it.
   bool optionsConfirmed = false;
+  // The numeric IDs, taken from the set's two texts only when the Exemplar
+  // Options window opens; a build that does not open it uses those of its
+  // last opening.
+  uint32_t groupId = 0;
+  uint32_t instanceId = 0;
 };
 
 }  // namespace roz

@@ -296,8 +296,8 @@ void ExemplarOptionsDialog::showDefaults() {
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  App.instanceId = idFromText(App.set.instanceIdText);
-  App.groupId = idFromText(App.set.groupIdText);
+  document_.instanceId = idFromText(App.set.instanceIdText);
+  document_.groupId = idFromText(App.set.groupIdText);
   editSavedText_.clear();
   editActive_ = false;
   editBox_ = -1;
@@ -397,7 +397,7 @@ void ExemplarOptionsDialog::storeOptions() {
   opt.scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
-  options_ = confirmOptions(opt, App.set, App.groupId, App.instanceId);
+  options_ = confirmOptions(opt, App.set, document_.groupId, document_.instanceId);
 }
 
 void ExemplarOptionsDialog::confirm() {

@@ -16,8 +16,8 @@ void registerMakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild(const Document& document) {
-  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, App.set, App.groupId,
-                              App.instanceId);
+  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, App.set, document.groupId,
+                              document.instanceId);
 }
 
 BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions) {

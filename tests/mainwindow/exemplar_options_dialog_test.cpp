@@ -144,8 +144,8 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->text(), QStringLiteral("10"));
   EXPECT_FALSE(f->framesMarked());
   // The numeric IDs are taken at the opening.
-  EXPECT_EQ(App.groupId, 0x6A3F1B2Cu);
-  EXPECT_EQ(App.instanceId, 0x5D2E0000u);
+  EXPECT_EQ(document.groupId, 0x6A3F1B2Cu);
+  EXPECT_EQ(document.instanceId, 0x5D2E0000u);
 }
 
 TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
@@ -162,7 +162,7 @@ TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
   EXPECT_FALSE(f->timeSettingsShown());
   EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelShort);
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("2"));
-  EXPECT_EQ(App.groupId, 0x8A3F1B2Cu);
+  EXPECT_EQ(document.groupId, 0x8A3F1B2Cu);
 
   // Unchecking Night shows the time settings and the day options again.
   sceneCheck(*f, 1)->setChecked(false);
@@ -451,7 +451,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   App.set.modelName = QStringLiteral("Fountain2");
   App.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
-  EXPECT_EQ(App.instanceId, 0x77770000u);
+  EXPECT_EQ(document.instanceId, 0x77770000u);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept

@@ -196,11 +196,11 @@ class MakeDatJobTest : public ::testing::Test {
   }
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm() {
-    App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
-    App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+    form_->document().groupId = App.set.groupIdText.toUInt(nullptr, 16);
+    form_->document().instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
     const ExmOptions chosen =
         test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    confirmedOptions() = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
+    confirmedOptions() = confirmOptions(chosen, App.set, form_->document().groupId, form_->document().instanceId);
     form_->document().optionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
@@ -215,10 +215,11 @@ class MakeDatJobTest : public ::testing::Test {
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + confirmedOptions().datName), &read);
+    const ExmOptions& options = confirmedOptions();
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), confirmedOptions().slotLines, App.groupId,
-                                               confirmedOptions().showZoom, App.set.frameCount);
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
+                                               form_->document().groupId, options.showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
@@ -338,7 +339,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   EXPECT_EQ(confirmedOptions().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(confirmedOptions().datName, oldName);
-  EXPECT_EQ(App.instanceId, 0x77770000u);
+  EXPECT_EQ(form_->document().instanceId, 0x77770000u);
   EXPECT_TRUE(optionsReadyForBuild(form_->document()));
 
   // The Export menu's Options entry opens the window too.
@@ -382,7 +383,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
       {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
-      {"numeric ID no longer that of the texts", [] { App.instanceId = 0x66660000; }},
+      {"numeric ID no longer that of the texts", [this] { form_->document().instanceId = 0x66660000; }},
       {"options not confirmed", [this] { form_->document().optionsConfirmed = false; }},
   };
   for (const Case& c : cases) {
