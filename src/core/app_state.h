@@ -40,9 +40,8 @@ struct ProgramState {
   int32_t ShadowSlope = 30;
 
   AnimStateRec AnimState;
-  // The frame set shown, and the one merged into it or connected after it.
+  // The frame set shown.
   roz::FrameSet set;
-  roz::FrameSet other;
   bool UiReady = false;
   bool AbortFlag = false;
 

@@ -2,11 +2,13 @@
 // What the main window works on, owned by the window: so far the exemplar
 // options last given in the Exemplar Options window (empty until the first
 // OK), from which Make DAT builds, whether they stand confirmed for the set
-// shown, and the numeric IDs they were made for. The frame sets, the current zoom,
-// view and frame, the trimming size and the state flags still live in the
-// program state App until they move here too.
+// shown, the numeric IDs they were made for, and the second set of a merge or
+// connect. The set shown, the current zoom, view and frame, the trimming size
+// and the other state flags still live in the program state App until they
+// move here too.
 #include <cstdint>
 
+#include "core/frame_set.h"
 #include "package/exm_options.h"
 
 namespace roz {
@@ -21,6 +23,9 @@ struct Document {
   // last opening.
   uint32_t groupId = 0;
   uint32_t instanceId = 0;
+  // The set to be merged into the one shown or connected after it (only its
+  // folder is named while merging and connecting are not available).
+  FrameSet other;
 };
 
 }  // namespace roz

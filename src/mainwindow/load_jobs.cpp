@@ -44,7 +44,7 @@ void runLoadCommand(WindowView& view, JobContext& context) {
     // NOT YET AVAILABLE: merging and connecting. Until they exist, the
     // loaded set and its folder stay exactly as they are.
     context.setStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
-    App.other.folder.clear();
+    view.document().other.folder.clear();
   }
   App.AnimState.LoadMode.clear();
 }

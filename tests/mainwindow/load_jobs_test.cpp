@@ -60,7 +60,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     WriteSet(2, false);
     App.set.pics.clear();
     window().document().optionsConfirmed = true;
-    App.other.folder = QStringLiteral("/somewhere/Other");
+    window().document().other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
     App.AnimState.LoadMode = QString::fromLatin1(c.mode);
     Start();
@@ -79,10 +79,10 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     }
     if (c.notAvailable) {
       EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
-      EXPECT_TRUE(App.other.folder.isEmpty());
+      EXPECT_TRUE(window().document().other.folder.isEmpty());
     } else if (!c.loads) {
       EXPECT_TRUE(label_.captions.isEmpty());
-      EXPECT_EQ(App.other.folder, QStringLiteral("/somewhere/Other"));
+      EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));
     }
   }
 }
