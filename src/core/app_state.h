@@ -18,7 +18,6 @@ class Canvas;
 struct AnimStateRec {
   bool AnimLoaded = false;
   bool SeqDirty = false;
-  QString LoadMode;  // "", "LOAD", "MERGE", "SHADOW" or "CONNECT"
 };
 
 struct ProgramState {

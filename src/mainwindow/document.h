@@ -2,10 +2,11 @@
 // What the main window works on, owned by the window: so far the exemplar
 // options last given in the Exemplar Options window (empty until the first
 // OK), from which Make DAT builds, whether they stand confirmed for the set
-// shown, the numeric IDs they were made for, and the second set of a merge or
-// connect. The set shown, the current zoom, view and frame, the trimming size
+// shown, the numeric IDs they were made for, the second set of a merge or
+// connect and what the next load command does. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
+#include <QString>
 #include <cstdint>
 
 #include "core/frame_set.h"
@@ -26,6 +27,9 @@ struct Document {
   // The set to be merged into the one shown or connected after it (only its
   // folder is named while merging and connecting are not available).
   FrameSet other;
+  // What the next load command does: "" or "LOAD", "MERGE", "SHADOW" or
+  // "CONNECT".
+  QString loadMode;
 };
 
 }  // namespace roz

@@ -36,7 +36,7 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
 }
 
 void runLoadCommand(WindowView& view, JobContext& context) {
-  const QString mode = App.AnimState.LoadMode;
+  const QString mode = view.document().loadMode;
   if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
     loadFrameSet(view, context);
   } else if (mode == QLatin1String("MERGE") || mode == QLatin1String("SHADOW") ||
@@ -46,7 +46,7 @@ void runLoadCommand(WindowView& view, JobContext& context) {
     context.setStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
     view.document().other.folder.clear();
   }
-  App.AnimState.LoadMode.clear();
+  view.document().loadMode.clear();
 }
 
 void loadFrameSet(WindowView& view, JobContext& context) {

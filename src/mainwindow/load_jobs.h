@@ -27,11 +27,11 @@ bool readActiveSet(const QString& folder);
 // stopped), and ZoomsSaved five empty records.
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
-// The job of Command::LoadPictures: runs the workflow LoadMode names ("" or
-// "LOAD": loadFrameSet; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
-// and "CONNECT" are not available yet: the set in memory and on disk stays
-// as it is, the status line says so and the second set's folder is "". Any
-// other value runs nothing.
+// The job of Command::LoadPictures: runs the workflow the document's load
+// mode names ("" or "LOAD": loadFrameSet; exact letter case), then the mode
+// is "". "MERGE", "SHADOW" and "CONNECT" are not available yet: the set in
+// memory and on disk stays as it is, the status line says so and the second
+// set's folder is "". Any other value runs nothing.
 void runLoadCommand(WindowView& view, JobContext& context);
 
 // Loads the frame set of the active folder (Anim.inf, then every picture) and

@@ -63,7 +63,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
     for (View& zoomView : zoom.views) zoomView.present = false;
   App.AnimState.SeqDirty = false;
   view.setPointer(MousePointer::Default);
-  App.AnimState.LoadMode.clear();
+  view.document().loadMode.clear();
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
 }

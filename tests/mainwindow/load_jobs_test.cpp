@@ -42,7 +42,7 @@ class LoadWorkflowTest : public WindowFrameSetTest {
 
 // "" and "LOAD" load the active folder; the merge and connect modes are not
 // available yet and touch nothing; any other word (letter case counts) runs
-// nothing. LoadMode is "" afterwards in every case.
+// nothing. The load mode is "" afterwards in every case.
 TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
   struct Case {
     const char* mode;
@@ -62,12 +62,12 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     window().document().optionsConfirmed = true;
     window().document().other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
-    App.AnimState.LoadMode = QString::fromLatin1(c.mode);
+    window().document().loadMode = QString::fromLatin1(c.mode);
     Start();
 
     runLoadCommand(window(), window());
 
-    EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
+    EXPECT_TRUE(window().document().loadMode.isEmpty());
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
     EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);

@@ -186,7 +186,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_TRUE(App.set.trimmed);
   EXPECT_EQ(App.set.picCount, 220);
   EXPECT_EQ(App.set.frameCount, 10);
-  EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
+  EXPECT_TRUE(window().document().loadMode.isEmpty());
   runLoadCommand(window(), window());
   ASSERT_TRUE(App.AnimState.AnimLoaded);
   for (int z = 0; z < 5; ++z)
