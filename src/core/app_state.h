@@ -17,7 +17,6 @@ class Canvas;
 // State flags of the loaded frame set.
 struct AnimStateRec {
   bool AnimLoaded = false;
-  bool SeqDirty = false;
 };
 
 struct ProgramState {

@@ -3,7 +3,8 @@
 // options last given in the Exemplar Options window (empty until the first
 // OK), from which Make DAT builds, whether they stand confirmed for the set
 // shown, the numeric IDs they were made for, the second set of a merge or
-// connect and what the next load command does. The set shown, the current zoom, view and frame, the trimming size
+// connect, what the next load command does and whether the sequence was
+// edited. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
 #include <QString>
@@ -30,6 +31,9 @@ struct Document {
   // What the next load command does: "" or "LOAD", "MERGE", "SHADOW" or
   // "CONNECT".
   QString loadMode;
+  // The sequence was edited since it was loaded or trimmed: the trimming size
+  // stays as it is, and closing or a BAT run asks first.
+  bool sequenceChanged = false;
 };
 
 }  // namespace roz

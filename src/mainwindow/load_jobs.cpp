@@ -31,7 +31,7 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   }
   copyZooms(App.set.zooms, App.ZoomsSaved);
   App.CurFrame = 0;
-  App.AnimState.SeqDirty = false;
+  view.document().sequenceChanged = false;
   return true;
 }
 

@@ -22,8 +22,8 @@ bool readActiveSet(const QString& folder);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a
-// record copy of the zooms (the pictures shared), CurFrame 0 and SeqDirty
-// false. Otherwise false, with failText the loader's reason (empty when
+// record copy of the zooms (the pictures shared), CurFrame 0 and the
+// document's sequence unchanged. Otherwise false, with failText the loader's reason (empty when
 // stopped), and ZoomsSaved five empty records.
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 

@@ -125,7 +125,7 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
-  applyCommandState(c_, state, preview_->isPlaying());
+  applyCommandState(c_, state, preview_->isPlaying(), document_.sequenceChanged);
   App.AbortFlag = closeRequested_;
 }
 
@@ -205,7 +205,7 @@ void MainWindow::afterJob() {
 
 void MainWindow::runBat() {
   preview_->stopPlaying();
-  if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
+  if (document_.sequenceChanged || App.AnimState.AnimLoaded) {
     if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);
@@ -291,7 +291,7 @@ bool MainWindow::unload() {
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
-  if (App.AnimState.SeqDirty && ask(Message::DiscardChanges) != Answer::Ok) {
+  if (document_.sequenceChanged && ask(Message::DiscardChanges) != Answer::Ok) {
     App.UiReady = true;
     return false;
   }

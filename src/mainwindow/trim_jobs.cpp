@@ -61,7 +61,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   // waits for the reload.
   for (ZoomLevel& zoom : App.set.zooms)
     for (View& zoomView : zoom.views) zoomView.present = false;
-  App.AnimState.SeqDirty = false;
+  view.document().sequenceChanged = false;
   view.setPointer(MousePointer::Default);
   view.document().loadMode.clear();
   view.schedule(Command::LoadPictures);

@@ -97,7 +97,7 @@ std::set<std::string> Words(const std::string& text) {
 struct Case {
   const char* Name;
   int32_t Mode;
-  bool AnimLoaded, TrimmedFlag, SeqDirty, NightPresent, playing;
+  bool AnimLoaded, TrimmedFlag, SequenceChanged, NightPresent, playing;
   int32_t MaxTrimSize;
   // The usable controls; "ALL -" lists the only ones that are not.
   const char* Usable;
@@ -161,7 +161,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     SCOPED_TRACE(c.Name);
     App.AnimState.AnimLoaded = c.AnimLoaded;
     App.set.trimmed = c.TrimmedFlag;
-    App.AnimState.SeqDirty = c.SeqDirty;
+    f.document().sequenceChanged = c.SequenceChanged;
     App.set.nightPresent = c.NightPresent;
     App.MaxTrimSize = c.MaxTrimSize;
     // The playback disables the sequence edits itself when it starts.

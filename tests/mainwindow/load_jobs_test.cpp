@@ -248,7 +248,7 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
   ASSERT_TRUE(readActiveSet(App.set.folder));
   App.CurFrame = 7;
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
   Start();
   QString why = QStringLiteral("stale");
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
@@ -258,7 +258,7 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_EQ(App.CurZoom, 0);
   EXPECT_EQ(App.CurView, 3);
   EXPECT_EQ(App.CurFrame, 0);
-  EXPECT_FALSE(App.AnimState.SeqDirty);
+  EXPECT_FALSE(window().document().sequenceChanged);
 
   QStringList log = {QStringLiteral("CommandState Busy")};
   QStringList captions;

@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, ResizeSnapsBackToTheDesignSize) {
 TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
   struct Case {
     const char* Name;
-    bool SeqDirty;
+    bool SequenceChanged;
     roz::Answer answer;
     bool Asked;
     bool Ends;
@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     answer = c.answer;
     MainWindow& f = MakeReady();
     f.move(40, 30);
-    App.AnimState.SeqDirty = c.SeqDirty;
+    f.document().sequenceChanged = c.SequenceChanged;
     f.schedule(Command::Trim);  // a pending command is dropped by the close
 
     f.close();
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       EXPECT_EQ(App.WorkPic1, nullptr);
     } else {
       // Still fully working: edits kept, reacting, commands run.
-      EXPECT_TRUE(App.AnimState.SeqDirty);
+      EXPECT_TRUE(f.document().sequenceChanged);
       EXPECT_TRUE(App.UiReady);
       EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
       EXPECT_EQ(App.Form1Pos.x, 0);
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
 
 TEST_F(MainWindowTest, EndMenuEntryUnloadsLikeTheCloseBox) {
   MainWindow& f = MakeReady();
-  App.AnimState.SeqDirty = true;
+  f.document().sequenceChanged = true;
   Answer(roz::Answer::Cancel);
   ui.endAction->trigger();
   EXPECT_EQ(Asked().size(), 1u);
@@ -445,7 +445,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
 
 TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
   MainWindow& f = MakeReady();
-  App.AnimState.SeqDirty = true;
+  f.document().sequenceChanged = true;
   Answer(roz::Answer::Cancel);
   bool closeRequested = false;
   f.setJob(Command::Play, [&] {

@@ -94,7 +94,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   ASSERT_GE(before[0].views[0].boundingBox.right, width(0));
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("notes"))));
   WriteFile(QStringLiteral("notes/keep.txt"), "kept");
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
 
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
 
@@ -151,7 +151,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   }
 
   EXPECT_TRUE(App.set.trimmed);
-  EXPECT_FALSE(App.AnimState.SeqDirty);
+  EXPECT_FALSE(window().document().sequenceChanged);
 
   // What the window was shown.
   EXPECT_TRUE(label_.captions.contains(
@@ -215,7 +215,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 // Any answer but Yes leaves everything as it was, on disk and in memory.
 TEST_F(TrimTest, DecliningChangesNothing) {
   LoadSet(2, false);
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
   const auto disk = Snapshot(root_.path());
   const QVector<ZoomLevel> zooms = App.set.zooms;
   const QVector<PictureRecord> pics = App.set.pics;
@@ -227,7 +227,7 @@ TEST_F(TrimTest, DecliningChangesNothing) {
     EXPECT_TRUE(App.set.zooms == zooms);
     EXPECT_TRUE(App.set.pics == pics);
     EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
+    EXPECT_TRUE(window().document().sequenceChanged);
     EXPECT_TRUE(window().log.isEmpty());
   }
 }
@@ -276,7 +276,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     SCOPED_TRACE(c.name);
     SetUp();
     LoadSet(2, true);
-    App.AnimState.SeqDirty = true;
+    window().document().sequenceChanged = true;
     const auto disk = Snapshot(FramePath());
     const QVector<ZoomLevel> zooms = App.set.zooms;
     const QVector<PictureRecord> pics = App.set.pics;
@@ -297,7 +297,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_TRUE(App.set.pics == pics);
     EXPECT_EQ(App.set.picCount, picCount);
     EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
+    EXPECT_TRUE(window().document().sequenceChanged);
     EXPECT_EQ(label_.colour, kErrorColour);
     EXPECT_TRUE(label_.caption.startsWith(QLatin1String(kTrimFailText))) << label_.caption.toStdString();
     EXPECT_TRUE(label_.caption.contains(QLatin1String(c.reason))) << label_.caption.toStdString();
