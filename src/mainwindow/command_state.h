@@ -7,7 +7,7 @@ namespace roz {
 
 struct MainWindowControls;
 
-// The values are the modes the jobs pass through the Host.
+// The values are the modes by number (commandStateFromMode).
 enum class CommandState : int32_t {
   Busy = 0,           // a job runs and can be stopped: ABORT shown
   Idle = 1,           // controls follow the state flags

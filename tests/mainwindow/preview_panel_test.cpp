@@ -1,6 +1,6 @@
 // The main window's preview controls: zoom and view, the display options and
 // their menu entries, the frame steps, the play loop, the overlay switch, the
-// sliders and the host operations the loads call.
+// sliders and the window operations the loads call.
 #include "mainwindow/preview_panel.h"
 
 #include <gtest/gtest.h>
