@@ -34,15 +34,14 @@ int main(int argc, char** argv) {
     }
     return *window;
   };
-  // The core's messages go through the window's modal seam like its own.
-  setMessagePresenter([&](MsgRec& rec) { ensureWindow().presentMessage(rec); });
-
   // Start-up and the exit clean-up ask in the window's message box too.
   const AskFunction ask = [&](Message message, const QString& param) {
     return ensureWindow().ask(message, param);
   };
   StartupHooks hooks;
   hooks.ask = ask;
+  // A missing or unreadable settings file beeps before any window exists.
+  hooks.beep = [] { QApplication::beep(); };
   hooks.positionsRead = [&positions](const WindowPositions& read) {
     positions = read;
     App.Form1Pos = read.main;

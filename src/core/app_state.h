@@ -13,14 +13,10 @@
 namespace roz {
 
 class Canvas;
-class StatusLabelSink;
 
 // State flags of the loaded frame set.
 struct AnimStateRec {
   bool AnimLoaded = false;
-  bool OptionsConfirmed = false;
-  bool SeqDirty = false;
-  QString LoadMode;  // "", "LOAD", "MERGE", "SHADOW" or "CONNECT"
 };
 
 struct ProgramState {
@@ -29,11 +25,6 @@ struct ProgramState {
   bool DevMode = false;
   WorkFolders folders;
 
-
-  // The numeric IDs, taken from the two texts only when the Exemplar Options
-  // window opens; a build that does not open it uses those of its last opening.
-  uint32_t groupId = 0;
-  uint32_t instanceId = 0;
 
   QVector<ZoomLevel> ZoomsSaved;
 
@@ -47,9 +38,8 @@ struct ProgramState {
   int32_t ShadowSlope = 30;
 
   AnimStateRec AnimState;
-  // The frame set shown, and the one merged into it or connected after it.
+  // The frame set shown.
   roz::FrameSet set;
-  roz::FrameSet other;
   bool UiReady = false;
   bool AbortFlag = false;
 
@@ -59,12 +49,11 @@ struct ProgramState {
   Box Form1Pos;
   Box Form4Pos;
 
-  // The canvases and the status label that the main window lends.
+  // The canvases that the main window lends.
   Canvas* PreviewPic = nullptr;
   Canvas* WorkPic0 = nullptr;
   Canvas* WorkPic1 = nullptr;
   Canvas* WorkPic2 = nullptr;
-  StatusLabelSink* StatusLabel = nullptr;
 
 };
 

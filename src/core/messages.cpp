@@ -1,15 +1,9 @@
 #include "core/messages.h"
 
-#include <utility>
 
 namespace roz {
 
 namespace {
-
-MsgPresenter& Presenter() {
-  static MsgPresenter presenter;
-  return presenter;
-}
 
 // The count limit of the intake and of connecting, shown in the overflow texts.
 constexpr int32_t kFileCountLimit = 999990;
@@ -129,12 +123,6 @@ MsgRec buildMessage(const QString& key, const QString& param) {
   return rec;
 }
 
-int16_t ShowMsg(const QString& key, const QString& param) {
-  MsgRec rec = buildMessage(key, param);
-  if (Presenter()) Presenter()(rec);
-  return static_cast<int16_t>(rec.answer);
-}
-
 QString messageKey(Message message) {
   const int32_t i = static_cast<int32_t>(message);
   const QVector<MessageRow>& table = messageTable();
@@ -152,10 +140,5 @@ bool messageForKey(const QString& key, Message* message) {
   return false;
 }
 
-Answer showMessage(Message message, const QString& param) {
-  return static_cast<Answer>(ShowMsg(messageKey(message), param));
-}
-
-void setMessagePresenter(MsgPresenter presenter) { Presenter() = std::move(presenter); }
 
 }  // namespace roz

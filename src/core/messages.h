@@ -86,17 +86,8 @@ const QVector<MessageRow>& messageTable();
 // other "~" drops itself and the two characters after it. param is not scanned.
 QString replaceMessageCodes(const QString& text, const QString& param);
 
-// Title, text and style for a key and parameter, without showing anything.
+// Title, text and style for a key and parameter, without showing anything;
+// the answer preset to 99 (Closed), what a box closed without a button leaves.
 MsgRec buildMessage(const QString& key, const QString& param);
-
-// Hands the message's record (its answer preset to 99) to the presenter, which
-// shows it modally; returns 1 OK, 2 Cancel, 6 Yes, 7 No, 99 closed.
-int16_t ShowMsg(const QString& key, const QString& param);
-Answer showMessage(Message message, const QString& param);
-
-// Whatever shows a message's record modally and fills in its answer. The main
-// window installs its message box; tests install a function that answers.
-using MsgPresenter = std::function<void(MsgRec&)>;
-void setMessagePresenter(MsgPresenter presenter);
 
 }  // namespace roz

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/host.h"
 #include "platform/atomic_file.h"
 
 namespace roz {
@@ -79,7 +78,7 @@ QByteArray formatSettings(const SettingsValues& values) {
   return out;
 }
 
-WindowPositions loadSettings(const QString& path) {
+WindowPositions loadSettings(const QString& path, bool* fileRead) {
   SettingsValues values{};
   QFile file(path);
   bool ok = file.open(QIODevice::ReadOnly);
@@ -88,10 +87,8 @@ WindowPositions loadSettings(const QString& path) {
     ok = parseSettings(bytes, &values);
   }
   file.close();
-  if (!ok) {
-    TheHost().Beep();
-    values.fill(0);
-  }
+  if (fileRead) *fileRead = ok;
+  if (!ok) values.fill(0);
   WindowPositions read;
   const auto boxes = boxesInFileOrder(read);
   for (size_t w = 0; w < boxes.size(); ++w) {

@@ -34,8 +34,8 @@ bool parseSettings(const QByteArray& bytes, SettingsValues* values);
 QByteArray formatSettings(const SettingsValues& values);
 
 // The positions in the file (y and x). A negative value becomes 0. A missing
-// or bad file beeps once and puts every window at 0.
-WindowPositions loadSettings(const QString& path);
+// or bad file puts every window at 0 and sets fileRead false (the caller beeps).
+WindowPositions loadSettings(const QString& path, bool* fileRead = nullptr);
 // Writes the positions to the file (writeFileAtomically, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool saveSettings(const QString& path, const WindowPositions& positions, QString* error = nullptr);

@@ -91,11 +91,14 @@ StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks) 
 }
 
 StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks) {
-  const AskFunction ask = hooks.ask ? hooks.ask : AskFunction(showMessage);
+  const AskFunction ask =
+      hooks.ask ? hooks.ask : AskFunction([](Message, const QString&) { return Answer::Closed; });
   StartupResult result;
   result.devMode = devMode;
   result.folders.app = appFolder;
-  result.positions = loadSettings(settingsPath(appFolder));
+  bool settingsRead = false;
+  result.positions = loadSettings(settingsPath(appFolder), &settingsRead);
+  if (!settingsRead) call(hooks.beep);
   if (hooks.positionsRead) hooks.positionsRead(result.positions);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 

@@ -13,8 +13,11 @@
 namespace roz {
 
 struct StartupHooks {
-  // Asks the user a question of the message table. Default: showMessage.
+  // Asks the user a question of the message table. Default: nobody is
+  // there to answer, every question is closed unanswered.
   AskFunction ask;
+  // Beeps once when the settings file is missing or cannot be read.
+  std::function<void()> beep;
   // The saved window positions, as soon as they are read: the main window,
   // created by the first message box or by ensureMainWindow, opens there.
   std::function<void(const WindowPositions&)> positionsRead;

@@ -2,16 +2,13 @@
 
 #include <iterator>
 
-#include "core/app_state.h"
-#include "core/host.h"
-
 namespace roz {
 
 namespace {
 
 struct StateLook {
-  const char* Caption;
-  uint32_t Color;  // toolkit colour value: blue in bits 16-23, red in 0-7
+  const char* caption;
+  uint32_t colour;  // toolkit colour value: blue in bits 16-23, red in 0-7
 };
 
 constexpr StateLook kStates[] = {
@@ -26,7 +23,7 @@ constexpr StateLook kStates[] = {
 StatusLook statusLook(StatusState state) {
   const int32_t index = static_cast<int32_t>(state);
   if (index < 0 || index >= static_cast<int32_t>(std::size(kStates))) return {};
-  return {QLatin1String(kStates[index].Caption), kStates[index].Color};
+  return {QLatin1String(kStates[index].caption), kStates[index].colour};
 }
 
 QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown) {
@@ -34,29 +31,9 @@ QString statusCaptionAfter(StatusState state, const QString& text, const QString
   return text == QLatin1String("=") ? shown : text;
 }
 
-void showStatus(StatusState state, const QString& text) {
-  StatusLabelSink* label = App.StatusLabel;
-  // Before the main window lends its label there is nowhere to show a status.
-  if (!label) return;
-  const int32_t index = static_cast<int32_t>(state);
-  if (index >= 0 && index < static_cast<int32_t>(std::size(kStates))) label->SetBackColor(statusLook(state).colour);
-  if (text != QLatin1String("=")) label->SetCaption(statusCaptionAfter(state, text, QString()));
-  if (state == StatusState::Error) TheHost().Beep();
-}
-
-void showStatusText(const QString& text) {
-  if (text.isEmpty()) {
-    if (App.StatusLabel) App.StatusLabel->SetCaption(QString());
-    return;
-  }
-  showStatus(StatusState::GoingOn, text);
-}
-
 QString captionFor(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("SC4ROZ - Velmora");
   return QStringLiteral("SC4ROZ --- Active Folder : ") + name;
 }
-
-void showCaption(const QString& name) { TheHost().SetCaptionText(captionFor(name)); }
 
 }  // namespace roz

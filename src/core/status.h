@@ -1,5 +1,5 @@
 #pragma once
-// The status line of the main window and the progress texts of long jobs.
+// The looks of the main window's status line and its caption.
 #include <QString>
 #include <cstdint>
 
@@ -25,10 +25,7 @@ StatusLook statusLook(StatusState state);
 // text shows the state's own caption, "=" keeps the one shown.
 QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown);
 
-void showStatus(StatusState state, const QString& text);
-void showStatusText(const QString& text);
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
-void showCaption(const QString& name);
 QString captionFor(const QString& name);
 
 }  // namespace roz

@@ -6,17 +6,13 @@
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
-#include "core/host_job_context.h"
-#include "core/status.h"
+#include "core/job_context.h"
 #include "core/utils.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
-#include "mainwindow/command.h"
-#include "mainwindow/command_state.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/load_jobs.h"
+#include "mainwindow/main_window.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -41,58 +37,52 @@ enum class RunEnd {
 
 // Lets the window's events run for about ms milliseconds, in short slices,
 // and returns early once the stop flag is up.
-void runEventsFor(int ms) {
+void runEventsFor(JobContext& context, int ms) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    TheHost().ProcessEvents();
-    if (App.AbortFlag || clock.elapsed() >= ms) return;
+    context.yield();
+    if (context.stopRequested() || clock.elapsed() >= ms) return;
     QThread::msleep(kEventSliceMs);
   }
-}
-
-bool statusShows(const QString& text) {
-  return App.StatusLabel && App.StatusLabel->Caption() == text;
 }
 
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
-RunEnd launchAndWait(const GmaxProbe& gmaxOpen) {
-  HostJobContext context;
+RunEnd launchAndWait(JobContext& context, const GmaxProbe& gmaxOpen) {
   deleteFiles(App.folders.temp, QString(), context);
-  showStatusText(QLatin1String(kBatStartingText));
-  TheHost().ProcessEvents();
+  setProgressText(context, QLatin1String(kBatStartingText));
+  context.yield();
 
   QString error;
   if (!startBatLauncher(QDir(App.folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
-    showStatus(StatusState::Error, QLatin1String(kBatStartFailText) + error);
+    context.setStatus(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
 
   while (!gmaxOpen()) {
-    runEventsFor(kGmaxPollMs);
-    if (App.AbortFlag) break;
+    runEventsFor(context, kGmaxPollMs);
+    if (context.stopRequested()) break;
   }
-  if (App.AbortFlag) {
+  if (context.stopRequested()) {
     const QString aborted = QLatin1String(kBatAbortedWaitText);
-    if (!statusShows(aborted)) showStatus(StatusState::NotReady, aborted);
+    if (context.statusText() != aborted) context.setStatus(StatusState::NotReady, aborted);
     return RunEnd::Stopped;
   }
 
-  showStatusText(QLatin1String(kBatGmaxClosingText));
+  setProgressText(context, QLatin1String(kBatGmaxClosingText));
   while (gmaxOpen()) {
-    runEventsFor(kGmaxPollMs);
-    if (App.AbortFlag) return RunEnd::Stopped;
+    runEventsFor(context, kGmaxPollMs);
+    if (context.stopRequested()) return RunEnd::Stopped;
   }
   return RunEnd::GmaxClosed;
 }
 
 // The intake of the export, as the run's end.
-RunEnd takeInTheExport() {
-  HostJobContext context;
+RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   // The set loaded before is gone from the moment the intake starts.
-  App.AnimState.OptionsConfirmed = false;
+  view.document().optionsConfirmed = false;
   App.AnimState.AnimLoaded = false;
   IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
@@ -117,26 +107,24 @@ RunEnd takeInTheExport() {
 
 }  // namespace
 
-void runBatExport(const GmaxProbe& gmaxOpen) {
-  Host& host = TheHost();
-  host.SetMousePointer(MousePointer::ArrowHourglass);
+void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
+  view.setPointer(MousePointer::ArrowHourglass);
   App.set.frameCount = 0;
   App.set.picCount = 0;
   App.AbortFlag = false;
-  host.Pic1Reset(0);
-  host.CmdStt(int32_t(CommandState::Busy));
+  view.resetPicture(PreviewReset::Empty);
+  view.setCommandState(CommandState::Busy);
 
-  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait(gmaxOpen);
-  if (end == RunEnd::GmaxClosed) end = App.AbortFlag ? RunEnd::Stopped : takeInTheExport();
+  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait(context, gmaxOpen);
+  if (end == RunEnd::GmaxClosed) end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context);
 
   if (end == RunEnd::Stopped)
-    showStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));
+    context.setStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));
   else if (end == RunEnd::IntakeFailed)
-    showStatus(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
+    context.setStatus(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  HostJobContext context;
   deleteFiles(App.folders.temp, QString(), context);
   discardIntakeFolder(App.set, App.folders);
   deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
@@ -147,25 +135,27 @@ void runBatExport(const GmaxProbe& gmaxOpen) {
 
   if (end != RunEnd::Taken) {
     App.set.frameCount = 0;
-      App.set.picCount = 0;
+    App.set.picCount = 0;
     App.AnimState.AnimLoaded = false;
-    showJobEnd(JobEnd::RunFailed);
+    showJobEnd(view, context, JobEnd::RunFailed);
   } else {
     App.UiReady = true;
-    if (loadActiveSet()) {
-      showJobEnd(JobEnd::TakenIn, intakeCountText(App.set.picCount));
+    if (loadActiveSet(view, context)) {
+      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
-      showStatus(StatusState::NotReady, QString());
+      context.setStatus(StatusState::NotReady, QString());
       App.AnimState.AnimLoaded = false;
-      host.CmdStt(int32_t(CommandState::NothingLoaded));
+      view.setCommandState(CommandState::NothingLoaded);
     }
   }
-  host.SetMousePointer(MousePointer::Default);
+  view.setPointer(MousePointer::Default);
 }
 
 void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen) {
   if (!gmaxOpen) gmaxOpen = [] { return gmaxWindowPresent(); };
-  window.setJob(Command::RunBat, [gmaxOpen = std::move(gmaxOpen)] { runBatExport(gmaxOpen); });
+  window.setJob(Command::RunBat, [&window, gmaxOpen = std::move(gmaxOpen)] {
+    runBatExport(window, window.jobContext(), gmaxOpen);
+  });
 }
 
 }  // namespace roz

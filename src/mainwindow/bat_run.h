@@ -11,7 +11,9 @@
 
 namespace roz {
 
+class JobContext;
 class MainWindow;
+class WindowView;
 
 // Status texts of the run.
 inline constexpr char kBatStartingText[] = "Starting B.A.T.";
@@ -34,8 +36,9 @@ inline constexpr int kGmaxPollMs = 250;
 // program, the test's own look at its stand-in otherwise.
 using GmaxProbe = std::function<bool()>;
 
-// The job: run by the command timer for Command::RunBat.
-void runBatExport(const GmaxProbe& gmaxOpen);
+// The job: run by the command timer for Command::RunBat. Its texts, marks and
+// questions go to context, its window calls to view.
+void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen);
 
 // Makes the run the job of Command::RunBat; the job keeps the probe it is
 // given (an empty one: Gmax_WindowPresent).

@@ -4,8 +4,8 @@
 
 namespace roz {
 
-// Each names the job the timer runs. The values are the codes the jobs pass
-// through the Host when they schedule a command.
+// Each names the job the timer runs. The values are the commands' numeric
+// codes (commandFromCode).
 enum class Command : int32_t {
   None = 0,
   Init = 1,          // the window's initialisation

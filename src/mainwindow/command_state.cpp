@@ -78,7 +78,7 @@ void applyBusy(MainWindowControls& c, CommandState state) {
   c.loadAction->setEnabled(nothingLoaded);
 }
 
-void applyIdle(MainWindowControls& c, bool playing) {
+void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged) {
   const AnimStateRec& st = App.AnimState;
 
   c.makeDatAction->setEnabled(true);
@@ -96,7 +96,7 @@ void applyIdle(MainWindowControls& c, bool playing) {
   setOptions(c, true);
   setScrollBars(c, true);
 
-  if (st.SeqDirty) setAll(c.trimSizeOptions, false);
+  if (sequenceChanged) setAll(c.trimSizeOptions, false);
 
   if (!st.AnimLoaded) {
     c.makeDatAction->setEnabled(false);
@@ -144,9 +144,9 @@ CommandState commandStateFromMode(int32_t mode) {
   return mode >= 0 && mode <= 3 ? static_cast<CommandState>(mode) : CommandState::Idle;
 }
 
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing) {
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged) {
   if (state == CommandState::Idle)
-    applyIdle(controls, playing);
+    applyIdle(controls, playing, sequenceChanged);
   else
     applyBusy(controls, state);
 }

@@ -7,7 +7,7 @@ namespace roz {
 
 struct MainWindowControls;
 
-// The values are the modes the jobs pass through the Host.
+// The values are the modes by number (commandStateFromMode).
 enum class CommandState : int32_t {
   Busy = 0,           // a job runs and can be stopped: ABORT shown
   Idle = 1,           // controls follow the state flags
@@ -20,7 +20,8 @@ CommandState commandStateFromMode(int32_t mode);
 
 // Applies the state to the controls and menus. Reads App.AnimState,
 // App.set.nightPresent and App.MaxTrimSize; while the preview plays the
-// sequence edits stay as the playback set them.
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing);
+// sequence edits stay as the playback set them; a changed sequence keeps the
+// trimming size.
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged);
 
 }  // namespace roz

@@ -15,7 +15,6 @@
 #include <limits>
 
 #include "core/app_state.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
@@ -129,7 +128,8 @@ bool valueBoxAccepts(int index, int32_t number) {
   return number >= kValueBoxes[index].min && number <= kValueBoxes[index].max;
 }
 
-ExemplarOptionsDialog::ExemplarOptionsDialog(QWidget* parent) : QDialog(parent) {
+ExemplarOptionsDialog::ExemplarOptionsDialog(Document& document, QWidget* parent)
+    : QDialog(parent), document_(document), options_(document.exemplarOptions) {
   buildControls();
   move(qRound(double(App.Form4Pos.x) / kTwipsPerPixel), qRound(double(App.Form4Pos.y) / kTwipsPerPixel));
   initialise();
@@ -328,13 +328,13 @@ void ExemplarOptionsDialog::showDefaults() {
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  App.instanceId = idFromText(App.set.instanceIdText);
-  App.groupId = idFromText(App.set.groupIdText);
+  document_.instanceId = idFromText(App.set.instanceIdText);
+  document_.groupId = idFromText(App.set.groupIdText);
   editSavedText_.clear();
   editActive_ = false;
   editBox_ = -1;
 
-  if (!App.AnimState.OptionsConfirmed) {
+  if (!document_.optionsConfirmed) {
     showDefaults();
     const ModelSize& d = App.set.modelSize;
     sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
@@ -342,15 +342,15 @@ void ExemplarOptionsDialog::initialise() {
     sceneChecks_[0]->setChecked(true);
     if (App.set.nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
-    fileNameLabel_->setText(exemplarOptions.datName);
-    sizeLabel_->setText(exemplarOptions.sizeText);
-    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(exemplarOptions.showZoom[z] != 0);
-    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(exemplarOptions.scene[s] != 0);
-    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(exemplarOptions.propertyChecks[i] != 0);
-    for (int i = 0; i < 9; ++i) setBoxText(i, exemplarOptions.propertyTexts[i]);
+    fileNameLabel_->setText(options_.datName);
+    sizeLabel_->setText(options_.sizeText);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(options_.showZoom[z] != 0);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(options_.scene[s] != 0);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(options_.propertyChecks[i] != 0);
+    for (int i = 0; i < 9; ++i) setBoxText(i, options_.propertyTexts[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!optionsMadeFor(exemplarOptions, App.set)) showDefaults();
+    if (!optionsMadeFor(options_, App.set)) showDefaults();
   }
   if (!App.set.nightPresent) {
     sceneChecks_[1]->setChecked(false);
@@ -432,7 +432,7 @@ void ExemplarOptionsDialog::storeOptions() {
   opt.scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
-  exemplarOptions = confirmOptions(opt, App.set, App.groupId, App.instanceId);
+  options_ = confirmOptions(opt, App.set, document_.groupId, document_.instanceId);
 }
 
 void ExemplarOptionsDialog::confirm() {
@@ -440,7 +440,7 @@ void ExemplarOptionsDialog::confirm() {
   finishEdit();
   if (!okButton_->isEnabled()) return;
   storeOptions();
-  App.AnimState.OptionsConfirmed = true;
+  document_.optionsConfirmed = true;
   accept();
 }
 

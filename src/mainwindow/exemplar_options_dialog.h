@@ -1,9 +1,9 @@
 #pragma once
 // The Exemplar Options window: the zoom levels in which the prop shows, the
 // day and night scenes, the optional exemplar properties with their values,
-// the exemplar name and the output file name. OK stores them in exemplarOptions,
-// writes the exemplar lines of all four slots and confirms the options;
-// Cancel and the close box change nothing.
+// the exemplar name and the output file name. OK stores them in the document
+// it was opened on (the main window's), writes the exemplar lines of all
+// four slots and confirms the options; Cancel and the close box change nothing.
 //
 // Its controls carry object names: fileNameLabel, sizeLabel, zoomCheck0-4,
 // dayCheck, nightCheck, selfIlluminatedCheck, nightTimeOnlyCheck,
@@ -14,6 +14,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+
+#include "mainwindow/document.h"
 
 class QCheckBox;
 class QFrame;
@@ -40,7 +42,9 @@ class ExemplarOptionsDialog : public QDialog {
  public:
   // Builds the controls in their design state, places the window at
   // App.Form4Pos and fills them from the options or their defaults.
-  explicit ExemplarOptionsDialog(QWidget* parent = nullptr);
+  // document (its options shown, filled and confirmed at OK) must outlive
+  // the window.
+  explicit ExemplarOptionsDialog(Document& document, QWidget* parent = nullptr);
   ~ExemplarOptionsDialog() override;
 
   // OK: settles an open edit, then stores and confirms the options when OK
@@ -74,7 +78,7 @@ class ExemplarOptionsDialog : public QDialog {
   void countFrames();
   void zoomChecked();
   void sceneChecked();
-  // Stores the window state in exemplarOptions and writes the lines of all slots.
+  // Stores the window state in options_ and writes the lines of all slots.
   void storeOptions();
   void applyPanelHeight();
   void updateOk();
@@ -89,6 +93,8 @@ class ExemplarOptionsDialog : public QDialog {
   void finishEdit();
   std::array<int32_t, 4> sceneState() const;
 
+  Document& document_;
+  ExmOptions& options_;  // the document's
   QLabel* fileNameLabel_ = nullptr;
   QLabel* sizeLabel_ = nullptr;
   std::array<QCheckBox*, 5> zoomChecks_{};      // Show in Zoom "1".."5"

@@ -6,6 +6,9 @@
 
 namespace roz {
 
+class JobContext;
+class WindowView;
+
 enum class JobEnd {
   Loaded,        // a frame folder was loaded: overlay on, day display, first frame, idle
   TakenIn,       // the BAT run's new set was loaded: as Loaded, with its caption and count
@@ -16,9 +19,10 @@ enum class JobEnd {
   TrimFailed,    // the trimming failed: the set as it was, the reason, idle
 };
 
-// Applies the end of a job to the window. statusText is the text the status
+// Applies the end of a job to the window: its calls go to view, its status
+// line and button marks to context. statusText is the text the status
 // line ends with where the end shows one (TakenIn: the count of pictures;
 // TrimFailed: the reason, in the error state).
-void showJobEnd(JobEnd end, const QString& statusText = QString());
+void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString& statusText = QString());
 
 }  // namespace roz

@@ -1,15 +1,12 @@
 #include "mainwindow/load_jobs.h"
 
 #include "core/app_state.h"
-#include "core/host.h"
-#include "core/host_job_context.h"
-#include "core/status.h"
+#include "core/job_context.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
-#include "mainwindow/command.h"
-#include "mainwindow/command_state.h"
 #include "mainwindow/job_end.h"
+#include "mainwindow/window_view.h"
 
 namespace roz {
 
@@ -21,11 +18,10 @@ bool readActiveSet(const QString& folder) {
   return true;
 }
 
-bool loadActiveSet(QString* failText) {
+bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   recreateZooms(App.ZoomsSaved);
-  TheHost().CmdStt(0);
-  HostJobContext context;
+  view.setCommandState(CommandState::Busy);
   const LoadResult result = loadFramePictures(App.set, App.MaxTrimSize, context, {App.PreviewPic, App.WorkPic0});
   App.CurZoom = result.zoom;
   App.CurView = result.view;
@@ -35,59 +31,57 @@ bool loadActiveSet(QString* failText) {
   }
   copyZooms(App.set.zooms, App.ZoomsSaved);
   App.CurFrame = 0;
-  App.AnimState.SeqDirty = false;
+  view.document().sequenceChanged = false;
   return true;
 }
 
-void LoadBMP() {
-  const QString mode = App.AnimState.LoadMode;
+void runLoadCommand(WindowView& view, JobContext& context) {
+  const QString mode = view.document().loadMode;
   if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
-    LoadBMP_BMP();
+    loadFrameSet(view, context);
   } else if (mode == QLatin1String("MERGE") || mode == QLatin1String("SHADOW") ||
              mode == QLatin1String("CONNECT")) {
     // NOT YET AVAILABLE: merging and connecting. Until they exist, the
     // loaded set and its folder stay exactly as they are.
-    showStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
-    App.other.folder.clear();
+    context.setStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
+    view.document().other.folder.clear();
   }
-  App.AnimState.LoadMode.clear();
+  view.document().loadMode.clear();
 }
 
-void LoadBMP_BMP() {
-  Host& host = TheHost();
-  host.CmdStt(int32_t(CommandState::Busy));
-  host.CurSw(QStringLiteral("TOF"));
-  host.SetMousePointer(MousePointer::ArrowHourglass);
-  showStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
-  if (App.StatusLabel) App.StatusLabel->Refresh();
-  App.AnimState.OptionsConfirmed = false;
+void loadFrameSet(WindowView& view, JobContext& context) {
+  view.setCommandState(CommandState::Busy);
+  view.setOverlay(OverlayMode::Hide);
+  view.setPointer(MousePointer::ArrowHourglass);
+  context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
+  view.repaintStatusLine();
+  view.document().optionsConfirmed = false;
 
   bool loaded = false;
   if (!readActiveSet(App.set.folder)) {
-    showStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
+    context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;
-    loaded = loadActiveSet(&failText);
+    loaded = loadActiveSet(view, context, &failText);
     // The loader has put its reason into the status line; it stays there.
-    if (!loaded && failText.isEmpty()) showStatus(StatusState::NotReady, QString());
+    if (!loaded && failText.isEmpty()) context.setStatus(StatusState::NotReady, QString());
   }
 
   App.AnimState.AnimLoaded = loaded;
-  showJobEnd(loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
-  host.SetMousePointer(MousePointer::Default);
+  showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
+  view.setPointer(MousePointer::Default);
 }
 
-void LoadBMP_R() {
+void reloadFrameSet(WindowView& view, JobContext& context) {
   if (!App.AnimState.AnimLoaded) return;
-  Host& host = TheHost();
-  host.CmdStt(int32_t(CommandState::Busy));
-  host.SetMousePointer(MousePointer::ArrowHourglass);
-  const bool loaded = loadActiveSet();
+  view.setCommandState(CommandState::Busy);
+  view.setPointer(MousePointer::ArrowHourglass);
+  const bool loaded = loadActiveSet(view, context);
   if (loaded) App.set.trimmed = false;
   App.AnimState.AnimLoaded = loaded;
-  showJobEnd(loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
-  host.SetMousePointer(MousePointer::Default);
-  host.CmdStt(int32_t(CommandState::Idle));
+  showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
+  view.setPointer(MousePointer::Default);
+  view.setCommandState(CommandState::Idle);
 }
 
 }  // namespace roz

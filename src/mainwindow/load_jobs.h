@@ -6,6 +6,9 @@
 
 namespace roz {
 
+class JobContext;
+class WindowView;
+
 // The status texts of a load.
 inline constexpr char kConfirmingText[] = "Confirming BMP-Files";
 inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
@@ -19,17 +22,17 @@ bool readActiveSet(const QString& folder);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a
-// record copy of the zooms (the pictures shared), CurFrame 0 and SeqDirty
-// false. Otherwise false, with failText the loader's reason (empty when
+// record copy of the zooms (the pictures shared), CurFrame 0 and the
+// document's sequence unchanged. Otherwise false, with failText the loader's reason (empty when
 // stopped), and ZoomsSaved five empty records.
-bool loadActiveSet(QString* failText = nullptr);
+bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
-// The job of Cmd_LoadBMP: runs the workflow LoadMode names ("" or "LOAD":
-// LoadBMP_BMP; exact letter case), then LoadMode is "". "MERGE", "SHADOW"
-// and "CONNECT" are not available yet: the set in memory and on disk stays
-// as it is, the status line says so and the second set's folder is "". Any
-// other value runs nothing.
-void LoadBMP();
+// The job of Command::LoadPictures: runs the workflow the document's load
+// mode names ("" or "LOAD": loadFrameSet; exact letter case), then the mode
+// is "". "MERGE", "SHADOW" and "CONNECT" are not available yet: the set in
+// memory and on disk stays as it is, the status line says so and the second
+// set's folder is "". Any other value runs nothing.
+void runLoadCommand(WindowView& view, JobContext& context);
 
 // Loads the frame set of the active folder (Anim.inf, then every picture) and
 // shows it. Success: AnimLoaded, the overlay on, the day display, the first
@@ -37,13 +40,13 @@ void LoadBMP();
 // nothing-loaded mode, the caption without a folder, and in the status line
 // "BMP-files are not complete" (Anim.inf missing or incomplete), the
 // loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
-// Either way OptionsConfirmed is false afterwards.
-void LoadBMP_BMP();
+// Either way the document's options are unconfirmed afterwards.
+void loadFrameSet(WindowView& view, JobContext& context);
 
-// The job of Cmd_ReloadBMP: nothing unless a set is loaded; rebuilds the
+// The job of Command::Reload: nothing unless a set is loaded; rebuilds the
 // zooms from the records in memory (no Anim.inf is read), fitted to the
 // current trimming size. Success: the set untrimmed, the first frame shown.
 // Failure: AnimLoaded false, the start picture. Ends in the idle mode.
-void LoadBMP_R();
+void reloadFrameSet(WindowView& view, JobContext& context);
 
 }  // namespace roz

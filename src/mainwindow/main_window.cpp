@@ -26,12 +26,12 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), host_(*this), context_(*this) {
+    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), context_(*this) {
   setWindowTitle(captionFor(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
-      c_, this, [this](CommandState state) { applyState(state); },
+      c_, this, context_, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
   connectCommands();
   resize(720, 530);
@@ -39,8 +39,6 @@ MainWindow::MainWindow(QWidget* parent)
   runner_->setJob(Command::Init, [this] { initialise(); });
   runner_->setJob(Command::Play, [this] { preview_->play(); });
   onQuit = [] { QCoreApplication::quit(); };
-
-  SetHost(&host_);
 
   App.UiReady = false;
   move(qRound(double(App.Form1Pos.x) / kTwipsPerPixel), qRound(double(App.Form1Pos.y) / kTwipsPerPixel));
@@ -50,7 +48,6 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-  if (&TheHost() == &host_) SetHost(nullptr);
   // Nothing may reach the canvases or the status line once they are gone.
   auto release = [](auto*& ref, const auto* mine) {
     if (ref == mine) ref = nullptr;
@@ -61,7 +58,6 @@ MainWindow::~MainWindow() {
     release(App.WorkPic1, &v->canvas());
     release(App.WorkPic2, &v->canvas());
   }
-  if (App.StatusLabel == static_cast<StatusLabelSink*>(c_.statusLine)) App.StatusLabel = nullptr;
   // The panel filters events of the controls; it goes before they do, while
   // the record of them is still there.
   delete preview_;
@@ -129,7 +125,7 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
-  applyCommandState(c_, state, preview_->isPlaying());
+  applyCommandState(c_, state, preview_->isPlaying(), document_.sequenceChanged);
   App.AbortFlag = closeRequested_;
 }
 
@@ -159,12 +155,27 @@ void MainWindow::requestStop() { App.AbortFlag = true; }
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
+void MainWindow::repaintStatusLine() { c_.statusLine->repaintNow(); }
+
+void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
+
+void MainWindow::step(FrameStep frameStep) { preview_->pressStep(frameStep); }
+
+void MainWindow::resetPicture(PreviewReset reset) { preview_->resetPicture(reset); }
+
+void MainWindow::setOverlay(OverlayMode mode) { preview_->setOverlay(mode); }
+
+void MainWindow::setOverlayBorders(bool setCaption) { preview_->setOverlayBorders(setCaption); }
+
+void MainWindow::selectDayOption() { preview_->selectDayOption(); }
+
+void MainWindow::applyDayNight() { preview_->applyDayNight(); }
+
 void MainWindow::initialise() {
   App.PreviewPic = &c_.preview->canvas();
   App.WorkPic0 = &c_.workViews[0]->canvas();
   App.WorkPic1 = &c_.workViews[1]->canvas();
   App.WorkPic2 = &c_.workViews[2]->canvas();
-  App.StatusLabel = c_.statusLine;
 
   preview_->initialise();
 
@@ -194,7 +205,7 @@ void MainWindow::afterJob() {
 
 void MainWindow::runBat() {
   preview_->stopPlaying();
-  if (App.AnimState.SeqDirty || App.AnimState.AnimLoaded) {
+  if (document_.sequenceChanged || App.AnimState.AnimLoaded) {
     if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);
@@ -229,16 +240,14 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
-void MainWindow::presentMessage(MsgRec& rec) { presentMessageBox(rec, this, *modal_); }
-
 Answer MainWindow::ask(Message message, const QString& param) {
   MsgRec rec = buildMessage(messageKey(message), param);
-  presentMessage(rec);
+  presentMessageBox(rec, this, *modal_);
   return static_cast<Answer>(rec.answer);
 }
 
 void MainWindow::openExemplarOptions() {
-  ExemplarOptionsDialog dialog(this);
+  ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
 }
 
@@ -282,7 +291,7 @@ bool MainWindow::unload() {
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
-  if (App.AnimState.SeqDirty && ask(Message::DiscardChanges) != Answer::Ok) {
+  if (document_.sequenceChanged && ask(Message::DiscardChanges) != Answer::Ok) {
     App.UiReady = true;
     return false;
   }

@@ -10,9 +10,10 @@
 #include "core/messages.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
-#include "mainwindow/window_host.h"
 #include "mainwindow/window_job_context.h"
+#include "mainwindow/window_view.h"
 
 class QDialog;
 
@@ -24,19 +25,18 @@ class ModalRunner;
 class PreviewPanel;
 class StatusLabel;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowView {
   Q_OBJECT
  public:
   // Builds the controls, places the window at App.Form1Pos, records its
-  // design size and schedules its initialisation. Installs itself as the
-  // Host.
+  // design size and schedules its initialisation.
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // ---- Commands -----------------------------------------------------------
   void setJob(Command command, std::function<void()> job);
   std::function<void()> job(Command command) const;
-  void schedule(Command command);
+  void schedule(Command command) override;
   // Empties the command slot and stops its timer.
   void cancelPendingCommand();
   Command pendingCommand() const;
@@ -45,11 +45,13 @@ class MainWindow : public QMainWindow {
   bool jobRunning() const;
   // The command state; while a close waits for a job, the stop request is
   // kept up so the job's own state changes do not forget it.
-  void setCommandState(CommandState state);
+  void setCommandState(CommandState state) override;
   // The application's mouse pointer while a job runs (one override of our
   // own, changed in place).
-  void setPointer(MousePointer pointer);
+  void setPointer(MousePointer pointer) override;
 
+  // What the window works on (the confirmed exemplar options so far).
+  Document& document() override { return document_; }
   PreviewPanel& preview() { return *preview_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();
@@ -62,17 +64,26 @@ class MainWindow : public QMainWindow {
   bool stopRequested() const;
   void requestStop();
   // The caption for the active folder's name ("" when none is active).
-  void setCaption(const QString& folderName);
+  void setCaption(const QString& folderName) override;
+
+  // ---- The preview as a job's window side asks for it -----------------------
+  void repaintStatusLine() override;
+  void showZoomAndView() override;
+  void step(FrameStep frameStep) override;
+  void resetPicture(PreviewReset reset) override;
+  void setOverlay(OverlayMode mode) override;
+  void setOverlayBorders(bool setCaption) override;
+  void selectDayOption() override;
+  void applyDayNight() override;
 
   // ---- Modal windows ------------------------------------------------------
   // Every modal dialog is shown through the runner; a test installs its own.
   void setModalRunner(std::unique_ptr<ModalRunner> runner);
   int execModal(QDialog& dialog);
-  // Shows a message record in the program's message box, centred over the
-  // window, and fills in its answer: the presenter of every message the
-  // program asks (showMessage), the window's own ones included.
-  void presentMessage(MsgRec& rec);
-  // A message of the table in the window's message box; the answer pressed.
+  // A message of the table in the window's message box, centred over the
+  // window; the answer pressed (Closed for the close box). Every question of
+  // the program comes here: the window's own, its jobs' (through its job
+  // context), start-up's and the exit clean-up's (through their hooks).
   Answer ask(Message message, const QString& param = QString());
   void openExemplarOptions();
 
@@ -114,8 +125,8 @@ class MainWindow : public QMainWindow {
   PreviewPanel* preview_ = nullptr;
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
-  WindowHost host_;
   WindowJobContext context_;
+  Document document_;
   QSize designSize_;
   bool cursorOverridden_ = false;
   bool closeRequested_ = false;  // a close arrived while a job ran

@@ -248,8 +248,8 @@ void buildCommands(QWidget* client, MainWindowControls& c) {
 
   c.statusLine = named(new StatusLabel(client), "statusLine");
   c.statusLine->setGeometry(8, 478, 704, 22);
-  c.statusLine->SetCaption(QStringLiteral("Not Ready"));
-  c.statusLine->SetBackColor(0x0000FFFF);
+  c.statusLine->setCaption(QStringLiteral("Not Ready"));
+  c.statusLine->setBackColour(0x0000FFFF);
 
   // Design selection of the options.
   c.zoomOptions[0]->setChecked(true);

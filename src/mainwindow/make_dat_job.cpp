@@ -3,7 +3,7 @@
 #include "core/app_state.h"
 #include "core/messages.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/exemplar_options_store.h"
+#include "mainwindow/document.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "package/exm_options.h"
@@ -15,14 +15,15 @@ void registerMakeDatJob(MainWindow& window) {
                 [&window] { makeDat(window, [&window] { window.openExemplarOptions(); }); });
 }
 
-bool optionsReadyForBuild() {
-  return optionsReadyForBuild(exemplarOptions, App.AnimState.OptionsConfirmed, App.set, App.groupId, App.instanceId);
+bool optionsReadyForBuild(const Document& document) {
+  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, App.set, document.groupId,
+                              document.instanceId);
 }
 
 BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions) {
-  if (!optionsReadyForBuild()) {
+  if (!optionsReadyForBuild(window.document())) {
     if (openOptions) openOptions();
-    if (!optionsReadyForBuild()) return BuildStatus::NotStarted;
+    if (!optionsReadyForBuild(window.document())) return BuildStatus::NotStarted;
   }
   PreviewPanel& preview = window.preview();
   App.AbortFlag = false;
@@ -38,7 +39,7 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
   settings.pluginsFolder = App.folders.plugins;
   settings.maxTrimSize = App.MaxTrimSize;
   settings.propMaxSize = App.PropMaxSize;
-  const BuildResult result = buildPackage(App.set, exemplarOptions, settings, window.jobContext());
+  const BuildResult result = buildPackage(App.set, window.document().exemplarOptions, settings, window.jobContext());
 
   preview.setOverlayBorders(false);
   preview.showZoomAndView();
@@ -51,12 +52,13 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
 void requestMakeDat(MainWindow& window) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
-  if (optionsReadyForBuild()) {
-    if (window.ask(Message::MakeDat, exemplarOptions.datName) != Answer::Ok) App.AnimState.OptionsConfirmed = false;
+  if (optionsReadyForBuild(window.document())) {
+    const QString& datName = window.document().exemplarOptions.datName;
+    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().optionsConfirmed = false;
   } else {
     window.openExemplarOptions();
   }
-  if (optionsReadyForBuild()) window.schedule(Command::MakeDat);
+  if (optionsReadyForBuild(window.document())) window.schedule(Command::MakeDat);
 }
 
 }  // namespace roz

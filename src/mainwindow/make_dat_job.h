@@ -8,13 +8,14 @@ namespace roz {
 // Make DAT as command 7 of the main window, and the Make DAT and Options
 // buttons (also the Export menu's entries) that lead to it.
 class MainWindow;
+struct Document;
 
 // Runs makeDat for Command::MakeDat, with the Exemplar Options window over the
 // main window as the way to confirm the options.
 void registerMakeDatJob(MainWindow& window);
 
-// Whether the program's options may be built for the model as it stands.
-bool optionsReadyForBuild();
+// Whether the document's options may be built for the model as it stands.
+bool optionsReadyForBuild(const Document& document);
 
 // Make DAT as the window runs it. When the options are not ready for a build,
 // openOptions shows the Exemplar Options window first, and nothing more

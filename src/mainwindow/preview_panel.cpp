@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/host.h"
+#include "core/job_context.h"
 #include "core/status.h"
 #include "core/utils.h"
 #include "framesets/city_background.h"
@@ -61,11 +61,12 @@ QString frameCounterText(int32_t number) {
   return QString::number(number).rightJustified(3, QLatin1Char('0'));
 }
 
-PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent,
+PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status,
                            std::function<void(CommandState)> setCommandState,
                            std::function<void(Command)> schedule)
     : QObject(parent),
       c_(controls),
+      status_(status),
       setCommandState_(std::move(setCommandState)),
       schedule_(std::move(schedule)),
       background_(cityBackground()) {
@@ -350,7 +351,7 @@ void PreviewPanel::showZoomAndView() {
   App.CurZoom = firstChecked(c_.zoomOptions, App.CurZoom);
   App.CurView = firstChecked(c_.viewOptions, App.CurView);
   c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(App.set.frameCount));
-  showStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
+  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
                                      QStringLiteral("   ViewPoint: ") + viewName(App.CurView));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);

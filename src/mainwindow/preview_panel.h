@@ -19,6 +19,7 @@ class QRadioButton;
 
 namespace roz {
 
+class JobContext;
 struct MainWindowControls;
 
 // Where the current frame goes.
@@ -43,9 +44,10 @@ enum class MarkedButton { Zoom, View };
 class PreviewPanel : public QObject {
   Q_OBJECT
  public:
-  // controls must outlive the panel. The window answers the panel's two
+  // controls and status (the window's job context, where the READY line
+  // goes) must outlive the panel. The window answers the panel's two
   // wishes: a command state, and the play loop scheduled as a command.
-  PreviewPanel(MainWindowControls& controls, QObject* parent,
+  PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status,
                std::function<void(CommandState)> setCommandState,
                std::function<void(Command)> schedule);
 
@@ -89,7 +91,7 @@ class PreviewPanel : public QObject {
   void applyDayNight();
   // Selects the day option without running its handler.
   void selectDayOption();
-  // kColorButtonFace gives the normal look back.
+  // kColorButtonFace (window_job_context.h) gives the normal look back.
   void markButton(MarkedButton which, int32_t index, uint32_t vbColour);
 
   // ---- What the tests read ------------------------------------------------
@@ -129,6 +131,7 @@ class PreviewPanel : public QObject {
   void selectOption(QRadioButton* option, const std::function<void()>& handler);
 
   MainWindowControls& c_;
+  JobContext& status_;
   std::function<void(CommandState)> setCommandState_;
   std::function<void(Command)> schedule_;
   bool playing_ = false;

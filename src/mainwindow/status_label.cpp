@@ -16,18 +16,18 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setIndent(4);
 }
 
-void StatusLabel::SetCaption(const QString& text) { setText(text); }
+void StatusLabel::setCaption(const QString& text) { setText(text); }
 
-QString StatusLabel::Caption() const { return text(); }
+QString StatusLabel::caption() const { return text(); }
 
-void StatusLabel::SetBackColor(uint32_t vbColor) {
-  backColor_ = vbColor & 0x00FFFFFFu;
+void StatusLabel::setBackColour(uint32_t vbColour) {
+  backColour_ = vbColour & 0x00FFFFFFu;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, colourFromVb(backColor_));
+  pal.setColor(QPalette::Window, colourFromVb(backColour_));
   setPalette(pal);
 }
 
-void StatusLabel::Refresh() {
+void StatusLabel::repaintNow() {
   // A long job calls this between its steps; paint now rather than at the
   // next pass of the event loop, which may be a while away.
   if (isVisible()) repaint();

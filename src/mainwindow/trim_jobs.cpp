@@ -1,42 +1,56 @@
 #include "mainwindow/trim_jobs.h"
 
 #include "core/app_state.h"
-#include "core/host.h"
-#include "core/host_job_context.h"
+#include "core/job_context.h"
 #include "framesets/anim_model.h"
 #include "framesets/trimming.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/load_jobs.h"
+#include "mainwindow/main_window.h"
 
 namespace roz {
 
 namespace {
 
-// Today's window as the trimming's context: an empty picture blanks the
-// preview as a fresh start does.
-class TrimJobContext : public HostJobContext {
+// The window's context as the trimming's: an empty picture blanks the preview
+// as a fresh start does, everything else goes to the window's context.
+class TrimJobContext : public JobContext {
  public:
+  TrimJobContext(WindowView& view, JobContext& context) : view_(view), context_(context) {}
+
+  void yield() override { context_.yield(); }
+  bool stopRequested() const override { return context_.stopRequested(); }
+  void requestStop() override { context_.requestStop(); }
+  void setStatus(StatusState state, const QString& text) override { context_.setStatus(state, text); }
+  void clearStatusText() override { context_.clearStatusText(); }
+  QString statusText() const override { return context_.statusText(); }
+  void markZoom(int32_t zoom, WorkMark mark) override { context_.markZoom(zoom, mark); }
+  void markView(int32_t view, WorkMark mark) override { context_.markView(view, mark); }
+  Answer ask(Message message, const QString& param) override { return context_.ask(message, param); }
+  void setPointer(MousePointer pointer) override { context_.setPointer(pointer); }
   void showPicture(const QImage& picture) override {
     if (picture.isNull())
-      TheHost().Pic1Reset(0);
+      view_.resetPicture(PreviewReset::Empty);
     else
-      HostJobContext::showPicture(picture);
+      context_.showPicture(picture);
   }
+
+ private:
+  WindowView& view_;
+  JobContext& context_;
 };
 
 }  // namespace
 
-TrimJobEnd runTrimming() {
-  TrimJobContext context;
+TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
+  TrimJobContext context(view, windowContext);
   if (context.ask(Message::TrimAndSave, QString()) != Answer::Yes) return TrimJobEnd::Declined;
-  Host& host = TheHost();
-  host.SetMousePointer(MousePointer::Hourglass);
-  host.CmdStt(int32_t(CommandState::BusyNoAbort));
+  view.setPointer(MousePointer::Hourglass);
+  view.setCommandState(CommandState::BusyNoAbort);
 
   const TrimResult result = trimAndSave(App.set, App.MaxTrimSize, App.folders, context);
   if (result.outcome != TrimOutcome::Done) {
-    showJobEnd(JobEnd::TrimFailed, result.failText);
+    showJobEnd(view, context, JobEnd::TrimFailed, result.failText);
     return TrimJobEnd::Failed;
   }
 
@@ -46,18 +60,18 @@ TrimJobEnd runTrimming() {
   // The pictures in memory are no longer those of the folder: every view
   // waits for the reload.
   for (ZoomLevel& zoom : App.set.zooms)
-    for (View& view : zoom.views) view.present = false;
-  App.AnimState.SeqDirty = false;
-  host.SetMousePointer(MousePointer::Default);
-  App.AnimState.LoadMode.clear();
-  host.ScheduleCmd(int32_t(Command::LoadPictures));
+    for (View& zoomView : zoom.views) zoomView.present = false;
+  view.document().sequenceChanged = false;
+  view.setPointer(MousePointer::Default);
+  view.document().loadMode.clear();
+  view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
 }
 
 void registerTrimAndLoadJobs(MainWindow& window) {
-  window.setJob(Command::Trim, [] { runTrimming(); });
-  window.setJob(Command::LoadPictures, [] { LoadBMP(); });
-  window.setJob(Command::Reload, [] { LoadBMP_R(); });
+  window.setJob(Command::Trim, [&window] { runTrimming(window, window.jobContext()); });
+  window.setJob(Command::LoadPictures, [&window] { runLoadCommand(window, window.jobContext()); });
+  window.setJob(Command::Reload, [&window] { reloadFrameSet(window, window.jobContext()); });
 }
 
 }  // namespace roz

@@ -5,20 +5,23 @@
 
 namespace roz {
 
+class JobContext;
 class MainWindow;
+class WindowView;
 
 enum class TrimJobEnd { Declined, Done, Failed };
 
-// The trim command (Cmd_TrimPic): asks "TRIMandSAVE"; on Yes trims the set
+// The trim command (Command::Trim): asks "TRIMandSAVE"; on Yes trims the set
 // in the busy state without ABORT. Done: the set takes the new records
 // (trimmed, the sequence no longer changed, every view to be loaded again)
-// and the reload is scheduled (Cmd_LoadBMP with LoadMode ""). Failed:
-// nothing in memory or on disk changed, the status line says why, the window
-// is back in the idle mode.
-TrimJobEnd runTrimming();
+// and the reload is scheduled (Command::LoadPictures with the load mode "").
+// Failed: nothing in memory or on disk changed, the status line says why,
+// the window is back in the idle mode.
+// The questions, texts and marks go to context, the window calls to view.
+TrimJobEnd runTrimming(WindowView& view, JobContext& context);
 
-// Cmd_TrimPic runs runTrimming, Cmd_LoadBMP runs LoadBMP, Cmd_ReloadBMP runs
-// LoadBMP_R.
+// Command::Trim runs runTrimming, Command::LoadPictures runLoadCommand,
+// Command::Reload reloadFrameSet, each over the window and its job context.
 void registerTrimAndLoadJobs(MainWindow& window);
 
 }  // namespace roz

@@ -3,12 +3,23 @@
 #include <QApplication>
 
 #include "core/canvas.h"
-#include "core/host_job_context.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 
 namespace roz {
+
+uint32_t workMarkColour(WorkMark mark) {
+  switch (mark) {
+    case WorkMark::Loading:
+      return kColorLoading;
+    case WorkMark::Trimming:
+      return kColorTrimming;
+    case WorkMark::None:
+      break;
+  }
+  return kColorButtonFace;
+}
 
 void WindowJobContext::yield() { QCoreApplication::processEvents(); }
 
@@ -18,17 +29,17 @@ void WindowJobContext::requestStop() { window_.requestStop(); }
 
 void WindowJobContext::setStatus(StatusState state, const QString& text) {
   StatusLabel& line = window_.statusLine();
-  line.SetBackColor(statusLook(state).colour);
-  if (text != QLatin1String("=")) line.SetCaption(statusCaptionAfter(state, text, line.Caption()));
+  line.setBackColour(statusLook(state).colour);
+  if (text != QLatin1String("=")) line.setCaption(statusCaptionAfter(state, text, line.caption()));
   if (state == StatusState::Error) {
     ++beeps_;
     QApplication::beep();
   }
 }
 
-void WindowJobContext::clearStatusText() { window_.statusLine().SetCaption(QString()); }
+void WindowJobContext::clearStatusText() { window_.statusLine().setCaption(QString()); }
 
-QString WindowJobContext::statusText() const { return window_.statusLine().Caption(); }
+QString WindowJobContext::statusText() const { return window_.statusLine().caption(); }
 
 void WindowJobContext::markZoom(int32_t zoom, WorkMark mark) {
   window_.preview().markButton(MarkedButton::Zoom, zoom, workMarkColour(mark));

@@ -3,9 +3,18 @@
 // looks, the stop flag ABORT raises, the marks on the zoom and view buttons,
 // questions in the window's message box, the application's mouse pointer and
 // the preview canvas for the picture a job works on.
+#include <cstdint>
+
 #include "core/job_context.h"
 
 namespace roz {
+
+// Button colours (toolkit colour values) of the three marks; the face colour
+// gives a button its normal look back.
+constexpr uint32_t kColorLoading = 0x80FFFF;
+constexpr uint32_t kColorTrimming = 0xFF00;
+constexpr uint32_t kColorButtonFace = 0x8000000F;
+uint32_t workMarkColour(WorkMark mark);
 
 class MainWindow;
 

@@ -10,11 +10,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Restores "no presenter" after each test.
-class MessagesTest : public ::testing::Test {
- protected:
-  void TearDown() override { setMessagePresenter(nullptr); }
-};
+class MessagesTest : public ::testing::Test {};
 
 struct BuildCase {
   const char* key;
@@ -177,33 +173,16 @@ TEST_F(MessagesTest, KeysAreUnique) {
   EXPECT_EQ(keys.size(), 34);
 }
 
-TEST_F(MessagesTest, ShowMsgHandsTheRecordWithAnswerPresetAndReturnsThePresentersAnswer) {
-  MsgRec seen;
-  int calls = 0;
-  setMessagePresenter([&](MsgRec& rec) {
-    ++calls;
-    seen = rec;  // what the box lays itself out from
-    rec.answer = 6;
-  });
-  EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
-  EXPECT_EQ(calls, 1);
+TEST_F(MessagesTest, BuildMessageGivesTheBoxItsRecordWithTheAnswerPresetTo99) {
+  const MsgRec seen = buildMessage(QStringLiteral("ConfRunBAT"), QString());
   EXPECT_EQ(seen.title, QStringLiteral("[ROZ]:RUN BAT"));
   EXPECT_EQ(seen.text, QStringLiteral("Are you sure to run BAT and make NEW Animation ? "));
   EXPECT_EQ(seen.style, 68);
   EXPECT_EQ(seen.answer, 99);
-  // The next message starts at 99 again, whatever the last box answered.
-  setMessagePresenter([&](MsgRec& rec) { seen = rec; });
-  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
-  EXPECT_EQ(seen.text, QStringLiteral("Repeat [ 7 ]."));
-  EXPECT_EQ(seen.answer, 99);
-}
-
-TEST_F(MessagesTest, ClosedBoxAndMissingPresenterLeave99) {
-  setMessagePresenter([](MsgRec&) {});  // closed with the close box: nothing written
-  EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
-  setMessagePresenter(nullptr);
-  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_INS"), QStringLiteral("7")), 99);
-  EXPECT_EQ(showMessage(Message::ConfirmRunBat, QString()), Answer::Closed);
+  // Every message starts at 99, what a box closed without a button leaves.
+  const MsgRec repeat = buildMessage(QStringLiteral("Frm_INS"), QStringLiteral("7"));
+  EXPECT_EQ(repeat.text, QStringLiteral("Repeat [ 7 ]."));
+  EXPECT_EQ(repeat.answer, 99);
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues
 }
 
 TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
-  BeepCounter host;
   QString error;
   ASSERT_TRUE(saveSettings(settingsFile(), positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error)) << error.toStdString();
   EXPECT_EQ(readFile(folders.app + "/SC4roz.cdt"),
             QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
 
-  EXPECT_EQ(values(loadSettings(settingsFile())), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
-  EXPECT_EQ(host.beeps, 0);
+  bool read = false;
+  EXPECT_EQ(values(loadSettings(settingsFile(), &read)), (SettingsValues{1200, 2400, 15, 30, 0, 60, 7, 0}));
+  EXPECT_TRUE(read);
   // Only the settings file was added to the program's folder (no temporary file left).
   EXPECT_EQ(QDir(folders.app).entryList(QDir::Files | QDir::Hidden), QStringList{"SC4roz.cdt"});
 }
@@ -61,14 +61,14 @@ TEST_F(SettingsTest, ReadableForms) {
       {"signs and range ends", "+5 -2147483648 2147483647 0 0 0 0 0", {5, 0, 2147483647, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    BeepCounter host;
     writeFile(folders.app + "/SC4roz.cdt", c.bytes);
-    EXPECT_EQ(values(loadSettings(settingsFile())), c.expected) << c.what;
-    EXPECT_EQ(host.beeps, 0) << c.what;
+    bool read = false;
+    EXPECT_EQ(values(loadSettings(settingsFile(), &read)), c.expected) << c.what;
+    EXPECT_TRUE(read) << c.what;
   }
 }
 
-TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
+TEST_F(SettingsTest, BadFileIsNotReadAndPutsEveryWindowAtZero) {
   struct Case {
     const char* what;
     QByteArray bytes;  // "<none>": no file at all
@@ -93,9 +93,9 @@ TEST_F(SettingsTest, BadFileBeepsOnceAndPutsEveryWindowAtZero) {
     QDir(path).removeRecursively();
     if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
     else if (c.bytes != "<none>") writeFile(path, c.bytes);
-    BeepCounter host;
-    EXPECT_EQ(values(loadSettings(settingsFile())), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
-    EXPECT_EQ(host.beeps, 1) << c.what;
+    bool read = true;
+    EXPECT_EQ(values(loadSettings(settingsFile(), &read)), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
+    EXPECT_FALSE(read) << c.what;
   }
 }
 

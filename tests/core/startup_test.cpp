@@ -22,10 +22,7 @@ class StartupTest : public BatWorld {
     documents_ = root("docs");
   }
 
-  void TearDown() override {
-    setMessagePresenter(nullptr);
-    BatWorld::TearDown();
-  }
+  void TearDown() override { BatWorld::TearDown(); }
 
   // Hooks that log what the start asked of the window and the environment.
   StartupHooks loggingHooks() {
@@ -239,9 +236,10 @@ TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
 
 TEST_F(StartupTest, StartReadsTheSettingsFile) {
   writeFile(root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");
-  BeepCounter host;
+  int beeps = 0;
   WindowPositions told;
   StartupHooks hooks = loggingHooks();
+  hooks.beep = [&beeps] { ++beeps; };
   hooks.positionsRead = [&told](const WindowPositions& read) { told = read; };
   const StartupResult start = runStart(hooks);
   ASSERT_TRUE(start.started);
@@ -250,14 +248,16 @@ TEST_F(StartupTest, StartReadsTheSettingsFile) {
   EXPECT_EQ(start.positions.bitmapLoader.y, 0);
   EXPECT_EQ(start.positions.exemplarOptions.x, 8);
   EXPECT_EQ(told, start.positions);
-  EXPECT_EQ(host.beeps, 0);
+  EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
-  BeepCounter host;
-  const StartupResult start = runStart();
+  int beeps = 0;
+  StartupHooks hooks = loggingHooks();
+  hooks.beep = [&beeps] { ++beeps; };
+  const StartupResult start = runStart(hooks);
   ASSERT_TRUE(start.started);
-  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(beeps, 1);
   EXPECT_EQ(start.positions, WindowPositions());
   WindowPositions positions = start.positions;
   positions.main.y = 1500;
@@ -326,14 +326,14 @@ TEST_F(StartupTest, EndWorkWithoutAnyStartTouchesNothing) {
 TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
   qputenv("GMAXLOC", QFile::encodeName(root("gmax") + "/"));
   ASSERT_TRUE(QDir().mkpath(root("home/Documents/SimCity 4/Plugins")));
-  // Without an ask hook the messages go to the program's message box.
   QStringList titles;
-  setMessagePresenter([&titles](MsgRec& rec) {
-    titles << rec.title;
-    rec.answer = 1;
-  });
+  const AskFunction ask = [&titles](Message message, const QString& param) {
+    titles << buildMessage(messageKey(message), param).title;
+    return Answer::Ok;
+  };
   int created = 0;
   StartupHooks hooks;
+  hooks.ask = ask;
   hooks.ensureMainWindow = [&] { ++created; };
   const StartupResult start = runStart(hooks);
   ASSERT_TRUE(start.started);
@@ -345,7 +345,9 @@ TEST_F(StartupTest, DefaultsReadTheProcessEnvironment) {
 
   qunsetenv("GMAXLOC");
   titles.clear();
-  EXPECT_FALSE(checkEnvironment(root("app"), false).started);
+  StartupHooks askOnly;
+  askOnly.ask = ask;
+  EXPECT_FALSE(checkEnvironment(root("app"), false, askOnly).started);
   EXPECT_EQ(titles, QStringList{buildMessage(QStringLiteral("MissingGMX"), QString()).title});
   EXPECT_TRUE(msgs_.shown.isEmpty());
 }

@@ -10,7 +10,6 @@
 #include <QVector>
 #include <gtest/gtest.h>
 
-#include "core/host.h"
 #include "core/messages.h"
 #include "core/work_folders.h"
 #include "platform/file_ops.h"
@@ -46,14 +45,6 @@ class MsgRecorder {
   }
   QVector<ShownMsg> shown;
   std::function<void(const ShownMsg&)> onShow;
-};
-
-class BeepCounter : public Host {
- public:
-  BeepCounter() { SetHost(this); }
-  ~BeepCounter() override { SetHost(nullptr); }
-  void Beep() override { ++beeps; }
-  int beeps = 0;
 };
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {

@@ -22,7 +22,6 @@
 #include "core/app_state.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/preview_panel.h"
-#include "core/host.h"
 #include "window_controls.h"
 #include "mainwindow/main_window.h"
 
@@ -98,7 +97,7 @@ std::set<std::string> Words(const std::string& text) {
 struct Case {
   const char* Name;
   int32_t Mode;
-  bool AnimLoaded, TrimmedFlag, SeqDirty, NightPresent, playing;
+  bool AnimLoaded, TrimmedFlag, SequenceChanged, NightPresent, playing;
   int32_t MaxTrimSize;
   // The usable controls; "ALL -" lists the only ones that are not.
   const char* Usable;
@@ -162,7 +161,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     SCOPED_TRACE(c.Name);
     App.AnimState.AnimLoaded = c.AnimLoaded;
     App.set.trimmed = c.TrimmedFlag;
-    App.AnimState.SeqDirty = c.SeqDirty;
+    f.document().sequenceChanged = c.SequenceChanged;
     App.set.nightPresent = c.NightPresent;
     App.MaxTrimSize = c.MaxTrimSize;
     // The playback disables the sequence edits itself when it starts.
@@ -176,7 +175,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     App.AbortFlag = true;
     ui.idFields[0]->setText(QStringLiteral("typed"));
 
-    TheHost().CmdStt(c.Mode);  // the jobs' modes, as the host passes them
+    f.setCommandState(commandStateFromMode(c.Mode));  // the modes by number, as a mode outside the table acts
 
     const std::map<std::string, bool> snap = Snapshot(ui);
     std::string usableText = c.Usable;
@@ -221,7 +220,7 @@ TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
     form_->setCommandState(CommandState::Idle);
     const auto idle = Snapshot(ui);
     form_->setCommandState(CommandState::Busy);
-    TheHost().CmdStt(mode);
+    form_->setCommandState(commandStateFromMode(mode));
     EXPECT_EQ(Snapshot(ui), idle) << mode;
   }
 }

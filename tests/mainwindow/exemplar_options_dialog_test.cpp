@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "mainwindow/modal_runner.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -48,7 +47,11 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
   }
   void TearDown() override { Reset_ProgramState(); }
 
-  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(); }
+  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(document); }
+
+  // The document the window is opened on, as the main window's.
+  Document document;
+  ExmOptions& exemplarOptions = document.exemplarOptions;
 };
 
 QCheckBox* zoomCheck(QObject& w, int z) { return test::child<QCheckBox>(w, QStringLiteral("zoomCheck%1").arg(z)); }
@@ -144,8 +147,8 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->text(), QStringLiteral("10"));
   EXPECT_FALSE(f->framesMarked());
   // The numeric IDs are taken at the opening.
-  EXPECT_EQ(App.groupId, 0x6A3F1B2Cu);
-  EXPECT_EQ(App.instanceId, 0x5D2E0000u);
+  EXPECT_EQ(document.groupId, 0x6A3F1B2Cu);
+  EXPECT_EQ(document.instanceId, 0x5D2E0000u);
 }
 
 TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
@@ -162,7 +165,7 @@ TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
   EXPECT_FALSE(f->timeSettingsShown());
   EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelShort);
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("2"));
-  EXPECT_EQ(App.groupId, 0x8A3F1B2Cu);
+  EXPECT_EQ(document.groupId, 0x8A3F1B2Cu);
 
   // Unchecking Night shows the time settings and the day options again.
   sceneCheck(*f, 1)->setChecked(false);
@@ -197,7 +200,7 @@ TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("0"));
   // A disabled OK stores nothing.
   f->confirm();
-  EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+  EXPECT_FALSE(document.optionsConfirmed);
   EXPECT_TRUE(exemplarOptions.datName.isEmpty());
 }
 
@@ -312,7 +315,7 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
 
   EXPECT_EQ(f->result(), QDialog::Accepted);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(document.optionsConfirmed);
   EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
   EXPECT_EQ(exemplarOptions.sizeText, Dec("w16 x h8.5 x d12.25"));
   EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
@@ -350,7 +353,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     exemplarOptions.datName = QStringLiteral("Old.Dat");
     exemplarOptions.propertyTexts[0] = QStringLiteral("Old");
     exemplarOptions.slotLines[1].dayLines[0] = QStringLiteral("old");
-    App.AnimState.OptionsConfirmed = false;
+    document.optionsConfirmed = false;
 
     auto f = Open();
     zoomCheck(*f, 2)->setChecked(false);
@@ -363,7 +366,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
       f->close();
     }
     EXPECT_EQ(f->result(), QDialog::Rejected);
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(document.optionsConfirmed);
     EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Old.Dat"));
     EXPECT_EQ(exemplarOptions.propertyTexts[0], QStringLiteral("Old"));
     EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{}));
@@ -387,7 +390,7 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
     Leave(textBox(*f, 0));
     f->confirm();
   }
-  ASSERT_TRUE(App.AnimState.OptionsConfirmed);
+  ASSERT_TRUE(document.optionsConfirmed);
   auto g = Open();
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), exemplarOptions.sizeText);
@@ -415,7 +418,7 @@ TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared
   exemplarOptions.modelName = App.set.modelName;
   exemplarOptions.groupIdText = App.set.groupIdText;
   exemplarOptions.instanceIdText = App.set.instanceIdText;
-  App.AnimState.OptionsConfirmed = true;
+  document.optionsConfirmed = true;
   auto f = Open();
   EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
   EXPECT_FALSE(sceneCheck(*f, 1)->isEnabled());
@@ -451,7 +454,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   App.set.modelName = QStringLiteral("Fountain2");
   App.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
-  EXPECT_EQ(App.instanceId, 0x77770000u);
+  EXPECT_EQ(document.instanceId, 0x77770000u);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
@@ -567,9 +570,9 @@ TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
       if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
     }
   });
-  ExemplarOptionsDialog dialog;
+  ExemplarOptionsDialog dialog(document);
   ModalRunner().exec(dialog);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(document.optionsConfirmed);
   EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
 }
 

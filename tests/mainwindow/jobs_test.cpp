@@ -43,31 +43,13 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
 
 using namespace frame_set_fixture;
 
-// The status label writes into the window log, so that texts and calls come
-// in one order.
-class LoggedLabel : public FakeLabel {
- public:
-  explicit LoggedLabel(QStringList* log) : log_(log) {}
-  void SetCaption(const QString& text) override {
-    FakeLabel::SetCaption(text);
-    *log_ << QStringLiteral("Status ") + text;
-  }
-  void SetBackColor(uint32_t c) override {
-    FakeLabel::SetBackColor(c);
-    *log_ << QStringLiteral("Colour %1").arg(c, 0, 16);
-  }
-
- private:
-  QStringList* log_;
-};
-
 // How a trimming of a one-frame set starts, up to the swap of its folder.
 const QStringList kTrimStart = {
-    QStringLiteral("Pointer 1"),
-    QStringLiteral("CmdStt 2"),
+    QStringLiteral("Pointer Hourglass"),
+    QStringLiteral("CommandState BusyNoAbort"),
     QStringLiteral("Colour c0ffc0"),
     QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-    QStringLiteral("Pic1Reset 0"),
+    QStringLiteral("Reset Empty"),
     QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files -- Zoom:5  Viewpoint:W   Frame Count: 002"),
     QStringLiteral("Status Saving BMP-Files --- Erasing old files"),
     QStringLiteral("Colour c0ffc0"),
@@ -75,9 +57,9 @@ const QStringList kTrimStart = {
 
 // How every load starts, and how a failed one ends.
 const QStringList kLoadStart = {
-    QStringLiteral("CmdStt 0"),
-    QStringLiteral("CurSw TOF"),
-    QStringLiteral("Pointer 2"),
+    QStringLiteral("CommandState Busy"),
+    QStringLiteral("Overlay Hide"),
+    QStringLiteral("Pointer ArrowHourglass"),
     QStringLiteral("Colour ffff"),
     QStringLiteral("Status Confirming BMP-Files"),
 };
@@ -91,26 +73,23 @@ const QStringList kLoadFailedEnd = {
     QStringLiteral("View 1 8000000f"),
     QStringLiteral("View 2 8000000f"),
     QStringLiteral("View 3 8000000f"),
-    QStringLiteral("CurSw TOF"),
-    QStringLiteral("Pic1Reset 1"),
-    QStringLiteral("CmdStt 3"),
+    QStringLiteral("Overlay Hide"),
+    QStringLiteral("Reset Splash"),
+    QStringLiteral("CommandState NothingLoaded"),
     QStringLiteral("Caption SC4ROZ - Velmora"),
-    QStringLiteral("Pointer 0"),
+    QStringLiteral("Pointer Default"),
 };
 
 class JobSequenceTest : public WindowFrameSetTest {
  public:
   void SetUp() override {
     WindowFrameSetTest::SetUp();
-    label = std::make_unique<LoggedLabel>(&host_.log);
-    App.StatusLabel = label.get();
-  }
-  void TearDown() override {
-    App.StatusLabel = nullptr;
-    WindowFrameSetTest::TearDown();
+    // The status line writes into the window log, so that texts and calls
+    // come in one order.
+    label_.log = &window().log;
   }
   QStringList Seen() const {
-    QStringList seen = test::foldJobLoops(host_.log);
+    QStringList seen = test::foldJobLoops(window().log);
     seen.replaceInStrings(root_.path(), QStringLiteral("<root>"));
     // Prints the sequences as they stand, to be pasted here after a change
     // that is meant to change them.
@@ -123,25 +102,24 @@ class JobSequenceTest : public WindowFrameSetTest {
     }
     return seen;
   }
-  std::unique_ptr<LoggedLabel> label;
 };
 
 TEST_F(JobSequenceTest, Load) {
   WriteSet(1, false);
   App.set.pics.clear();
-  host_.log.clear();
-  LoadBMP_BMP();
+  window().log.clear();
+  loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CmdStt 0"),
+      QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("SetOverlayBorders 1"),
-      QStringLiteral("CurSw RET"),
-      QStringLiteral("SelectDayOption"),
-      QStringLiteral("Option3_Click 0 UiReady 0"),
-      QStringLiteral("Set_Zoom"),
-      QStringLiteral("Command3_Click 3"),
-      QStringLiteral("CmdStt 1"),
-      QStringLiteral("Pointer 0"),
+      QStringLiteral("Borders 1"),
+      QStringLiteral("Overlay FollowSwitch"),
+      QStringLiteral("SelectDay"),
+      QStringLiteral("DayNight UiReady 0"),
+      QStringLiteral("ZoomAndView"),
+      QStringLiteral("Step First"),
+      QStringLiteral("CommandState Idle"),
+      QStringLiteral("Pointer Default"),
   }));
 }
 
@@ -149,10 +127,10 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   WriteSet(1, false);
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
   App.set.pics.clear();
-  host_.log.clear();
-  LoadBMP_BMP();
+  window().log.clear();
+  loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CmdStt 0"),
+      QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
       QStringLiteral("Colour ff"),
       QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP"),
@@ -162,13 +140,13 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
 TEST_F(JobSequenceTest, LoadStopped) {
   WriteSet(1, false);
   App.set.pics.clear();
-  host_.onYield = [](int n) {
+  window().onYield = [](int n) {
     if (n == 3) App.AbortFlag = true;
   };
-  host_.log.clear();
-  LoadBMP_BMP();
+  window().log.clear();
+  loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CmdStt 0"),
+      QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
       QStringLiteral("Colour ffff"),
       QStringLiteral("Status Not Ready"),
@@ -178,8 +156,8 @@ TEST_F(JobSequenceTest, LoadStopped) {
 TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
   WriteSet(1, false);
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
-  host_.log.clear();
-  LoadBMP_BMP();
+  window().log.clear();
+  loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("Colour ffff"),
       QStringLiteral("Status BMP-files are not complete"),
@@ -188,47 +166,47 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
 
 TEST_F(JobSequenceTest, Reload) {
   LoadSet(1, false);
-  LoadBMP_R();
+  reloadFrameSet(window(), window());
   EXPECT_EQ(Seen(), (QStringList{
-      QStringLiteral("CmdStt 0"),
-      QStringLiteral("Pointer 2"),
-      QStringLiteral("CmdStt 0"),
+      QStringLiteral("CommandState Busy"),
+      QStringLiteral("Pointer ArrowHourglass"),
+      QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("SetOverlayBorders 0"),
-      QStringLiteral("Set_Zoom"),
-      QStringLiteral("Command3_Click 3"),
-      QStringLiteral("Pointer 0"),
-      QStringLiteral("CmdStt 1"),
+      QStringLiteral("Borders 0"),
+      QStringLiteral("ZoomAndView"),
+      QStringLiteral("Step First"),
+      QStringLiteral("Pointer Default"),
+      QStringLiteral("CommandState Idle"),
   }));
 }
 
 TEST_F(JobSequenceTest, ReloadStopped) {
   LoadSet(1, false);
-  host_.onYield = [](int n) {
+  window().onYield = [](int n) {
     if (n == 3) App.AbortFlag = true;
   };
-  host_.yields = 0;
-  LoadBMP_R();
+  window().yields = 0;
+  reloadFrameSet(window(), window());
   EXPECT_EQ(Seen(), (QStringList{
-      QStringLiteral("CmdStt 0"),
-      QStringLiteral("Pointer 2"),
-      QStringLiteral("CmdStt 0"),
+      QStringLiteral("CommandState Busy"),
+      QStringLiteral("Pointer ArrowHourglass"),
+      QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("CurSw TOF"),
-      QStringLiteral("Pic1Reset 1"),
-      QStringLiteral("Pointer 0"),
-      QStringLiteral("CmdStt 1"),
+      QStringLiteral("Overlay Hide"),
+      QStringLiteral("Reset Splash"),
+      QStringLiteral("Pointer Default"),
+      QStringLiteral("CommandState Idle"),
   }));
 }
 
 TEST_F(JobSequenceTest, Trim) {
   LoadSet(1, false);
-  EXPECT_EQ(runTrimming(), TrimJobEnd::Done);
+  EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Copying files"),
       QStringLiteral("Colour c0ffc0"),
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-      QStringLiteral("Pointer 0"),
+      QStringLiteral("Pointer Default"),
       QStringLiteral("Schedule 3"),
   }));
 }
@@ -236,22 +214,22 @@ TEST_F(JobSequenceTest, Trim) {
 TEST_F(JobSequenceTest, TrimFails) {
   LoadSet(1, false);
   injectFileFault(FileOp::Rename, FramePath());
-  EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
+  EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
   clearFileFaults();
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-      QStringLiteral("Pointer 0"),
-      QStringLiteral("Set_Zoom"),
+      QStringLiteral("Pointer Default"),
+      QStringLiteral("ZoomAndView"),
       QStringLiteral("Colour ff"),
       QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside (Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the operation was refused) --- the frame folder is unchanged"),
-      QStringLiteral("CmdStt 1"),
+      QStringLiteral("CommandState Idle"),
   }));
 }
 
 TEST_F(JobSequenceTest, TrimDeclined) {
   LoadSet(1, false);
   answer_ = 7;
-  EXPECT_EQ(runTrimming(), TrimJobEnd::Declined);
+  EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Declined);
   EXPECT_EQ(Seen(), QStringList());
 }
 

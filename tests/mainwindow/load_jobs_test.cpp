@@ -22,27 +22,27 @@ QStringList Tail(const QStringList& log, qsizetype n) {
 }
 
 const QStringList kShowLoaded = {
-    QStringLiteral("SetOverlayBorders 1"), QStringLiteral("CurSw RET"),
-    QStringLiteral("SelectDayOption"),     QStringLiteral("Option3_Click 0 UiReady 0"),
-    QStringLiteral("Set_Zoom"),            QStringLiteral("Command3_Click 3"),
-    QStringLiteral("CmdStt 1"),            QStringLiteral("Pointer 0"),
+    QStringLiteral("Borders 1"), QStringLiteral("Overlay FollowSwitch"),
+    QStringLiteral("SelectDay"),     QStringLiteral("DayNight UiReady 0"),
+    QStringLiteral("ZoomAndView"),            QStringLiteral("Step First"),
+    QStringLiteral("CommandState Idle"),            QStringLiteral("Pointer Default"),
 };
 const QStringList kLoadFailed = {
-    QStringLiteral("CurSw TOF"), QStringLiteral("Pic1Reset 1"), QStringLiteral("CmdStt 3"),
-    QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer 0"),
+    QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState NothingLoaded"),
+    QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default"),
 };
 
 class LoadWorkflowTest : public WindowFrameSetTest {
  public:
   void Start() {
-    host_.log.clear();
+    window().log.clear();
     label_.captions.clear();
   }
 };
 
 // "" and "LOAD" load the active folder; the merge and connect modes are not
 // available yet and touch nothing; any other word (letter case counts) runs
-// nothing. LoadMode is "" afterwards in every case.
+// nothing. The load mode is "" afterwards in every case.
 TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
   struct Case {
     const char* mode;
@@ -59,30 +59,30 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     SetUp();
     WriteSet(2, false);
     App.set.pics.clear();
-    App.AnimState.OptionsConfirmed = true;
-    App.other.folder = QStringLiteral("/somewhere/Other");
+    window().document().optionsConfirmed = true;
+    window().document().other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
-    App.AnimState.LoadMode = QString::fromLatin1(c.mode);
+    window().document().loadMode = QString::fromLatin1(c.mode);
     Start();
 
-    LoadBMP();
+    runLoadCommand(window(), window());
 
-    EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
+    EXPECT_TRUE(window().document().loadMode.isEmpty());
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
     EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(App.AnimState.OptionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
     if (c.loads) {
-      EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
+      EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     } else {
-      EXPECT_TRUE(host_.log.isEmpty());
+      EXPECT_TRUE(window().log.isEmpty());
     }
     if (c.notAvailable) {
       EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
-      EXPECT_TRUE(App.other.folder.isEmpty());
+      EXPECT_TRUE(window().document().other.folder.isEmpty());
     } else if (!c.loads) {
       EXPECT_TRUE(label_.captions.isEmpty());
-      EXPECT_EQ(App.other.folder, QStringLiteral("/somewhere/Other"));
+      EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));
     }
   }
 }
@@ -100,22 +100,22 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
     App.set.pics.clear();
     App.set.frameCount = 0;
-    App.AnimState.OptionsConfirmed = true;
+    window().document().optionsConfirmed = true;
     Start();
 
-    LoadBMP_BMP();
+    loadFrameSet(window(), window());
 
     EXPECT_TRUE(App.AnimState.AnimLoaded);
     EXPECT_EQ(App.set.trimmed, trimmed);
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_TRUE(App.UiReady);
     EXPECT_EQ(App.set.frameCount, 3);
     ASSERT_EQ(App.set.zooms.size(), 5);
     for (const ZoomLevel& z : App.set.zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
-    EXPECT_EQ(host_.log.mid(0, 3), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("CurSw TOF"),
-                                                QStringLiteral("Pointer 2")}));
-    EXPECT_EQ(Tail(host_.log, kShowLoaded.size()), kShowLoaded);
+    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
+                                                QStringLiteral("Pointer ArrowHourglass")}));
+    EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     EXPECT_EQ(label_.captions.value(0), QStringLiteral("Confirming BMP-Files"));
     EXPECT_GE(label_.refreshes, 1);
   }
@@ -142,7 +142,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
        "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP", kErrorColour},
       {"stopped with ABORT",
        [](LoadWorkflowTest& t) {
-         t.host_.onYield = [](int n) {
+         t.window().onYield = [](int n) {
            if (n == 5) App.AbortFlag = true;
          };
        },
@@ -153,28 +153,28 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SetUp();
     WriteSet(2, false);
     App.set.pics.clear();
-    App.AnimState.OptionsConfirmed = true;
+    window().document().optionsConfirmed = true;
     App.AnimState.AnimLoaded = true;
     c.arrange(*this);
     Start();
 
-    LoadBMP_BMP();
-    host_.onYield = nullptr;
+    loadFrameSet(window(), window());
+    window().onYield = nullptr;
 
     EXPECT_FALSE(App.AnimState.AnimLoaded);
-    EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+    EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
-    EXPECT_EQ(Tail(host_.log, kLoadFailed.size()), kLoadFailed);
+    EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
     // No button stays marked as at work.
     for (int z = 0; z < 5; ++z) {
-      const QStringList marks = host_.Only(QStringLiteral("Zoom %1 ").arg(z));
+      const QStringList marks = window().only(QStringLiteral("Zoom %1 ").arg(z));
       if (!marks.isEmpty()) {
         EXPECT_EQ(marks.last(), QStringLiteral("Zoom %1 8000000f").arg(z));
       }
     }
     for (int v = 0; v < 4; ++v) {
-      const QStringList marks = host_.Only(QStringLiteral("View %1 ").arg(v));
+      const QStringList marks = window().only(QStringLiteral("View %1 ").arg(v));
       if (!marks.isEmpty()) {
         EXPECT_EQ(marks.last(), QStringLiteral("View %1 8000000f").arg(v));
       }
@@ -195,48 +195,48 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   // Nothing loaded: nothing happens.
   App.AnimState.AnimLoaded = false;
   Start();
-  LoadBMP_R();
-  EXPECT_TRUE(host_.log.isEmpty());
+  reloadFrameSet(window(), window());
+  EXPECT_TRUE(window().log.isEmpty());
   EXPECT_TRUE(App.set.zooms.isEmpty());
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   App.AnimState.AnimLoaded = true;
   App.set.trimmed = true;
-  App.AnimState.OptionsConfirmed = true;
+  window().document().optionsConfirmed = true;
   App.MaxTrimSize = 248;
   Start();
-  LoadBMP_R();
+  reloadFrameSet(window(), window());
   EXPECT_TRUE(App.AnimState.AnimLoaded);
   EXPECT_FALSE(App.set.trimmed);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(window().document().optionsConfirmed);
   EXPECT_TRUE(App.set.pics == pics);
   ASSERT_EQ(App.set.zooms.size(), 5);
   for (const ZoomLevel& z : App.set.zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
-  EXPECT_EQ(host_.log.mid(0, 2), (QStringList{QStringLiteral("CmdStt 0"), QStringLiteral("Pointer 2")}));
-  const QStringList reloaded = {QStringLiteral("SetOverlayBorders 0"), QStringLiteral("Set_Zoom"),
-                                QStringLiteral("Command3_Click 3"), QStringLiteral("Pointer 0"),
-                                QStringLiteral("CmdStt 1")};
-  EXPECT_EQ(Tail(host_.log, reloaded.size()), reloaded);
+  EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
+  const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
+                                QStringLiteral("Step First"), QStringLiteral("Pointer Default"),
+                                QStringLiteral("CommandState Idle")};
+  EXPECT_EQ(Tail(window().log, reloaded.size()), reloaded);
 
   // Stopped with ABORT.
-  host_.onYield = [](int n) {
+  window().onYield = [](int n) {
     if (n == 7) App.AbortFlag = true;
   };
-  host_.yields = 0;
+  window().yields = 0;
   App.set.trimmed = true;
   Start();
-  LoadBMP_R();
-  host_.onYield = nullptr;
+  reloadFrameSet(window(), window());
+  window().onYield = nullptr;
   EXPECT_FALSE(App.AnimState.AnimLoaded);
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
-  const QStringList stopped = {QStringLiteral("CurSw TOF"), QStringLiteral("Pic1Reset 1"),
-                               QStringLiteral("Pointer 0"), QStringLiteral("CmdStt 1")};
-  EXPECT_EQ(Tail(host_.log, stopped.size()), stopped);
+  EXPECT_TRUE(window().document().optionsConfirmed);
+  const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
+                               QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
+  EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
   for (int z = 0; z < 5; ++z)
-    EXPECT_TRUE(host_.log.lastIndexOf(QStringLiteral("Zoom %1 8000000f").arg(z)) >
-                host_.log.lastIndexOf(QStringLiteral("Zoom %1 80ffff").arg(z)));
+    EXPECT_TRUE(window().log.lastIndexOf(QStringLiteral("Zoom %1 8000000f").arg(z)) >
+                window().log.lastIndexOf(QStringLiteral("Zoom %1 80ffff").arg(z)));
 }
 
 // Loading the active set under the window: the busy state, the zoom and view
@@ -248,26 +248,26 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
   ASSERT_TRUE(readActiveSet(App.set.folder));
   App.CurFrame = 7;
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
   Start();
   QString why = QStringLiteral("stale");
-  ASSERT_TRUE(loadActiveSet(&why));
+  ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
   EXPECT_EQ(App.ZoomsSaved.size(), 5);
   EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
   EXPECT_EQ(App.CurZoom, 0);
   EXPECT_EQ(App.CurView, 3);
   EXPECT_EQ(App.CurFrame, 0);
-  EXPECT_FALSE(App.AnimState.SeqDirty);
+  EXPECT_FALSE(window().document().sequenceChanged);
 
-  QStringList log = {QStringLiteral("CmdStt 0")};
+  QStringList log = {QStringLiteral("CommandState Busy")};
   QStringList captions;
   const char* letters = "SENW";
   for (int z = 4; z >= 0; --z) {
     log << QStringLiteral("Zoom %1 80ffff").arg(z);
     for (int v = 0; v < 4; ++v) {
-      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer 2")
-          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 8000000f").arg(v);
+      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer ArrowHourglass")
+          << QStringLiteral("Pointer Default") << QStringLiteral("View %1 8000000f").arg(v);
       for (int f = 1; f <= 2; ++f)
         captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
                         .arg(z + 1)
@@ -276,28 +276,28 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
     }
     log << QStringLiteral("Zoom %1 8000000f").arg(z);
   }
-  EXPECT_EQ(host_.log, log);
+  EXPECT_EQ(window().log, log);
   EXPECT_EQ(label_.captions, captions);
-  EXPECT_EQ(host_.yields, 40);
-  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(window().yields, 40);
+  EXPECT_EQ(window().beeps, 0);
 
   // Stopped with ABORT: nothing kept for Reset.
-  host_.onYield = [](int n) {
+  window().onYield = [](int n) {
     if (n == 45) App.AbortFlag = true;
   };
   why = QStringLiteral("stale");
-  EXPECT_FALSE(loadActiveSet(&why));
-  host_.onYield = nullptr;
+  EXPECT_FALSE(loadActiveSet(window(), window(), &why));
+  window().onYield = nullptr;
   EXPECT_TRUE(why.isEmpty());
   ASSERT_EQ(App.ZoomsSaved.size(), 5);
   for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
 
   // A picture it cannot read: nothing kept for Reset either.
   App.AbortFlag = false;
-  ASSERT_TRUE(loadActiveSet());
+  ASSERT_TRUE(loadActiveSet(window(), window()));
   ASSERT_FALSE(App.ZoomsSaved[4] == ZoomLevel());
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");
-  EXPECT_FALSE(loadActiveSet(&why));
+  EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
   ASSERT_EQ(App.ZoomsSaved.size(), 5);
   for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());

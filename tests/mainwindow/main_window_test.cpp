@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
@@ -51,12 +50,9 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    // As the program does: every message goes to the window's message box.
-    setMessagePresenter([this](MsgRec& rec) { form->presentMessage(rec); });
   }
   void TearDown() override {
     form.reset();
-    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 
@@ -106,12 +102,13 @@ TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
   EXPECT_TRUE(f.commandTimerActive());
   EXPECT_EQ(f.commandTimerInterval(), 200);
   EXPECT_EQ(f.windowTitle(), "SC4ROZ - Velmora");
-  // The window is the host the jobs talk to.
+  // The window takes the commands and the caption its jobs' window side sets.
   f.cancelPendingCommand();
-  TheHost().ScheduleCmd(int32_t(Command::Trim));
+  WindowView& view = f;
+  view.schedule(Command::Trim);
   EXPECT_EQ(f.pendingCommand(), Command::Trim);
   EXPECT_TRUE(f.commandTimerActive());
-  TheHost().SetCaptionText(QStringLiteral("SC4ROZ --- Active Folder : Mill"));
+  view.setCaption(QStringLiteral("Mill"));
   EXPECT_EQ(f.windowTitle(), "SC4ROZ --- Active Folder : Mill");
 }
 
@@ -144,7 +141,6 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_EQ(App.WorkPic0, &ui.workViews[0]->canvas());
     EXPECT_EQ(App.WorkPic1, &ui.workViews[1]->canvas());
     EXPECT_EQ(App.WorkPic2, &ui.workViews[2]->canvas());
-    EXPECT_EQ(App.StatusLabel, static_cast<StatusLabelSink*>(ui.statusLine));
     EXPECT_EQ(App.MaxTrimSize, c.MaxTrimSize);
     EXPECT_EQ(App.PropMaxSize, 124);
     EXPECT_EQ(App.ShadowTransp, 10);
@@ -209,7 +205,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   OverlayBox& box = ui.preview->overlayBox;
   box.borderColour = 0x00336699;  // as a pick from the colour strip leaves it
   box.borderStyle = Qt::SolidLine;
-  TheHost().CurSw(QStringLiteral("OFF"));
+  f.setOverlay(OverlayMode::Hide);
   EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
@@ -217,7 +213,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("O N"));
-  TheHost().CurSw(QStringLiteral("RET"));
+  f.setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::SolidLine);
   EXPECT_EQ(box.borderColour, 0x00336699u);
   for (const OverlayLine& l : ui.preview->overlayLines) {
@@ -228,9 +224,9 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  TheHost().CurSw(QStringLiteral("RET"));
+  f.setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
-  TheHost().CurSw(QStringLiteral("TOF"));
+  f.setOverlay(OverlayMode::Hide);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
 }
@@ -258,10 +254,10 @@ TEST_F(MainWindowTest, UnknownOrEmptyCodeRunsNothing) {
   for (int code = 1; code < kCommandCount; ++code) f.setJob(static_cast<Command>(code), [&ran] { ++ran; });
   f.setJob(Command::ChangeOrder, nullptr);
   f.setJob(Command::None, [&ran] { ++ran; });  // no job: not stored
-  // The codes the jobs pass: those outside the table schedule nothing.
+  // Codes outside the table name no command and schedule nothing.
   for (int32_t code : {0, -1, 9, 42, int32_t(Command::ChangeOrder)}) {
     SCOPED_TRACE(code);
-    TheHost().ScheduleCmd(code);
+    f.schedule(commandFromCode(code));
     ASSERT_TRUE(waitUntil([&] { return !f.commandTimerActive(); }));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(f.pendingCommand(), Command::None);
@@ -273,11 +269,11 @@ TEST_F(MainWindowTest, CommandScheduledDuringAJobWaitsUntilItReturns) {
   std::vector<std::string> log;
   f.setJob(Command::Play, [&] {
     log.push_back("play start");
-    TheHost().ScheduleCmd(int32_t(Command::MakeDat));  // e.g. a click while the job yields
+    f.schedule(Command::MakeDat);  // e.g. a click while the job yields
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 600) {  // three timer periods of yielding
-      TheHost().ProcessEvents();
+      f.jobContext().yield();
       QThread::msleep(5);
     }
     log.push_back("play end");
@@ -319,7 +315,7 @@ TEST_F(MainWindowTest, ResizeSnapsBackToTheDesignSize) {
 TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
   struct Case {
     const char* Name;
-    bool SeqDirty;
+    bool SequenceChanged;
     roz::Answer answer;
     bool Asked;
     bool Ends;
@@ -338,7 +334,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     answer = c.answer;
     MainWindow& f = MakeReady();
     f.move(40, 30);
-    App.AnimState.SeqDirty = c.SeqDirty;
+    f.document().sequenceChanged = c.SequenceChanged;
     f.schedule(Command::Trim);  // a pending command is dropped by the close
 
     f.close();
@@ -360,7 +356,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       EXPECT_EQ(App.WorkPic1, nullptr);
     } else {
       // Still fully working: edits kept, reacting, commands run.
-      EXPECT_TRUE(App.AnimState.SeqDirty);
+      EXPECT_TRUE(f.document().sequenceChanged);
       EXPECT_TRUE(App.UiReady);
       EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
       EXPECT_EQ(App.Form1Pos.x, 0);
@@ -375,7 +371,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
 
 TEST_F(MainWindowTest, EndMenuEntryUnloadsLikeTheCloseBox) {
   MainWindow& f = MakeReady();
-  App.AnimState.SeqDirty = true;
+  f.document().sequenceChanged = true;
   Answer(roz::Answer::Cancel);
   ui.endAction->trigger();
   EXPECT_EQ(Asked().size(), 1u);
@@ -410,7 +406,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
     MainWindow& f = MakeReady();
     bool stopSeen = false, stopKept = false, endedInsideJob = false, visibleInJob = false;
     f.setJob(Command::LoadPictures, [&] {
-      TheHost().CmdStt(int32_t(CommandState::Busy));
+      f.setCommandState(CommandState::Busy);
       QTimer::singleShot(30, &f, [&] {
         if (c.ByMenu)
           ui.endAction->trigger();
@@ -420,16 +416,16 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
       QElapsedTimer t;
       t.start();
       while (t.elapsed() < 3000 && !App.AbortFlag) {
-        TheHost().ProcessEvents();
+        f.jobContext().yield();
         QThread::msleep(2);
       }
       stopSeen = App.AbortFlag;
       // A job's own command-state calls do not make it forget the request.
-      TheHost().CmdStt(int32_t(CommandState::BusyNoAbort));
+      f.setCommandState(CommandState::BusyNoAbort);
       stopKept = App.AbortFlag;
       // The job's last steps still run with the window there.
       pumpEvents(250);
-      TheHost().CmdStt(int32_t(CommandState::Idle));
+      f.setCommandState(CommandState::Idle);
       endedInsideJob = quits > 0 || endWorks > 0;
       visibleInJob = f.isVisible();
     });
@@ -449,7 +445,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
 
 TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
   MainWindow& f = MakeReady();
-  App.AnimState.SeqDirty = true;
+  f.document().sequenceChanged = true;
   Answer(roz::Answer::Cancel);
   bool closeRequested = false;
   f.setJob(Command::Play, [&] {
@@ -461,7 +457,7 @@ TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
     QElapsedTimer t;
     t.start();
     while (App.UiReady && t.elapsed() < 3000) {
-      TheHost().ProcessEvents();
+      f.jobContext().yield();
       QThread::msleep(2);
     }
   });
@@ -485,12 +481,12 @@ TEST_F(MainWindowTest, RunBatIsRefusedWhileAJobRuns) {
   for (CommandState mode : {CommandState::Busy, CommandState::BusyNoAbort}) {
     SCOPED_TRACE(int(mode));
     f.setJob(Command::MakeDat, [&] {
-      TheHost().CmdStt(int32_t(mode));
+      f.setCommandState(mode);
       ui.runBatAction->trigger();  // File > Run B.A.T. while the job yields
       ui.loadAction->trigger();
       pumpEvents(300);
       EXPECT_EQ(bats, 0);
-      TheHost().CmdStt(int32_t(CommandState::NothingLoaded));
+      f.setCommandState(CommandState::NothingLoaded);
     });
     f.schedule(Command::MakeDat);
     ASSERT_TRUE(waitUntil([&] { return ui.runBatAction->isEnabled(); }));
@@ -566,7 +562,7 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   };
   ui.optionsButton->click();
   EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
-  EXPECT_TRUE(App.AnimState.OptionsConfirmed);
+  EXPECT_TRUE(form->document().optionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(Asked().empty());
 }
@@ -574,12 +570,9 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
 TEST_F(MainWindowTest, DestroyedWindowLeavesNoDanglingReferences) {
   MakeReady();
   ASSERT_NE(App.PreviewPic, nullptr);
-  Host* windowHost = &TheHost();
   form.reset();
   EXPECT_EQ(App.PreviewPic, nullptr);
   EXPECT_EQ(App.WorkPic2, nullptr);
-  EXPECT_EQ(App.StatusLabel, nullptr);
-  EXPECT_NE(&TheHost(), windowHost);
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "core/host_job_context.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
@@ -24,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/window_view.h"
 #include "answering_modal_runner.h"
 #include "window_call_log.h"
 #include "window_controls.h"
@@ -31,7 +30,6 @@
 #include "package/confirmed_options.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
-#include "mainwindow/exemplar_options_store.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/prop_slots.h"
@@ -61,17 +59,34 @@ struct OptionsAnswer {
   }
 };
 
+// No window yet: what a set's intake, load and trimming ask of one is
+// dropped (the tests below watch the window of Make DAT only).
+class NoWindowView : public WindowView {
+ public:
+  Document& document() override { return document_; }
+  void setCommandState(CommandState) override {}
+  void setPointer(MousePointer) override {}
+  void setCaption(const QString&) override {}
+  void schedule(Command) override {}
+  void repaintStatusLine() override {}
+  void showZoomAndView() override {}
+  void step(FrameStep) override {}
+  void resetPicture(PreviewReset) override {}
+  void setOverlay(OverlayMode) override {}
+  void setOverlayBorders(bool) override {}
+  void selectDayOption() override {}
+  void applyDayNight() override {}
+
+ private:
+  Document document_;
+};
+
 class MakeDatJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
-    exemplarOptions = ExmOptions{};
     qApp->setQuitOnLastWindowClosed(false);
-    setMessagePresenter([this](MsgRec& m) {
-      asked_ << m.title;
-      m.answer = answers_.isEmpty() ? 1 : answers_.takeFirst();
-    });
     App.folders.temp = dir_.path() + "/temp";
     App.folders.roz = dir_.path() + "/ROZ";
     App.folders.plugins = dir_.path() + "/Plugins";
@@ -81,11 +96,11 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    SetHost(nullptr);
-    setMessagePresenter(nullptr);
-    exemplarOptions = ExmOptions{};
     Reset_ProgramState();
   }
+
+  // The options the window's document holds (the window made first).
+  ExmOptions& confirmedOptions() { return form_->document().exemplarOptions; }
 
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
@@ -108,20 +123,26 @@ class MakeDatJobTest : public ::testing::Test {
   void takeIn(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    HostJobContext context;
+    test::RecordingJobContext context;
+    context.answer = [this](Message, const QString&) {
+      return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst());
+    };
+    NoWindowView& view = intakeView_;
+    // As if options had been confirmed for a set shown before.
+    view.document().optionsConfirmed = true;
     IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
     App.set = std::move(taken.set);
     App.MaxTrimSize = taken.trimSize;
-    ASSERT_TRUE(loadActiveSet(&error)) << error.toStdString();
+    ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
     QDir(App.folders.temp).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(App.folders.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
-    ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+    ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
     ASSERT_TRUE(App.set.trimmed);
-    LoadBMP_BMP();
+    loadFrameSet(view, context);
     ASSERT_TRUE(App.AnimState.AnimLoaded);
     asked_.clear();
   }
@@ -175,12 +196,12 @@ class MakeDatJobTest : public ::testing::Test {
   }
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm() {
-    App.groupId = App.set.groupIdText.toUInt(nullptr, 16);
-    App.instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+    form_->document().groupId = App.set.groupIdText.toUInt(nullptr, 16);
+    form_->document().instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
     const ExmOptions chosen =
         test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    exemplarOptions = confirmOptions(chosen, App.set, App.groupId, App.instanceId);
-    App.AnimState.OptionsConfirmed = true;
+    confirmedOptions() = confirmOptions(chosen, App.set, form_->document().groupId, form_->document().instanceId);
+    form_->document().optionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
   // slots and their plane counts are those a plane stage of the same set
@@ -190,19 +211,21 @@ class MakeDatJobTest : public ::testing::Test {
     settings.maxTrimSize = App.MaxTrimSize;
     settings.propMaxSize = App.PropMaxSize;
     test::RecordingJobContext context;
-    PackageBuild build(App.set, exemplarOptions, settings, context);
+    PackageBuild build(App.set, confirmedOptions(), settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
-    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + exemplarOptions.datName), &read);
+    const ExmOptions& options = confirmedOptions();
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), exemplarOptions.slotLines, App.groupId,
-                                               exemplarOptions.showZoom, App.set.frameCount);
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
+                                               form_->document().groupId, options.showZoom, App.set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
 
   QTemporaryDir dir_;
+  NoWindowView intakeView_;  // what takeIn's jobs ask of a window
   std::unique_ptr<MainWindow> form_;
   MainWindowControls ui;
   QStringList asked_;
@@ -220,7 +243,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   takeIn(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(App.set.nightPresent);
-  EXPECT_FALSE(App.AnimState.OptionsConfirmed);  // every load unconfirms them
+  EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
   for (const View& v : App.set.zooms[4].views) {
     EXPECT_GT(v.boundingBox.width, App.PropMaxSize);
     EXPECT_GT(v.boundingBox.height, App.PropMaxSize);
@@ -229,20 +252,20 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // The build opens the options window itself; its OK (defaults: zoom levels
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
-  EXPECT_EQ(makeDat(Make(), [&options] {
+  EXPECT_EQ(makeDat(Make(), [this, &options] {
               options.Arm();
-              ExemplarOptionsDialog dialog;
+              ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), exemplarOptions.datName).title});
-  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), confirmedOptions().datName).title});
+  EXPECT_EQ(confirmedOptions().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
 
   const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
-  ASSERT_EQ(built, QStringList{exemplarOptions.datName});
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
+  ASSERT_EQ(built, QStringList{confirmedOptions().datName});
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -271,7 +294,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -279,9 +302,9 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), exemplarOptions.datName).title});
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_FALSE(App.AnimState.OptionsConfirmed);
+  EXPECT_FALSE(form_->document().optionsConfirmed);
   options.Arm();
   ui.makeDatAction->trigger();
   EXPECT_EQ(options.opened, 2);
@@ -289,7 +312,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   f.cancelPendingCommand();
 
   // Cancel in the window: nothing scheduled.
-  App.AnimState.OptionsConfirmed = false;
+  form_->document().optionsConfirmed = false;
   options.ok = false;
   options.Arm();
   ui.makeDatButton->click();
@@ -304,9 +327,9 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   options.Arm();
   ui.optionsButton->click();  // Options: confirmed, nothing scheduled
   ASSERT_EQ(options.opened, 1);
-  ASSERT_TRUE(App.AnimState.OptionsConfirmed);
+  ASSERT_TRUE(form_->document().optionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  const QString oldName = exemplarOptions.datName;
+  const QString oldName = confirmedOptions().datName;
 
   App.set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
@@ -314,10 +337,10 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(options.opened, 2);
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_NE(exemplarOptions.datName, oldName);
-  EXPECT_EQ(App.instanceId, 0x77770000u);
-  EXPECT_TRUE(optionsReadyForBuild());
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_NE(confirmedOptions().datName, oldName);
+  EXPECT_EQ(form_->document().instanceId, 0x77770000u);
+  EXPECT_TRUE(optionsReadyForBuild(form_->document()));
 
   // The Export menu's Options entry opens the window too.
   f.cancelPendingCommand();
@@ -344,7 +367,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
                                 "CommandState Idle"};
     EXPECT_EQ(calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{buildMessage(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
-                                            fails ? QStringLiteral("The animation has no frames.") : exemplarOptions.datName)
+                                            fails ? QStringLiteral("The animation has no frames.") : confirmedOptions().datName)
                                       .title});
     asked_.clear();
   }
@@ -360,8 +383,8 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
       {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
-      {"numeric ID no longer that of the texts", [] { App.instanceId = 0x66660000; }},
-      {"options not confirmed", [] { App.AnimState.OptionsConfirmed = false; }},
+      {"numeric ID no longer that of the texts", [this] { form_->document().instanceId = 0x66660000; }},
+      {"options not confirmed", [this] { form_->document().optionsConfirmed = false; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -377,7 +400,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     makePictureModel(60, 50, 1);
     Confirm();
     c.change();
-    EXPECT_FALSE(optionsReadyForBuild());
+    EXPECT_FALSE(optionsReadyForBuild(form_->document()));
 
     // The window is closed without OK: nothing is built, nothing is asked.
     int opened = 0;
@@ -396,7 +419,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     EXPECT_EQ(opened, 2);
     QString want;
     ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
-    EXPECT_EQ(exemplarOptions.datName, want);
+    EXPECT_EQ(confirmedOptions().datName, want);
     EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(checkPackage({{0, true}}), QString());
   }

@@ -239,9 +239,13 @@ class PresentTest : public ::testing::Test {
   void SetUp() override {
     window.setGeometry(200, 150, 800, 600);
     window.show();
-    setMessagePresenter([this](MsgRec& rec) { presentMessageBox(rec, parent, runner); });
   }
-  void TearDown() override { setMessagePresenter(nullptr); }
+  // A message of the table shown as the window shows it; the answer pressed.
+  int present(const QString& key, const QString& param) {
+    MsgRec rec = buildMessage(key, param);
+    presentMessageBox(rec, parent, runner);
+    return rec.answer;
+  }
   QWidget window;
   QWidget* parent = &window;
   ModalRunner runner;
@@ -255,7 +259,7 @@ TEST_F(PresentTest, ShowsModallyCentredOverTheMainWindowAndReturnsTheButton) {
     title = box->windowTitle();
     button(*box, 1)->click();  // "Yes"
   });
-  EXPECT_EQ(ShowMsg(QStringLiteral("ConfRunBAT"), QString()), 6);
+  EXPECT_EQ(present(QStringLiteral("ConfRunBAT"), QString()), 6);
   EXPECT_EQ(title, QStringLiteral("[ROZ]:RUN BAT"));
   const QRect w = window.frameGeometry();
   EXPECT_EQ(pos, centredMessageBoxPos(w, QSize(Px(6060), Px(3405))));
@@ -263,13 +267,13 @@ TEST_F(PresentTest, ShowsModallyCentredOverTheMainWindowAndReturnsTheButton) {
 
 TEST_F(PresentTest, ClosingTheBoxReturns99) {
   OnModalBox([](MessageBox* box) { box->close(); });
-  EXPECT_EQ(ShowMsg(QStringLiteral("StopWork"), QString()), 99);
+  EXPECT_EQ(present(QStringLiteral("StopWork"), QString()), 99);
 }
 
 TEST_F(PresentTest, NoParentStillShowsTheBox) {
   parent = nullptr;
   OnModalBox([](MessageBox* box) { button(*box, 0)->click(); });  // "Cancel"
-  EXPECT_EQ(ShowMsg(QStringLiteral("Frm_RST"), QString()), 2);
+  EXPECT_EQ(present(QStringLiteral("Frm_RST"), QString()), 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main window's preview controls: zoom and view, the display options and
 // their menu entries, the frame steps, the play loop, the overlay switch, the
-// sliders and the host operations the loads call.
+// sliders and the window operations the loads call.
 #include "mainwindow/preview_panel.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "core/host.h"
 #include "core/messages.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
@@ -51,12 +50,10 @@ class PreviewPanelTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    setMessagePresenter([](MsgRec& rec) { rec.answer = 1; });
   }
   void TearDown() override {
     if (form) form->cancelPendingCommand();
     form.reset();
-    setMessagePresenter(nullptr);
     Reset_ProgramState();
   }
 
@@ -75,7 +72,7 @@ class PreviewPanelTest : public ::testing::Test {
   }
 
   QRgb Shown() const { return ui.preview->canvas().Image().pixel(128, 128); }
-  QString Status() const { return ui.statusLine->Caption(); }
+  QString Status() const { return ui.statusLine->caption(); }
 
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
@@ -105,7 +102,7 @@ TEST_F(PreviewPanelTest, SetZoomShowsTheChosenZoomAndView) {
     EXPECT_EQ(ui.frameRange->text(), "1-003");
     EXPECT_EQ(ui.frameCounter->text(), "002");
     EXPECT_EQ(Status(), c.Status);
-    EXPECT_EQ(ui.statusLine->BackColor(), 0x80FF80u);
+    EXPECT_EQ(ui.statusLine->backColour(), 0x80FF80u);
     EXPECT_EQ(Shown(), DayColour(c.zoom, c.view, 1));
     ASSERT_EQ(ui.infoList->count(), 9);
     EXPECT_EQ(ui.infoList->item(0)->text(), QStringLiteral("Zoom:%1").arg(c.zoom + 1));
@@ -128,7 +125,7 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Shown(), DayColour(0, 3, 0));
   f.preview().step(FrameStep::Next);
   EXPECT_EQ(App.CurFrame, 0);
-  TheHost().Command3_Click(4);
+  f.step(FrameStep::Last);
   EXPECT_EQ(App.CurFrame, 0);
 
   ui.viewOptions[0]->setChecked(true);  // zoom 2, view E is there
@@ -246,11 +243,6 @@ TEST_F(PreviewPanelTest, FrameStepsWrapAroundThreeFrames) {
     EXPECT_EQ(ui.frameCounter->text(), frameCounterText(c.Expected + 1));
     EXPECT_EQ(Shown(), DayColour(0, 0, c.Expected));
   }
-  // Unknown buttons move and draw nothing.
-  App.CurFrame = 1;
-  TheHost().Command3_Click(7);
-  EXPECT_EQ(App.CurFrame, 1);
-  EXPECT_EQ(Shown(), DayColour(0, 0, 2));
 }
 
 // Plays with the fastest speed and records what each yield sees.
@@ -466,29 +458,30 @@ TEST_F(PreviewPanelTest, PreviewResets) {
   EXPECT_EQ(ui.preview->pos(), QPoint(0, 0));
 }
 
-TEST_F(PreviewPanelTest, HostOperationsReachTheWindow) {
+TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   MainWindow& f = Loaded();
-  Host& host = TheHost();
+  WindowView& view = f;
+  JobContext& context = f.jobContext();
 
   // A finished load: the day display, the overlay on, the first frame.
   ui.dayNightOptions[1]->setChecked(true);
   ASSERT_TRUE(f.preview().displayFlags() & kDisplayNight);
-  host.CurSw(QStringLiteral("TOF"));
+  view.setOverlay(OverlayMode::Hide);
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
   App.CurFrame = 2;
 
-  host.SetOverlayBorders(true);
-  host.CurSw(QStringLiteral("RET"));
-  host.SelectDayOption();
+  view.setOverlayBorders(true);
+  view.setOverlay(OverlayMode::FollowSwitch);
+  view.selectDayOption();
   EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
   EXPECT_TRUE(f.preview().displayFlags() & kDisplayNight);  // the handler did not run
   App.UiReady = false;
-  host.Option3_Click(0);
+  view.applyDayNight();
   App.UiReady = true;
   EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
   EXPECT_TRUE(ui.showActions[0]->isChecked());
-  host.Set_Zoom();
-  host.Command3_Click(3);
+  view.showZoomAndView();
+  view.step(FrameStep::First);
 
   EXPECT_EQ(ui.overlaySwitch->text(), "O N");
   EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::SolidLine);
@@ -501,25 +494,25 @@ TEST_F(PreviewPanelTest, HostOperationsReachTheWindow) {
 
   // Without the caption the switch keeps what it shows.
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  host.SetOverlayBorders(false);
+  view.setOverlayBorders(false);
   EXPECT_EQ(ui.overlaySwitch->text(), "OFF");
 
-  host.Pic1Reset(0);
+  view.resetPicture(PreviewReset::Empty);
   EXPECT_EQ(Shown(), qRgb(0, 0, 0));
 
   // The buttons that mark the zoom and view at work.
-  host.SetZoomButtonColor(2, kColorLoading);
-  host.SetViewButtonColor(3, kColorTrimming);
+  context.markZoom(2, WorkMark::Loading);
+  context.markView(3, WorkMark::Trimming);
   EXPECT_TRUE(ui.zoomOptions[2]->autoFillBackground());
   EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), colourFromVb(kColorLoading));
   EXPECT_EQ(ui.viewOptions[3]->palette().color(QPalette::Window), colourFromVb(kColorTrimming));
-  host.SetZoomButtonColor(2, kColorButtonFace);
-  host.SetViewButtonColor(3, kColorButtonFace);
+  context.markZoom(2, WorkMark::None);
+  context.markView(3, WorkMark::None);
   EXPECT_FALSE(ui.zoomOptions[2]->autoFillBackground());
   EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window),
             ui.zoomOptions[0]->palette().color(QPalette::Window));
-  host.SetZoomButtonColor(9, kColorLoading);  // no such button: nothing
-  host.SetViewButtonColor(-1, kColorLoading);
+  context.markZoom(9, WorkMark::Loading);  // no such button: nothing
+  context.markView(-1, WorkMark::Loading);
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   ASSERT_GE(before[0].views[0].boundingBox.right, width(0));
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("notes"))));
   WriteFile(QStringLiteral("notes/keep.txt"), "kept");
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
 
-  ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+  ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
 
   EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Trim and Save")});
   const QStringList files = QDir(FramePath()).entryList(QDir::Files);
@@ -151,7 +151,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   }
 
   EXPECT_TRUE(App.set.trimmed);
-  EXPECT_FALSE(App.AnimState.SeqDirty);
+  EXPECT_FALSE(window().document().sequenceChanged);
 
   // What the window was shown.
   EXPECT_TRUE(label_.captions.contains(
@@ -165,20 +165,20 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     at = label_.captions.indexOf(text, at);
     EXPECT_GE(at, 0) << text.toStdString();
   }
-  EXPECT_GE(host_.yields, 220);
+  EXPECT_GE(window().yields, 220);
   QStringList zoomColours, viewColours;
   for (int z = 0; z < 5; ++z) {
     zoomColours << QStringLiteral("Zoom %1 ff00").arg(z) << QStringLiteral("Zoom %1 8000000f").arg(z);
     for (int v = 0; v < 4; ++v)
       viewColours << QStringLiteral("View %1 ff00").arg(v) << QStringLiteral("View %1 8000000f").arg(v);
   }
-  EXPECT_EQ(host_.Only(QStringLiteral("Zoom ")), zoomColours);
-  EXPECT_EQ(host_.Only(QStringLiteral("View ")), viewColours);
-  EXPECT_EQ(host_.Only(QStringLiteral("CmdStt")), QStringList{QStringLiteral("CmdStt 2")});
-  EXPECT_EQ(host_.log.first(), QStringLiteral("Pointer 1"));
-  EXPECT_TRUE(host_.log.contains(QStringLiteral("Pic1Reset 0")));
-  EXPECT_EQ(host_.log.last(), QStringLiteral("Schedule 3"));
-  EXPECT_EQ(host_.pointer, MousePointer::Default);
+  EXPECT_EQ(window().only(QStringLiteral("Zoom ")), zoomColours);
+  EXPECT_EQ(window().only(QStringLiteral("View ")), viewColours);
+  EXPECT_EQ(window().only(QStringLiteral("CommandState")), QStringList{QStringLiteral("CommandState BusyNoAbort")});
+  EXPECT_EQ(window().log.first(), QStringLiteral("Pointer Hourglass"));
+  EXPECT_TRUE(window().log.contains(QStringLiteral("Reset Empty")));
+  EXPECT_EQ(window().log.last(), QStringLiteral("Schedule 3"));
+  EXPECT_EQ(window().pointer, MousePointer::Default);
 
   // Anim.inf as written, then the scheduled reload.
   App.set.pics.clear();
@@ -186,8 +186,8 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_TRUE(App.set.trimmed);
   EXPECT_EQ(App.set.picCount, 220);
   EXPECT_EQ(App.set.frameCount, 10);
-  EXPECT_TRUE(App.AnimState.LoadMode.isEmpty());
-  LoadBMP();
+  EXPECT_TRUE(window().document().loadMode.isEmpty());
+  runLoadCommand(window(), window());
   ASSERT_TRUE(App.AnimState.AnimLoaded);
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v) {
@@ -215,20 +215,20 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 // Any answer but Yes leaves everything as it was, on disk and in memory.
 TEST_F(TrimTest, DecliningChangesNothing) {
   LoadSet(2, false);
-  App.AnimState.SeqDirty = true;
+  window().document().sequenceChanged = true;
   const auto disk = Snapshot(root_.path());
   const QVector<ZoomLevel> zooms = App.set.zooms;
   const QVector<PictureRecord> pics = App.set.pics;
   for (int answer : {1, 2, 7, 99}) {
     SCOPED_TRACE(answer);
     answer_ = answer;
-    EXPECT_EQ(runTrimming(), TrimJobEnd::Declined);
+    EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Declined);
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_TRUE(App.set.zooms == zooms);
     EXPECT_TRUE(App.set.pics == pics);
     EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
-    EXPECT_TRUE(host_.log.isEmpty());
+    EXPECT_TRUE(window().document().sequenceChanged);
+    EXPECT_TRUE(window().log.isEmpty());
   }
 }
 
@@ -247,13 +247,13 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        [](TrimTest& t, const QString& staging) {
          const QString name = frameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA,
                                             QStringLiteral("00"));
-         t.host_.onYield = [staging, name](int) {
+         t.window().onYield = [staging, name](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
          };
        }},
       {"a folder where Anim.inf goes", "cannot write Anim.inf",
        [](TrimTest& t, const QString& staging) {
-         t.host_.onYield = [staging](int) {
+         t.window().onYield = [staging](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(QStringLiteral("Anim.inf")));
          };
        }},
@@ -276,15 +276,15 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     SCOPED_TRACE(c.name);
     SetUp();
     LoadSet(2, true);
-    App.AnimState.SeqDirty = true;
+    window().document().sequenceChanged = true;
     const auto disk = Snapshot(FramePath());
     const QVector<ZoomLevel> zooms = App.set.zooms;
     const QVector<PictureRecord> pics = App.set.pics;
     const int32_t picCount = App.set.picCount;
     c.arrange(*this, trimStagingFolder(App.set, App.folders));
 
-    EXPECT_EQ(runTrimming(), TrimJobEnd::Failed);
-    host_.onYield = nullptr;
+    EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
+    window().onYield = nullptr;
     clearFileFaults();
 
     EXPECT_EQ(Snapshot(FramePath()), disk);
@@ -297,15 +297,15 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_TRUE(App.set.pics == pics);
     EXPECT_EQ(App.set.picCount, picCount);
     EXPECT_FALSE(App.set.trimmed);
-    EXPECT_TRUE(App.AnimState.SeqDirty);
+    EXPECT_TRUE(window().document().sequenceChanged);
     EXPECT_EQ(label_.colour, kErrorColour);
     EXPECT_TRUE(label_.caption.startsWith(QLatin1String(kTrimFailText))) << label_.caption.toStdString();
     EXPECT_TRUE(label_.caption.contains(QLatin1String(c.reason))) << label_.caption.toStdString();
-    EXPECT_GE(host_.beeps, 1);
-    EXPECT_TRUE(host_.Only(QStringLiteral("Schedule")).isEmpty());
-    EXPECT_EQ(host_.Only(QStringLiteral("CmdStt")).last(), QStringLiteral("CmdStt 1"));
-    EXPECT_TRUE(host_.log.contains(QStringLiteral("Set_Zoom")));
-    EXPECT_EQ(host_.pointer, MousePointer::Default);
+    EXPECT_GE(window().beeps, 1);
+    EXPECT_TRUE(window().only(QStringLiteral("Schedule")).isEmpty());
+    EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
+    EXPECT_TRUE(window().log.contains(QStringLiteral("ZoomAndView")));
+    EXPECT_EQ(window().pointer, MousePointer::Default);
   }
 }
 
@@ -317,12 +317,12 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   const QVector<ZoomLevel> before = App.set.zooms;
   App.set.folder = FramePath() + QLatin1Char('/');
   injectFileFault(FileOp::Rename, trimStagingFolder(App.set, App.folders));
-  ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+  ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   clearFileFaults();
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 3 * 2 + 1);
   ExpectFilesHoldTheirFrames(before);
   EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-  EXPECT_EQ(host_.log.last(), QStringLiteral("Schedule 3"));
+  EXPECT_EQ(window().log.last(), QStringLiteral("Schedule 3"));
   EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("Tower")});
 }
@@ -345,7 +345,7 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   view.frames[4] = original[1];                              // frame 1 repeated
   const QVector<ZoomLevel> before = App.set.zooms;
 
-  ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+  ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   ExpectFilesHoldTheirFrames(before);
 
   const int first = (z * 4 + v) * 6;
@@ -375,7 +375,7 @@ TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   b.x = -2;
   b.width = 7;
   const QVector<ZoomLevel> before = App.set.zooms;
-  ASSERT_EQ(runTrimming(), TrimJobEnd::Done);
+  ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   ExpectFilesHoldTheirFrames(before);
   const int k = 1 * 2;  // zoom 0, view 1, frame 0
   const QByteArray bytes = ReadAll(Path(App.set.pics.at(k).dayNames[0]));

@@ -1,64 +1,117 @@
 #pragma once
 // The synthetic frame set of tests/framesets/frame_set_fixture.h under a fake
-// window: a Host, a status label and a message answer that record what the
-// window's jobs show.
+// window: a fake window (its calls and its job context), a status label and a
+// message answer that record what the window's jobs show.
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/app_state.h"
 #include "core/canvas.h"
-#include "core/host.h"
 #include "core/messages.h"
+#include "core/status.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/load_jobs.h"
+#include "mainwindow/window_view.h"
+#include "mainwindow/window_job_context.h"
+#include "window_call_log.h"
 
 namespace roz {
 
 namespace frame_set_fixture {
 
-// Everything a job shows the window, in order.
-class FakeHost : public Host {
+// The status line as the fake window keeps it; with log set, every caption
+// ("Status <text>") and look ("Colour <hex>") also goes into that list, so
+// that texts and window calls come in one order.
+struct FakeLabel {
+  void setCaption(const QString& text) {
+    caption = text;
+    captions << text;
+    if (log) *log << QStringLiteral("Status ") + text;
+  }
+  void setBackColor(uint32_t c) {
+    colour = c;
+    if (log) *log << QStringLiteral("Colour %1").arg(c, 0, 16);
+  }
+  QString caption;
+  QStringList captions;
+  uint32_t colour = 0;
+  int refreshes = 0;
+  QStringList* log = nullptr;
+};
+
+// The window of a job: its window calls and its job context, everything
+// recorded in order: "CommandState <state>", "Pointer <pointer>",
+// "Caption <caption>", "Schedule <code>", "ZoomAndView", "Step <step>",
+// "Reset <Empty|Splash>", "Overlay <mode>", "Borders <0|1>", "SelectDay",
+// "DayNight UiReady <0|1>", "Zoom <z> <colour>", "View <v> <colour>". The
+// status line goes to its label, the questions' titles to asked.
+class FakeWindow : public WindowView, public JobContext {
  public:
-  void ProcessEvents() override {
+  FakeWindow(FakeLabel& label, Canvas& preview, QStringList& asked, int& answer)
+      : label_(label), preview_(preview), asked_(asked), answer_(answer) {}
+
+  // ---- The window side ----
+  Document& document() override { return document_; }
+  void setCommandState(CommandState state) override {
+    log << QStringLiteral("CommandState ") + test::commandStateName(state);
+    App.AbortFlag = false;
+  }
+  void setPointer(MousePointer p) override {
+    pointer = p;
+    log << QStringLiteral("Pointer ") + test::pointerName(p);
+  }
+  void setCaption(const QString& folderName) override {
+    caption = captionFor(folderName);
+    log << QStringLiteral("Caption ") + caption;
+  }
+  void schedule(Command command) override { log << QStringLiteral("Schedule %1").arg(int32_t(command)); }
+  void repaintStatusLine() override { ++label_.refreshes; }
+  void showZoomAndView() override { log << QStringLiteral("ZoomAndView"); }
+  void step(FrameStep s) override { log << QStringLiteral("Step ") + test::frameStepName(s); }
+  void resetPicture(PreviewReset r) override {
+    log << (r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
+  }
+  void setOverlay(OverlayMode m) override { log << QStringLiteral("Overlay ") + test::overlayModeName(m); }
+  void setOverlayBorders(bool setCaption) override {
+    log << QStringLiteral("Borders %1").arg(setCaption ? 1 : 0);
+  }
+  void selectDayOption() override { log << QStringLiteral("SelectDay"); }
+  void applyDayNight() override { log << QStringLiteral("DayNight UiReady %1").arg(App.UiReady ? 1 : 0); }
+
+  // ---- The job context ----
+  void yield() override {
     ++yields;
     if (onYield) onYield(yields);
   }
-  void Beep() override { ++beeps; }
-  void SetMousePointer(MousePointer p) override {
-    pointer = p;
-    log << QStringLiteral("Pointer %1").arg(static_cast<int>(p));
+  bool stopRequested() const override { return App.AbortFlag; }
+  void requestStop() override { App.AbortFlag = true; }
+  void setStatus(StatusState state, const QString& text) override {
+    label_.setBackColor(statusLook(state).colour);
+    if (text != QLatin1String("=")) label_.setCaption(statusCaptionAfter(state, text, label_.caption));
+    if (state == StatusState::Error) ++beeps;
   }
-  void SetCaptionText(const QString& text) override {
-    caption = text;
-    log << QStringLiteral("Caption ") + text;
+  void clearStatusText() override { label_.setCaption(QString()); }
+  QString statusText() const override { return label_.caption; }
+  void markZoom(int32_t zoom, WorkMark mark) override {
+    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(workMarkColour(mark), 0, 16);
   }
-  void CmdStt(int32_t mode) override {
-    log << QStringLiteral("CmdStt %1").arg(mode);
-    App.AbortFlag = false;
+  void markView(int32_t view, WorkMark mark) override {
+    log << QStringLiteral("View %1 %2").arg(view).arg(workMarkColour(mark), 0, 16);
   }
-  void ScheduleCmd(int32_t code) override { log << QStringLiteral("Schedule %1").arg(code); }
-  void Set_Zoom() override { log << QStringLiteral("Set_Zoom"); }
-  void Pic1Reset(int32_t mode) override { log << QStringLiteral("Pic1Reset %1").arg(mode); }
-  void CurSw(const QString& code) override { log << QStringLiteral("CurSw ") + code; }
-  void Command3_Click(int32_t index) override { log << QStringLiteral("Command3_Click %1").arg(index); }
-  void Option3_Click(int32_t index) override {
-    log << QStringLiteral("Option3_Click %1 UiReady %2").arg(index).arg(App.UiReady ? 1 : 0);
+  Answer ask(Message message, const QString& param) override {
+    asked_ << buildMessage(messageKey(message), param).title;
+    return static_cast<Answer>(answer_);
   }
-  void SelectDayOption() override { log << QStringLiteral("SelectDayOption"); }
-  void SetOverlayBorders(bool setCaption) override {
-    log << QStringLiteral("SetOverlayBorders %1").arg(setCaption ? 1 : 0);
-  }
-  void SetZoomButtonColor(int32_t zoom, uint32_t c) override {
-    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(c, 0, 16);
-  }
-  void SetViewButtonColor(int32_t view, uint32_t c) override {
-    log << QStringLiteral("View %1 %2").arg(view).arg(c, 0, 16);
+  void showPicture(const QImage& picture) override {
+    preview_.setPicture(picture);
+    preview_.Refresh();
   }
 
   // The entries of the log that start with prefix.
-  QStringList Only(const QString& prefix) const {
+  QStringList only(const QString& prefix) const {
     QStringList out;
     for (const QString& l : log)
       if (l.startsWith(prefix)) out << l;
@@ -71,21 +124,13 @@ class FakeHost : public Host {
   MousePointer pointer = MousePointer::Default;
   QString caption;
   QStringList log;
-};
 
-class FakeLabel : public StatusLabelSink {
- public:
-  void SetCaption(const QString& text) override {
-    caption = text;
-    captions << text;
-  }
-  QString Caption() const override { return caption; }
-  void SetBackColor(uint32_t c) override { colour = c; }
-  void Refresh() override { ++refreshes; }
-  QString caption;
-  QStringList captions;
-  uint32_t colour = 0;
-  int refreshes = 0;
+ private:
+  Document document_;
+  FakeLabel& label_;
+  Canvas& preview_;
+  QStringList& asked_;
+  int& answer_;
 };
 
 // Status line colours of the four states.
@@ -103,22 +148,14 @@ class WindowFrameSetTest : public FrameSetTest {
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
-    App.StatusLabel = &label_;
     App.UiReady = true;
     // Cases of a table call SetUp again: each starts with a fresh window.
-    host_ = FakeHost();
     label_ = FakeLabel();
-    SetHost(&host_);
+    window_ = std::make_unique<FakeWindow>(label_, preview_, asked_, answer_);
     answer_ = 6;
     asked_.clear();
-    setMessagePresenter([this](MsgRec& rec) {
-      asked_ << rec.title;
-      rec.answer = answer_;
-    });
   }
   void TearDown() override {
-    setMessagePresenter(nullptr);
-    SetHost(nullptr);
     FrameSetTest::TearDown();
     Reset_ProgramState();
   }
@@ -137,15 +174,17 @@ class WindowFrameSetTest : public FrameSetTest {
     WriteSet(frameCount, night);
     App.set.pics.clear();
     ASSERT_TRUE(readActiveSet(App.set.folder));
-    ASSERT_TRUE(loadActiveSet());
+    ASSERT_TRUE(loadActiveSet(window(), window()));
     App.AnimState.AnimLoaded = true;
-    host_.log.clear();
+    window().log.clear();
     label_.captions.clear();
   }
 
+  FakeWindow& window() const { return *window_; }
+
   Canvas work1_;
   FakeLabel label_;
-  FakeHost host_;
+  std::unique_ptr<FakeWindow> window_;
   int answer_ = 6;
   QStringList asked_;
 };

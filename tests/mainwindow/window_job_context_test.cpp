@@ -57,15 +57,18 @@ TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
       // "=" changes only the look.
       {StatusState::Error, "kept", "=", "kept", 0x000000FF, 1},
       {StatusState::GoingOn, "kept", "=", "kept", 0x00C0FFC0, 0},
+      {StatusState::Ready, "kept", "=", "kept", 0x0080FF80, 0},
+      {StatusState::NotReady, "x", "Loading", "Loading", 0x0000FFFF, 0},
+      {StatusState::Error, "x", "Disk full", "Disk full", 0x000000FF, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    ui.statusLine->SetCaption(QLatin1String(c.before));
+    ui.statusLine->setCaption(QLatin1String(c.before));
     const int beepsBefore = beeps();
     context().setStatus(c.state, QLatin1String(c.text));
-    EXPECT_EQ(ui.statusLine->Caption(), QLatin1String(c.caption));
+    EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.caption));
     EXPECT_EQ(context().statusText(), QLatin1String(c.caption));
-    EXPECT_EQ(ui.statusLine->BackColor(), c.colour);
+    EXPECT_EQ(ui.statusLine->backColour(), c.colour);
     EXPECT_EQ(beeps() - beepsBefore, c.beeps);
   }
 }
@@ -73,14 +76,14 @@ TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
 TEST_F(WindowJobContextTest, ClearingTheStatusTextKeepsItsLook) {
   context().setStatus(StatusState::Error, QStringLiteral("Failed"));
   context().clearStatusText();
-  EXPECT_EQ(ui.statusLine->Caption(), QString());
-  EXPECT_EQ(ui.statusLine->BackColor(), 0x000000FFu);
+  EXPECT_EQ(ui.statusLine->caption(), QString());
+  EXPECT_EQ(ui.statusLine->backColour(), 0x000000FFu);
   // A progress text shows in the "Going ON" look, an empty one clears it.
   setProgressText(context(), QStringLiteral("Loading"));
-  EXPECT_EQ(ui.statusLine->Caption(), QStringLiteral("Loading"));
-  EXPECT_EQ(ui.statusLine->BackColor(), 0x00C0FFC0u);
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Loading"));
+  EXPECT_EQ(ui.statusLine->backColour(), 0x00C0FFC0u);
   setProgressText(context(), QString());
-  EXPECT_EQ(ui.statusLine->Caption(), QString());
+  EXPECT_EQ(ui.statusLine->caption(), QString());
 }
 
 TEST_F(WindowJobContextTest, StopLastsUntilTheCommandStateChanges) {

@@ -1,5 +1,5 @@
 // The pieces the main window is built from: the status line, the picture
-// boxes and the host the jobs talk to.
+// boxes and the window as its jobs' window side and context see it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,12 +11,10 @@
 #include <memory>
 
 #include "core/app_state.h"
-#include "core/host.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
-#include "mainwindow/window_host.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -25,9 +23,9 @@ namespace {
 
 TEST(StatusLabelTest, CaptionAndToolkitColour) {
   StatusLabel label;
-  StatusLabelSink& sink = label;
-  sink.SetCaption(QStringLiteral("Going ON"));
-  EXPECT_EQ(sink.Caption(), "Going ON");
+  StatusLabel& line = label;
+  line.setCaption(QStringLiteral("Going ON"));
+  EXPECT_EQ(line.caption(), "Going ON");
   EXPECT_EQ(label.text(), "Going ON");
   struct Case {
     uint32_t Vb;
@@ -41,12 +39,12 @@ TEST(StatusLabelTest, CaptionAndToolkitColour) {
       {0xFF102030, QColor(0x30, 0x20, 0x10)},  // the top byte is not a colour
   };
   for (const Case& c : cases) {
-    sink.SetBackColor(c.Vb);
+    line.setBackColour(c.Vb);
     EXPECT_EQ(label.palette().color(QPalette::Window), c.Rgb) << std::hex << c.Vb;
-    EXPECT_EQ(label.BackColor(), c.Vb & 0xFFFFFFu);
+    EXPECT_EQ(label.backColour(), c.Vb & 0xFFFFFFu);
     EXPECT_TRUE(label.autoFillBackground());
   }
-  sink.Refresh();  // hidden: nothing to paint, must not fail
+  line.repaintNow();  // hidden: nothing to paint, must not fail
 }
 
 TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
@@ -84,7 +82,7 @@ TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
   EXPECT_EQ(img.pixel(10, 15), qRgb(0, 0, 0));
 }
 
-class WindowHostTest : public ::testing::Test {
+class WindowViewTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset_ProgramState(); }
   void TearDown() override {
@@ -93,27 +91,27 @@ class WindowHostTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowHostTest, ForwardsToTheWindow) {
+TEST_F(WindowViewTest, ForwardsToTheWindow) {
   MainWindow form;
-  Host& host = TheHost();  // the window installed itself
+  WindowView& view = form;
   form.cancelPendingCommand();
   const MainWindowControls ui = test::findControls(form);
 
-  host.ScheduleCmd(int32_t(Command::MakeDat));
+  view.schedule(Command::MakeDat);
   EXPECT_EQ(form.pendingCommand(), Command::MakeDat);
   EXPECT_TRUE(form.commandTimerActive());
 
-  host.CmdStt(int32_t(CommandState::Busy));
+  view.setCommandState(CommandState::Busy);
   EXPECT_FALSE(ui.abortButton->isHidden());
-  host.CmdStt(int32_t(CommandState::NothingLoaded));
+  view.setCommandState(CommandState::NothingLoaded);
   EXPECT_TRUE(ui.abortButton->isHidden());
 
-  host.SetCaptionText(QStringLiteral("SC4ROZ - Velmora"));
+  view.setCaption(QString());
   EXPECT_EQ(form.windowTitle(), "SC4ROZ - Velmora");
 
   bool posted = false;
   QTimer::singleShot(0, &form, [&posted] { posted = true; });
-  host.ProcessEvents();
+  form.jobContext().yield();
   EXPECT_TRUE(posted);
 }
 

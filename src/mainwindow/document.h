@@ -1,0 +1,39 @@
+#pragma once
+// What the main window works on, owned by the window: so far the exemplar
+// options last given in the Exemplar Options window (empty until the first
+// OK), from which Make DAT builds, whether they stand confirmed for the set
+// shown, the numeric IDs they were made for, the second set of a merge or
+// connect, what the next load command does and whether the sequence was
+// edited. The set shown, the current zoom, view and frame, the trimming size
+// and the other state flags still live in the program state App until they
+// move here too.
+#include <QString>
+#include <cstdint>
+
+#include "core/frame_set.h"
+#include "package/exm_options.h"
+
+namespace roz {
+
+struct Document {
+  ExmOptions exemplarOptions;
+  // Set by the window's OK; every load, BAT run and declined Make DAT
+  // question clears it.
+  bool optionsConfirmed = false;
+  // The numeric IDs, taken from the set's two texts only when the Exemplar
+  // Options window opens; a build that does not open it uses those of its
+  // last opening.
+  uint32_t groupId = 0;
+  uint32_t instanceId = 0;
+  // The set to be merged into the one shown or connected after it (only its
+  // folder is named while merging and connecting are not available).
+  FrameSet other;
+  // What the next load command does: "" or "LOAD", "MERGE", "SHADOW" or
+  // "CONNECT".
+  QString loadMode;
+  // The sequence was edited since it was loaded or trimmed: the trimming size
+  // stays as it is, and closing or a BAT run asks first.
+  bool sequenceChanged = false;
+};
+
+}  // namespace roz

@@ -1,0 +1,169 @@
+// The BAT run that fails: a spoilt export, a set that cannot be written or
+// moved in, gmax closed without an export, a launcher that cannot start. Each
+// leaves the earlier set as it was and nothing behind.
+#include <gtest/gtest.h>
+
+#include "bat_run_fixture.h"
+
+namespace roz {
+
+namespace {
+
+using namespace bat_run_fixture;
+
+TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.frameCount = 2;
+  prepareEarlierSet(earlierSpec);
+
+  struct Case {
+    const char* what;
+    std::function<void(const QString& temp)> spoil;
+    const char* status;
+    bool setError;  // "TGAsetError" shown
+  };
+  const auto removeAll = [](const QString& temp, const QString& pattern) {
+    for (const QString& name : QDir(temp).entryList({pattern}, QDir::Files)) QFile::remove(temp + '/' + name);
+  };
+  const Case cases[] = {
+      {"no export marker", [&](const QString& t) { removeAll(t, QStringLiteral("EXPEND*.gmax")); },
+       "BAT-Files are not complete", false},
+      {"no model package", [&](const QString& t) { removeAll(t, QStringLiteral("*.SC4Model")); },
+       "BAT-Files are not complete", false},
+      {"a broken render",
+       [](const QString& t) {
+         ASSERT_TRUE(writeFile(t + QStringLiteral("/Render00_000001_Day___Z3W.TGA"), QByteArray(300, '\x5A')));
+       },
+       "BAT-Files are not complete", false},
+      {"a render name outside the pattern",
+       [](const QString& t) { ASSERT_TRUE(writeFile(t + QStringLiteral("/Render00_000001_Day___Z9W.TGA"), "x")); },
+       "BAT-Files are not complete", false},
+      {"a view missing from one frame",
+       [&](const QString& t) { removeAll(t, QStringLiteral("Render*_000001_*_Z3W.TGA")); },
+       "TGA-Files are not complete", true},
+      {"no centre marker set", [&](const QString& t) { removeAll(t, QStringLiteral("Render*_CGF___*.TGA")); },
+       "TGA-Files are not complete", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeExportSpec spec = earlierSpec;
+    spec.seed = 5;  // other pictures than the earlier set's
+    QString error;
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    c.spoil(App.folders.temp);
+    // The options of the set loaded before need confirming again once an
+    // intake has started.
+    form->document().optionsConfirmed = true;
+    App.DevMode = true;
+    runThroughTimer();
+    EXPECT_FALSE(form->document().optionsConfirmed);
+
+    EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.status));
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
+    EXPECT_EQ(asked.contains(QStringLiteral("[ROZ]:Files Not Enough")), c.setError) << asked.join(", ").toStdString();
+    expectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.frameCount = 1;
+  prepareEarlierSet(earlierSpec);
+  const QString movedRoz = App.folders.roz + QStringLiteral(" moved");
+
+  struct Case {
+    const char* what;
+    std::function<void()> fault;  // done once the set is checked
+    QString kept;                 // where the earlier set is afterwards
+  };
+  const Case cases[] = {
+      {"Anim.inf cannot be written",
+       [&] {
+         // The staging folder the intake builds the set in.
+         const QString staging = App.folders.temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(frameFolder()).fileName();
+         ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
+       },
+       frameFolder()},
+      {"the work folder went away",
+       [&] { ASSERT_TRUE(QDir().rename(App.folders.roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeExportSpec spec = earlierSpec;
+    spec.seed = 3;
+    QString error;
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    status->onCaption = [&](const QString& text) {
+      if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
+    };
+    App.DevMode = true;
+    runThroughTimer();
+    status->onCaption = nullptr;
+
+    EXPECT_TRUE(status->showed(QStringLiteral("Confirming BMP-Files")));
+    EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete"));
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
+    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
+    EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
+    expectCleanedUp();
+  }
+  EXPECT_FALSE(QFileInfo::exists(App.folders.roz)) << "the run made a work folder of its own";
+}
+
+TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.frameCount = 1;
+  prepareEarlierSet(earlierSpec);
+  QString error;
+  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
+  // The stand-in exports into its own BAT folder; this run looks elsewhere.
+  App.folders.temp = root.filePath(QStringLiteral("other temp"));
+  ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+  runThroughTimer();
+
+  EXPECT_TRUE(status->showed(QStringLiteral("Waiting for gmax closed")));
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BAT-Files are not complete"));
+  EXPECT_EQ(ui.statusLine->backColour(), kColorError);
+  expectNothingLoadedAndEarlierSetKept();
+}
+
+TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.frameCount = 1;
+  prepareEarlierSet(earlierSpec);
+  const QString launcher = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;  // part of the status text
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "does not exist"},
+      {"random bytes", [&] { ASSERT_TRUE(writeFile(launcher, QByteArray::fromHex("8d1f33c07e9a0b42aa55"))); },
+       "neither a Windows program"},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(launcher)); }, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(launcher);
+    QDir(launcher).removeRecursively();
+    c.make();
+    ASSERT_TRUE(writeFile(App.folders.temp + QStringLiteral("/left over.txt"), "x"));
+    const int beeps = status->beeps;
+    runThroughTimer();
+
+    const QString caption = ui.statusLine->caption();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("B.A.T. cannot be started --- "))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QLatin1String(c.reason))) << caption.toStdString();
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
+    EXPECT_GT(status->beeps, beeps);
+    EXPECT_FALSE(status->showed(QStringLiteral("ABORTED : BAT Exporting is canceled")));
+    expectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+}  // namespace
+
+}  // namespace roz

@@ -1,0 +1,325 @@
+#pragma once
+// The BAT run in a real main window, over a recording view and job context:
+// the stand-in BAT as the launcher, a temp and work folder of the test's own,
+// and what the run showed, in order.
+#include "mainwindow/bat_run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/env_guard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "core/status.h"
+#include "fakebat/fake_export.h"
+#include "fakebat/fake_launcher.h"
+#include "mainwindow/command_state.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/status_label.h"
+#include "answering_modal_runner.h"
+#include "job_sequence.h"
+#include "mainwindow/window_view.h"
+#include "window_call_log.h"
+#include "window_controls.h"
+#include "support/wait.h"
+
+namespace roz {
+
+// Readable failures: QString compared in EXPECT_EQ prints as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace bat_run_fixture {
+
+inline const QString kFakeBatProgram = QStringLiteral(ROZ_BINARY_DIR "/sc4roz-fakebat");
+inline const QString kModel = QStringLiteral("FakeProp");
+
+constexpr uint32_t kColorNotReady = 0x0000FFFF;
+constexpr uint32_t kColorReady = 0x0080FF80;
+constexpr uint32_t kColorError = 0x000000FF;
+
+inline QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Every file below a folder, by relative path, with its bytes.
+inline QMap<QString, QByteArray> snapshot(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out.insert(QDir(folder).relativeFilePath(path), readFile(path));
+  }
+  return out;
+}
+
+// A gmax of this test only: a live process named "gmax.exe" whose command line
+// names the test's folder, so that other programs' gmax (or other tests'
+// stand-ins running at the same time) do not count.
+inline bool ourGmaxOpen(const QByteArray& root) {
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : entries) {
+    bool number = false;
+    pid.toInt(&number);
+    if (!number) continue;
+    const QString dir = QStringLiteral("/proc/") + pid;
+    if (readFile(dir + QStringLiteral("/comm")).trimmed().toLower() != "gmax.exe") continue;
+    const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close >= 0 && close + 2 < stat.size() && (stat.at(close + 2) == 'Z' || stat.at(close + 2) == 'X'))
+      continue;
+    if (readFile(dir + QStringLiteral("/cmdline")).contains(root)) return true;
+  }
+  return false;
+}
+
+// The window's job context, with the status line recorded caption by caption
+// (and the colour each was shown in), the pointer and the questions recorded
+// instead of shown (every question answered Yes).
+class RecordingContext : public JobContext {
+ public:
+  RecordingContext(MainWindow& form, QStringList* sequence, QStringList* asked)
+      : form_(form), window_(form.jobContext()), sequence_(sequence), asked_(asked) {}
+  void yield() override { window_.yield(); }
+  bool stopRequested() const override { return window_.stopRequested(); }
+  void requestStop() override { window_.requestStop(); }
+  void setStatus(StatusState state, const QString& text) override {
+    if (state == StatusState::Error) ++beeps;
+    window_.setStatus(state, text);
+    if (text != QLatin1String("=")) shown(form_.statusLine().caption());
+  }
+  void clearStatusText() override {
+    window_.clearStatusText();
+    shown(QString());
+  }
+  QString statusText() const override { return window_.statusText(); }
+  void markZoom(int32_t zoom, WorkMark mark) override { window_.markZoom(zoom, mark); }
+  void markView(int32_t view, WorkMark mark) override { window_.markView(view, mark); }
+  Answer ask(Message message, const QString& param) override {
+    *asked_ << buildMessage(messageKey(message), param).title;
+    return Answer::Yes;  // Yes to "StopWork"; the intake's messages only have OK
+  }
+  void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
+  void showPicture(const QImage& picture) override { window_.showPicture(picture); }
+
+  bool showed(const QString& text) const {
+    return std::find(captions.begin(), captions.end(), text) != captions.end();
+  }
+  std::vector<QString> captions;
+  std::vector<uint32_t> colors;  // the colour each caption was shown in
+  int beeps = 0;
+  // Runs as each caption is shown: a way into the run at a known step.
+  std::function<void(const QString&)> onCaption;
+
+ private:
+  void shown(const QString& caption) {
+    captions.push_back(caption);
+    colors.push_back(form_.statusLine().backColour());
+    *sequence_ << QStringLiteral("Status ") + caption;
+    if (onCaption) onCaption(caption);
+  }
+  MainWindow& form_;
+  JobContext& window_;
+  QStringList* sequence_;
+  QStringList* asked_;
+};
+
+// The window's calls, recorded in order; the command state, the overlay, the
+// caption, the next command and the status line's repaint go on to the
+// window, the preview operations (drawn by the preview's own code) do not.
+class RecordingView : public WindowView {
+ public:
+  RecordingView(MainWindow& form, QStringList* sequence) : form_(form), sequence_(sequence) {}
+  Document& document() override { return form_.document(); }
+  void setCommandState(CommandState state) override {
+    *sequence_ << QStringLiteral("CommandState ") + test::commandStateName(state);
+    states.push_back(state);
+    form_.setCommandState(state);
+  }
+  void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
+  void setCaption(const QString& folderName) override {
+    *sequence_ << QStringLiteral("Caption ") + captionFor(folderName);
+    form_.setCaption(folderName);
+  }
+  void schedule(Command command) override { form_.schedule(command); }
+  void repaintStatusLine() override { form_.repaintStatusLine(); }
+  void showZoomAndView() override { note(QStringLiteral("ZoomAndView")); }
+  void step(FrameStep s) override { note(QStringLiteral("Step ") + test::frameStepName(s)); }
+  void resetPicture(PreviewReset r) override {
+    note(r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
+  }
+  void setOverlay(OverlayMode mode) override {
+    note(QStringLiteral("Overlay ") + test::overlayModeName(mode));
+    form_.setOverlay(mode);
+  }
+  void setOverlayBorders(bool setCaption) override { note(QStringLiteral("Borders %1").arg(setCaption ? 1 : 0)); }
+  void selectDayOption() override { note(QStringLiteral("SelectDay")); }
+  void applyDayNight() override { note(QStringLiteral("DayNight")); }
+
+  // Each call with "+" when UiReady was set at the time, "-" when not.
+  QStringList calls;
+  std::vector<CommandState> states;
+
+ private:
+  void note(const QString& what) {
+    calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -"));
+    *sequence_ << calls.last();
+  }
+  MainWindow& form_;
+  QStringList* sequence_;
+};
+
+class BatRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset_ProgramState();
+    qApp->setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(root.isValid());
+    rootBytes = QFile::encodeName(root.path());
+    App.folders.bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
+    App.folders.temp = App.folders.bat + QStringLiteral("/temp");
+    App.folders.scripts = App.folders.bat + QStringLiteral("/scripts");
+    App.folders.roz = App.folders.bat + QStringLiteral("/ROZ");
+    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
+    qputenv(kFakeGmaxMsVariable, "300");
+
+    form = std::make_unique<MainWindow>();
+    form->onEndWork = [] {};
+    form->onQuit = [] {};
+    // The window asks its own question (ABORT's) in its message box.
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    runner->answer = Answer::Yes;
+    runner->onAsked = [this](const QString& title) { asked << title; };
+    form->setModalRunner(std::move(runner));
+    form->show();
+    ui = test::findControls(*form);
+    ASSERT_TRUE(test::waitUntil([] { return App.UiReady; }, 5000));
+    view = std::make_unique<RecordingView>(*form, &sequence);
+    status = std::make_unique<RecordingContext>(*form, &sequence, &asked);
+    // The window's own job, run over the recording view and context.
+    registerBatRunJob(*form);
+    ASSERT_TRUE(form->job(Command::RunBat));
+    form->setJob(Command::RunBat, [this] {
+      runBatExport(*view, *status, [this] { return ourGmaxOpen(rootBytes); });
+      ++finished;
+    });
+  }
+
+  void TearDown() override {
+    // No stand-in of ours may outlive the test.
+    EXPECT_TRUE(test::waitUntil([this] { return !ourGmaxOpen(rootBytes); }, 30000));
+    status.reset();
+    view.reset();
+    form.reset();
+    Reset_ProgramState();
+  }
+
+  // Schedules the run as the BAT button does and waits for its end.
+  void runThroughTimer() {
+    asked.clear();
+    sequence.clear();
+    view->calls.clear();
+    view->states.clear();
+    status->captions.clear();
+    status->colors.clear();
+    const int before = finished;
+    form->schedule(Command::RunBat);
+    // A safety net only: a run that never ends is stopped after a minute.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { App.AbortFlag = true; });
+    safety.start(60000);
+    ASSERT_TRUE(test::waitUntil([&] { return finished > before; }, 90000)) << "the run never ended";
+    EXPECT_TRUE(safety.isActive()) << "the run had to be stopped by the safety net";
+  }
+
+  // A developer-mode run over a prepared temp folder: the set an earlier
+  // export left in the work folder.
+  void prepareEarlierSet(const FakeExportSpec& spec) {
+    QString error;
+    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    App.DevMode = true;
+    runThroughTimer();
+    App.DevMode = false;
+    ASSERT_TRUE(App.AnimState.AnimLoaded);
+    earlier = snapshot(frameFolder());
+    ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
+  }
+
+  QString frameFolder() const { return App.folders.roz + QLatin1Char('/') + kModel; }
+
+  void installLauncherScript(const QByteArray& content) {
+    const QString path = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+    ASSERT_TRUE(writeFile(path, content));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+
+  // What every run leaves: an empty temp folder (no files, no staging
+  // folder) and no night alpha picture in the active folder.
+  void expectCleanedUp() {
+    EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    if (!App.set.folder.isEmpty()) {
+      EXPECT_TRUE(QDir(App.set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
+    }
+    QDirIterator it(App.folders.roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+  }
+
+  // A run that ended with nothing loaded and the earlier set as it was.
+  void expectNothingLoadedAndEarlierSetKept() {
+    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_EQ(App.set.frameCount, 0);
+    EXPECT_EQ(App.set.picCount, 0);
+    ASSERT_FALSE(view->states.empty());
+    EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
+    EXPECT_TRUE(view->calls.contains(QStringLiteral("Reset Splash +")));
+    EXPECT_FALSE(view->calls.contains(QStringLiteral("ZoomAndView +")));
+    EXPECT_TRUE(ui.abortButton->isHidden());
+    EXPECT_TRUE(ui.runBatButton->isEnabled());
+    EXPECT_TRUE(snapshot(frameFolder()) == earlier) << "the earlier set was changed";
+    expectCleanedUp();
+  }
+
+  QTemporaryDir root;
+  QByteArray rootBytes;
+  EnvGuard gmaxTime{kFakeGmaxMsVariable};
+  std::unique_ptr<MainWindow> form;
+  MainWindowControls ui;
+  std::unique_ptr<RecordingView> view;
+  std::unique_ptr<RecordingContext> status;
+  QStringList asked;
+  // Status texts, window calls, command states, pointer and caption in the
+  // order the run showed them.
+  QStringList sequence;
+  int finished = 0;
+  QMap<QString, QByteArray> earlier;
+};
+
+}  // namespace bat_run_fixture
+
+}  // namespace roz
