@@ -16,7 +16,12 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setIndent(4);
 }
 
-void StatusLabel::setCaption(const QString& text) { setText(text); }
+void StatusLabel::setCaption(const QString& text) {
+  setText(text);
+  // A long text (an error with its file and reason) is cut off at the
+  // line's width; its tooltip keeps it readable in full.
+  setToolTip(text);
+}
 
 QString StatusLabel::caption() const { return text(); }
 

@@ -47,6 +47,21 @@ TEST(StatusLabelTest, CaptionAndToolkitColour) {
   line.repaintNow();  // hidden: nothing to paint, must not fail
 }
 
+// A status text too long for the line stays readable in full: the line's
+// tooltip always holds the whole text shown.
+TEST(StatusLabelTest, TheWholeTextIsItsTooltip) {
+  StatusLabel label;
+  label.resize(120, 20);
+  const QString text = QStringLiteral(
+      "Saving BMP-Files FAILED --- The file \"/home/user/gmax/gamepacks/BAT/ROZ/Fountain/"
+      "Fountain_000001_Z5S_DT00.BMP\" cannot be written: No space left on device");
+  label.setCaption(text);
+  EXPECT_GT(label.fontMetrics().horizontalAdvance(text), label.width());
+  EXPECT_EQ(label.toolTip(), text);
+  label.setCaption(QString());
+  EXPECT_EQ(label.toolTip(), QString());
+}
+
 TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
   QWidget parent;
   CanvasView view(&parent, 256, 256);
