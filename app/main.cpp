@@ -23,11 +23,12 @@ int main(int argc, char** argv) {
   // over it.
   auto ensureWindow = [&]() -> MainWindow& {
     if (!window) {
-      window = std::make_unique<MainWindow>();
-      window->onEndWork = [&positions, &exitCleanup] {
+      window = std::make_unique<MainWindow>(positions.main);
+      window->document().optionsWindowPos = positions.exemplarOptions;
+      window->onEndWork = [&positions, &exitCleanup, &window] {
         if (!exitCleanup) return;
-        positions.main = App.Form1Pos;
-        positions.exemplarOptions = App.Form4Pos;
+        positions.main = window->document().mainWindowPos;
+        positions.exemplarOptions = window->document().optionsWindowPos;
         exitCleanup->endWork(positions);
       };
       registerJobs(*window);
@@ -42,10 +43,13 @@ int main(int argc, char** argv) {
   hooks.ask = ask;
   // A missing or unreadable settings file beeps before any window exists.
   hooks.beep = [] { QApplication::beep(); };
-  hooks.positionsRead = [&positions](const WindowPositions& read) {
+  // A window made before the positions were read stays where it is; only the
+  // positions it will save are those read.
+  hooks.positionsRead = [&positions, &window](const WindowPositions& read) {
     positions = read;
-    App.Form1Pos = read.main;
-    App.Form4Pos = read.exemplarOptions;
+    if (!window) return;
+    window->document().mainWindowPos = read.main;
+    window->document().optionsWindowPos = read.exemplarOptions;
   };
   hooks.ensureMainWindow = [&] { ensureWindow(); };
   hooks.showMainWindow = [&] { ensureWindow().show(); };

@@ -43,12 +43,6 @@ struct ProgramState {
   bool UiReady = false;
   bool AbortFlag = false;
 
-  // Where the main window and the Exemplar Options window open and last were
-  // (twips; only y = top and x = left are used); main fills them from the
-  // start's WindowPositions and saves them at the exit.
-  Box Form1Pos;
-  Box Form4Pos;
-
   // The canvases that the main window lends.
   Canvas* PreviewPic = nullptr;
   Canvas* WorkPic0 = nullptr;

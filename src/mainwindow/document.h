@@ -3,13 +3,14 @@
 // options last given in the Exemplar Options window (empty until the first
 // OK), from which Make DAT builds, whether they stand confirmed for the set
 // shown, the numeric IDs they were made for, the second set of a merge or
-// connect, what the next load command does and whether the sequence was
-// edited. The set shown, the current zoom, view and frame, the trimming size
+// connect, what the next load command does, whether the sequence was
+// edited and where its windows open. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
 #include <QString>
 #include <cstdint>
 
+#include "core/box.h"
 #include "core/frame_set.h"
 #include "package/exm_options.h"
 
@@ -34,6 +35,12 @@ struct Document {
   // The sequence was edited since it was loaded or trimmed: the trimming size
   // stays as it is, and closing or a BAT run asks first.
   bool sequenceChanged = false;
+  // Where the main window and the Exemplar Options window open and last were
+  // (twips; only y = top and x = left are used): main fills them from the
+  // start's window positions and saves them at the exit, so a restart opens
+  // the windows where they were left.
+  Box mainWindowPos;
+  Box optionsWindowPos;
 };
 
 }  // namespace roz

@@ -131,7 +131,8 @@ bool valueBoxAccepts(int index, int32_t number) {
 ExemplarOptionsDialog::ExemplarOptionsDialog(Document& document, QWidget* parent)
     : QDialog(parent), document_(document), options_(document.exemplarOptions) {
   buildControls();
-  move(qRound(double(App.Form4Pos.x) / kTwipsPerPixel), qRound(double(App.Form4Pos.y) / kTwipsPerPixel));
+  move(qRound(double(document.optionsWindowPos.x) / kTwipsPerPixel),
+       qRound(double(document.optionsWindowPos.y) / kTwipsPerPixel));
   initialise();
 }
 
@@ -304,8 +305,8 @@ void ExemplarOptionsDialog::nameControls() {
 }
 
 void ExemplarOptionsDialog::savePosition() {
-  App.Form4Pos.y = pos().y() * kTwipsPerPixel;
-  App.Form4Pos.x = pos().x() * kTwipsPerPixel;
+  document_.optionsWindowPos.y = pos().y() * kTwipsPerPixel;
+  document_.optionsWindowPos.x = pos().x() * kTwipsPerPixel;
 }
 
 void ExemplarOptionsDialog::done(int result) {

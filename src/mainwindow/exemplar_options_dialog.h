@@ -41,7 +41,7 @@ class ExemplarOptionsDialog : public QDialog {
   Q_OBJECT
  public:
   // Builds the controls in their design state, places the window at
-  // App.Form4Pos and fills them from the options or their defaults.
+  // the document's options window position and fills them from the options or their defaults.
   // document (its options shown, filled and confirmed at OK) must outlive
   // the window.
   explicit ExemplarOptionsDialog(Document& document, QWidget* parent = nullptr);

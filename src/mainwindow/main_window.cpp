@@ -25,7 +25,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(const Box& position, QWidget* parent)
     : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), context_(*this) {
   setWindowTitle(captionFor(QString()));
   buildMainWindowLayout(*this, c_);
@@ -41,7 +41,8 @@ MainWindow::MainWindow(QWidget* parent)
   onQuit = [] { QCoreApplication::quit(); };
 
   App.UiReady = false;
-  move(qRound(double(App.Form1Pos.x) / kTwipsPerPixel), qRound(double(App.Form1Pos.y) / kTwipsPerPixel));
+  document_.mainWindowPos = position;
+  move(qRound(double(position.x) / kTwipsPerPixel), qRound(double(position.y) / kTwipsPerPixel));
   designSize_ = size();
   schedule(Command::Init);
 }
@@ -300,8 +301,8 @@ bool MainWindow::unload() {
   App.WorkPic0 = nullptr;
   App.WorkPic1 = nullptr;
 
-  App.Form1Pos.y = pos().y() * kTwipsPerPixel;
-  App.Form1Pos.x = pos().x() * kTwipsPerPixel;
+  document_.mainWindowPos.y = pos().y() * kTwipsPerPixel;
+  document_.mainWindowPos.x = pos().x() * kTwipsPerPixel;
 
   if (onEndWork) onEndWork();
   if (onQuit) onQuit();

@@ -28,9 +28,10 @@ class StatusLabel;
 class MainWindow : public QMainWindow, public WindowView {
   Q_OBJECT
  public:
-  // Builds the controls, places the window at App.Form1Pos, records its
-  // design size and schedules its initialisation.
-  explicit MainWindow(QWidget* parent = nullptr);
+  // Builds the controls, places the window at position (twips; kept as the
+  // document's main window position), records its design size and schedules
+  // its initialisation.
+  explicit MainWindow(const Box& position = Box(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // ---- Commands -----------------------------------------------------------

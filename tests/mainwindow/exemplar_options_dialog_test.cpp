@@ -553,14 +553,14 @@ TEST_F(ExemplarOptionsDialogTest, TimeSettingWordsAreReadableBesideTheirBoxes) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
-  App.Form4Pos.y = 1500;
-  App.Form4Pos.x = 3000;
+  document.optionsWindowPos.y = 1500;
+  document.optionsWindowPos.x = 3000;
   auto f = Open();
   EXPECT_EQ(f->pos(), QPoint(200, 100));
   f->move(40, 60);
   f->reject();
-  EXPECT_EQ(App.Form4Pos.y, 900);
-  EXPECT_EQ(App.Form4Pos.x, 600);
+  EXPECT_EQ(document.optionsWindowPos.y, 900);
+  EXPECT_EQ(document.optionsWindowPos.x, 600);
 }
 
 // The window as the main window shows it: modal, ended by its OK.

@@ -58,8 +58,8 @@ class MainWindowTest : public ::testing::Test {
 
   // A window whose end is counted instead of ending the test program, and
   // whose messages are answered with answer.
-  MainWindow& Make() {
-    form = std::make_unique<MainWindow>();
+  MainWindow& Make(const Box& position = Box()) {
+    form = std::make_unique<MainWindow>(position);
     form->onEndWork = [this] { ++endWorks; };
     form->onQuit = [this] { ++quits; };
     auto runner = std::make_unique<test::AnsweringModalRunner>();
@@ -91,10 +91,11 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
-  App.Form1Pos.y = 1500;  // twips
-  App.Form1Pos.x = 3000;
+  Box position;
+  position.y = 1500;  // twips
+  position.x = 3000;
   App.UiReady = true;
-  MainWindow& f = Make();
+  MainWindow& f = Make(position);
   EXPECT_EQ(f.pos(), QPoint(200, 100));
   EXPECT_FALSE(App.UiReady);
   EXPECT_EQ(f.designSize(), f.size());
@@ -349,8 +350,8 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     EXPECT_EQ(quits, c.Ends ? 1 : 0);
     EXPECT_EQ(f.isVisible(), !c.Ends);
     if (c.Ends) {
-      EXPECT_EQ(App.Form1Pos.x, f.pos().x() * 15);
-      EXPECT_EQ(App.Form1Pos.y, f.pos().y() * 15);
+      EXPECT_EQ(f.document().mainWindowPos.x, f.pos().x() * 15);
+      EXPECT_EQ(f.document().mainWindowPos.y, f.pos().y() * 15);
       EXPECT_EQ(App.PreviewPic, nullptr);
       EXPECT_EQ(App.WorkPic0, nullptr);
       EXPECT_EQ(App.WorkPic1, nullptr);
@@ -359,7 +360,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       EXPECT_TRUE(f.document().sequenceChanged);
       EXPECT_TRUE(App.UiReady);
       EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
-      EXPECT_EQ(App.Form1Pos.x, 0);
+      EXPECT_EQ(f.document().mainWindowPos.x, 0);
       int ran = 0;
       f.setJob(Command::Trim, [&ran] { ++ran; });
       f.schedule(Command::Trim);
@@ -390,8 +391,8 @@ TEST_F(MainWindowTest, SavedPositionKeepsNegativeCoordinates) {
   f.move(-100, -37);
   ASSERT_TRUE(waitUntil([&] { return f.pos() == QPoint(-100, -37); }));
   f.close();
-  EXPECT_EQ(App.Form1Pos.x, -1500);
-  EXPECT_EQ(App.Form1Pos.y, -555);
+  EXPECT_EQ(f.document().mainWindowPos.x, -1500);
+  EXPECT_EQ(f.document().mainWindowPos.y, -555);
 }
 
 TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
