@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   hooks.showMainWindow = [&] { ensureWindow().show(); };
   const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
   if (!start.started) return 0;
-  App.folders = start.folders;
-  App.DevMode = start.devMode;
+  ensureWindow().document().folders = start.folders;
+  ensureWindow().document().devMode = start.devMode;
   exitCleanup = std::make_unique<ExitCleanup>(start, ask);
   return app.exec();
 }

@@ -55,20 +55,18 @@ Export& TheExport() {
   return e;
 }
 
-void UseFolders(const Export& e) {
-  Reset_ProgramState();
-  App.folders.temp = e.temp;
-  App.folders.roz = e.roz;
-}
+void UseFolders(const Export&) { Reset_ProgramState(); }
 
 // The intake as the BAT run drives it. True when the set reached the work
 // folder.
-bool Intake() {
+bool Intake(const Export& e) {
   IntakeOptions options;
   options.random = [] { return 0.5; };
   test::RecordingJobContext context;
   context.keepPictures = false;
-  const WorkFolders folders = App.folders;
+  WorkFolders folders;
+  folders.temp = e.temp;
+  folders.roz = e.roz;
   return takeInExport(folders, App.MaxTrimSize, context, options).end == IntakeEnd::Taken;
 }
 
@@ -76,7 +74,7 @@ bool Intake() {
 bool CollectOutput(Export& e) {
   if (e.ok) return true;
   UseFolders(e);
-  if (!Intake()) return false;
+  if (!Intake(e)) return false;
   QDirIterator it(e.frameFolder, QDir::Files);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -100,7 +98,7 @@ void BM_IntakeExport(benchmark::State& state) {
     UseFolders(e);
     QDir(e.frameFolder).removeRecursively();
     state.ResumeTiming();
-    if (!Intake()) state.SkipWithError("intake failed");
+    if (!Intake(e)) state.SkipWithError("intake failed");
   }
   state.counters["renders"] = e.renders;
   state.counters["files"] = e.output.size();

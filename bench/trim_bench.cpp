@@ -32,6 +32,8 @@ struct TrimSet {
   QVector<PictureRecord> pics;
   QVector<ZoomLevel> zooms;
   Canvas canvases[3];
+  // The folders the trimming works in (only its temporary folder is used).
+  WorkFolders folders;
   bool ok = false;
 
   TrimSet() {
@@ -81,7 +83,7 @@ struct TrimSet {
     App.WorkPic0 = &canvases[1];
     App.WorkPic1 = &canvases[2];
     App.set.folder = frames;
-    App.folders.temp = QDir(root.path()).filePath(QStringLiteral("temp"));
+    folders.temp = QDir(root.path()).filePath(QStringLiteral("temp"));
     App.set.modelName = QStringLiteral("Tower");
     App.set.frameCount = kFrames;
     App.set.nightPresent = true;
@@ -111,7 +113,7 @@ void BM_TrimFrameSet(benchmark::State& state) {
     test::RecordingJobContext context;
     context.keepPictures = false;
     context.answer = [](Message, const QString&) { return Answer::Yes; };
-    if (trimAndSave(App.set, App.MaxTrimSize, App.folders, context).outcome != TrimOutcome::Done)
+    if (trimAndSave(App.set, App.MaxTrimSize, set.folders, context).outcome != TrimOutcome::Done)
       state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();

@@ -20,10 +20,6 @@ struct AnimStateRec {
 };
 
 struct ProgramState {
-  // What the start found (startProgram), copied in by main until the layers
-  // that read them take them as arguments.
-  bool DevMode = false;
-  WorkFolders folders;
 
 
   QVector<ZoomLevel> ZoomsSaved;

@@ -50,13 +50,13 @@ void runEventsFor(JobContext& context, int ms) {
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
-RunEnd launchAndWait(JobContext& context, const GmaxProbe& gmaxOpen) {
-  deleteFiles(App.folders.temp, QString(), context);
+RunEnd launchAndWait(const WorkFolders& folders, JobContext& context, const GmaxProbe& gmaxOpen) {
+  deleteFiles(folders.temp, QString(), context);
   setProgressText(context, QLatin1String(kBatStartingText));
   context.yield();
 
   QString error;
-  if (!startBatLauncher(QDir(App.folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
+  if (!startBatLauncher(QDir(folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
     context.setStatus(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
@@ -84,7 +84,7 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   // The set loaded before is gone from the moment the intake starts.
   view.document().optionsConfirmed = false;
   App.AnimState.AnimLoaded = false;
-  IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
+  IntakeResult taken = takeInExport(view.document().folders, App.MaxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
   if (taken.end != IntakeEnd::Taken) taken.set.zooms = App.set.zooms;
   App.set = std::move(taken.set);
@@ -115,7 +115,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
 
-  RunEnd end = App.DevMode ? RunEnd::GmaxClosed : launchAndWait(context, gmaxOpen);
+  RunEnd end = view.document().devMode ? RunEnd::GmaxClosed : launchAndWait(view.document().folders, context, gmaxOpen);
   if (end == RunEnd::GmaxClosed) end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context);
 
   if (end == RunEnd::Stopped)
@@ -125,8 +125,8 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  deleteFiles(App.folders.temp, QString(), context);
-  discardIntakeFolder(App.set, App.folders);
+  deleteFiles(view.document().folders.temp, QString(), context);
+  discardIntakeFolder(App.set, view.document().folders);
   deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
   if (App.PreviewPic) {
     App.PreviewPic->setSize(kPreviewSide, kPreviewSide);

@@ -4,7 +4,7 @@
 // OK), from which Make DAT builds, whether they stand confirmed for the set
 // shown, the numeric IDs they were made for, the second set of a merge or
 // connect, what the next load command does, whether the sequence was
-// edited and where its windows open. The set shown, the current zoom, view and frame, the trimming size
+// edited, where its windows open, the work folders and the developer mode. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
 #include <QString>
@@ -12,6 +12,7 @@
 
 #include "core/box.h"
 #include "core/frame_set.h"
+#include "core/work_folders.h"
 #include "package/exm_options.h"
 
 namespace roz {
@@ -41,6 +42,12 @@ struct Document {
   // the windows where they were left.
   Box mainWindowPos;
   Box optionsWindowPos;
+  // The folders the start found, which the BAT run, the trimming and Make DAT
+  // work in; main copies them in from the start's result.
+  WorkFolders folders;
+  // The start found the developer switch: the BAT run does not launch the
+  // BAT and takes in what already lies in the temporary folder.
+  bool devMode = false;
 };
 
 }  // namespace roz

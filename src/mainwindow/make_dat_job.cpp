@@ -35,8 +35,8 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
   preview.resetPicture(PreviewReset::Empty);
 
   PackageSettings settings;
-  settings.tempFolder = App.folders.temp;
-  settings.pluginsFolder = App.folders.plugins;
+  settings.tempFolder = window.document().folders.temp;
+  settings.pluginsFolder = window.document().folders.plugins;
   settings.maxTrimSize = App.MaxTrimSize;
   settings.propMaxSize = App.PropMaxSize;
   const BuildResult result = buildPackage(App.set, window.document().exemplarOptions, settings, window.jobContext());

@@ -16,8 +16,8 @@ TEST_F(BatRunTest, AbortBeforeGmaxAppearsEndsTheRunAsCanceled) {
   prepareEarlierSet(earlierSpec);
   // A launcher that never opens gmax, and leftovers of an earlier run.
   installLauncherScript("#!/bin/sh\nexit 0\n");
-  ASSERT_TRUE(QDir().mkpath(App.folders.temp + QStringLiteral("/ROZ_INTAKE/FakeProp")));
-  ASSERT_TRUE(writeFile(App.folders.temp + QStringLiteral("/ROZ_INTAKE/FakeProp/x.BMP"), "x"));
+  ASSERT_TRUE(QDir().mkpath(folders().temp + QStringLiteral("/ROZ_INTAKE/FakeProp")));
+  ASSERT_TRUE(writeFile(folders().temp + QStringLiteral("/ROZ_INTAKE/FakeProp/x.BMP"), "x"));
 
   // ABORT, answered Yes, once the run waits.
   QTimer::singleShot(800, form.get(), [this] {
@@ -43,7 +43,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   FakeExportSpec spec = earlierSpec;
   spec.seed = 9;
   QString error;
-  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(folders().bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // gmax stays open long after the export is written.
   qputenv(kFakeGmaxMsVariable, "4000");
 
@@ -51,7 +51,7 @@ TEST_F(BatRunTest, AbortWhileGmaxIsOpenEndsTheWaitAndTheRunAsCanceled) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (clicked || ui.statusLine->caption() != QLatin1String("Waiting for gmax closed")) return;
-    if (!QFile::exists(App.folders.temp + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
+    if (!QFile::exists(folders().temp + QLatin1Char('/') + QLatin1String(kFakeMarkerName))) return;
     clicked = true;
     ui.abortButton->click();
   });

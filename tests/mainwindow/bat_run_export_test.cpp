@@ -17,9 +17,9 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   spec.frameCount = 3;
   spec.targets = 2;
   QString error;
-  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, spec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(folders().bat, kFakeBatProgram, spec, &error)) << error.toStdString();
   // Whatever an earlier run left in the temp folder goes first.
-  ASSERT_TRUE(writeFile(App.folders.temp + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
+  ASSERT_TRUE(writeFile(folders().temp + QStringLiteral("/Render00_000099_Day___Z1E.TGA"), "stale"));
 
   // While gmax is open the window keeps answering, shows the wait and takes
   // no command but ABORT.
@@ -90,8 +90,8 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   second.frameCount = 1;  // frame 0 only
   second.seed = 7;
   QString error;
-  ASSERT_TRUE(writeFakeExport(second, App.folders.temp, &error)) << error.toStdString();
-  App.DevMode = true;
+  ASSERT_TRUE(writeFakeExport(second, folders().temp, &error)) << error.toStdString();
+  form->document().devMode = true;
   runThroughTimer();
 
   EXPECT_TRUE(App.AnimState.AnimLoaded);
@@ -110,10 +110,10 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   spec.frameCount = 2;
   spec.night = false;
   QString error;
-  ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+  ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
   // No launcher in the BAT folder: a launch would fail.
-  ASSERT_FALSE(QFile::exists(App.folders.bat + QStringLiteral("/SC4BatLauncher.exe")));
-  App.DevMode = true;
+  ASSERT_FALSE(QFile::exists(folders().bat + QStringLiteral("/SC4BatLauncher.exe")));
+  form->document().devMode = true;
   runThroughTimer();
 
   EXPECT_FALSE(status->showed(QStringLiteral("Starting B.A.T.")));
@@ -175,10 +175,10 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
     spec.frameCount = 1;
     spec.night = false;
     QString error;
-    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    for (const QString& name : QDir(App.folders.temp).entryList({QLatin1String(c.spoil)}, QDir::Files))
-      if (*c.spoil) QFile::remove(App.folders.temp + QLatin1Char('/') + name);
-    App.DevMode = true;
+    ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
+    for (const QString& name : QDir(folders().temp).entryList({QLatin1String(c.spoil)}, QDir::Files))
+      if (*c.spoil) QFile::remove(folders().temp + QLatin1Char('/') + name);
+    form->document().devMode = true;
     runThroughTimer();
     QStringList seen = test::foldJobLoops(sequence);
     seen.replaceInStrings(root.path(), QStringLiteral("<root>"));

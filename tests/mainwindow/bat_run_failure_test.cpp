@@ -49,12 +49,12 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     FakeExportSpec spec = earlierSpec;
     spec.seed = 5;  // other pictures than the earlier set's
     QString error;
-    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    c.spoil(App.folders.temp);
+    ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
+    c.spoil(folders().temp);
     // The options of the set loaded before need confirming again once an
     // intake has started.
     form->document().optionsConfirmed = true;
-    App.DevMode = true;
+    form->document().devMode = true;
     runThroughTimer();
     EXPECT_FALSE(form->document().optionsConfirmed);
 
@@ -69,7 +69,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
   FakeExportSpec earlierSpec;
   earlierSpec.frameCount = 1;
   prepareEarlierSet(earlierSpec);
-  const QString movedRoz = App.folders.roz + QStringLiteral(" moved");
+  const QString movedRoz = folders().roz + QStringLiteral(" moved");
 
   struct Case {
     const char* what;
@@ -80,23 +80,23 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
       {"Anim.inf cannot be written",
        [&] {
          // The staging folder the intake builds the set in.
-         const QString staging = App.folders.temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(frameFolder()).fileName();
+         const QString staging = folders().temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(frameFolder()).fileName();
          ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
        },
        frameFolder()},
       {"the work folder went away",
-       [&] { ASSERT_TRUE(QDir().rename(App.folders.roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
+       [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeExportSpec spec = earlierSpec;
     spec.seed = 3;
     QString error;
-    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
     status->onCaption = [&](const QString& text) {
       if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
     };
-    App.DevMode = true;
+    form->document().devMode = true;
     runThroughTimer();
     status->onCaption = nullptr;
 
@@ -108,7 +108,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
     expectCleanedUp();
   }
-  EXPECT_FALSE(QFileInfo::exists(App.folders.roz)) << "the run made a work folder of its own";
+  EXPECT_FALSE(QFileInfo::exists(folders().roz)) << "the run made a work folder of its own";
 }
 
 TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
@@ -116,10 +116,10 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   earlierSpec.frameCount = 1;
   prepareEarlierSet(earlierSpec);
   QString error;
-  ASSERT_TRUE(installFakeBat(App.folders.bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
+  ASSERT_TRUE(installFakeBat(folders().bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
   // The stand-in exports into its own BAT folder; this run looks elsewhere.
-  App.folders.temp = root.filePath(QStringLiteral("other temp"));
-  ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+  folders().temp = root.filePath(QStringLiteral("other temp"));
+  ASSERT_TRUE(QDir().mkpath(folders().temp));
   runThroughTimer();
 
   EXPECT_TRUE(status->showed(QStringLiteral("Waiting for gmax closed")));
@@ -132,7 +132,7 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
   FakeExportSpec earlierSpec;
   earlierSpec.frameCount = 1;
   prepareEarlierSet(earlierSpec);
-  const QString launcher = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+  const QString launcher = folders().bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
 
   struct Case {
     const char* what;
@@ -150,7 +150,7 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     QFile::remove(launcher);
     QDir(launcher).removeRecursively();
     c.make();
-    ASSERT_TRUE(writeFile(App.folders.temp + QStringLiteral("/left over.txt"), "x"));
+    ASSERT_TRUE(writeFile(folders().temp + QStringLiteral("/left over.txt"), "x"));
     const int beeps = status->beeps;
     runThroughTimer();
 

@@ -199,15 +199,15 @@ class BatRunTest : public ::testing::Test {
     qApp->setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(root.isValid());
     rootBytes = QFile::encodeName(root.path());
-    App.folders.bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
-    App.folders.temp = App.folders.bat + QStringLiteral("/temp");
-    App.folders.scripts = App.folders.bat + QStringLiteral("/scripts");
-    App.folders.roz = App.folders.bat + QStringLiteral("/ROZ");
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
-    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
     qputenv(kFakeGmaxMsVariable, "300");
 
     form = std::make_unique<MainWindow>();
+    folders().bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
+    folders().temp = folders().bat + QStringLiteral("/temp");
+    folders().scripts = folders().bat + QStringLiteral("/scripts");
+    folders().roz = folders().bat + QStringLiteral("/ROZ");
+    ASSERT_TRUE(QDir().mkpath(folders().temp));
+    ASSERT_TRUE(QDir().mkpath(folders().roz));
     form->onEndWork = [] {};
     form->onQuit = [] {};
     // The window asks its own question (ABORT's) in its message box.
@@ -261,19 +261,21 @@ class BatRunTest : public ::testing::Test {
   // export left in the work folder.
   void prepareEarlierSet(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
-    App.DevMode = true;
+    ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
+    form->document().devMode = true;
     runThroughTimer();
-    App.DevMode = false;
+    form->document().devMode = false;
     ASSERT_TRUE(App.AnimState.AnimLoaded);
     earlier = snapshot(frameFolder());
     ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
   }
 
-  QString frameFolder() const { return App.folders.roz + QLatin1Char('/') + kModel; }
+  // The folders the window works in (its document's).
+  WorkFolders& folders() const { return form->document().folders; }
+  QString frameFolder() const { return folders().roz + QLatin1Char('/') + kModel; }
 
   void installLauncherScript(const QByteArray& content) {
-    const QString path = App.folders.bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
+    const QString path = folders().bat + QLatin1Char('/') + QLatin1String(kBatLauncherName);
     ASSERT_TRUE(writeFile(path, content));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
@@ -281,12 +283,12 @@ class BatRunTest : public ::testing::Test {
   // What every run leaves: an empty temp folder (no files, no staging
   // folder) and no night alpha picture in the active folder.
   void expectCleanedUp() {
-    EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_TRUE(QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
     if (!App.set.folder.isEmpty()) {
       EXPECT_TRUE(QDir(App.set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
     }
-    QDirIterator it(App.folders.roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folders().roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
   }
 

@@ -87,12 +87,12 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
-    App.folders.temp = dir_.path() + "/temp";
-    App.folders.roz = dir_.path() + "/ROZ";
-    App.folders.plugins = dir_.path() + "/Plugins";
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
-    ASSERT_TRUE(QDir().mkpath(App.folders.roz));
-    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
+    folders_.temp = dir_.path() + "/temp";
+    folders_.roz = dir_.path() + "/ROZ";
+    folders_.plugins = dir_.path() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(folders_.temp));
+    ASSERT_TRUE(QDir().mkpath(folders_.roz));
+    ASSERT_TRUE(QDir().mkpath(folders_.plugins));
   }
   void TearDown() override {
     form_.reset();
@@ -104,6 +104,7 @@ class MakeDatJobTest : public ::testing::Test {
 
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
+    form_->document().folders = folders_;
     form_->onEndWork = [] {};
     form_->onQuit = [] {};
     // The window's questions take the same answers, in the same list, as
@@ -122,7 +123,7 @@ class MakeDatJobTest : public ::testing::Test {
   // and the reload it schedules.
   void takeIn(const FakeExportSpec& spec) {
     QString error;
-    ASSERT_TRUE(writeFakeExport(spec, App.folders.temp, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFakeExport(spec, folders_.temp, &error)) << error.toStdString();
     test::RecordingJobContext context;
     context.answer = [this](Message, const QString&) {
       return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst());
@@ -130,14 +131,15 @@ class MakeDatJobTest : public ::testing::Test {
     NoWindowView& view = intakeView_;
     // As if options had been confirmed for a set shown before.
     view.document().optionsConfirmed = true;
-    IntakeResult taken = takeInExport(App.folders, App.MaxTrimSize, context);
+    view.document().folders = folders_;
+    IntakeResult taken = takeInExport(folders_, App.MaxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
     App.set = std::move(taken.set);
     App.MaxTrimSize = taken.trimSize;
     ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
-    QDir(App.folders.temp).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(App.folders.temp));
+    QDir(folders_.temp).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folders_.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
     ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
@@ -216,7 +218,7 @@ class MakeDatJobTest : public ::testing::Test {
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
     const ExmOptions& options = confirmedOptions();
-    const QString why = pkgcheck::readPackage(pkgcheck::readFile(App.folders.plugins + "/" + options.datName), &read);
+    const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
                                                form_->document().groupId, options.showZoom, App.set.frameCount);
@@ -227,6 +229,8 @@ class MakeDatJobTest : public ::testing::Test {
   QTemporaryDir dir_;
   NoWindowView intakeView_;  // what takeIn's jobs ask of a window
   std::unique_ptr<MainWindow> form_;
+  // The folders the window is given (set before it is made).
+  WorkFolders folders_;
   MainWindowControls ui;
   QStringList asked_;
   QList<int> answers_;
@@ -261,9 +265,9 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   EXPECT_EQ(options.opened, 1);
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), confirmedOptions().datName).title});
   EXPECT_EQ(confirmedOptions().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
-  EXPECT_EQ(QDir(App.folders.temp).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(folders_.temp).entryList(QDir::Files), QStringList());
 
-  const QStringList built = QDir(App.folders.plugins).entryList(QDir::Files);
+  const QStringList built = QDir(folders_.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{confirmedOptions().datName});
   EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
@@ -391,8 +395,8 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     TearDown();
     SetUp();
     // Each case starts with an empty Plugins folder and nothing asked.
-    QDir(App.folders.plugins).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(App.folders.plugins));
+    QDir(folders_.plugins).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folders_.plugins));
     asked_.clear();
     MainWindow& window = Make();
     QStringList calls;
@@ -408,7 +412,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(asked_.isEmpty());
-    EXPECT_TRUE(QDir(App.folders.plugins).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(folders_.plugins).entryList(QDir::Files).isEmpty());
 
     // OK in the window takes the new name and IDs; the package follows them.
     EXPECT_EQ(makeDat(window, [&] {
@@ -420,7 +424,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     QString want;
     ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
     EXPECT_EQ(confirmedOptions().datName, want);
-    EXPECT_EQ(QDir(App.folders.plugins).entryList(QDir::Files), QStringList{want});
+    EXPECT_EQ(QDir(folders_.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(checkPackage({{0, true}}), QString());
   }
 }

@@ -269,7 +269,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         App.folders.temp = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
+         t.window().document().folders.temp = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
        }},
   };
   for (const Case& c : cases) {
@@ -281,7 +281,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     const QVector<ZoomLevel> zooms = App.set.zooms;
     const QVector<PictureRecord> pics = App.set.pics;
     const int32_t picCount = App.set.picCount;
-    c.arrange(*this, trimStagingFolder(App.set, App.folders));
+    c.arrange(*this, trimStagingFolder(App.set, window().document().folders));
 
     EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
     window().onYield = nullptr;
@@ -290,8 +290,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Tower")});
-    if (QFileInfo(App.folders.temp).isDir()) {
-      EXPECT_TRUE(QDir(App.folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (QFileInfo(window().document().folders.temp).isDir()) {
+      EXPECT_TRUE(QDir(window().document().folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     EXPECT_TRUE(App.set.zooms == zooms);
     EXPECT_TRUE(App.set.pics == pics);
@@ -316,7 +316,7 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
   const QVector<ZoomLevel> before = App.set.zooms;
   App.set.folder = FramePath() + QLatin1Char('/');
-  injectFileFault(FileOp::Rename, trimStagingFolder(App.set, App.folders));
+  injectFileFault(FileOp::Rename, trimStagingFolder(App.set, window().document().folders));
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   clearFileFaults();
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 3 * 2 + 1);

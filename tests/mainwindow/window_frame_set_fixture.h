@@ -142,9 +142,8 @@ class WindowFrameSetTest : public FrameSetTest {
   void SetUp() override {
     Reset_ProgramState();
     FrameSetTest::SetUp();
-    // The window works on the program state's set and folders.
+    // The window works on the program state's set and its document's folders.
     App.set = set_;
-    App.folders = folders_;
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
@@ -152,6 +151,7 @@ class WindowFrameSetTest : public FrameSetTest {
     // Cases of a table call SetUp again: each starts with a fresh window.
     label_ = FakeLabel();
     window_ = std::make_unique<FakeWindow>(label_, preview_, asked_, answer_);
+    window_->document().folders = folders_;
     answer_ = 6;
     asked_.clear();
   }
