@@ -67,7 +67,7 @@ bool Intake(const Export& e) {
   WorkFolders folders;
   folders.temp = e.temp;
   folders.roz = e.roz;
-  return takeInExport(folders, App.MaxTrimSize, context, options).end == IntakeEnd::Taken;
+  return takeInExport(folders, 124, context, options).end == IntakeEnd::Taken;
 }
 
 // Once: the intake's output, to be written plainly.

@@ -34,6 +34,7 @@ struct TrimSet {
   Canvas canvases[3];
   // The folders the trimming works in (only its temporary folder is used).
   WorkFolders folders;
+  int32_t trimSize = 124;
   bool ok = false;
 
   TrimSet() {
@@ -59,20 +60,20 @@ struct TrimSet {
                                         },
                                         &files);
     App.set.picCount = App.set.pics.size();
-    ok = writeAnimInf(App.set, App.MaxTrimSize, App.set.folder) && ReadAndLoad();
+    ok = writeAnimInf(App.set, trimSize, App.set.folder) && ReadAndLoad();
     pics = App.set.pics;
     zooms = App.set.zooms;
   }
 
   // The set read back from its Anim.inf and loaded, as a load does it.
   bool ReadAndLoad() {
-    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, App.MaxTrimSize);
+    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, trimSize);
     if (!read) return false;
-    App.MaxTrimSize = read->trimSize;
+    trimSize = read->trimSize;
     App.set = std::move(read->set);
     test::RecordingJobContext context;
     context.keepPictures = false;
-    return loadFramePictures(App.set, App.MaxTrimSize, context, {&canvases[0], &canvases[1]}).outcome ==
+    return loadFramePictures(App.set, trimSize, context, {&canvases[0], &canvases[1]}).outcome ==
            LoadOutcome::Loaded;
   }
 
@@ -87,7 +88,7 @@ struct TrimSet {
     App.set.modelName = QStringLiteral("Tower");
     App.set.frameCount = kFrames;
     App.set.nightPresent = true;
-    App.MaxTrimSize = 248;
+    trimSize = 248;
     App.set.pics = pics;
     App.set.picCount = pics.size() - 1;
     App.set.zooms = zooms;
@@ -113,7 +114,7 @@ void BM_TrimFrameSet(benchmark::State& state) {
     test::RecordingJobContext context;
     context.keepPictures = false;
     context.answer = [](Message, const QString&) { return Answer::Yes; };
-    if (trimAndSave(App.set, App.MaxTrimSize, set.folders, context).outcome != TrimOutcome::Done)
+    if (trimAndSave(App.set, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
       state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();

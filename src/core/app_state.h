@@ -28,10 +28,6 @@ struct ProgramState {
   int32_t CurView = 0;
   int32_t CurFrame = 0;
 
-  int32_t MaxTrimSize = 124;
-  int32_t PropMaxSize = 124;
-  int32_t ShadowTransp = 10;
-  int32_t ShadowSlope = 30;
 
   AnimStateRec AnimState;
   // The frame set shown.

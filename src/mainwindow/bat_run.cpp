@@ -84,11 +84,11 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   // The set loaded before is gone from the moment the intake starts.
   view.document().optionsConfirmed = false;
   App.AnimState.AnimLoaded = false;
-  IntakeResult taken = takeInExport(view.document().folders, App.MaxTrimSize, context);
+  IntakeResult taken = takeInExport(view.document().folders, view.document().maxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
   if (taken.end != IntakeEnd::Taken) taken.set.zooms = App.set.zooms;
   App.set = std::move(taken.set);
-  App.MaxTrimSize = taken.trimSize;
+  view.document().maxTrimSize = taken.trimSize;
   switch (taken.end) {
     case IntakeEnd::Taken:
       App.AnimState.AnimLoaded = true;

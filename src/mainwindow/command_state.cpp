@@ -78,7 +78,7 @@ void applyBusy(MainWindowControls& c, CommandState state) {
   c.loadAction->setEnabled(nothingLoaded);
 }
 
-void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged) {
+void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged, int32_t trimSize) {
   const AnimStateRec& st = App.AnimState;
 
   c.makeDatAction->setEnabled(true);
@@ -127,7 +127,7 @@ void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged) {
     }
     // Selecting the option with UiReady off keeps its handler from reloading.
     App.UiReady = false;
-    c.trimSizeOptions[App.MaxTrimSize == 124 ? 1 : 0]->setChecked(true);
+    c.trimSizeOptions[trimSize == 124 ? 1 : 0]->setChecked(true);
     App.UiReady = true;
   }
 
@@ -144,9 +144,10 @@ CommandState commandStateFromMode(int32_t mode) {
   return mode >= 0 && mode <= 3 ? static_cast<CommandState>(mode) : CommandState::Idle;
 }
 
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged) {
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged,
+                       int32_t trimSize) {
   if (state == CommandState::Idle)
-    applyIdle(controls, playing, sequenceChanged);
+    applyIdle(controls, playing, sequenceChanged, trimSize);
   else
     applyBusy(controls, state);
 }

@@ -18,10 +18,12 @@ enum class CommandState : int32_t {
 // The state of a mode; any value outside 0-3 counts as Idle.
 CommandState commandStateFromMode(int32_t mode);
 
-// Applies the state to the controls and menus. Reads App.AnimState,
-// App.set.nightPresent and App.MaxTrimSize; while the preview plays the
+// Applies the state to the controls and menus. Reads App.AnimState and
+// App.set.nightPresent; the idle state selects the frame-size option of
+// trimSize. While the preview plays the
 // sequence edits stay as the playback set them; a changed sequence keeps the
 // trimming size.
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged);
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged,
+                       int32_t trimSize);
 
 }  // namespace roz

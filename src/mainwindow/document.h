@@ -4,7 +4,7 @@
 // OK), from which Make DAT builds, whether they stand confirmed for the set
 // shown, the numeric IDs they were made for, the second set of a merge or
 // connect, what the next load command does, whether the sequence was
-// edited, where its windows open, the work folders and the developer mode. The set shown, the current zoom, view and frame, the trimming size
+// edited, where its windows open, the work folders, the developer mode and the trimming, prop and shadow sizes. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
 #include <QString>
@@ -48,6 +48,14 @@ struct Document {
   // The start found the developer switch: the BAT run does not launch the
   // BAT and takes in what already lies in the temporary folder.
   bool devMode = false;
+  // The trimming size of the set shown (248 or 124), read with it from its
+  // Anim.inf and chosen with the frame-size options; the largest prop size a
+  // build allows; the shadow's transparency and slope. The initialisation
+  // sets them all again.
+  int32_t maxTrimSize = 124;
+  int32_t propMaxSize = 124;
+  int32_t shadowTransp = 10;
+  int32_t shadowSlope = 30;
 };
 
 }  // namespace roz

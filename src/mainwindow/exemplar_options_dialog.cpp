@@ -407,7 +407,7 @@ void ExemplarOptionsDialog::countFrames() {
   in.day = sceneChecks_[0]->isChecked();
   in.night = sceneChecks_[1]->isChecked();
   in.nightPresent = App.set.nightPresent;
-  in.propMaxSize = App.PropMaxSize;
+  in.propMaxSize = document_.propMaxSize;
   in.frameCount = App.set.frameCount;
   in.sizes = viewSizes(App.set.zooms);
   const FrameCapacity cap = calculateFrameCapacity(in);

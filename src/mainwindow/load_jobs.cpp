@@ -10,10 +10,10 @@
 
 namespace roz {
 
-bool readActiveSet(const QString& folder) {
-  std::optional<FrameSetRead> read = readFrameSet(folder, App.MaxTrimSize);
+bool readActiveSet(Document& document, const QString& folder) {
+  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize);
   if (!read) return false;
-  App.MaxTrimSize = read->trimSize;
+  document.maxTrimSize = read->trimSize;
   App.set = std::move(read->set);
   return true;
 }
@@ -22,7 +22,7 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   recreateZooms(App.ZoomsSaved);
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(App.set, App.MaxTrimSize, context, {App.PreviewPic, App.WorkPic0});
+  const LoadResult result = loadFramePictures(App.set, view.document().maxTrimSize, context, {App.PreviewPic, App.WorkPic0});
   App.CurZoom = result.zoom;
   App.CurView = result.view;
   if (result.outcome != LoadOutcome::Loaded) {
@@ -58,7 +58,7 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.document().optionsConfirmed = false;
 
   bool loaded = false;
-  if (!readActiveSet(App.set.folder)) {
+  if (!readActiveSet(view.document(), App.set.folder)) {
     context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;

@@ -6,6 +6,7 @@
 
 namespace roz {
 
+struct Document;
 class JobContext;
 class WindowView;
 
@@ -17,8 +18,9 @@ inline constexpr char kNotAvailableText[] =
     "Merging and connecting animations are not available yet --- nothing was changed";
 
 // Reads folder's Anim.inf into the active set (its pictures not yet loaded)
-// and the trimming size. False when it cannot be read; nothing is changed then.
-bool readActiveSet(const QString& folder);
+// and the trimming size into document's. False when it cannot be read; nothing
+// is changed then.
+bool readActiveSet(Document& document, const QString& folder);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a

@@ -126,7 +126,7 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
-  applyCommandState(c_, state, preview_->isPlaying(), document_.sequenceChanged);
+  applyCommandState(c_, state, preview_->isPlaying(), document_.sequenceChanged, document_.maxTrimSize);
   App.AbortFlag = closeRequested_;
 }
 
@@ -180,10 +180,10 @@ void MainWindow::initialise() {
 
   preview_->initialise();
 
-  App.PropMaxSize = 124;
-  App.ShadowTransp = 10;
-  App.ShadowSlope = 30;
-  App.MaxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
+  document_.propMaxSize = 124;
+  document_.shadowTransp = 10;
+  document_.shadowSlope = 30;
+  document_.maxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
 
   applyState(CommandState::NothingLoaded);
   App.UiReady = true;
@@ -219,9 +219,9 @@ void MainWindow::requestAbort() {
 
 void MainWindow::chooseTrimSize(int index) {
   const int32_t size = index == 0 ? 248 : 124;
-  if (App.UiReady && size != App.MaxTrimSize) {
+  if (App.UiReady && size != document_.maxTrimSize) {
     preview_->stopPlaying();
-    App.MaxTrimSize = size;
+    document_.maxTrimSize = size;
     schedule(Command::Reload);
   }
   c_.trimSizeActions[0]->setChecked(index == 0);

@@ -37,8 +37,8 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
   PackageSettings settings;
   settings.tempFolder = window.document().folders.temp;
   settings.pluginsFolder = window.document().folders.plugins;
-  settings.maxTrimSize = App.MaxTrimSize;
-  settings.propMaxSize = App.PropMaxSize;
+  settings.maxTrimSize = window.document().maxTrimSize;
+  settings.propMaxSize = window.document().propMaxSize;
   const BuildResult result = buildPackage(App.set, window.document().exemplarOptions, settings, window.jobContext());
 
   preview.setOverlayBorders(false);

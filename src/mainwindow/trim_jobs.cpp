@@ -48,7 +48,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   view.setPointer(MousePointer::Hourglass);
   view.setCommandState(CommandState::BusyNoAbort);
 
-  const TrimResult result = trimAndSave(App.set, App.MaxTrimSize, view.document().folders, context);
+  const TrimResult result = trimAndSave(App.set, view.document().maxTrimSize, view.document().folders, context);
   if (result.outcome != TrimOutcome::Done) {
     showJobEnd(view, context, JobEnd::TrimFailed, result.failText);
     return TrimJobEnd::Failed;

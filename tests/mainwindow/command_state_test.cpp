@@ -163,7 +163,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     App.set.trimmed = c.TrimmedFlag;
     f.document().sequenceChanged = c.SequenceChanged;
     App.set.nightPresent = c.NightPresent;
-    App.MaxTrimSize = c.MaxTrimSize;
+    form_->document().maxTrimSize = c.MaxTrimSize;
     // The playback disables the sequence edits itself when it starts.
     f.preview().setPlaying(c.playing);
     // Start from the other frame-size option, chosen as the user would while
@@ -201,7 +201,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
       EXPECT_TRUE(ui.trimSizeOptions[want]->isChecked());
       EXPECT_TRUE(ui.trimSizeActions[want]->isChecked());
       EXPECT_FALSE(ui.trimSizeActions[1 - want]->isChecked());
-      EXPECT_EQ(App.MaxTrimSize, c.MaxTrimSize);
+      EXPECT_EQ(form_->document().maxTrimSize, c.MaxTrimSize);
       EXPECT_TRUE(App.UiReady);
     } else if (idle) {
       for (QLineEdit* t : ui.idFields) EXPECT_EQ(t->text(), "");
@@ -241,7 +241,7 @@ TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
 TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts) {
   MainWindow& f = *form_;
   App.AnimState.AnimLoaded = true;
-  App.MaxTrimSize = 124;
+  form_->document().maxTrimSize = 124;
   form_->setCommandState(CommandState::Idle);
   ASSERT_TRUE(App.UiReady);
   ASSERT_TRUE(ui.trimSizeOptions[1]->isChecked());
@@ -252,7 +252,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   f.preview().setPlaying(true);
   ui.trimSizeActions[0]->trigger();  // Edit > Trimming Size > Max. 248x248
   EXPECT_TRUE(ui.trimSizeOptions[0]->isChecked());
-  EXPECT_EQ(App.MaxTrimSize, 248);
+  EXPECT_EQ(form_->document().maxTrimSize, 248);
   EXPECT_EQ(f.pendingCommand(), Command::Reload);
   EXPECT_TRUE(f.commandTimerActive());
   EXPECT_FALSE(f.preview().isPlaying());  // a change of size stops the playback first
@@ -262,7 +262,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   f.cancelPendingCommand();
   App.UiReady = false;  // e.g. a job is selecting options
   ui.trimSizeOptions[1]->click();
-  EXPECT_EQ(App.MaxTrimSize, 248);
+  EXPECT_EQ(form_->document().maxTrimSize, 248);
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(ui.trimSizeActions[1]->isChecked());
 }

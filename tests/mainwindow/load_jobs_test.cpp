@@ -96,8 +96,8 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     SetUp();
     WriteSet(3, true);
     App.set.trimmed = trimmed;
-    App.MaxTrimSize = 124;
-    ASSERT_TRUE(writeAnimInf(App.set, App.MaxTrimSize, App.set.folder));
+    window().document().maxTrimSize = 124;
+    ASSERT_TRUE(writeAnimInf(App.set, window().document().maxTrimSize, App.set.folder));
     App.set.pics.clear();
     App.set.frameCount = 0;
     window().document().optionsConfirmed = true;
@@ -189,7 +189,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
   App.set.pics.clear();
-  ASSERT_TRUE(readActiveSet(App.set.folder));
+  ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
   const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.
@@ -204,7 +204,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   App.AnimState.AnimLoaded = true;
   App.set.trimmed = true;
   window().document().optionsConfirmed = true;
-  App.MaxTrimSize = 248;
+  window().document().maxTrimSize = 248;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(App.AnimState.AnimLoaded);
@@ -246,7 +246,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 // keeps no copy.
 TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
-  ASSERT_TRUE(readActiveSet(App.set.folder));
+  ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
   App.CurFrame = 7;
   window().document().sequenceChanged = true;
   Start();

@@ -121,12 +121,12 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
   for (const Case c : {Case{1, 124}, Case{0, 248}}) {
     SCOPED_TRACE(c.Selected);
     Reset_ProgramState();
-    App.MaxTrimSize = 7;
-    App.PropMaxSize = 7;
-    App.ShadowTransp = 7;
-    App.ShadowSlope = 7;
     App.AbortFlag = true;
     MainWindow& f = Make();
+    f.document().maxTrimSize = 7;
+    f.document().propMaxSize = 7;
+    f.document().shadowTransp = 7;
+    f.document().shadowSlope = 7;
     // Night and Blended chosen, zoom 4 drawn before the initialisation.
     ui.dayNightOptions[1]->setChecked(true);
     ui.displayOptions[2]->setChecked(true);
@@ -142,10 +142,10 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_EQ(App.WorkPic0, &ui.workViews[0]->canvas());
     EXPECT_EQ(App.WorkPic1, &ui.workViews[1]->canvas());
     EXPECT_EQ(App.WorkPic2, &ui.workViews[2]->canvas());
-    EXPECT_EQ(App.MaxTrimSize, c.MaxTrimSize);
-    EXPECT_EQ(App.PropMaxSize, 124);
-    EXPECT_EQ(App.ShadowTransp, 10);
-    EXPECT_EQ(App.ShadowSlope, 30);
+    EXPECT_EQ(f.document().maxTrimSize, c.MaxTrimSize);
+    EXPECT_EQ(f.document().propMaxSize, 124);
+    EXPECT_EQ(f.document().shadowTransp, 10);
+    EXPECT_EQ(f.document().shadowSlope, 30);
     EXPECT_EQ(f.preview().displayFlags(), 0);
     EXPECT_EQ(f.preview().lastZoomDrawn(), -1);
     EXPECT_EQ(f.preview().viewName(0), "East");

@@ -105,6 +105,9 @@ class MakeDatJobTest : public ::testing::Test {
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
     form_->document().folders = folders_;
+    // The sizes a take-in before the window was made left.
+    form_->document().maxTrimSize = intakeView_.document().maxTrimSize;
+    form_->document().propMaxSize = intakeView_.document().propMaxSize;
     form_->onEndWork = [] {};
     form_->onQuit = [] {};
     // The window's questions take the same answers, in the same list, as
@@ -132,10 +135,10 @@ class MakeDatJobTest : public ::testing::Test {
     // As if options had been confirmed for a set shown before.
     view.document().optionsConfirmed = true;
     view.document().folders = folders_;
-    IntakeResult taken = takeInExport(folders_, App.MaxTrimSize, context);
+    IntakeResult taken = takeInExport(folders_, shown().maxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
     App.set = std::move(taken.set);
-    App.MaxTrimSize = taken.trimSize;
+    shown().maxTrimSize = taken.trimSize;
     ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
     App.AnimState.AnimLoaded = true;
     QDir(folders_.temp).removeRecursively();
@@ -174,7 +177,7 @@ class MakeDatJobTest : public ::testing::Test {
     App.set.instanceIdText = QStringLiteral("5A2B0000");
     App.set.frameCount = frames;
     App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
-    App.MaxTrimSize = 124;
+    shown().maxTrimSize = 124;
     App.set.zooms.resize(5);
     for (int32_t z = 0; z < 5; ++z) {
       const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
@@ -210,8 +213,8 @@ class MakeDatJobTest : public ::testing::Test {
   // and options chooses.
   QString checkPackage(const QVector<pkgcheck::PropWant>& props, int32_t* slotCount = nullptr) {
     PackageSettings settings;
-    settings.maxTrimSize = App.MaxTrimSize;
-    settings.propMaxSize = App.PropMaxSize;
+    settings.maxTrimSize = shown().maxTrimSize;
+    settings.propMaxSize = shown().propMaxSize;
     test::RecordingJobContext context;
     PackageBuild build(App.set, confirmedOptions(), settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
@@ -226,6 +229,10 @@ class MakeDatJobTest : public ::testing::Test {
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
 
+  // The document of the set shown: the window's once it is made, before
+  // that the one the take-in works on.
+  Document& shown() { return form_ ? form_->document() : intakeView_.document(); }
+
   QTemporaryDir dir_;
   NoWindowView intakeView_;  // what takeIn's jobs ask of a window
   std::unique_ptr<MainWindow> form_;
@@ -237,7 +244,7 @@ class MakeDatJobTest : public ::testing::Test {
 };
 
 TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
-  App.MaxTrimSize = 248;
+  shown().maxTrimSize = 248;
   FakeExportSpec spec;
   spec.modelName = QStringLiteral("FakeMill");
   spec.groupId = 0x00C0FFEE;
@@ -249,8 +256,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   ASSERT_TRUE(App.set.nightPresent);
   EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
   for (const View& v : App.set.zooms[4].views) {
-    EXPECT_GT(v.boundingBox.width, App.PropMaxSize);
-    EXPECT_GT(v.boundingBox.height, App.PropMaxSize);
+    EXPECT_GT(v.boundingBox.width, shown().propMaxSize);
+    EXPECT_GT(v.boundingBox.height, shown().propMaxSize);
   }
 
   // The build opens the options window itself; its OK (defaults: zoom levels

@@ -182,7 +182,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 
   // Anim.inf as written, then the scheduled reload.
   App.set.pics.clear();
-  ASSERT_TRUE(readActiveSet(App.set.folder));
+  ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
   EXPECT_TRUE(App.set.trimmed);
   EXPECT_EQ(App.set.picCount, 220);
   EXPECT_EQ(App.set.frameCount, 10);

@@ -164,7 +164,7 @@ class WindowFrameSetTest : public FrameSetTest {
   // its own: frame count, night flag, records and their count, untrimmed.
   void WriteSet(int frameCount, bool night) {
     set_ = App.set;
-    trimSize_ = App.MaxTrimSize;
+    trimSize_ = window().document().maxTrimSize;
     FrameSetTest::WriteSet(frameCount, night);
     App.set = set_;
   }
@@ -173,7 +173,7 @@ class WindowFrameSetTest : public FrameSetTest {
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
     App.set.pics.clear();
-    ASSERT_TRUE(readActiveSet(App.set.folder));
+    ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
     ASSERT_TRUE(loadActiveSet(window(), window()));
     App.AnimState.AnimLoaded = true;
     window().log.clear();
