@@ -22,11 +22,6 @@ struct AnimStateRec {
 struct ProgramState {
 
 
-  QVector<ZoomLevel> ZoomsSaved;
-
-  int32_t CurZoom = 0;
-  int32_t CurView = 0;
-  int32_t CurFrame = 0;
 
 
   AnimStateRec AnimState;

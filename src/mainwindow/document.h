@@ -4,10 +4,11 @@
 // OK), from which Make DAT builds, whether they stand confirmed for the set
 // shown, the numeric IDs they were made for, the second set of a merge or
 // connect, what the next load command does, whether the sequence was
-// edited, where its windows open, the work folders, the developer mode and the trimming, prop and shadow sizes. The set shown, the current zoom, view and frame, the trimming size
+// edited, where its windows open, the work folders, the developer mode and the trimming, prop and shadow sizes, and the zoom, view and frame shown. The set shown, the current zoom, view and frame, the trimming size
 // and the other state flags still live in the program state App until they
 // move here too.
 #include <QString>
+#include <QVector>
 #include <cstdint>
 
 #include "core/box.h"
@@ -56,6 +57,14 @@ struct Document {
   int32_t propMaxSize = 124;
   int32_t shadowTransp = 10;
   int32_t shadowSlope = 30;
+  // The zoom, view and frame the preview shows; where a load ends they are
+  // the first zoom with pictures, its first view and frame 0.
+  int32_t curZoom = 0;
+  int32_t curView = 0;
+  int32_t curFrame = 0;
+  // A record copy of the zooms of the last set loaded (pictures shared), which
+  // the next load starts from.
+  QVector<ZoomLevel> zoomsSaved;
 };
 
 }  // namespace roz

@@ -20,17 +20,17 @@ bool readActiveSet(Document& document, const QString& folder) {
 
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
-  recreateZooms(App.ZoomsSaved);
+  recreateZooms(view.document().zoomsSaved);
   view.setCommandState(CommandState::Busy);
   const LoadResult result = loadFramePictures(App.set, view.document().maxTrimSize, context, {App.PreviewPic, App.WorkPic0});
-  App.CurZoom = result.zoom;
-  App.CurView = result.view;
+  view.document().curZoom = result.zoom;
+  view.document().curView = result.view;
   if (result.outcome != LoadOutcome::Loaded) {
     if (failText) *failText = result.failText;
     return false;
   }
-  copyZooms(App.set.zooms, App.ZoomsSaved);
-  App.CurFrame = 0;
+  copyZooms(App.set.zooms, view.document().zoomsSaved);
+  view.document().curFrame = 0;
   view.document().sequenceChanged = false;
   return true;
 }

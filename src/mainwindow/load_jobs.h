@@ -23,10 +23,10 @@ inline constexpr char kNotAvailableText[] =
 bool readActiveSet(Document& document, const QString& folder);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
-// state; CurZoom and CurView are where the load ended. Loaded: ZoomsSaved a
-// record copy of the zooms (the pictures shared), CurFrame 0 and the
-// document's sequence unchanged. Otherwise false, with failText the loader's reason (empty when
-// stopped), and ZoomsSaved five empty records.
+// state; the document's zoom and view are where the load ended. Loaded: its
+// saved zooms a record copy of the zooms (the pictures shared), its frame 0
+// and its sequence unchanged. Otherwise false, with failText the loader's
+// reason (empty when stopped), and the saved zooms five empty records.
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
 // The job of Command::LoadPictures: runs the workflow the document's load

@@ -31,7 +31,7 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
   preview_ = new PreviewPanel(
-      c_, this, context_, [this](CommandState state) { applyState(state); },
+      c_, this, context_, document_, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
   connectCommands();
   resize(720, 530);

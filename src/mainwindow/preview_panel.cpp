@@ -1,5 +1,7 @@
 #include "mainwindow/preview_panel.h"
 
+#include "mainwindow/document.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
@@ -25,11 +27,11 @@ namespace roz {
 
 namespace {
 
-// The view now chosen, when it exists and is present.
-const View* currentView() {
-  if (App.CurZoom < 0 || App.CurZoom >= App.set.zooms.size()) return nullptr;
-  if (App.CurView < 0 || App.CurView >= 4) return nullptr;
-  const View& view = App.set.zooms[App.CurZoom].views[size_t(App.CurView)];
+// The view document has chosen, when it exists and is present.
+const View* currentView(const Document& document) {
+  if (document.curZoom < 0 || document.curZoom >= App.set.zooms.size()) return nullptr;
+  if (document.curView < 0 || document.curView >= 4) return nullptr;
+  const View& view = App.set.zooms[document.curZoom].views[size_t(document.curView)];
   return view.present ? &view : nullptr;
 }
 
@@ -61,12 +63,13 @@ QString frameCounterText(int32_t number) {
   return QString::number(number).rightJustified(3, QLatin1Char('0'));
 }
 
-PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status,
+PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status, Document& document,
                            std::function<void(CommandState)> setCommandState,
                            std::function<void(Command)> schedule)
     : QObject(parent),
       c_(controls),
       status_(status),
+      document_(document),
       setCommandState_(std::move(setCommandState)),
       schedule_(std::move(schedule)),
       background_(cityBackground()) {
@@ -180,13 +183,13 @@ void PreviewPanel::drawOverlayStrip() {
 // ---- Options ---------------------------------------------------------------
 
 void PreviewPanel::chooseZoom(int index) {
-  App.CurZoom = index;
+  document_.curZoom = index;
   for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
   if (App.UiReady) showZoomAndView();
 }
 
 void PreviewPanel::chooseView(int index) {
-  App.CurView = index;
+  document_.curView = index;
   for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
   if (App.UiReady) showZoomAndView();
 }
@@ -337,42 +340,42 @@ void PreviewPanel::pressStep(FrameStep frameStep) {
 
 void PreviewPanel::clearOnZoomChange() {
   // A new zoom level starts from an empty preview.
-  if (lastZoom_ == App.CurZoom) return;
+  if (lastZoom_ == document_.curZoom) return;
   c_.preview->canvas().Clear();
-  lastZoom_ = App.CurZoom;
+  lastZoom_ = document_.curZoom;
 }
 
-void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(App.CurFrame + 1)); }
+void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(document_.curFrame + 1)); }
 
 void PreviewPanel::showZoomAndView() {
   emit zoomAndViewShown();
-  if (!App.UiReady || !currentView()) return;
+  if (!App.UiReady || !currentView(document_)) return;
   setCommandState_(CommandState::Busy);
-  App.CurZoom = firstChecked(c_.zoomOptions, App.CurZoom);
-  App.CurView = firstChecked(c_.viewOptions, App.CurView);
+  document_.curZoom = firstChecked(c_.zoomOptions, document_.curZoom);
+  document_.curView = firstChecked(c_.viewOptions, document_.curView);
   c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(App.set.frameCount));
-  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(App.CurZoom + 1) +
-                                     QStringLiteral("   ViewPoint: ") + viewName(App.CurView));
+  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom + 1) +
+                                     QStringLiteral("   ViewPoint: ") + viewName(document_.curView));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);
 }
 
 void PreviewPanel::step(FrameStep frameStep) {
-  if (!currentView()) return;
+  if (!currentView(document_)) return;
   clearOnZoomChange();
   const int32_t last = std::max(App.set.frameCount - 1, 0);
   switch (frameStep) {
     case FrameStep::First:
-      App.CurFrame = 0;
+      document_.curFrame = 0;
       break;
     case FrameStep::Previous:
-      App.CurFrame = App.CurFrame - 1 < 0 ? last : App.CurFrame - 1;
+      document_.curFrame = document_.curFrame - 1 < 0 ? last : document_.curFrame - 1;
       break;
     case FrameStep::Next:
-      App.CurFrame = App.CurFrame + 1 >= App.set.frameCount ? 0 : App.CurFrame + 1;
+      document_.curFrame = document_.curFrame + 1 >= App.set.frameCount ? 0 : document_.curFrame + 1;
       break;
     case FrameStep::Last:
-      App.CurFrame = last;
+      document_.curFrame = last;
       break;
     case FrameStep::Redraw:
       break;
@@ -382,7 +385,7 @@ void PreviewPanel::step(FrameStep frameStep) {
 }
 
 void PreviewPanel::play() {
-  if (!currentView()) return;
+  if (!currentView(document_)) return;
   clearOnZoomChange();
   DrawMode mode = DrawMode::Full;
   for (;;) {
@@ -399,21 +402,21 @@ void PreviewPanel::play() {
       return;
     }
     // The extra entry (index frameCount) is never played.
-    App.CurFrame = App.set.frameCount > 0 ? (App.CurFrame + 1) % App.set.frameCount : 0;
+    document_.curFrame = App.set.frameCount > 0 ? (document_.curFrame + 1) % App.set.frameCount : 0;
     const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
     waitTenths(speed * renderer_.frameDelay());
   }
 }
 
 void PreviewPanel::drawFrame(DrawMode mode) {
-  const View* view = currentView();
+  const View* view = currentView(document_);
   if (!view) return;
   PreviewInput in;
   in.view = view;
   in.pics = &App.set.pics;
-  in.frame = App.CurFrame;
-  in.zoom = App.CurZoom;
-  in.viewName = viewName(App.CurView);
+  in.frame = document_.curFrame;
+  in.zoom = document_.curZoom;
+  in.viewName = viewName(document_.curView);
   in.magnification = c_.magnificationSlider->value();
   in.hPan = c_.horizontalPan->value();
   in.vPan = c_.verticalPan->value();

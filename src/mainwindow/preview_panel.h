@@ -19,6 +19,7 @@ class QRadioButton;
 
 namespace roz {
 
+struct Document;
 class JobContext;
 struct MainWindowControls;
 
@@ -47,7 +48,9 @@ class PreviewPanel : public QObject {
   // controls and status (the window's job context, where the READY line
   // goes) must outlive the panel. The window answers the panel's two
   // wishes: a command state, and the play loop scheduled as a command.
-  PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status,
+  // The zoom, view and frame shown are document's, which must outlive the
+  // panel too.
+  PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status, Document& document,
                std::function<void(CommandState)> setCommandState,
                std::function<void(Command)> schedule);
 
@@ -132,6 +135,7 @@ class PreviewPanel : public QObject {
 
   MainWindowControls& c_;
   JobContext& status_;
+  Document& document_;
   std::function<void(CommandState)> setCommandState_;
   std::function<void(Command)> schedule_;
   bool playing_ = false;

@@ -76,7 +76,6 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
   }
   App.set.frameCount = frameCount;
   App.set.picCount = App.set.pics.size();
-  App.CurFrame = 0;
   App.set.nightPresent = true;
   App.AnimState.AnimLoaded = true;
 }

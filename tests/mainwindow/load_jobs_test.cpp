@@ -247,17 +247,17 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
   ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
-  App.CurFrame = 7;
+  window().document().curFrame = 7;
   window().document().sequenceChanged = true;
   Start();
   QString why = QStringLiteral("stale");
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
-  EXPECT_EQ(App.ZoomsSaved.size(), 5);
-  EXPECT_TRUE(App.ZoomsSaved == App.set.zooms);
-  EXPECT_EQ(App.CurZoom, 0);
-  EXPECT_EQ(App.CurView, 3);
-  EXPECT_EQ(App.CurFrame, 0);
+  EXPECT_EQ(window().document().zoomsSaved.size(), 5);
+  EXPECT_TRUE(window().document().zoomsSaved == App.set.zooms);
+  EXPECT_EQ(window().document().curZoom, 0);
+  EXPECT_EQ(window().document().curView, 3);
+  EXPECT_EQ(window().document().curFrame, 0);
   EXPECT_FALSE(window().document().sequenceChanged);
 
   QStringList log = {QStringLiteral("CommandState Busy")};
@@ -289,18 +289,18 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   window().onYield = nullptr;
   EXPECT_TRUE(why.isEmpty());
-  ASSERT_EQ(App.ZoomsSaved.size(), 5);
-  for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
+  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
 
   // A picture it cannot read: nothing kept for Reset either.
   App.AbortFlag = false;
   ASSERT_TRUE(loadActiveSet(window(), window()));
-  ASSERT_FALSE(App.ZoomsSaved[4] == ZoomLevel());
+  ASSERT_FALSE(window().document().zoomsSaved[4] == ZoomLevel());
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
-  ASSERT_EQ(App.ZoomsSaved.size(), 5);
-  for (const ZoomLevel& z : App.ZoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
+  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
 }
 
 }  // namespace

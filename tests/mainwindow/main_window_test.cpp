@@ -132,7 +132,8 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     ui.displayOptions[2]->setChecked(true);
     ASSERT_EQ(f.preview().displayFlags(), kDisplayNight | kDisplayBlended);
     preview_fixture::LoadUniformModel(1);
-    App.CurZoom = 3;
+    f.document().curFrame = 0;
+    f.document().curZoom = 3;
     f.preview().step(FrameStep::Redraw);
     ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
     ui.trimSizeOptions[c.Selected]->setChecked(true);

@@ -65,6 +65,7 @@ class PreviewPanelTest : public ::testing::Test {
     form->show();
     EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
     LoadUniformModel(frameCount, 248, absent);
+    form->document().curFrame = 0;
     form->setCommandState(CommandState::Idle);
     ui = test::findControls(*form);
     form->preview().showZoomAndView();
@@ -93,12 +94,12 @@ TEST_F(PreviewPanelTest, SetZoomShowsTheChosenZoomAndView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Status);
-    App.CurFrame = 1;
+    form->document().curFrame = 1;
     ui.zoomOptions[c.zoom]->setChecked(true);
     ui.viewOptions[c.view]->setChecked(true);
     f.preview().showZoomAndView();
-    EXPECT_EQ(App.CurZoom, c.zoom);
-    EXPECT_EQ(App.CurView, c.view);
+    EXPECT_EQ(form->document().curZoom, c.zoom);
+    EXPECT_EQ(form->document().curView, c.view);
     EXPECT_EQ(ui.frameRange->text(), "1-003");
     EXPECT_EQ(ui.frameCounter->text(), "002");
     EXPECT_EQ(Status(), c.Status);
@@ -120,13 +121,13 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   const QString status = Status();
 
   ui.zoomOptions[1]->setChecked(true);  // zoom 2 with view N: nothing to show
-  EXPECT_EQ(App.CurZoom, 1);
+  EXPECT_EQ(form->document().curZoom, 1);
   EXPECT_EQ(Status(), status);
   EXPECT_EQ(Shown(), DayColour(0, 3, 0));
   f.preview().step(FrameStep::Next);
-  EXPECT_EQ(App.CurFrame, 0);
+  EXPECT_EQ(form->document().curFrame, 0);
   f.step(FrameStep::Last);
-  EXPECT_EQ(App.CurFrame, 0);
+  EXPECT_EQ(form->document().curFrame, 0);
 
   ui.viewOptions[0]->setChecked(true);  // zoom 2, view E is there
   EXPECT_EQ(Status(), "READY  ---  Zoom: 2   ViewPoint: East");
@@ -166,8 +167,8 @@ TEST_F(PreviewPanelTest, OptionsAndMenuEntriesCheckEachOther) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
     s.Act();
-    EXPECT_EQ(App.CurZoom, s.zoom);
-    EXPECT_EQ(App.CurView, s.view);
+    EXPECT_EQ(form->document().curZoom, s.zoom);
+    EXPECT_EQ(form->document().curView, s.view);
     EXPECT_EQ(f.preview().displayFlags(), s.Flags);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(ui.zoomOptions[i]->isChecked(), i == s.zoom) << i;
@@ -235,11 +236,11 @@ TEST_F(PreviewPanelTest, FrameStepsWrapAroundThreeFrames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " button " << c.Button);
-    App.CurFrame = c.Start;
+    form->document().curFrame = c.Start;
     f.preview().setPlaying(true);
     playbackButtons(ui)[c.Button]->click();
     EXPECT_FALSE(f.preview().isPlaying());
-    EXPECT_EQ(App.CurFrame, c.Expected);
+    EXPECT_EQ(form->document().curFrame, c.Expected);
     EXPECT_EQ(ui.frameCounter->text(), frameCounterText(c.Expected + 1));
     EXPECT_EQ(Shown(), DayColour(0, 0, c.Expected));
   }
@@ -251,7 +252,7 @@ struct PlaySampler {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [this] {
       if (!f.jobRunning()) return;
-      frames.insert(App.CurFrame);
+      frames.insert(f.document().curFrame);
       colours.insert(ui.preview->canvas().Image().pixel(128, 128));
       // Only the first frame of a run fills the list again.
       ui.infoList->clear();
@@ -291,9 +292,9 @@ TEST_F(PreviewPanelTest, PlayLoopAdvancesFramesUntilPause) {
   EXPECT_GT(sampler.samples, 6);
   EXPECT_EQ(ui.infoList->count(), 0);
   // Stopped: the frame stays.
-  const int frame = App.CurFrame;
+  const int frame = form->document().curFrame;
   waitUntil([] { return false; }, 100);
-  EXPECT_EQ(App.CurFrame, frame);
+  EXPECT_EQ(form->document().curFrame, frame);
 }
 
 TEST_F(PreviewPanelTest, OneFrameSetPlaysItsFrameOverAndOver) {
@@ -331,9 +332,9 @@ TEST_F(PreviewPanelTest, StepsAndOtherCommandsStopThePlayback) {
   ASSERT_TRUE(waitUntil([&] { return trimmed && !f.jobRunning(); }));
   EXPECT_FALSE(f.preview().isPlaying());
   EXPECT_EQ(ui.playButton->text(), "PLAY");
-  const int frame = App.CurFrame;
+  const int frame = form->document().curFrame;
   waitUntil([] { return false; }, 100);
-  EXPECT_EQ(App.CurFrame, frame);
+  EXPECT_EQ(form->document().curFrame, frame);
 }
 
 TEST_F(PreviewPanelTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
@@ -468,7 +469,7 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   ASSERT_TRUE(f.preview().displayFlags() & kDisplayNight);
   view.setOverlay(OverlayMode::Hide);
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  App.CurFrame = 2;
+  form->document().curFrame = 2;
 
   view.setOverlayBorders(true);
   view.setOverlay(OverlayMode::FollowSwitch);
@@ -487,7 +488,7 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::SolidLine);
   EXPECT_EQ(ui.preview->overlayBox.borderColour, f.preview().overlayColour());
   for (const OverlayLine& l : ui.preview->overlayLines) EXPECT_EQ(l.borderStyle, Qt::DotLine);
-  EXPECT_EQ(App.CurFrame, 0);
+  EXPECT_EQ(form->document().curFrame, 0);
   EXPECT_FALSE(f.preview().isPlaying());
   EXPECT_EQ(Shown(), DayColour(0, 0, 0));
   EXPECT_EQ(Status(), "READY  ---  Zoom: 1   ViewPoint: East");
