@@ -92,7 +92,6 @@ struct TrimSet {
     App.set.pics = pics;
     App.set.picCount = pics.size() - 1;
     App.set.zooms = zooms;
-    App.AnimState.AnimLoaded = true;
   }
 };
 

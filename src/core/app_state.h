@@ -14,17 +14,11 @@ namespace roz {
 
 class Canvas;
 
-// State flags of the loaded frame set.
-struct AnimStateRec {
-  bool AnimLoaded = false;
-};
-
 struct ProgramState {
 
 
 
 
-  AnimStateRec AnimState;
   // The frame set shown.
   roz::FrameSet set;
   bool UiReady = false;

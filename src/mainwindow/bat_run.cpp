@@ -83,7 +83,7 @@ RunEnd launchAndWait(const WorkFolders& folders, JobContext& context, const Gmax
 RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   // The set loaded before is gone from the moment the intake starts.
   view.document().optionsConfirmed = false;
-  App.AnimState.AnimLoaded = false;
+  view.document().animLoaded = false;
   IntakeResult taken = takeInExport(view.document().folders, view.document().maxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
   if (taken.end != IntakeEnd::Taken) taken.set.zooms = App.set.zooms;
@@ -91,7 +91,7 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   view.document().maxTrimSize = taken.trimSize;
   switch (taken.end) {
     case IntakeEnd::Taken:
-      App.AnimState.AnimLoaded = true;
+      view.document().animLoaded = true;
       return RunEnd::Taken;
     case IntakeEnd::Failed:
       return RunEnd::IntakeFailed;
@@ -136,7 +136,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   if (end != RunEnd::Taken) {
     App.set.frameCount = 0;
     App.set.picCount = 0;
-    App.AnimState.AnimLoaded = false;
+    view.document().animLoaded = false;
     showJobEnd(view, context, JobEnd::RunFailed);
   } else {
     App.UiReady = true;
@@ -144,7 +144,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
       showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(App.set.picCount));
     } else {
       context.setStatus(StatusState::NotReady, QString());
-      App.AnimState.AnimLoaded = false;
+      view.document().animLoaded = false;
       view.setCommandState(CommandState::NothingLoaded);
     }
   }

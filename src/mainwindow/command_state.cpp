@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "core/app_state.h"
+#include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
 
 namespace roz {
@@ -78,8 +79,7 @@ void applyBusy(MainWindowControls& c, CommandState state) {
   c.loadAction->setEnabled(nothingLoaded);
 }
 
-void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged, int32_t trimSize) {
-  const AnimStateRec& st = App.AnimState;
+void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
 
   c.makeDatAction->setEnabled(true);
   c.optionsAction->setEnabled(true);
@@ -96,9 +96,9 @@ void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged, int32_
   setOptions(c, true);
   setScrollBars(c, true);
 
-  if (sequenceChanged) setAll(c.trimSizeOptions, false);
+  if (document.sequenceChanged) setAll(c.trimSizeOptions, false);
 
-  if (!st.AnimLoaded) {
+  if (!document.animLoaded) {
     c.makeDatAction->setEnabled(false);
     c.optionsAction->setEnabled(false);
     c.mapAction->setEnabled(false);
@@ -127,7 +127,7 @@ void applyIdle(MainWindowControls& c, bool playing, bool sequenceChanged, int32_
     }
     // Selecting the option with UiReady off keeps its handler from reloading.
     App.UiReady = false;
-    c.trimSizeOptions[trimSize == 124 ? 1 : 0]->setChecked(true);
+    c.trimSizeOptions[document.maxTrimSize == 124 ? 1 : 0]->setChecked(true);
     App.UiReady = true;
   }
 
@@ -144,10 +144,10 @@ CommandState commandStateFromMode(int32_t mode) {
   return mode >= 0 && mode <= 3 ? static_cast<CommandState>(mode) : CommandState::Idle;
 }
 
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, bool sequenceChanged,
-                       int32_t trimSize) {
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing,
+                       const Document& document) {
   if (state == CommandState::Idle)
-    applyIdle(controls, playing, sequenceChanged, trimSize);
+    applyIdle(controls, playing, document);
   else
     applyBusy(controls, state);
 }

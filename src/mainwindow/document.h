@@ -65,6 +65,9 @@ struct Document {
   // A record copy of the zooms of the last set loaded (pictures shared), which
   // the next load starts from.
   QVector<ZoomLevel> zoomsSaved;
+  // A set is loaded and shown: the idle state offers its commands, a BAT run
+  // asks before it replaces it.
+  bool animLoaded = false;
 };
 
 }  // namespace roz

@@ -79,7 +79,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       return;
     case JobEnd::TrimFailed:
       view.setPointer(MousePointer::Default);
-      if (App.AnimState.AnimLoaded) view.showZoomAndView();
+      if (view.document().animLoaded) view.showZoomAndView();
       context.setStatus(StatusState::Error, statusText);
       view.setCommandState(CommandState::Idle);
       return;

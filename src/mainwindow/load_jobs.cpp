@@ -67,18 +67,18 @@ void loadFrameSet(WindowView& view, JobContext& context) {
     if (!loaded && failText.isEmpty()) context.setStatus(StatusState::NotReady, QString());
   }
 
-  App.AnimState.AnimLoaded = loaded;
+  view.document().animLoaded = loaded;
   showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
   view.setPointer(MousePointer::Default);
 }
 
 void reloadFrameSet(WindowView& view, JobContext& context) {
-  if (!App.AnimState.AnimLoaded) return;
+  if (!view.document().animLoaded) return;
   view.setCommandState(CommandState::Busy);
   view.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
   if (loaded) App.set.trimmed = false;
-  App.AnimState.AnimLoaded = loaded;
+  view.document().animLoaded = loaded;
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
   view.setPointer(MousePointer::Default);
   view.setCommandState(CommandState::Idle);

@@ -126,7 +126,7 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
-  applyCommandState(c_, state, preview_->isPlaying(), document_.sequenceChanged, document_.maxTrimSize);
+  applyCommandState(c_, state, preview_->isPlaying(), document_);
   App.AbortFlag = closeRequested_;
 }
 
@@ -206,7 +206,7 @@ void MainWindow::afterJob() {
 
 void MainWindow::runBat() {
   preview_->stopPlaying();
-  if (document_.sequenceChanged || App.AnimState.AnimLoaded) {
+  if (document_.sequenceChanged || document_.animLoaded) {
     if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);

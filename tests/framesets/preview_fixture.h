@@ -77,7 +77,6 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
   App.set.frameCount = frameCount;
   App.set.picCount = App.set.pics.size();
   App.set.nightPresent = true;
-  App.AnimState.AnimLoaded = true;
 }
 
 }  // namespace preview_fixture

@@ -40,7 +40,7 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_TRUE(commandsOffWhileWaiting);
 
   // The set is loaded: every zoom level and view.
-  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_TRUE(form->document().animLoaded);
   ASSERT_EQ(App.set.zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.set.zooms[z].views[v].present) << z << "/" << v;
@@ -94,7 +94,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   form->document().devMode = true;
   runThroughTimer();
 
-  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_TRUE(form->document().animLoaded);
   EXPECT_EQ(App.set.frameCount, 1);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
   EXPECT_EQ(App.set.instanceIdText, instance);
@@ -118,7 +118,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
 
   EXPECT_FALSE(status->showed(QStringLiteral("Starting B.A.T.")));
   EXPECT_FALSE(status->showed(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_TRUE(form->document().animLoaded);
   EXPECT_FALSE(App.set.nightPresent);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));

@@ -103,7 +103,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_TRUE(status->showed(QStringLiteral("Confirming BMP-Files")));
     EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete"));
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);
-    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_FALSE(form->document().animLoaded);
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
     expectCleanedUp();

@@ -265,7 +265,7 @@ class BatRunTest : public ::testing::Test {
     form->document().devMode = true;
     runThroughTimer();
     form->document().devMode = false;
-    ASSERT_TRUE(App.AnimState.AnimLoaded);
+    ASSERT_TRUE(form->document().animLoaded);
     earlier = snapshot(frameFolder());
     ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
   }
@@ -294,7 +294,7 @@ class BatRunTest : public ::testing::Test {
 
   // A run that ended with nothing loaded and the earlier set as it was.
   void expectNothingLoadedAndEarlierSetKept() {
-    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_FALSE(form->document().animLoaded);
     EXPECT_EQ(App.set.frameCount, 0);
     EXPECT_EQ(App.set.picCount, 0);
     ASSERT_FALSE(view->states.empty());

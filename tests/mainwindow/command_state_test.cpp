@@ -159,7 +159,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
   MainWindow& f = *form_;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
-    App.AnimState.AnimLoaded = c.AnimLoaded;
+    form_->document().animLoaded = c.AnimLoaded;
     App.set.trimmed = c.TrimmedFlag;
     f.document().sequenceChanged = c.SequenceChanged;
     App.set.nightPresent = c.NightPresent;
@@ -212,7 +212,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
 }
 
 TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
-  App.AnimState.AnimLoaded = true;
+  form_->document().animLoaded = true;
   App.set.trimmed = true;
   App.set.nightPresent = true;
   for (int32_t mode : {5, -1, 4, 1000}) {
@@ -226,7 +226,7 @@ TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
 }
 
 TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
-  App.AnimState.AnimLoaded = true;
+  form_->document().animLoaded = true;
   form_->setCommandState(CommandState::Idle);
   EXPECT_FALSE(ui.makeDatAction->isEnabled());
   EXPECT_FALSE(ui.makeDatButton->isEnabled());
@@ -240,7 +240,7 @@ TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
 
 TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts) {
   MainWindow& f = *form_;
-  App.AnimState.AnimLoaded = true;
+  form_->document().animLoaded = true;
   form_->document().maxTrimSize = 124;
   form_->setCommandState(CommandState::Idle);
   ASSERT_TRUE(App.UiReady);

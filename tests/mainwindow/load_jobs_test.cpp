@@ -69,7 +69,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
 
     EXPECT_TRUE(window().document().loadMode.isEmpty());
     EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_EQ(App.AnimState.AnimLoaded, c.loads);
+    EXPECT_EQ(window().document().animLoaded, c.loads);
     EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);
     EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
     if (c.loads) {
@@ -105,7 +105,7 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
 
     loadFrameSet(window(), window());
 
-    EXPECT_TRUE(App.AnimState.AnimLoaded);
+    EXPECT_TRUE(window().document().animLoaded);
     EXPECT_EQ(App.set.trimmed, trimmed);
     EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_TRUE(App.UiReady);
@@ -154,14 +154,14 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     WriteSet(2, false);
     App.set.pics.clear();
     window().document().optionsConfirmed = true;
-    App.AnimState.AnimLoaded = true;
+    window().document().animLoaded = true;
     c.arrange(*this);
     Start();
 
     loadFrameSet(window(), window());
     window().onYield = nullptr;
 
-    EXPECT_FALSE(App.AnimState.AnimLoaded);
+    EXPECT_FALSE(window().document().animLoaded);
     EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
@@ -193,7 +193,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   const QVector<PictureRecord> pics = App.set.pics;
 
   // Nothing loaded: nothing happens.
-  App.AnimState.AnimLoaded = false;
+  window().document().animLoaded = false;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().log.isEmpty());
@@ -201,13 +201,13 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
-  App.AnimState.AnimLoaded = true;
+  window().document().animLoaded = true;
   App.set.trimmed = true;
   window().document().optionsConfirmed = true;
   window().document().maxTrimSize = 248;
   Start();
   reloadFrameSet(window(), window());
-  EXPECT_TRUE(App.AnimState.AnimLoaded);
+  EXPECT_TRUE(window().document().animLoaded);
   EXPECT_FALSE(App.set.trimmed);
   EXPECT_TRUE(window().document().optionsConfirmed);
   EXPECT_TRUE(App.set.pics == pics);
@@ -229,7 +229,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   Start();
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
-  EXPECT_FALSE(App.AnimState.AnimLoaded);
+  EXPECT_FALSE(window().document().animLoaded);
   EXPECT_TRUE(window().document().optionsConfirmed);
   const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};

@@ -133,6 +133,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     ASSERT_EQ(f.preview().displayFlags(), kDisplayNight | kDisplayBlended);
     preview_fixture::LoadUniformModel(1);
     f.document().curFrame = 0;
+    f.document().animLoaded = true;
     f.document().curZoom = 3;
     f.preview().step(FrameStep::Redraw);
     ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
@@ -513,7 +514,7 @@ TEST_F(MainWindowTest, PreviewDoubleClickNeverRunsInsideAJob) {
   DoubleClick(ui.preview);  // nothing loaded: the preview's panel is off
   EXPECT_EQ(sorter, 0);
 
-  App.AnimState.AnimLoaded = true;
+  f.document().animLoaded = true;
   f.setCommandState(CommandState::Idle);
   DoubleClick(ui.preview);
   EXPECT_EQ(sorter, 1);
@@ -556,7 +557,7 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   App.set.groupIdText = QStringLiteral("6A3F1B2C");
   App.set.instanceIdText = QStringLiteral("5D2E0000");
   App.set.zooms.resize(5);
-  App.AnimState.AnimLoaded = true;
+  f.document().animLoaded = true;
   std::vector<QString> opened;
   modal->onDialog = [&opened](QDialog& dialog) {
     opened.push_back(dialog.windowTitle());

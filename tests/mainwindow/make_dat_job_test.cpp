@@ -140,7 +140,7 @@ class MakeDatJobTest : public ::testing::Test {
     App.set = std::move(taken.set);
     shown().maxTrimSize = taken.trimSize;
     ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
-    App.AnimState.AnimLoaded = true;
+    shown().animLoaded = true;
     QDir(folders_.temp).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folders_.temp));
 
@@ -148,7 +148,7 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
     ASSERT_TRUE(App.set.trimmed);
     loadFrameSet(view, context);
-    ASSERT_TRUE(App.AnimState.AnimLoaded);
+    ASSERT_TRUE(shown().animLoaded);
     asked_.clear();
   }
 
@@ -159,7 +159,7 @@ class MakeDatJobTest : public ::testing::Test {
     App.set.instanceIdText = QStringLiteral("5D2E0000");
     App.set.modelSize = {16.0, 8.5, 12.25};
     App.set.frameCount = 10;
-    App.AnimState.AnimLoaded = true;
+    shown().animLoaded = true;
     App.set.zooms.resize(5);
     for (ZoomLevel& z : App.set.zooms) {
       for (View& v : z.views) {

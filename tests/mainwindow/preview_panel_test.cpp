@@ -66,6 +66,7 @@ class PreviewPanelTest : public ::testing::Test {
     EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
     LoadUniformModel(frameCount, 248, absent);
     form->document().curFrame = 0;
+    form->document().animLoaded = true;
     form->setCommandState(CommandState::Idle);
     ui = test::findControls(*form);
     form->preview().showZoomAndView();

@@ -188,7 +188,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_EQ(App.set.frameCount, 10);
   EXPECT_TRUE(window().document().loadMode.isEmpty());
   runLoadCommand(window(), window());
-  ASSERT_TRUE(App.AnimState.AnimLoaded);
+  ASSERT_TRUE(window().document().animLoaded);
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE(z * 10 + v);

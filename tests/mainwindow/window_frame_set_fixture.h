@@ -175,7 +175,7 @@ class WindowFrameSetTest : public FrameSetTest {
     App.set.pics.clear();
     ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
     ASSERT_TRUE(loadActiveSet(window(), window()));
-    App.AnimState.AnimLoaded = true;
+    window().document().animLoaded = true;
     window().log.clear();
     label_.captions.clear();
   }
