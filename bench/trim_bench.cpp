@@ -35,6 +35,8 @@ struct TrimSet {
   // The folders the trimming works in (only its temporary folder is used).
   WorkFolders folders;
   int32_t trimSize = 124;
+  // The set trimmed.
+  FrameSet frameSet;
   bool ok = false;
 
   TrimSet() {
@@ -44,11 +46,11 @@ struct TrimSet {
     QDir().mkpath(originals);
     QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("temp")));
     Use();
-    App.set.frameCount = kFrames;
-    App.set.nightPresent = true;
+    frameSet.frameCount = kFrames;
+    frameSet.nightPresent = true;
     // The set's own folder, which trimming rewrites, and a copy of the
     // untrimmed files for the file traffic to read.
-    App.set.pics = benchfix::writeFrameSetFiles({frames, originals}, App.set.modelName, kFrames,
+    frameSet.pics = benchfix::writeFrameSetFiles({frames, originals}, frameSet.modelName, kFrames,
                                         [](int f, int, int v, int side) {
                                           Box b;
                                           b.left = side / 4 + v;
@@ -59,21 +61,21 @@ struct TrimSet {
                                           return b;
                                         },
                                         &files);
-    App.set.picCount = App.set.pics.size();
-    ok = writeAnimInf(App.set, trimSize, App.set.folder) && ReadAndLoad();
-    pics = App.set.pics;
-    zooms = App.set.zooms;
+    frameSet.picCount = frameSet.pics.size();
+    ok = writeAnimInf(frameSet, trimSize, frameSet.folder) && ReadAndLoad();
+    pics = frameSet.pics;
+    zooms = frameSet.zooms;
   }
 
   // The set read back from its Anim.inf and loaded, as a load does it.
   bool ReadAndLoad() {
-    std::optional<FrameSetRead> read = readFrameSet(App.set.folder, trimSize);
+    std::optional<FrameSetRead> read = readFrameSet(frameSet.folder, trimSize);
     if (!read) return false;
     trimSize = read->trimSize;
-    App.set = std::move(read->set);
+    frameSet = std::move(read->set);
     test::RecordingJobContext context;
     context.keepPictures = false;
-    return loadFramePictures(App.set, trimSize, context, {&canvases[0], &canvases[1]}).outcome ==
+    return loadFramePictures(frameSet, trimSize, context, {&canvases[0], &canvases[1]}).outcome ==
            LoadOutcome::Loaded;
   }
 
@@ -83,15 +85,15 @@ struct TrimSet {
     App.PreviewPic = &canvases[0];
     App.WorkPic0 = &canvases[1];
     App.WorkPic1 = &canvases[2];
-    App.set.folder = frames;
+    frameSet.folder = frames;
     folders.temp = QDir(root.path()).filePath(QStringLiteral("temp"));
-    App.set.modelName = QStringLiteral("Tower");
-    App.set.frameCount = kFrames;
-    App.set.nightPresent = true;
+    frameSet.modelName = QStringLiteral("Tower");
+    frameSet.frameCount = kFrames;
+    frameSet.nightPresent = true;
     trimSize = 248;
-    App.set.pics = pics;
-    App.set.picCount = pics.size() - 1;
-    App.set.zooms = zooms;
+    frameSet.pics = pics;
+    frameSet.picCount = pics.size() - 1;
+    frameSet.zooms = zooms;
   }
 };
 
@@ -113,7 +115,7 @@ void BM_TrimFrameSet(benchmark::State& state) {
     test::RecordingJobContext context;
     context.keepPictures = false;
     context.answer = [](Message, const QString&) { return Answer::Yes; };
-    if (trimAndSave(App.set, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
+    if (trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
       state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();

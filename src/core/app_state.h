@@ -19,8 +19,6 @@ struct ProgramState {
 
 
 
-  // The frame set shown.
-  roz::FrameSet set;
   bool UiReady = false;
   bool AbortFlag = false;
 

@@ -86,8 +86,8 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context) {
   view.document().animLoaded = false;
   IntakeResult taken = takeInExport(view.document().folders, view.document().maxTrimSize, context);
   // A failed intake leaves the zooms loaded before in place.
-  if (taken.end != IntakeEnd::Taken) taken.set.zooms = App.set.zooms;
-  App.set = std::move(taken.set);
+  if (taken.end != IntakeEnd::Taken) taken.set.zooms = view.document().set.zooms;
+  view.document().set = std::move(taken.set);
   view.document().maxTrimSize = taken.trimSize;
   switch (taken.end) {
     case IntakeEnd::Taken:
@@ -109,8 +109,8 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context) {
 
 void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
   view.setPointer(MousePointer::ArrowHourglass);
-  App.set.frameCount = 0;
-  App.set.picCount = 0;
+  view.document().set.frameCount = 0;
+  view.document().set.picCount = 0;
   App.AbortFlag = false;
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
@@ -126,22 +126,22 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
   deleteFiles(view.document().folders.temp, QString(), context);
-  discardIntakeFolder(App.set, view.document().folders);
-  deleteFiles(App.set.folder, QStringLiteral("*.NAL"), context);
+  discardIntakeFolder(view.document().set, view.document().folders);
+  deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context);
   if (App.PreviewPic) {
     App.PreviewPic->setSize(kPreviewSide, kPreviewSide);
     App.PreviewPic->Refresh();
   }
 
   if (end != RunEnd::Taken) {
-    App.set.frameCount = 0;
-    App.set.picCount = 0;
+    view.document().set.frameCount = 0;
+    view.document().set.picCount = 0;
     view.document().animLoaded = false;
     showJobEnd(view, context, JobEnd::RunFailed);
   } else {
     App.UiReady = true;
     if (loadActiveSet(view, context)) {
-      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(App.set.picCount));
+      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set.picCount));
     } else {
       context.setStatus(StatusState::NotReady, QString());
       view.document().animLoaded = false;

@@ -114,11 +114,11 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
     c.horizontalPan->setEnabled(false);
     c.verticalPan->setEnabled(false);
   } else {
-    c.dayNightOptions[1]->setEnabled(App.set.nightPresent);
-    c.idFields[0]->setText(App.set.modelName);
-    c.idFields[1]->setText(QStringLiteral("0x") + App.set.groupIdText);
-    c.idFields[2]->setText(QStringLiteral("0x") + App.set.instanceIdText);
-    if (!App.set.trimmed) {
+    c.dayNightOptions[1]->setEnabled(document.set.nightPresent);
+    c.idFields[0]->setText(document.set.modelName);
+    c.idFields[1]->setText(QStringLiteral("0x") + document.set.groupIdText);
+    c.idFields[2]->setText(QStringLiteral("0x") + document.set.instanceIdText);
+    if (!document.set.trimmed) {
       c.makeDatAction->setEnabled(false);
       c.optionsAction->setEnabled(false);
       c.mapAction->setEnabled(true);

@@ -20,9 +20,9 @@ enum class CommandState : int32_t {
 // The state of a mode; any value outside 0-3 counts as Idle.
 CommandState commandStateFromMode(int32_t mode);
 
-// Applies the state to the controls and menus. Reads App.set.nightPresent and
-// whether document has a set loaded; the idle state selects the frame-size
-// option of its trimming size. While the preview plays the
+// Applies the state to the controls and menus. Reads the document's set (its
+// night flag and names) and whether it is loaded; the idle state selects the
+// frame-size option of its trimming size. While the preview plays the
 // sequence edits stay as the playback set them; a changed sequence keeps the
 // trimming size.
 void applyCommandState(MainWindowControls& controls, CommandState state, bool playing,

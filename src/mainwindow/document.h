@@ -1,12 +1,12 @@
 #pragma once
-// What the main window works on, owned by the window: so far the exemplar
-// options last given in the Exemplar Options window (empty until the first
-// OK), from which Make DAT builds, whether they stand confirmed for the set
-// shown, the numeric IDs they were made for, the second set of a merge or
-// connect, what the next load command does, whether the sequence was
-// edited, where its windows open, the work folders, the developer mode and the trimming, prop and shadow sizes, and the zoom, view and frame shown. The set shown, the current zoom, view and frame, the trimming size
-// and the other state flags still live in the program state App until they
-// move here too.
+// What the main window works on, owned by the window: the set shown and
+// whether it is loaded; the zoom, view and frame shown; the trimming, prop
+// and shadow sizes; the exemplar options last given in the Exemplar Options
+// window (empty until the first OK), from which Make DAT builds, whether they
+// stand confirmed for the set shown and the numeric IDs they were made for;
+// the second set of a merge or connect; what the next load command does;
+// whether the sequence was edited; where its windows open; the work folders
+// and the developer mode.
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -19,6 +19,8 @@
 namespace roz {
 
 struct Document {
+  // The frame set shown.
+  FrameSet set;
   ExmOptions exemplarOptions;
   // Set by the window's OK; every load, BAT run and declined Make DAT
   // question clears it.

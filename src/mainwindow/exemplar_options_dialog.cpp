@@ -320,28 +320,28 @@ void ExemplarOptionsDialog::done(int result) {
 void ExemplarOptionsDialog::showDefaults() {
   // No package name when the model's name and IDs make none.
   QString datName;
-  if (!makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &datName))
+  if (!makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName))
     datName.clear();
   fileNameLabel_->setText(datName);
-  setBoxText(0, QStringLiteral("ANP_") + App.set.modelName + QLatin1Char('_') +
-                    App.set.instanceIdText.left(4));
+  setBoxText(0, QStringLiteral("ANP_") + document_.set.modelName + QLatin1Char('_') +
+                    document_.set.instanceIdText.left(4));
 }
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  document_.instanceId = idFromText(App.set.instanceIdText);
-  document_.groupId = idFromText(App.set.groupIdText);
+  document_.instanceId = idFromText(document_.set.instanceIdText);
+  document_.groupId = idFromText(document_.set.groupIdText);
   editSavedText_.clear();
   editActive_ = false;
   editBox_ = -1;
 
   if (!document_.optionsConfirmed) {
     showDefaults();
-    const ModelSize& d = App.set.modelSize;
+    const ModelSize& d = document_.set.modelSize;
     sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
                        sizeNumber(d.height) + QStringLiteral(" x d") + sizeNumber(d.depth));
     sceneChecks_[0]->setChecked(true);
-    if (App.set.nightPresent) sceneChecks_[1]->setChecked(true);
+    if (document_.set.nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
     fileNameLabel_->setText(options_.datName);
     sizeLabel_->setText(options_.sizeText);
@@ -351,9 +351,9 @@ void ExemplarOptionsDialog::initialise() {
     for (int i = 0; i < 9; ++i) setBoxText(i, options_.propertyTexts[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!optionsMadeFor(options_, App.set)) showDefaults();
+    if (!optionsMadeFor(options_, document_.set)) showDefaults();
   }
-  if (!App.set.nightPresent) {
+  if (!document_.set.nightPresent) {
     sceneChecks_[1]->setChecked(false);
     sceneChecks_[1]->setEnabled(false);
   }
@@ -406,10 +406,10 @@ void ExemplarOptionsDialog::countFrames() {
   for (int z = 0; z < 5; ++z) in.showZoom[z] = zoomChecks_[z]->isChecked();
   in.day = sceneChecks_[0]->isChecked();
   in.night = sceneChecks_[1]->isChecked();
-  in.nightPresent = App.set.nightPresent;
+  in.nightPresent = document_.set.nightPresent;
   in.propMaxSize = document_.propMaxSize;
-  in.frameCount = App.set.frameCount;
-  in.sizes = viewSizes(App.set.zooms);
+  in.frameCount = document_.set.frameCount;
+  in.sizes = viewSizes(document_.set.zooms);
   const FrameCapacity cap = calculateFrameCapacity(in);
   propCountLabel_->setText(cap.propsText);
   frameCountLabel_->setText(cap.framesText);
@@ -433,7 +433,7 @@ void ExemplarOptionsDialog::storeOptions() {
   opt.scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
-  options_ = confirmOptions(opt, App.set, document_.groupId, document_.instanceId);
+  options_ = confirmOptions(opt, document_.set, document_.groupId, document_.instanceId);
 }
 
 void ExemplarOptionsDialog::confirm() {

@@ -52,7 +52,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       showOverlay(view);
       showFirstFrame(view);
       view.setCommandState(CommandState::Idle);
-      view.setCaption(App.set.modelName);
+      view.setCaption(view.document().set.modelName);
       // The load's progress texts have passed over the count; the run ends
       // showing it.
       context.setStatus(StatusState::Ready, statusText);

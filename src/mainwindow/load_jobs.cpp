@@ -14,7 +14,7 @@ bool readActiveSet(Document& document, const QString& folder) {
   std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize);
   if (!read) return false;
   document.maxTrimSize = read->trimSize;
-  App.set = std::move(read->set);
+  document.set = std::move(read->set);
   return true;
 }
 
@@ -22,14 +22,14 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   recreateZooms(view.document().zoomsSaved);
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(App.set, view.document().maxTrimSize, context, {App.PreviewPic, App.WorkPic0});
+  const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, {App.PreviewPic, App.WorkPic0});
   view.document().curZoom = result.zoom;
   view.document().curView = result.view;
   if (result.outcome != LoadOutcome::Loaded) {
     if (failText) *failText = result.failText;
     return false;
   }
-  copyZooms(App.set.zooms, view.document().zoomsSaved);
+  copyZooms(view.document().set.zooms, view.document().zoomsSaved);
   view.document().curFrame = 0;
   view.document().sequenceChanged = false;
   return true;
@@ -58,7 +58,7 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.document().optionsConfirmed = false;
 
   bool loaded = false;
-  if (!readActiveSet(view.document(), App.set.folder)) {
+  if (!readActiveSet(view.document(), view.document().set.folder)) {
     context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
   } else {
     QString failText;
@@ -77,7 +77,7 @@ void reloadFrameSet(WindowView& view, JobContext& context) {
   view.setCommandState(CommandState::Busy);
   view.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
-  if (loaded) App.set.trimmed = false;
+  if (loaded) view.document().set.trimmed = false;
   view.document().animLoaded = loaded;
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
   view.setPointer(MousePointer::Default);

@@ -16,7 +16,7 @@ void registerMakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild(const Document& document) {
-  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, App.set, document.groupId,
+  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, document.set, document.groupId,
                               document.instanceId);
 }
 
@@ -39,7 +39,7 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
   settings.pluginsFolder = window.document().folders.plugins;
   settings.maxTrimSize = window.document().maxTrimSize;
   settings.propMaxSize = window.document().propMaxSize;
-  const BuildResult result = buildPackage(App.set, window.document().exemplarOptions, settings, window.jobContext());
+  const BuildResult result = buildPackage(window.document().set, window.document().exemplarOptions, settings, window.jobContext());
 
   preview.setOverlayBorders(false);
   preview.showZoomAndView();

@@ -29,9 +29,9 @@ namespace {
 
 // The view document has chosen, when it exists and is present.
 const View* currentView(const Document& document) {
-  if (document.curZoom < 0 || document.curZoom >= App.set.zooms.size()) return nullptr;
+  if (document.curZoom < 0 || document.curZoom >= document.set.zooms.size()) return nullptr;
   if (document.curView < 0 || document.curView >= 4) return nullptr;
-  const View& view = App.set.zooms[document.curZoom].views[size_t(document.curView)];
+  const View& view = document.set.zooms[document.curZoom].views[size_t(document.curView)];
   return view.present ? &view : nullptr;
 }
 
@@ -353,7 +353,7 @@ void PreviewPanel::showZoomAndView() {
   setCommandState_(CommandState::Busy);
   document_.curZoom = firstChecked(c_.zoomOptions, document_.curZoom);
   document_.curView = firstChecked(c_.viewOptions, document_.curView);
-  c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(App.set.frameCount));
+  c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(document_.set.frameCount));
   status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom + 1) +
                                      QStringLiteral("   ViewPoint: ") + viewName(document_.curView));
   step(FrameStep::Redraw);
@@ -363,7 +363,7 @@ void PreviewPanel::showZoomAndView() {
 void PreviewPanel::step(FrameStep frameStep) {
   if (!currentView(document_)) return;
   clearOnZoomChange();
-  const int32_t last = std::max(App.set.frameCount - 1, 0);
+  const int32_t last = std::max(document_.set.frameCount - 1, 0);
   switch (frameStep) {
     case FrameStep::First:
       document_.curFrame = 0;
@@ -372,7 +372,7 @@ void PreviewPanel::step(FrameStep frameStep) {
       document_.curFrame = document_.curFrame - 1 < 0 ? last : document_.curFrame - 1;
       break;
     case FrameStep::Next:
-      document_.curFrame = document_.curFrame + 1 >= App.set.frameCount ? 0 : document_.curFrame + 1;
+      document_.curFrame = document_.curFrame + 1 >= document_.set.frameCount ? 0 : document_.curFrame + 1;
       break;
     case FrameStep::Last:
       document_.curFrame = last;
@@ -402,7 +402,7 @@ void PreviewPanel::play() {
       return;
     }
     // The extra entry (index frameCount) is never played.
-    document_.curFrame = App.set.frameCount > 0 ? (document_.curFrame + 1) % App.set.frameCount : 0;
+    document_.curFrame = document_.set.frameCount > 0 ? (document_.curFrame + 1) % document_.set.frameCount : 0;
     const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
     waitTenths(speed * renderer_.frameDelay());
   }
@@ -413,7 +413,7 @@ void PreviewPanel::drawFrame(DrawMode mode) {
   if (!view) return;
   PreviewInput in;
   in.view = view;
-  in.pics = &App.set.pics;
+  in.pics = &document_.set.pics;
   in.frame = document_.curFrame;
   in.zoom = document_.curZoom;
   in.viewName = viewName(document_.curView);

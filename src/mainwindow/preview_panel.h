@@ -2,7 +2,7 @@
 // The main window's preview: the zoom, view and display options with their
 // menu entries, the frame steps and the play loop, the overlay and its
 // switch, pan and magnification, the information list. It draws the current
-// frame of App.set with the preview renderer into the window's canvases.
+// frame of the document's set with the preview renderer into the window's canvases.
 #include <QImage>
 #include <QObject>
 #include <QPoint>

@@ -48,18 +48,18 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   view.setPointer(MousePointer::Hourglass);
   view.setCommandState(CommandState::BusyNoAbort);
 
-  const TrimResult result = trimAndSave(App.set, view.document().maxTrimSize, view.document().folders, context);
+  const TrimResult result = trimAndSave(view.document().set, view.document().maxTrimSize, view.document().folders, context);
   if (result.outcome != TrimOutcome::Done) {
     showJobEnd(view, context, JobEnd::TrimFailed, result.failText);
     return TrimJobEnd::Failed;
   }
 
-  App.set.pics = result.pics;
-  App.set.picCount = result.picCount;
-  App.set.trimmed = true;
+  view.document().set.pics = result.pics;
+  view.document().set.picCount = result.picCount;
+  view.document().set.trimmed = true;
   // The pictures in memory are no longer those of the folder: every view
   // waits for the reload.
-  for (ZoomLevel& zoom : App.set.zooms)
+  for (ZoomLevel& zoom : view.document().set.zooms)
     for (View& zoomView : zoom.views) zoomView.present = false;
   view.document().sequenceChanged = false;
   view.setPointer(MousePointer::Default);

@@ -43,13 +43,13 @@ inline QRgb NightColour(int zoom, int view, int frame) {
 // A whole loaded set in App: five zoom levels, four views, frameCount frames
 // plus the extra entry, each picture size x size with a uniform colour and an
 // opaque alpha. Views listed in absent (zoom * 4 + view) are not present.
-inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_list<int> absent = {}) {
-  App.set.zooms.clear();
-  App.set.zooms.resize(5);
-  App.set.pics.clear();
+inline void LoadUniformModel(FrameSet& set, int frameCount, int size = 248, std::initializer_list<int> absent = {}) {
+  set.zooms.clear();
+  set.zooms.resize(5);
+  set.pics.clear();
   for (int z = 0; z < 5; ++z) {
     for (int v = 0; v < 4; ++v) {
-      View& view = App.set.zooms[z].views[size_t(v)];
+      View& view = set.zooms[z].views[size_t(v)];
       view.present = true;
       for (int a : absent)
         if (a == z * 4 + v) view.present = false;
@@ -65,18 +65,18 @@ inline void LoadUniformModel(int frameCount, int size = 248, std::initializer_li
         rec.pictureBox.right = size - 1;
         rec.pictureBox.bottom = size - 1;
         FrameEntry ref;
-        ref.pictureIndex = App.set.pics.size();
+        ref.pictureIndex = set.pics.size();
         ref.dayPicture = Filled(size, size, DayColour(z, v, f));
         ref.nightPicture = Filled(size, size, NightColour(z, v, f));
         ref.alphaPicture = Filled(size, size, qRgb(255, 255, 255));
-        App.set.pics.push_back(rec);
+        set.pics.push_back(rec);
         view.frames.push_back(ref);
       }
     }
   }
-  App.set.frameCount = frameCount;
-  App.set.picCount = App.set.pics.size();
-  App.set.nightPresent = true;
+  set.frameCount = frameCount;
+  set.picCount = set.pics.size();
+  set.nightPresent = true;
 }
 
 }  // namespace preview_fixture

@@ -41,16 +41,16 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
 
   // The set is loaded: every zoom level and view.
   EXPECT_TRUE(form->document().animLoaded);
-  ASSERT_EQ(App.set.zooms.size(), 5);
+  ASSERT_EQ(form->document().set.zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v) EXPECT_TRUE(App.set.zooms[z].views[v].present) << z << "/" << v;
-  EXPECT_EQ(App.set.frameCount, 3);
-  EXPECT_EQ(App.set.picCount, 20 * (3 + 1));
-  EXPECT_EQ(App.set.modelName, kModel);
-  EXPECT_EQ(App.set.groupIdText, QStringLiteral("5AC4F00D"));
+    for (int v = 0; v < 4; ++v) EXPECT_TRUE(form->document().set.zooms[z].views[v].present) << z << "/" << v;
+  EXPECT_EQ(form->document().set.frameCount, 3);
+  EXPECT_EQ(form->document().set.picCount, 20 * (3 + 1));
+  EXPECT_EQ(form->document().set.modelName, kModel);
+  EXPECT_EQ(form->document().set.groupIdText, QStringLiteral("5AC4F00D"));
 
   // In the work folder with its Anim.inf; nothing left in the temp folder.
-  EXPECT_EQ(QDir(App.set.folder).absolutePath(), QDir(frameFolder()).absolutePath());
+  EXPECT_EQ(QDir(form->document().set.folder).absolutePath(), QDir(frameFolder()).absolutePath());
   EXPECT_TRUE(QFileInfo(frameFolder() + QStringLiteral("/Anim.inf")).isFile());
   EXPECT_FALSE(QDir(frameFolder()).entryList({QStringLiteral("*_DT*.BMP")}, QDir::Files).isEmpty());
   expectCleanedUp();
@@ -84,7 +84,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   FakeExportSpec first;
   first.frameCount = 2;
   prepareEarlierSet(first);
-  const QString instance = App.set.instanceIdText;
+  const QString instance = form->document().set.instanceIdText;
 
   FakeExportSpec second = first;
   second.frameCount = 1;  // frame 0 only
@@ -95,9 +95,9 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   runThroughTimer();
 
   EXPECT_TRUE(form->document().animLoaded);
-  EXPECT_EQ(App.set.frameCount, 1);
+  EXPECT_EQ(form->document().set.frameCount, 1);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
-  EXPECT_EQ(App.set.instanceIdText, instance);
+  EXPECT_EQ(form->document().set.instanceIdText, instance);
   EXPECT_TRUE(snapshot(frameFolder()) != earlier);
   // Frame 1 of the first export is gone with its set.
   EXPECT_TRUE(earlier.keys().filter(QStringLiteral("_000001_")).size() > 0);
@@ -119,7 +119,7 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   EXPECT_FALSE(status->showed(QStringLiteral("Starting B.A.T.")));
   EXPECT_FALSE(status->showed(QStringLiteral("Waiting for gmax closed")));
   EXPECT_TRUE(form->document().animLoaded);
-  EXPECT_FALSE(App.set.nightPresent);
+  EXPECT_FALSE(form->document().set.nightPresent);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
   expectCleanedUp();

@@ -285,8 +285,8 @@ class BatRunTest : public ::testing::Test {
   void expectCleanedUp() {
     EXPECT_TRUE(QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
-    if (!App.set.folder.isEmpty()) {
-      EXPECT_TRUE(QDir(App.set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
+    if (!form->document().set.folder.isEmpty()) {
+      EXPECT_TRUE(QDir(form->document().set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
     }
     QDirIterator it(folders().roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
@@ -295,8 +295,8 @@ class BatRunTest : public ::testing::Test {
   // A run that ended with nothing loaded and the earlier set as it was.
   void expectNothingLoadedAndEarlierSetKept() {
     EXPECT_FALSE(form->document().animLoaded);
-    EXPECT_EQ(App.set.frameCount, 0);
-    EXPECT_EQ(App.set.picCount, 0);
+    EXPECT_EQ(form->document().set.frameCount, 0);
+    EXPECT_EQ(form->document().set.picCount, 0);
     ASSERT_FALSE(view->states.empty());
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(view->calls.contains(QStringLiteral("Reset Splash +")));

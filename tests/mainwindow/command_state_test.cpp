@@ -140,10 +140,10 @@ class CommandStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset_ProgramState();
-    App.set.modelName = QStringLiteral("Windmill");
-    App.set.groupIdText = QStringLiteral("12345678");
-    App.set.instanceIdText = QStringLiteral("9ABC0000");
     form_ = std::make_unique<MainWindow>();
+    form_->document().set.modelName = QStringLiteral("Windmill");
+    form_->document().set.groupIdText = QStringLiteral("12345678");
+    form_->document().set.instanceIdText = QStringLiteral("9ABC0000");
     form_->cancelPendingCommand();  // the initialisation is not part of these tests
     ui = test::findControls(*form_);
   }
@@ -160,9 +160,9 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
     form_->document().animLoaded = c.AnimLoaded;
-    App.set.trimmed = c.TrimmedFlag;
+    form_->document().set.trimmed = c.TrimmedFlag;
     f.document().sequenceChanged = c.SequenceChanged;
-    App.set.nightPresent = c.NightPresent;
+    form_->document().set.nightPresent = c.NightPresent;
     form_->document().maxTrimSize = c.MaxTrimSize;
     // The playback disables the sequence edits itself when it starts.
     f.preview().setPlaying(c.playing);
@@ -213,8 +213,8 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
 
 TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
   form_->document().animLoaded = true;
-  App.set.trimmed = true;
-  App.set.nightPresent = true;
+  form_->document().set.trimmed = true;
+  form_->document().set.nightPresent = true;
   for (int32_t mode : {5, -1, 4, 1000}) {
     form_->setCommandState(CommandState::Busy);
     form_->setCommandState(CommandState::Idle);
@@ -230,7 +230,7 @@ TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
   form_->setCommandState(CommandState::Idle);
   EXPECT_FALSE(ui.makeDatAction->isEnabled());
   EXPECT_FALSE(ui.makeDatButton->isEnabled());
-  App.set.trimmed = true;
+  form_->document().set.trimmed = true;
   form_->setCommandState(CommandState::Busy);
   form_->setCommandState(CommandState::Idle);
   EXPECT_TRUE(Usable(ui.makeDatAction));

@@ -32,13 +32,13 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
   void SetUp() override {
     Reset_ProgramState();
     exemplarOptions = ExmOptions{};
-    App.set.modelName = QStringLiteral("Fountain");
-    App.set.groupIdText = QStringLiteral("6A3F1B2C");
-    App.set.instanceIdText = QStringLiteral("5D2E0000");
-    App.set.modelSize = {16.0, 8.5, 12.25};
-    App.set.frameCount = 10;
-    App.set.zooms.resize(5);
-    for (ZoomLevel& z : App.set.zooms) {
+    document.set.modelName = QStringLiteral("Fountain");
+    document.set.groupIdText = QStringLiteral("6A3F1B2C");
+    document.set.instanceIdText = QStringLiteral("5D2E0000");
+    document.set.modelSize = {16.0, 8.5, 12.25};
+    document.set.frameCount = 10;
+    document.set.zooms.resize(5);
+    for (ZoomLevel& z : document.set.zooms) {
       for (View& v : z.views) {
         v.boundingBox.width = 100;
         v.boundingBox.height = 100;
@@ -152,8 +152,8 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
-  App.set.nightPresent = true;
-  App.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
+  document.set.nightPresent = true;
+  document.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
   auto f = Open();
   EXPECT_TRUE(sceneCheck(*f, 0)->isChecked());
   EXPECT_TRUE(sceneCheck(*f, 1)->isChecked());
@@ -184,7 +184,7 @@ TEST_F(ExemplarOptionsDialogTest, NightTimeOnlyHidesTheTimeSettings) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
-  App.set.nightPresent = true;
+  document.set.nightPresent = true;
   auto f = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*f, z)->setChecked(false);
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
@@ -328,7 +328,7 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   EXPECT_EQ(exemplarOptions.modelName, QStringLiteral("Fountain"));
   EXPECT_EQ(exemplarOptions.groupIdText, QStringLiteral("6A3F1B2C"));
   EXPECT_EQ(exemplarOptions.instanceIdText, QStringLiteral("5D2E0000"));
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
 
   // The typed name is the one in the lines of every slot.
   for (int k = 0; k < 4; ++k) {
@@ -375,7 +375,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
-  App.set.nightPresent = true;
+  document.set.nightPresent = true;
   {
     auto f = Open();
     sceneCheck(*f, 1)->setChecked(false);
@@ -415,9 +415,9 @@ TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   exemplarOptions.datName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  exemplarOptions.modelName = App.set.modelName;
-  exemplarOptions.groupIdText = App.set.groupIdText;
-  exemplarOptions.instanceIdText = App.set.instanceIdText;
+  exemplarOptions.modelName = document.set.modelName;
+  exemplarOptions.groupIdText = document.set.groupIdText;
+  exemplarOptions.instanceIdText = document.set.instanceIdText;
   document.optionsConfirmed = true;
   auto f = Open();
   EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
@@ -436,7 +436,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
     key(textBox(*f, 0), Qt::Key_Return);
     f->confirm();
   }
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
   struct Change {
     QString roz::FrameSet::*field;
     const char* value;
@@ -444,22 +444,22 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
                  {&roz::FrameSet::groupIdText, "11111111"},
                  {&roz::FrameSet::instanceIdText, "22220000"}};
   for (const Change& c : changes) {
-    const QString before = App.set.*c.field;
-    App.set.*c.field = QLatin1String(c.value);
-    EXPECT_FALSE(optionsMadeFor(exemplarOptions, App.set)) << c.value;
-    App.set.*c.field = before;
-    EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
+    const QString before = document.set.*c.field;
+    document.set.*c.field = QLatin1String(c.value);
+    EXPECT_FALSE(optionsMadeFor(exemplarOptions, document.set)) << c.value;
+    document.set.*c.field = before;
+    EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
   }
 
-  App.set.modelName = QStringLiteral("Fountain2");
-  App.set.instanceIdText = QStringLiteral("77770000");
+  document.set.modelName = QStringLiteral("Fountain2");
+  document.set.instanceIdText = QStringLiteral("77770000");
   auto g = Open();
   EXPECT_EQ(document.instanceId, 0x77770000u);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
   g->confirm();
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, App.set));
+  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
   EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(exemplarOptions.propertyChecks[8], 1);
   EXPECT_EQ(exemplarOptions.slotLines[0].dayLines[2],
@@ -470,7 +470,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
 
 // A default name the exemplar cannot hold must be replaced before OK.
 TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
-  App.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
+  document.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
   auto f = Open();
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
@@ -479,10 +479,10 @@ TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
-  for (ZoomLevel& z : App.set.zooms) {
+  for (ZoomLevel& z : document.set.zooms) {
     for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
   }
-  App.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
+  document.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_TRUE(f->framesMarked());
@@ -496,14 +496,14 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   f.reset();
 
   // A new opening for a choice that fits starts unmarked.
-  App.set.frameCount = 85;
+  document.set.frameCount = 85;
   auto fitting = Open();
   EXPECT_EQ(test::child<QLabel>(*fitting, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_FALSE(fitting->framesMarked());
   EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
   fitting.reset();
 
-  App.set.frameCount = 999991;
+  document.set.frameCount = 999991;
   auto g = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*g, z)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("1000000"));

@@ -106,7 +106,7 @@ class JobSequenceTest : public WindowFrameSetTest {
 
 TEST_F(JobSequenceTest, Load) {
   WriteSet(1, false);
-  App.set.pics.clear();
+  window().document().set.pics.clear();
   window().log.clear();
   loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
@@ -126,7 +126,7 @@ TEST_F(JobSequenceTest, Load) {
 TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   WriteSet(1, false);
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
-  App.set.pics.clear();
+  window().document().set.pics.clear();
   window().log.clear();
   loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
@@ -139,7 +139,7 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
 
 TEST_F(JobSequenceTest, LoadStopped) {
   WriteSet(1, false);
-  App.set.pics.clear();
+  window().document().set.pics.clear();
   window().onYield = [](int n) {
     if (n == 3) App.AbortFlag = true;
   };

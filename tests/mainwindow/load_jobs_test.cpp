@@ -58,7 +58,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     SCOPED_TRACE(c.mode);
     SetUp();
     WriteSet(2, false);
-    App.set.pics.clear();
+    window().document().set.pics.clear();
     window().document().optionsConfirmed = true;
     window().document().other.folder = QStringLiteral("/somewhere/Other");
     const auto disk = Snapshot(root_.path());
@@ -70,7 +70,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_TRUE(window().document().loadMode.isEmpty());
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(window().document().animLoaded, c.loads);
-    EXPECT_EQ(App.set.zooms.size(), c.loads ? 5 : 0);
+    EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
     EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
@@ -95,23 +95,23 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     SCOPED_TRACE(trimmed);
     SetUp();
     WriteSet(3, true);
-    App.set.trimmed = trimmed;
+    window().document().set.trimmed = trimmed;
     window().document().maxTrimSize = 124;
-    ASSERT_TRUE(writeAnimInf(App.set, window().document().maxTrimSize, App.set.folder));
-    App.set.pics.clear();
-    App.set.frameCount = 0;
+    ASSERT_TRUE(writeAnimInf(window().document().set, window().document().maxTrimSize, window().document().set.folder));
+    window().document().set.pics.clear();
+    window().document().set.frameCount = 0;
     window().document().optionsConfirmed = true;
     Start();
 
     loadFrameSet(window(), window());
 
     EXPECT_TRUE(window().document().animLoaded);
-    EXPECT_EQ(App.set.trimmed, trimmed);
+    EXPECT_EQ(window().document().set.trimmed, trimmed);
     EXPECT_FALSE(window().document().optionsConfirmed);
     EXPECT_TRUE(App.UiReady);
-    EXPECT_EQ(App.set.frameCount, 3);
-    ASSERT_EQ(App.set.zooms.size(), 5);
-    for (const ZoomLevel& z : App.set.zooms)
+    EXPECT_EQ(window().document().set.frameCount, 3);
+    ASSERT_EQ(window().document().set.zooms.size(), 5);
+    for (const ZoomLevel& z : window().document().set.zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
     EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
                                                 QStringLiteral("Pointer ArrowHourglass")}));
@@ -152,7 +152,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    App.set.pics.clear();
+    window().document().set.pics.clear();
     window().document().optionsConfirmed = true;
     window().document().animLoaded = true;
     c.arrange(*this);
@@ -188,31 +188,31 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
 // does nothing.
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
-  App.set.pics.clear();
-  ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
-  const QVector<PictureRecord> pics = App.set.pics;
+  window().document().set.pics.clear();
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
+  const QVector<PictureRecord> pics = window().document().set.pics;
 
   // Nothing loaded: nothing happens.
   window().document().animLoaded = false;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().log.isEmpty());
-  EXPECT_TRUE(App.set.zooms.isEmpty());
+  EXPECT_TRUE(window().document().set.zooms.isEmpty());
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   window().document().animLoaded = true;
-  App.set.trimmed = true;
+  window().document().set.trimmed = true;
   window().document().optionsConfirmed = true;
   window().document().maxTrimSize = 248;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_FALSE(App.set.trimmed);
+  EXPECT_FALSE(window().document().set.trimmed);
   EXPECT_TRUE(window().document().optionsConfirmed);
-  EXPECT_TRUE(App.set.pics == pics);
-  ASSERT_EQ(App.set.zooms.size(), 5);
-  for (const ZoomLevel& z : App.set.zooms)
+  EXPECT_TRUE(window().document().set.pics == pics);
+  ASSERT_EQ(window().document().set.zooms.size(), 5);
+  for (const ZoomLevel& z : window().document().set.zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
   const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
@@ -225,7 +225,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
     if (n == 7) App.AbortFlag = true;
   };
   window().yields = 0;
-  App.set.trimmed = true;
+  window().document().set.trimmed = true;
   Start();
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
@@ -246,7 +246,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 // keeps no copy.
 TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
-  ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
   window().document().curFrame = 7;
   window().document().sequenceChanged = true;
   Start();
@@ -254,7 +254,7 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
   EXPECT_EQ(window().document().zoomsSaved.size(), 5);
-  EXPECT_TRUE(window().document().zoomsSaved == App.set.zooms);
+  EXPECT_TRUE(window().document().zoomsSaved == window().document().set.zooms);
   EXPECT_EQ(window().document().curZoom, 0);
   EXPECT_EQ(window().document().curView, 3);
   EXPECT_EQ(window().document().curFrame, 0);

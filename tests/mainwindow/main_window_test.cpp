@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     ui.dayNightOptions[1]->setChecked(true);
     ui.displayOptions[2]->setChecked(true);
     ASSERT_EQ(f.preview().displayFlags(), kDisplayNight | kDisplayBlended);
-    preview_fixture::LoadUniformModel(1);
+    preview_fixture::LoadUniformModel(f.document().set, 1);
     f.document().curFrame = 0;
     f.document().animLoaded = true;
     f.document().curZoom = 3;
@@ -553,10 +553,10 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
 TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   MainWindow& f = Make();
   f.cancelPendingCommand();
-  App.set.modelName = QStringLiteral("Fountain");
-  App.set.groupIdText = QStringLiteral("6A3F1B2C");
-  App.set.instanceIdText = QStringLiteral("5D2E0000");
-  App.set.zooms.resize(5);
+  form->document().set.modelName = QStringLiteral("Fountain");
+  form->document().set.groupIdText = QStringLiteral("6A3F1B2C");
+  form->document().set.instanceIdText = QStringLiteral("5D2E0000");
+  form->document().set.zooms.resize(5);
   f.document().animLoaded = true;
   std::vector<QString> opened;
   modal->onDialog = [&opened](QDialog& dialog) {

@@ -108,6 +108,8 @@ class MakeDatJobTest : public ::testing::Test {
     // The sizes a take-in before the window was made left.
     form_->document().maxTrimSize = intakeView_.document().maxTrimSize;
     form_->document().propMaxSize = intakeView_.document().propMaxSize;
+    form_->document().set = intakeView_.document().set;
+    form_->document().animLoaded = intakeView_.document().animLoaded;
     form_->onEndWork = [] {};
     form_->onQuit = [] {};
     // The window's questions take the same answers, in the same list, as
@@ -137,7 +139,7 @@ class MakeDatJobTest : public ::testing::Test {
     view.document().folders = folders_;
     IntakeResult taken = takeInExport(folders_, shown().maxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
-    App.set = std::move(taken.set);
+    shown().set = std::move(taken.set);
     shown().maxTrimSize = taken.trimSize;
     ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
     shown().animLoaded = true;
@@ -146,7 +148,7 @@ class MakeDatJobTest : public ::testing::Test {
 
     answers_ = {6};  // "TRIMandSAVE": Yes
     ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
-    ASSERT_TRUE(App.set.trimmed);
+    ASSERT_TRUE(shown().set.trimmed);
     loadFrameSet(view, context);
     ASSERT_TRUE(shown().animLoaded);
     asked_.clear();
@@ -154,14 +156,14 @@ class MakeDatJobTest : public ::testing::Test {
 
   // A small loaded model for the window tests (no pictures needed).
   void makeSmallModel() {
-    App.set.modelName = QStringLiteral("Fountain");
-    App.set.groupIdText = QStringLiteral("6A3F1B2C");
-    App.set.instanceIdText = QStringLiteral("5D2E0000");
-    App.set.modelSize = {16.0, 8.5, 12.25};
-    App.set.frameCount = 10;
+    shown().set.modelName = QStringLiteral("Fountain");
+    shown().set.groupIdText = QStringLiteral("6A3F1B2C");
+    shown().set.instanceIdText = QStringLiteral("5D2E0000");
+    shown().set.modelSize = {16.0, 8.5, 12.25};
+    shown().set.frameCount = 10;
     shown().animLoaded = true;
-    App.set.zooms.resize(5);
-    for (ZoomLevel& z : App.set.zooms) {
+    shown().set.zooms.resize(5);
+    for (ZoomLevel& z : shown().set.zooms) {
       for (View& v : z.views) {
         v.boundingBox.width = 100;
         v.boundingBox.height = 100;
@@ -172,17 +174,17 @@ class MakeDatJobTest : public ::testing::Test {
   // A loaded, trimmed set of small pictures: every view w x h at zoom 5,
   // halved per zoom level below, frames 0 to frames.
   void makePictureModel(int32_t w, int32_t h, int32_t frames) {
-    App.set.modelName = QStringLiteral("Mill");
-    App.set.groupIdText = QStringLiteral("0C5B3A10");
-    App.set.instanceIdText = QStringLiteral("5A2B0000");
-    App.set.frameCount = frames;
-    App.set.modelSize = ModelSize{16.0, 8.5, 12.25};
+    shown().set.modelName = QStringLiteral("Mill");
+    shown().set.groupIdText = QStringLiteral("0C5B3A10");
+    shown().set.instanceIdText = QStringLiteral("5A2B0000");
+    shown().set.frameCount = frames;
+    shown().set.modelSize = ModelSize{16.0, 8.5, 12.25};
     shown().maxTrimSize = 124;
-    App.set.zooms.resize(5);
+    shown().set.zooms.resize(5);
     for (int32_t z = 0; z < 5; ++z) {
       const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
       for (int32_t v = 0; v < 4; ++v) {
-        View& view = App.set.zooms[z].views[v];
+        View& view = shown().set.zooms[z].views[v];
         view.present = true;
         view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
         view.centreBox.left = view.centreBox.right = zw / 2;
@@ -201,11 +203,11 @@ class MakeDatJobTest : public ::testing::Test {
   }
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm() {
-    form_->document().groupId = App.set.groupIdText.toUInt(nullptr, 16);
-    form_->document().instanceId = App.set.instanceIdText.toUInt(nullptr, 16);
+    form_->document().groupId = shown().set.groupIdText.toUInt(nullptr, 16);
+    form_->document().instanceId = shown().set.instanceIdText.toUInt(nullptr, 16);
     const ExmOptions chosen =
-        test::chosenOptions(App.set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    confirmedOptions() = confirmOptions(chosen, App.set, form_->document().groupId, form_->document().instanceId);
+        test::chosenOptions(shown().set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+    confirmedOptions() = confirmOptions(chosen, shown().set, form_->document().groupId, form_->document().instanceId);
     form_->document().optionsConfirmed = true;
   }
   // The package in the Plugins folder checked against the props given; the
@@ -216,7 +218,7 @@ class MakeDatJobTest : public ::testing::Test {
     settings.maxTrimSize = shown().maxTrimSize;
     settings.propMaxSize = shown().propMaxSize;
     test::RecordingJobContext context;
-    PackageBuild build(App.set, confirmedOptions(), settings, context);
+    PackageBuild build(shown().set, confirmedOptions(), settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
@@ -224,7 +226,7 @@ class MakeDatJobTest : public ::testing::Test {
     const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
-                                               form_->document().groupId, options.showZoom, App.set.frameCount);
+                                               form_->document().groupId, options.showZoom, shown().set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
@@ -253,9 +255,9 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.targets = 4;
   takeIn(spec);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(App.set.nightPresent);
+  ASSERT_TRUE(shown().set.nightPresent);
   EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
-  for (const View& v : App.set.zooms[4].views) {
+  for (const View& v : shown().set.zooms[4].views) {
     EXPECT_GT(v.boundingBox.width, shown().propMaxSize);
     EXPECT_GT(v.boundingBox.height, shown().propMaxSize);
   }
@@ -276,7 +278,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 
   const QStringList built = QDir(folders_.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{confirmedOptions().datName});
-  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + App.set.instanceIdText + QStringLiteral(".Dat"));
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + shown().set.instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -342,7 +344,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.pendingCommand(), Command::None);
   const QString oldName = confirmedOptions().datName;
 
-  App.set.instanceIdText = QStringLiteral("77770000");
+  shown().set.instanceIdText = QStringLiteral("77770000");
   options.Arm();
   ui.makeDatButton->click();
   EXPECT_EQ(options.opened, 2);
@@ -370,7 +372,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
     test::WindowCallLog log(window, &calls);
     makePictureModel(60, 50, 3);
     Confirm();
-    if (fails) App.set.frameCount = 0;
+    if (fails) shown().set.frameCount = 0;
     EXPECT_EQ(makeDat(window, nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
     const QStringList wantCalls{"CommandState Busy",    "Pointer ArrowHourglass", "Overlay Hide",
                                 "Reset Empty",          "Pointer Default",        "Borders 0",
@@ -389,9 +391,9 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     const char* what;
     std::function<void()> change;
   } cases[] = {
-      {"instance ID text changed", [] { App.set.instanceIdText = QStringLiteral("66660000"); }},
-      {"group ID text changed", [] { App.set.groupIdText = QStringLiteral("0C5B3A11"); }},
-      {"model name changed", [] { App.set.modelName = QStringLiteral("Mill2"); }},
+      {"instance ID text changed", [this] { shown().set.instanceIdText = QStringLiteral("66660000"); }},
+      {"group ID text changed", [this] { shown().set.groupIdText = QStringLiteral("0C5B3A11"); }},
+      {"model name changed", [this] { shown().set.modelName = QStringLiteral("Mill2"); }},
       // The window was opened (and cancelled) with other IDs, which took the
       // numeric IDs from them; the texts were then set back.
       {"numeric ID no longer that of the texts", [this] { form_->document().instanceId = 0x66660000; }},
@@ -429,7 +431,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
               BuildStatus::Built);
     EXPECT_EQ(opened, 2);
     QString want;
-    ASSERT_TRUE(makeDatName(App.set.modelName, App.set.groupIdText, App.set.instanceIdText, &want));
+    ASSERT_TRUE(makeDatName(shown().set.modelName, shown().set.groupIdText, shown().set.instanceIdText, &want));
     EXPECT_EQ(confirmedOptions().datName, want);
     EXPECT_EQ(QDir(folders_.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(checkPackage({{0, true}}), QString());

@@ -64,7 +64,7 @@ class PreviewPanelTest : public ::testing::Test {
     form->onQuit = [] {};
     form->show();
     EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
-    LoadUniformModel(frameCount, 248, absent);
+    LoadUniformModel(form->document().set, frameCount, 248, absent);
     form->document().curFrame = 0;
     form->document().animLoaded = true;
     form->setCommandState(CommandState::Idle);

@@ -142,8 +142,6 @@ class WindowFrameSetTest : public FrameSetTest {
   void SetUp() override {
     Reset_ProgramState();
     FrameSetTest::SetUp();
-    // The window works on the program state's set and its document's folders.
-    App.set = set_;
     App.PreviewPic = &preview_;
     App.WorkPic0 = &work0_;
     App.WorkPic1 = &work1_;
@@ -151,6 +149,8 @@ class WindowFrameSetTest : public FrameSetTest {
     // Cases of a table call SetUp again: each starts with a fresh window.
     label_ = FakeLabel();
     window_ = std::make_unique<FakeWindow>(label_, preview_, asked_, answer_);
+    // The window works on its document's set and folders.
+    window_->document().set = set_;
     window_->document().folders = folders_;
     answer_ = 6;
     asked_.clear();
@@ -163,17 +163,17 @@ class WindowFrameSetTest : public FrameSetTest {
   // Writes the set into the program state's set, as the base fixture writes
   // its own: frame count, night flag, records and their count, untrimmed.
   void WriteSet(int frameCount, bool night) {
-    set_ = App.set;
+    set_ = window().document().set;
     trimSize_ = window().document().maxTrimSize;
     FrameSetTest::WriteSet(frameCount, night);
-    App.set = set_;
+    window().document().set = set_;
   }
 
   // Writes a set and loads it as a load would; the window's log starts empty.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    App.set.pics.clear();
-    ASSERT_TRUE(readActiveSet(window().document(), App.set.folder));
+    window().document().set.pics.clear();
+    ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
     ASSERT_TRUE(loadActiveSet(window(), window()));
     window().document().animLoaded = true;
     window().log.clear();
