@@ -9,13 +9,8 @@ namespace roz {
 namespace {
 
 using tgafix::Packet;
+using tgafix::Bytes;
 using tgafix::Pixel;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
 
 TEST(TgaDecode, TwoByTwoRenderGivesItsRowsInFileOrder) {
   TgaPicture pic;

@@ -15,13 +15,8 @@ namespace roz {
 namespace {
 
 using tgafix::Packet;
+using tgafix::Bytes;
 using tgafix::Pixel;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
 
 QByteArray Header2x2() {
   return Bytes({'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,

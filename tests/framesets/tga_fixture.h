@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace roz {
@@ -18,6 +19,13 @@ struct Packet {
   int Count;                  // 1-128 pixels
   std::vector<Pixel> Values;  // one value for a run, Count values for a raw packet
 };
+
+// The bytes of a list of small numbers, as a test writes a file out.
+inline QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
 
 inline QByteArray header(int16_t width, int16_t height, uint8_t imageType = 10,
                          uint8_t depth = 32) {
