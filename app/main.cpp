@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "mainwindow/jobs.h"

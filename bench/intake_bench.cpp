@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "core/app_state.h"
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
@@ -55,8 +54,6 @@ Export& TheExport() {
   return e;
 }
 
-void UseFolders(const Export&) { Reset_ProgramState(); }
-
 // The intake as the BAT run drives it. True when the set reached the work
 // folder.
 bool Intake(const Export& e) {
@@ -73,7 +70,6 @@ bool Intake(const Export& e) {
 // Once: the intake's output, to be written plainly.
 bool CollectOutput(Export& e) {
   if (e.ok) return true;
-  UseFolders(e);
   if (!Intake(e)) return false;
   QDirIterator it(e.frameFolder, QDir::Files);
   while (it.hasNext()) {
@@ -95,7 +91,6 @@ void BM_IntakeExport(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    UseFolders(e);
     QDir(e.frameFolder).removeRecursively();
     state.ResumeTiming();
     if (!Intake(e)) state.SkipWithError("intake failed");
@@ -103,7 +98,6 @@ void BM_IntakeExport(benchmark::State& state) {
   state.counters["renders"] = e.renders;
   state.counters["files"] = e.output.size();
   state.SetBytesProcessed(state.iterations() * e.outputBytes);
-  Reset_ProgramState();
 }
 BENCHMARK(BM_IntakeExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "framesets/city_background.h"
 #include "framesets/preview_renderer.h"

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
 #include "framesets/anim_inf_file.h"
@@ -31,7 +30,7 @@ struct TrimSet {
   QStringList files;  // the untrimmed pictures, in originals
   QVector<PictureRecord> pics;
   QVector<ZoomLevel> zooms;
-  Canvas canvases[3];
+  Canvas canvases[2];
   // The folders the trimming works in (only its temporary folder is used).
   WorkFolders folders;
   int32_t trimSize = 124;
@@ -79,12 +78,8 @@ struct TrimSet {
            LoadOutcome::Loaded;
   }
 
-  // The program-wide state of the loaded, untrimmed set.
+  // The loaded, untrimmed set as the trimming finds it.
   void Use() {
-    Reset_ProgramState();
-    App.PreviewPic = &canvases[0];
-    App.WorkPic0 = &canvases[1];
-    App.WorkPic1 = &canvases[2];
     frameSet.folder = frames;
     folders.temp = QDir(root.path()).filePath(QStringLiteral("temp"));
     frameSet.modelName = QStringLiteral("Tower");
@@ -119,7 +114,6 @@ void BM_TrimFrameSet(benchmark::State& state) {
       state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();
-  Reset_ProgramState();
 }
 BENCHMARK(BM_TrimFrameSet)->Unit(benchmark::kMillisecond);
 

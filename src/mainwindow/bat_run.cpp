@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "core/job_context.h"
 #include "core/utils.h"
@@ -111,7 +110,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.setPointer(MousePointer::ArrowHourglass);
   view.document().set.frameCount = 0;
   view.document().set.picCount = 0;
-  App.AbortFlag = false;
+  view.clearStopRequest();
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
 
@@ -128,9 +127,9 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   deleteFiles(view.document().folders.temp, QString(), context);
   discardIntakeFolder(view.document().set, view.document().folders);
   deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context);
-  if (App.PreviewPic) {
-    App.PreviewPic->setSize(kPreviewSide, kPreviewSide);
-    App.PreviewPic->Refresh();
+  if (Canvas* preview = view.loadCanvases().preview) {
+    preview->setSize(kPreviewSide, kPreviewSide);
+    preview->Refresh();
   }
 
   if (end != RunEnd::Taken) {
@@ -139,7 +138,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
     view.document().animLoaded = false;
     showJobEnd(view, context, JobEnd::RunFailed);
   } else {
-    App.UiReady = true;
+    view.setHandlersLive(true);
     if (loadActiveSet(view, context)) {
       showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set.picCount));
     } else {

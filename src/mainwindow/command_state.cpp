@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "core/app_state.h"
 #include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
 
@@ -125,10 +124,10 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
     } else {
       c.mapAction->setEnabled(false);
     }
-    // Selecting the option with UiReady off keeps its handler from reloading.
-    App.UiReady = false;
+    // Selecting the option with the handlers off keeps it from reloading.
+    c.handlersLive = false;
     c.trimSizeOptions[document.maxTrimSize == 124 ? 1 : 0]->setChecked(true);
-    App.UiReady = true;
+    c.handlersLive = true;
   }
 
   c.trimSizeActions[0]->setEnabled(ownEnabled(c.trimSizeOptions[0]));

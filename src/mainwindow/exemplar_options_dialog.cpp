@@ -14,7 +14,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/app_state.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/job_end.h"
 
-#include "core/app_state.h"
 #include "core/job_context.h"
 #include "framesets/anim_model.h"
 #include "mainwindow/window_view.h"
@@ -11,9 +10,9 @@ namespace {
 
 // The day display chosen without the handlers reacting to it.
 void showDayDisplay(WindowView& view) {
-  App.UiReady = false;
+  view.setHandlersLive(false);
   view.applyDayNight();
-  App.UiReady = true;
+  view.setHandlersLive(true);
 }
 
 // The overlay on: solid box, dotted centre lines, the switch reading "O N".
@@ -46,7 +45,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       view.setCommandState(CommandState::Idle);
       return;
     case JobEnd::TakenIn:
-      App.UiReady = false;
+      view.setHandlersLive(false);
       view.selectDayOption();
       showDayDisplay(view);
       showOverlay(view);

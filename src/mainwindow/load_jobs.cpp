@@ -1,6 +1,5 @@
 #include "mainwindow/load_jobs.h"
 
-#include "core/app_state.h"
 #include "core/job_context.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -22,7 +21,7 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   recreateZooms(view.document().zoomsSaved);
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, {App.PreviewPic, App.WorkPic0});
+  const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, view.loadCanvases());
   view.document().curZoom = result.zoom;
   view.document().curView = result.view;
   if (result.outcome != LoadOutcome::Loaded) {

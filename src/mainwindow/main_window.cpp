@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
-#include "core/app_state.h"
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
@@ -40,7 +39,6 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
   runner_->setJob(Command::Play, [this] { preview_->play(); });
   onQuit = [] { QCoreApplication::quit(); };
 
-  App.UiReady = false;
   document_.mainWindowPos = position;
   move(qRound(double(position.x) / kTwipsPerPixel), qRound(double(position.y) / kTwipsPerPixel));
   designSize_ = size();
@@ -49,16 +47,6 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
 
 MainWindow::~MainWindow() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-  // Nothing may reach the canvases or the status line once they are gone.
-  auto release = [](auto*& ref, const auto* mine) {
-    if (ref == mine) ref = nullptr;
-  };
-  release(App.PreviewPic, &c_.preview->canvas());
-  for (CanvasView* v : c_.workViews) {
-    release(App.WorkPic0, &v->canvas());
-    release(App.WorkPic1, &v->canvas());
-    release(App.WorkPic2, &v->canvas());
-  }
   // The panel filters events of the controls; it goes before they do, while
   // the record of them is still there.
   delete preview_;
@@ -127,7 +115,7 @@ void MainWindow::setCommandState(CommandState state) {
 
 void MainWindow::applyState(CommandState state) {
   applyCommandState(c_, state, preview_->isPlaying(), document_);
-  App.AbortFlag = closeRequested_;
+  stopRequested_ = closeRequested_;
 }
 
 void MainWindow::setPointer(MousePointer pointer) {
@@ -150,9 +138,17 @@ void MainWindow::setPointer(MousePointer pointer) {
 
 Canvas& MainWindow::previewCanvas() { return c_.preview->canvas(); }
 
-bool MainWindow::stopRequested() const { return App.AbortFlag; }
+bool MainWindow::stopRequested() const { return stopRequested_; }
 
-void MainWindow::requestStop() { App.AbortFlag = true; }
+void MainWindow::requestStop() { stopRequested_ = true; }
+
+void MainWindow::clearStopRequest() { stopRequested_ = false; }
+
+void MainWindow::setHandlersLive(bool live) { c_.handlersLive = live; }
+
+LoadCanvases MainWindow::loadCanvases() {
+  return {&c_.preview->canvas(), &c_.workViews[0]->canvas()};
+}
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
@@ -173,11 +169,6 @@ void MainWindow::selectDayOption() { preview_->selectDayOption(); }
 void MainWindow::applyDayNight() { preview_->applyDayNight(); }
 
 void MainWindow::initialise() {
-  App.PreviewPic = &c_.preview->canvas();
-  App.WorkPic0 = &c_.workViews[0]->canvas();
-  App.WorkPic1 = &c_.workViews[1]->canvas();
-  App.WorkPic2 = &c_.workViews[2]->canvas();
-
   preview_->initialise();
 
   document_.propMaxSize = 124;
@@ -186,7 +177,7 @@ void MainWindow::initialise() {
   document_.maxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
 
   applyState(CommandState::NothingLoaded);
-  App.UiReady = true;
+  c_.handlersLive = true;
 }
 
 void MainWindow::afterJob() {
@@ -197,7 +188,7 @@ void MainWindow::afterJob() {
       unloaded_ = true;
       close();
     } else {
-      App.AbortFlag = false;
+      stopRequested_ = false;
     }
     return;
   }
@@ -219,7 +210,7 @@ void MainWindow::requestAbort() {
 
 void MainWindow::chooseTrimSize(int index) {
   const int32_t size = index == 0 ? 248 : 124;
-  if (App.UiReady && size != document_.maxTrimSize) {
+  if (c_.handlersLive && size != document_.maxTrimSize) {
     preview_->stopPlaying();
     document_.maxTrimSize = size;
     schedule(Command::Reload);
@@ -256,12 +247,12 @@ void MainWindow::openExemplarOptions() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!App.UiReady) return;
-  App.UiReady = false;
+  if (!c_.handlersLive) return;
+  c_.handlersLive = false;
   const bool normal =
       !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (normal && size() != designSize_) resize(designSize_);
-  App.UiReady = true;
+  c_.handlersLive = true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -274,8 +265,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     closeRequested_ = true;
     runner_->cancel();
-    App.UiReady = false;
-    App.AbortFlag = true;
+    c_.handlersLive = false;
+    stopRequested_ = true;
     return;
   }
   if (unload()) {
@@ -288,18 +279,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::unload() {
   runner_->cancel();
-  App.UiReady = false;
+  c_.handlersLive = false;
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
   if (document_.sequenceChanged && ask(Message::DiscardChanges) != Answer::Ok) {
-    App.UiReady = true;
+    c_.handlersLive = true;
     return false;
   }
-
-  App.PreviewPic = nullptr;
-  App.WorkPic0 = nullptr;
-  App.WorkPic1 = nullptr;
 
   document_.mainWindowPos.y = pos().y() * kTwipsPerPixel;
   document_.mainWindowPos.x = pos().x() * kTwipsPerPixel;

@@ -64,6 +64,11 @@ class MainWindow : public QMainWindow, public WindowView {
   // state lowers it again, unless a close waits for the job.
   bool stopRequested() const;
   void requestStop();
+  // A new job starts without the stop request of the last.
+  void clearStopRequest() override;
+  void setHandlersLive(bool live) override;
+  bool handlersLive() const { return c_.handlersLive; }
+  LoadCanvases loadCanvases() override;
   // The caption for the active folder's name ("" when none is active).
   void setCaption(const QString& folderName) override;
 
@@ -130,6 +135,7 @@ class MainWindow : public QMainWindow, public WindowView {
   Document document_;
   QSize designSize_;
   bool cursorOverridden_ = false;
+  bool stopRequested_ = false;  // ABORT confirmed, or a job stopped itself
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
 };

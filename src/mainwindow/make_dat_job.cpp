@@ -1,6 +1,5 @@
 #include "mainwindow/make_dat_job.h"
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"
@@ -26,7 +25,7 @@ BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions
     if (!optionsReadyForBuild(window.document())) return BuildStatus::NotStarted;
   }
   PreviewPanel& preview = window.preview();
-  App.AbortFlag = false;
+  window.clearStopRequest();
   window.setCommandState(CommandState::Busy);
   // The busy pointer goes up with the busy state; the build gives the normal
   // one back before it reports, so its last message is answered with it.

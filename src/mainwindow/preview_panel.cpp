@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "core/app_state.h"
 #include "core/job_context.h"
 #include "core/status.h"
 #include "core/utils.h"
@@ -105,7 +104,7 @@ void PreviewPanel::connectControls() {
   connect(c_.firstFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::First); });
   connect(c_.lastFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Last); });
   auto redraw = [this] {
-    if (App.UiReady) step(FrameStep::Redraw);
+    if (c_.handlersLive) step(FrameStep::Redraw);
   };
   connect(c_.horizontalPan, &QScrollBar::valueChanged, this, redraw);
   connect(c_.verticalPan, &QScrollBar::valueChanged, this, redraw);
@@ -185,13 +184,13 @@ void PreviewPanel::drawOverlayStrip() {
 void PreviewPanel::chooseZoom(int index) {
   document_.curZoom = index;
   for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
-  if (App.UiReady) showZoomAndView();
+  if (c_.handlersLive) showZoomAndView();
 }
 
 void PreviewPanel::chooseView(int index) {
   document_.curView = index;
   for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
-  if (App.UiReady) showZoomAndView();
+  if (c_.handlersLive) showZoomAndView();
 }
 
 void PreviewPanel::applyDayNight() {
@@ -199,7 +198,7 @@ void PreviewPanel::applyDayNight() {
   displayFlags_ = night ? (displayFlags_ | kDisplayNight) : (displayFlags_ & ~kDisplayNight);
   c_.showActions[0]->setChecked(!night);
   c_.showActions[1]->setChecked(night);
-  if (App.UiReady) showZoomAndView();
+  if (c_.handlersLive) showZoomAndView();
 }
 
 void PreviewPanel::chooseDisplay(int index) {
@@ -207,7 +206,7 @@ void PreviewPanel::chooseDisplay(int index) {
   if (index == 1) displayFlags_ |= kDisplayAlpha;
   if (index == 2) displayFlags_ |= kDisplayBlended;
   for (int i = 0; i < 3; ++i) c_.showActions[size_t(i) + 2]->setChecked(i == index);
-  if (App.UiReady) showZoomAndView();
+  if (c_.handlersLive) showZoomAndView();
 }
 
 void PreviewPanel::selectDayOption() {
@@ -349,7 +348,7 @@ void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText
 
 void PreviewPanel::showZoomAndView() {
   emit zoomAndViewShown();
-  if (!App.UiReady || !currentView(document_)) return;
+  if (!c_.handlersLive || !currentView(document_)) return;
   setCommandState_(CommandState::Busy);
   document_.curZoom = firstChecked(c_.zoomOptions, document_.curZoom);
   document_.curView = firstChecked(c_.viewOptions, document_.curView);
@@ -396,7 +395,7 @@ void PreviewPanel::play() {
 
     // The one yield per frame: every click of the user is handled here.
     QCoreApplication::processEvents();
-    if (!App.UiReady) return;
+    if (!c_.handlersLive) return;
     if (!playing_) {
       setPlaying(false);
       return;

@@ -58,7 +58,7 @@ class PreviewPanel : public QObject {
   // overlay there but off, the day colour display, no zoom drawn yet.
   void initialise();
 
-  // Applies the zoom and view options: nothing while UiReady is false or the
+  // Applies the zoom and view options: nothing while the handlers are off or the
   // view now chosen is not present; else the frame range, the READY status
   // line and a full redraw, framed by the busy and idle states.
   void showZoomAndView();

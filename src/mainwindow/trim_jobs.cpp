@@ -1,6 +1,5 @@
 #include "mainwindow/trim_jobs.h"
 
-#include "core/app_state.h"
 #include "core/job_context.h"
 #include "framesets/anim_model.h"
 #include "framesets/trimming.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/job_context.h"
+#include "framesets/frame_loader.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"
@@ -31,6 +32,12 @@ class WindowView {
   virtual void schedule(Command command) = 0;
   // Paints the status line now, before a long read that does not yield.
   virtual void repaintStatusLine() = 0;
+  // A new job starts without the stop request of the last.
+  virtual void clearStopRequest() = 0;
+  // Turns the handlers of the options off while the job's end selects them.
+  virtual void setHandlersLive(bool live) = 0;
+  // The preview and the work canvas a load draws on.
+  virtual LoadCanvases loadCanvases() = 0;
 
   // Applies the zoom and view options and redraws (the READY status line).
   virtual void showZoomAndView() = 0;

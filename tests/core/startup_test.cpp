@@ -1,6 +1,5 @@
 #include "core/startup.h"
 
-#include "core/app_state.h"
 #include "core/bat_scripts.h"
 #include "core/settings.h"
 #include "startup_test_support.h"

@@ -4,7 +4,7 @@
 #include <QRgb>
 #include <initializer_list>
 
-#include "core/app_state.h"
+#include "core/frame_set.h"
 #include "core/model_types.h"
 #include "box_fixture.h"
 

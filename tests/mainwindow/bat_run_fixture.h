@@ -26,7 +26,6 @@
 #include <ostream>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "core/status.h"
 #include "fakebat/fake_export.h"
@@ -166,6 +165,9 @@ class RecordingView : public WindowView {
   }
   void schedule(Command command) override { form_.schedule(command); }
   void repaintStatusLine() override { form_.repaintStatusLine(); }
+  void clearStopRequest() override { form_.clearStopRequest(); }
+  void setHandlersLive(bool live) override { form_.setHandlersLive(live); }
+  LoadCanvases loadCanvases() override { return form_.loadCanvases(); }
   void showZoomAndView() override { note(QStringLiteral("ZoomAndView")); }
   void step(FrameStep s) override { note(QStringLiteral("Step ") + test::frameStepName(s)); }
   void resetPicture(PreviewReset r) override {
@@ -179,13 +181,14 @@ class RecordingView : public WindowView {
   void selectDayOption() override { note(QStringLiteral("SelectDay")); }
   void applyDayNight() override { note(QStringLiteral("DayNight")); }
 
-  // Each call with "+" when UiReady was set at the time, "-" when not.
+  // Each call with "+" when the window's handlers were live at the time, "-"
+  // when not.
   QStringList calls;
   std::vector<CommandState> states;
 
  private:
   void note(const QString& what) {
-    calls << what + (App.UiReady ? QStringLiteral(" +") : QStringLiteral(" -"));
+    calls << what + (form_.handlersLive() ? QStringLiteral(" +") : QStringLiteral(" -"));
     *sequence_ << calls.last();
   }
   MainWindow& form_;
@@ -195,7 +198,6 @@ class RecordingView : public WindowView {
 class BatRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(root.isValid());
     rootBytes = QFile::encodeName(root.path());
@@ -217,7 +219,7 @@ class BatRunTest : public ::testing::Test {
     form->setModalRunner(std::move(runner));
     form->show();
     ui = test::findControls(*form);
-    ASSERT_TRUE(test::waitUntil([] { return App.UiReady; }, 5000));
+    ASSERT_TRUE(test::waitUntil([this] { return form->handlersLive(); }, 5000));
     view = std::make_unique<RecordingView>(*form, &sequence);
     status = std::make_unique<RecordingContext>(*form, &sequence, &asked);
     // The window's own job, run over the recording view and context.
@@ -235,7 +237,6 @@ class BatRunTest : public ::testing::Test {
     status.reset();
     view.reset();
     form.reset();
-    Reset_ProgramState();
   }
 
   // Schedules the run as the BAT button does and waits for its end.
@@ -251,7 +252,7 @@ class BatRunTest : public ::testing::Test {
     // A safety net only: a run that never ends is stopped after a minute.
     QTimer safety;
     safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { App.AbortFlag = true; });
+    QObject::connect(&safety, &QTimer::timeout, [this] { form->requestStop(); });
     safety.start(60000);
     ASSERT_TRUE(test::waitUntil([&] { return finished > before; }, 90000)) << "the run never ended";
     EXPECT_TRUE(safety.isActive()) << "the run had to be stopped by the safety net";

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/preview_panel.h"
 #include "window_controls.h"
@@ -139,7 +138,6 @@ const Case kCases[] = {
 class CommandStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     form_ = std::make_unique<MainWindow>();
     form_->document().set.modelName = QStringLiteral("Windmill");
     form_->document().set.groupIdText = QStringLiteral("12345678");
@@ -149,7 +147,6 @@ class CommandStateTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    Reset_ProgramState();
   }
   std::unique_ptr<MainWindow> form_;
   MainWindowControls ui;
@@ -169,10 +166,10 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     // Start from the other frame-size option, chosen as the user would while
     // the window reacts: the call must select the matching one without the
     // option's handler reloading anything.
-    App.UiReady = false;
+    f.setHandlersLive(false);
     ui.trimSizeOptions[c.MaxTrimSize == 124 ? 0 : 1]->setChecked(true);
-    App.UiReady = true;
-    App.AbortFlag = true;
+    f.setHandlersLive(true);
+    f.requestStop();
     ui.idFields[0]->setText(QStringLiteral("typed"));
 
     f.setCommandState(commandStateFromMode(c.Mode));  // the modes by number, as a mode outside the table acts
@@ -189,7 +186,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
 
     const bool idle = c.Mode < 0 || c.Mode > 3 || c.Mode == 1;
     EXPECT_EQ(ui.abortButton->isHidden(), c.Mode != 0);
-    EXPECT_FALSE(App.AbortFlag);
+    EXPECT_FALSE(f.stopRequested());
     EXPECT_EQ(f.pendingCommand(), Command::None);
     EXPECT_FALSE(f.commandTimerActive());
     EXPECT_EQ(f.preview().isPlaying(), c.playing);
@@ -202,7 +199,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
       EXPECT_TRUE(ui.trimSizeActions[want]->isChecked());
       EXPECT_FALSE(ui.trimSizeActions[1 - want]->isChecked());
       EXPECT_EQ(form_->document().maxTrimSize, c.MaxTrimSize);
-      EXPECT_TRUE(App.UiReady);
+      EXPECT_TRUE(f.handlersLive());
     } else if (idle) {
       for (QLineEdit* t : ui.idFields) EXPECT_EQ(t->text(), "");
     } else {
@@ -243,7 +240,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   form_->document().animLoaded = true;
   form_->document().maxTrimSize = 124;
   form_->setCommandState(CommandState::Idle);
-  ASSERT_TRUE(App.UiReady);
+  ASSERT_TRUE(f.handlersLive());
   ASSERT_TRUE(ui.trimSizeOptions[1]->isChecked());
 
   ui.trimSizeOptions[1]->click();  // the size already set: nothing to do
@@ -260,7 +257,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   EXPECT_FALSE(ui.trimSizeActions[1]->isChecked());
 
   f.cancelPendingCommand();
-  App.UiReady = false;  // e.g. a job is selecting options
+  f.setHandlersLive(false);  // e.g. a job is selecting options
   ui.trimSizeOptions[1]->click();
   EXPECT_EQ(form_->document().maxTrimSize, 248);
   EXPECT_EQ(f.pendingCommand(), Command::None);

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
 #include "mainwindow/modal_runner.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -30,7 +29,6 @@ namespace {
 class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     exemplarOptions = ExmOptions{};
     document.set.modelName = QStringLiteral("Fountain");
     document.set.groupIdText = QStringLiteral("6A3F1B2C");
@@ -45,7 +43,6 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
       }
     }
   }
-  void TearDown() override { Reset_ProgramState(); }
 
   std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(document); }
 

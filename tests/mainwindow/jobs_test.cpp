@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "core/app_state.h"
 #include "framesets/frame_loader.h"
 #include "window_frame_set_fixture.h"
 #include "framesets/trimming.h"
@@ -22,7 +21,6 @@ namespace roz {
 namespace {
 
 TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
-  Reset_ProgramState();
   MainWindow form;
   registerJobs(form);
   const struct {
@@ -115,7 +113,7 @@ TEST_F(JobSequenceTest, Load) {
       QStringLiteral("Borders 1"),
       QStringLiteral("Overlay FollowSwitch"),
       QStringLiteral("SelectDay"),
-      QStringLiteral("DayNight UiReady 0"),
+      QStringLiteral("DayNight Handlers 0"),
       QStringLiteral("ZoomAndView"),
       QStringLiteral("Step First"),
       QStringLiteral("CommandState Idle"),
@@ -140,8 +138,8 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
 TEST_F(JobSequenceTest, LoadStopped) {
   WriteSet(1, false);
   window().document().set.pics.clear();
-  window().onYield = [](int n) {
-    if (n == 3) App.AbortFlag = true;
+  window().onYield = [this](int n) {
+    if (n == 3) window().stop = true;
   };
   window().log.clear();
   loadFrameSet(window(), window());
@@ -182,8 +180,8 @@ TEST_F(JobSequenceTest, Reload) {
 
 TEST_F(JobSequenceTest, ReloadStopped) {
   LoadSet(1, false);
-  window().onYield = [](int n) {
-    if (n == 3) App.AbortFlag = true;
+  window().onYield = [this](int n) {
+    if (n == 3) window().stop = true;
   };
   window().yields = 0;
   reloadFrameSet(window(), window());

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/app_state.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
 #include "window_frame_set_fixture.h"
@@ -23,7 +22,7 @@ QStringList Tail(const QStringList& log, qsizetype n) {
 
 const QStringList kShowLoaded = {
     QStringLiteral("Borders 1"), QStringLiteral("Overlay FollowSwitch"),
-    QStringLiteral("SelectDay"),     QStringLiteral("DayNight UiReady 0"),
+    QStringLiteral("SelectDay"),     QStringLiteral("DayNight Handlers 0"),
     QStringLiteral("ZoomAndView"),            QStringLiteral("Step First"),
     QStringLiteral("CommandState Idle"),            QStringLiteral("Pointer Default"),
 };
@@ -108,7 +107,7 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     EXPECT_TRUE(window().document().animLoaded);
     EXPECT_EQ(window().document().set.trimmed, trimmed);
     EXPECT_FALSE(window().document().optionsConfirmed);
-    EXPECT_TRUE(App.UiReady);
+    EXPECT_TRUE(window().handlersLive);
     EXPECT_EQ(window().document().set.frameCount, 3);
     ASSERT_EQ(window().document().set.zooms.size(), 5);
     for (const ZoomLevel& z : window().document().set.zooms)
@@ -142,8 +141,8 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
        "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP", kErrorColour},
       {"stopped with ABORT",
        [](LoadWorkflowTest& t) {
-         t.window().onYield = [](int n) {
-           if (n == 5) App.AbortFlag = true;
+         t.window().onYield = [&t](int n) {
+           if (n == 5) t.window().stop = true;
          };
        },
        "Not Ready", kNotReadyColour},
@@ -221,8 +220,8 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   EXPECT_EQ(Tail(window().log, reloaded.size()), reloaded);
 
   // Stopped with ABORT.
-  window().onYield = [](int n) {
-    if (n == 7) App.AbortFlag = true;
+  window().onYield = [this](int n) {
+    if (n == 7) window().stop = true;
   };
   window().yields = 0;
   window().document().set.trimmed = true;
@@ -282,8 +281,8 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_EQ(window().beeps, 0);
 
   // Stopped with ABORT: nothing kept for Reset.
-  window().onYield = [](int n) {
-    if (n == 45) App.AbortFlag = true;
+  window().onYield = [this](int n) {
+    if (n == 45) window().stop = true;
   };
   why = QStringLiteral("stale");
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
@@ -293,7 +292,7 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
 
   // A picture it cannot read: nothing kept for Reset either.
-  App.AbortFlag = false;
+  window().stop = false;
   ASSERT_TRUE(loadActiveSet(window(), window()));
   ASSERT_FALSE(window().document().zoomsSaved[4] == ZoomLevel());
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
@@ -48,12 +47,10 @@ void DoubleClick(QWidget* w) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
   }
   void TearDown() override {
     form.reset();
-    Reset_ProgramState();
   }
 
   // A window whose end is counted instead of ending the test program, and
@@ -73,7 +70,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindow& MakeReady() {
     Make();
     form->show();
-    EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
+    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
     return *form;
   }
   void Answer(roz::Answer a) {
@@ -94,10 +91,9 @@ TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
   Box position;
   position.y = 1500;  // twips
   position.x = 3000;
-  App.UiReady = true;
   MainWindow& f = Make(position);
   EXPECT_EQ(f.pos(), QPoint(200, 100));
-  EXPECT_FALSE(App.UiReady);
+  EXPECT_FALSE(f.handlersLive());
   EXPECT_EQ(f.designSize(), f.size());
   EXPECT_EQ(f.pendingCommand(), Command::Init);
   EXPECT_TRUE(f.commandTimerActive());
@@ -120,9 +116,8 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
   };
   for (const Case c : {Case{1, 124}, Case{0, 248}}) {
     SCOPED_TRACE(c.Selected);
-    Reset_ProgramState();
-    App.AbortFlag = true;
     MainWindow& f = Make();
+    f.requestStop();
     f.document().maxTrimSize = 7;
     f.document().propMaxSize = 7;
     f.document().shadowTransp = 7;
@@ -138,12 +133,10 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     f.preview().step(FrameStep::Redraw);
     ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
     ui.trimSizeOptions[c.Selected]->setChecked(true);
-    ASSERT_TRUE(waitUntil([] { return App.UiReady; }));
+    ASSERT_TRUE(waitUntil([&f] { return f.handlersLive(); }));
 
-    EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
-    EXPECT_EQ(App.WorkPic0, &ui.workViews[0]->canvas());
-    EXPECT_EQ(App.WorkPic1, &ui.workViews[1]->canvas());
-    EXPECT_EQ(App.WorkPic2, &ui.workViews[2]->canvas());
+    EXPECT_EQ(f.loadCanvases().preview, &ui.preview->canvas());
+    EXPECT_EQ(f.loadCanvases().work, &ui.workViews[0]->canvas());
     EXPECT_EQ(f.document().maxTrimSize, c.MaxTrimSize);
     EXPECT_EQ(f.document().propMaxSize, 124);
     EXPECT_EQ(f.document().shadowTransp, 10);
@@ -158,7 +151,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_FALSE(f.commandTimerActive());
 
     // Nothing loaded: of the buttons only BAT and Load, no ABORT.
-    EXPECT_FALSE(App.AbortFlag);
+    EXPECT_FALSE(f.stopRequested());
     EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(ui.loadButton->isEnabled());
     EXPECT_FALSE(ui.mapButton->isEnabled());
@@ -298,14 +291,14 @@ TEST_F(MainWindowTest, ResizeSnapsBackToTheDesignSize) {
   EXPECT_TRUE(waitUntil([&] { return f.size() == design; }));
   pumpEvents(50);
   EXPECT_EQ(f.size(), design);
-  EXPECT_TRUE(App.UiReady);
+  EXPECT_TRUE(f.handlersLive());
 
-  // Without UiReady the window keeps whatever size it gets.
-  App.UiReady = false;
+  // With its handlers off the window keeps whatever size it gets.
+  f.setHandlersLive(false);
   f.resize(design.width() + 40, design.height());
   pumpEvents(100);
   EXPECT_EQ(f.size(), QSize(design.width() + 40, design.height()));
-  App.UiReady = true;
+  f.setHandlersLive(true);
 
   f.showMaximized();
   ASSERT_TRUE(waitUntil([&] { return f.isMaximized(); }));
@@ -332,7 +325,6 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
   const QString anyChg = buildMessage(QStringLiteral("ANYCHG"), QString()).title;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Reset_ProgramState();
     endWorks = quits = 0;
     answer = c.answer;
     MainWindow& f = MakeReady();
@@ -354,14 +346,10 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     if (c.Ends) {
       EXPECT_EQ(f.document().mainWindowPos.x, f.pos().x() * 15);
       EXPECT_EQ(f.document().mainWindowPos.y, f.pos().y() * 15);
-      EXPECT_EQ(App.PreviewPic, nullptr);
-      EXPECT_EQ(App.WorkPic0, nullptr);
-      EXPECT_EQ(App.WorkPic1, nullptr);
     } else {
       // Still fully working: edits kept, reacting, commands run.
       EXPECT_TRUE(f.document().sequenceChanged);
-      EXPECT_TRUE(App.UiReady);
-      EXPECT_EQ(App.PreviewPic, &ui.preview->canvas());
+      EXPECT_TRUE(f.handlersLive());
       EXPECT_EQ(f.document().mainWindowPos.x, 0);
       int ran = 0;
       f.setJob(Command::Trim, [&ran] { ++ran; });
@@ -404,7 +392,6 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
   };
   for (const Case c : {Case{"close box", false}, Case{"File > END", true}}) {
     SCOPED_TRACE(c.Name);
-    Reset_ProgramState();
     endWorks = quits = 0;
     MainWindow& f = MakeReady();
     bool stopSeen = false, stopKept = false, endedInsideJob = false, visibleInJob = false;
@@ -418,14 +405,14 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
       });
       QElapsedTimer t;
       t.start();
-      while (t.elapsed() < 3000 && !App.AbortFlag) {
+      while (t.elapsed() < 3000 && !f.stopRequested()) {
         f.jobContext().yield();
         QThread::msleep(2);
       }
-      stopSeen = App.AbortFlag;
+      stopSeen = f.stopRequested();
       // A job's own command-state calls do not make it forget the request.
       f.setCommandState(CommandState::BusyNoAbort);
-      stopKept = App.AbortFlag;
+      stopKept = f.stopRequested();
       // The job's last steps still run with the window there.
       pumpEvents(250);
       f.setCommandState(CommandState::Idle);
@@ -459,7 +446,7 @@ TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
     // A play loop: ends when the window stops reacting.
     QElapsedTimer t;
     t.start();
-    while (App.UiReady && t.elapsed() < 3000) {
+    while (f.handlersLive() && t.elapsed() < 3000) {
       f.jobContext().yield();
       QThread::msleep(2);
     }
@@ -469,8 +456,8 @@ TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
   EXPECT_EQ(Asked().size(), 1u);  // asked after the job returned
   EXPECT_EQ(quits, 0);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(App.UiReady);
-  EXPECT_FALSE(App.AbortFlag);
+  EXPECT_TRUE(f.handlersLive());
+  EXPECT_FALSE(f.stopRequested());
   int ran = 0;
   f.setJob(Command::Trim, [&ran] { ++ran; });
   f.schedule(Command::Trim);
@@ -538,13 +525,13 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
   const QString stopWork = buildMessage(QStringLiteral("StopWork"), QString()).title;
   for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
                                    std::pair{roz::Answer::Yes, true}}) {
-    App.AbortFlag = false;
+    f.clearStopRequest();
     Answer(ans);
     modal->asked.clear();
     ui.abortButton->click();
     ASSERT_EQ(Asked().size(), 1u);
     EXPECT_EQ(Asked()[0], stopWork);
-    EXPECT_EQ(App.AbortFlag, stops) << int(ans);
+    EXPECT_EQ(f.stopRequested(), stops) << int(ans);
   }
 }
 
@@ -568,14 +555,6 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   EXPECT_TRUE(form->document().optionsConfirmed);
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(Asked().empty());
-}
-
-TEST_F(MainWindowTest, DestroyedWindowLeavesNoDanglingReferences) {
-  MakeReady();
-  ASSERT_NE(App.PreviewPic, nullptr);
-  form.reset();
-  EXPECT_EQ(App.PreviewPic, nullptr);
-  EXPECT_EQ(App.WorkPic2, nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
@@ -69,6 +68,9 @@ class NoWindowView : public WindowView {
   void setCaption(const QString&) override {}
   void schedule(Command) override {}
   void repaintStatusLine() override {}
+  void clearStopRequest() override {}
+  void setHandlersLive(bool) override {}
+  LoadCanvases loadCanvases() override { return {}; }
   void showZoomAndView() override {}
   void step(FrameStep) override {}
   void resetPicture(PreviewReset) override {}
@@ -85,7 +87,6 @@ class MakeDatJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
     folders_.temp = dir_.path() + "/temp";
     folders_.roz = dir_.path() + "/ROZ";
@@ -96,7 +97,6 @@ class MakeDatJobTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
-    Reset_ProgramState();
   }
 
   // The options the window's document holds (the window made first).

@@ -21,7 +21,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/messages.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
@@ -48,13 +47,11 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint p) {
 class PreviewPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     qApp->setQuitOnLastWindowClosed(false);
   }
   void TearDown() override {
     if (form) form->cancelPendingCommand();
     form.reset();
-    Reset_ProgramState();
   }
 
   // A shown, initialised window with a loaded set of frameCount frames.
@@ -63,7 +60,7 @@ class PreviewPanelTest : public ::testing::Test {
     form->onEndWork = [] {};
     form->onQuit = [] {};
     form->show();
-    EXPECT_TRUE(waitUntil([] { return App.UiReady; }));
+    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
     LoadUniformModel(form->document().set, frameCount, 248, absent);
     form->document().curFrame = 0;
     form->document().animLoaded = true;
@@ -134,12 +131,12 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Status(), "READY  ---  Zoom: 2   ViewPoint: East");
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
 
-  // Nothing either while the window is not ready.
-  App.UiReady = false;
+  // Nothing either while its handlers are off.
+  form->setHandlersLive(false);
   ui.zoomOptions[3]->setChecked(true);
   f.preview().showZoomAndView();
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
-  App.UiReady = true;
+  form->setHandlersLive(true);
 }
 
 TEST_F(PreviewPanelTest, OptionsAndMenuEntriesCheckEachOther) {
@@ -345,12 +342,12 @@ TEST_F(PreviewPanelTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
   bool running = false;
   QTimer::singleShot(400, [&] {
     running = f.jobRunning();
-    App.UiReady = false;
+    form->setHandlersLive(false);
   });
   ASSERT_TRUE(waitUntil([&] { return running && !f.jobRunning(); }));
   EXPECT_TRUE(f.preview().isPlaying());
   EXPECT_EQ(ui.playButton->text(), "Pause");
-  App.UiReady = true;
+  form->setHandlersLive(true);
   ui.playButton->click();
   EXPECT_FALSE(f.preview().isPlaying());
 }
@@ -477,9 +474,9 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   view.selectDayOption();
   EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
   EXPECT_TRUE(f.preview().displayFlags() & kDisplayNight);  // the handler did not run
-  App.UiReady = false;
+  form->setHandlersLive(false);
   view.applyDayNight();
-  App.UiReady = true;
+  form->setHandlersLive(true);
   EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
   EXPECT_TRUE(ui.showActions[0]->isChecked());
   view.showZoomAndView();

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QSet>
 
-#include "core/app_state.h"
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
 #include "framesets/anim_inf_file.h"

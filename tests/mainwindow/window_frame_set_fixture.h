@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "core/messages.h"
 #include "core/status.h"
@@ -46,18 +45,18 @@ struct FakeLabel {
 // recorded in order: "CommandState <state>", "Pointer <pointer>",
 // "Caption <caption>", "Schedule <code>", "ZoomAndView", "Step <step>",
 // "Reset <Empty|Splash>", "Overlay <mode>", "Borders <0|1>", "SelectDay",
-// "DayNight UiReady <0|1>", "Zoom <z> <colour>", "View <v> <colour>". The
+// "DayNight Handlers <0|1>", "Zoom <z> <colour>", "View <v> <colour>". The
 // status line goes to its label, the questions' titles to asked.
 class FakeWindow : public WindowView, public JobContext {
  public:
-  FakeWindow(FakeLabel& label, Canvas& preview, QStringList& asked, int& answer)
-      : label_(label), preview_(preview), asked_(asked), answer_(answer) {}
+  FakeWindow(FakeLabel& label, Canvas& preview, Canvas& work, QStringList& asked, int& answer)
+      : label_(label), preview_(preview), work_(work), asked_(asked), answer_(answer) {}
 
   // ---- The window side ----
   Document& document() override { return document_; }
   void setCommandState(CommandState state) override {
     log << QStringLiteral("CommandState ") + test::commandStateName(state);
-    App.AbortFlag = false;
+    stop = false;
   }
   void setPointer(MousePointer p) override {
     pointer = p;
@@ -69,6 +68,9 @@ class FakeWindow : public WindowView, public JobContext {
   }
   void schedule(Command command) override { log << QStringLiteral("Schedule %1").arg(int32_t(command)); }
   void repaintStatusLine() override { ++label_.refreshes; }
+  void clearStopRequest() override { stop = false; }
+  void setHandlersLive(bool live) override { handlersLive = live; }
+  LoadCanvases loadCanvases() override { return {&preview_, &work_}; }
   void showZoomAndView() override { log << QStringLiteral("ZoomAndView"); }
   void step(FrameStep s) override { log << QStringLiteral("Step ") + test::frameStepName(s); }
   void resetPicture(PreviewReset r) override {
@@ -79,15 +81,15 @@ class FakeWindow : public WindowView, public JobContext {
     log << QStringLiteral("Borders %1").arg(setCaption ? 1 : 0);
   }
   void selectDayOption() override { log << QStringLiteral("SelectDay"); }
-  void applyDayNight() override { log << QStringLiteral("DayNight UiReady %1").arg(App.UiReady ? 1 : 0); }
+  void applyDayNight() override { log << QStringLiteral("DayNight Handlers %1").arg(handlersLive ? 1 : 0); }
 
   // ---- The job context ----
   void yield() override {
     ++yields;
     if (onYield) onYield(yields);
   }
-  bool stopRequested() const override { return App.AbortFlag; }
-  void requestStop() override { App.AbortFlag = true; }
+  bool stopRequested() const override { return stop; }
+  void requestStop() override { stop = true; }
   void setStatus(StatusState state, const QString& text) override {
     label_.setBackColor(statusLook(state).colour);
     if (text != QLatin1String("=")) label_.setCaption(statusCaptionAfter(state, text, label_.caption));
@@ -120,6 +122,8 @@ class FakeWindow : public WindowView, public JobContext {
 
   int yields = 0;
   int beeps = 0;
+  bool stop = false;          // the stop request (ABORT confirmed)
+  bool handlersLive = true;   // the window is set up
   std::function<void(int)> onYield;
   MousePointer pointer = MousePointer::Default;
   QString caption;
@@ -129,6 +133,7 @@ class FakeWindow : public WindowView, public JobContext {
   Document document_;
   FakeLabel& label_;
   Canvas& preview_;
+  Canvas& work_;
   QStringList& asked_;
   int& answer_;
 };
@@ -140,15 +145,10 @@ constexpr uint32_t kErrorColour = 0x000000FFu;
 class WindowFrameSetTest : public FrameSetTest {
  public:
   void SetUp() override {
-    Reset_ProgramState();
     FrameSetTest::SetUp();
-    App.PreviewPic = &preview_;
-    App.WorkPic0 = &work0_;
-    App.WorkPic1 = &work1_;
-    App.UiReady = true;
     // Cases of a table call SetUp again: each starts with a fresh window.
     label_ = FakeLabel();
-    window_ = std::make_unique<FakeWindow>(label_, preview_, asked_, answer_);
+    window_ = std::make_unique<FakeWindow>(label_, preview_, work0_, asked_, answer_);
     // The window works on its document's set and folders.
     window_->document().set = set_;
     window_->document().folders = folders_;
@@ -157,7 +157,6 @@ class WindowFrameSetTest : public FrameSetTest {
   }
   void TearDown() override {
     FrameSetTest::TearDown();
-    Reset_ProgramState();
   }
 
   // Writes the set into the program state's set, as the base fixture writes
@@ -182,7 +181,6 @@ class WindowFrameSetTest : public FrameSetTest {
 
   FakeWindow& window() const { return *window_; }
 
-  Canvas work1_;
   FakeLabel label_;
   std::unique_ptr<FakeWindow> window_;
   int answer_ = 6;

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 
 #include "answering_modal_runner.h"
-#include "core/app_state.h"
 #include "core/canvas.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_label.h"
@@ -22,7 +21,6 @@ namespace {
 class WindowJobContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset_ProgramState();
     window = std::make_unique<MainWindow>();
     window->cancelPendingCommand();
     ui = test::findControls(*window);
@@ -30,7 +28,6 @@ class WindowJobContextTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-    Reset_ProgramState();
   }
   JobContext& context() { return window->jobContext(); }
   int beeps() { return static_cast<WindowJobContext&>(context()).beeps(); }

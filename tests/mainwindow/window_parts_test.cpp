@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include "core/app_state.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
@@ -99,10 +98,8 @@ TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
 
 class WindowViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset_ProgramState(); }
   void TearDown() override {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-    Reset_ProgramState();
   }
 };
 

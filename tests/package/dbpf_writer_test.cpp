@@ -8,7 +8,6 @@
 #include <QtEndian>
 #include <functional>
 
-#include "core/app_state.h"
 #include "framesets/model_package.h"
 #include "formats/dbpf.h"
 #include "formats/qfs.h"

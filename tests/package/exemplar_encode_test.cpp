@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/app_state.h"
 #include "formats/dbpf.h"
 #include "formats/exemplar.h"
 #include "formats/exemplar_fixture.h"
