@@ -1,10 +1,7 @@
 #include "mainwindow/exemplar_options_dialog.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/typed_number.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
@@ -77,50 +75,6 @@ QCheckBox* makeCheck(QWidget* parent, const QString& text, int x, int y, int w) 
 }
 
 }  // namespace
-
-bool valueBoxNumber(const QString& text, int32_t* number) {
-  qsizetype i = 0;
-  const qsizetype n = text.size();
-  auto isDigit = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
-  while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
-  QString part;
-  if (i < n && (text.at(i) == u'-' || text.at(i) == u'+')) part += text.at(i++);
-  bool anyDigit = false;
-  while (isDigit(i)) {
-    part += text.at(i++);
-    anyDigit = true;
-  }
-  if (i < n && text.at(i) == u'.') {
-    part += text.at(i++);
-    while (isDigit(i)) {
-      part += text.at(i++);
-      anyDigit = true;
-    }
-  }
-  if (anyDigit && i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-    qsizetype k = i + 1;
-    if (k < n && (text.at(k) == u'-' || text.at(k) == u'+')) ++k;
-    if (isDigit(k)) {
-      part += QLatin1Char('e');
-      part += text.mid(i + 1, k - i - 1);
-      while (isDigit(k)) part += text.at(k++);
-    }
-  }
-  double value = 0.0;
-  if (anyDigit) {
-    bool ok = false;
-    value = part.toDouble(&ok);
-    if (!ok && !std::isinf(value)) value = 0.0;
-  }
-  if (!std::isfinite(value)) return false;
-  const double rounded = std::nearbyint(value);  // halves to even
-  if (rounded < std::numeric_limits<int32_t>::min() ||
-      rounded > std::numeric_limits<int32_t>::max()) {
-    return false;
-  }
-  *number = static_cast<int32_t>(rounded);
-  return true;
-}
 
 bool valueBoxAccepts(int index, int32_t number) {
   if (index < 1 || index > 8) return false;
@@ -269,13 +223,13 @@ void ExemplarOptionsDialog::buildControls() {
     b->setDefault(false);
   }
 
-  for (int i = 0; i < 9; ++i) {
-    QLineEdit* box = boxes_[i];
-    shownText_[i] = box->text();
-    box->installEventFilter(this);
-    box->setAcceptDrops(false);  // a drop would change a box no edit has opened
-    connect(box, &QLineEdit::textEdited, this, [this, i](const QString& t) { boxEdited(i, t); });
-  }
+  edits_ = new FieldEditProtocol(
+      this, [this](int index, const QString& text) { return validateBox(index, text); });
+  for (QLineEdit* box : boxes_) edits_->addField(box);
+  // The name decides whether OK can be pressed.
+  edits_->onEditEnded = [this](int index) {
+    if (index == 0) updateOk();
+  };
   for (int z = 0; z < 5; ++z) connect(zoomChecks_[z], &QCheckBox::toggled, this, [this] { zoomChecked(); });
   for (int s = 0; s < 4; ++s) connect(sceneChecks_[s], &QCheckBox::toggled, this, [this] { sceneChecked(); });
   connect(okButton_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -330,9 +284,7 @@ void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
   document_.instanceId = idFromText(document_.set.instanceIdText);
   document_.groupId = idFromText(document_.set.groupIdText);
-  editSavedText_.clear();
-  editActive_ = false;
-  editBox_ = -1;
+  edits_->reset();
 
   if (!document_.optionsConfirmed) {
     showDefaults();
@@ -437,109 +389,22 @@ void ExemplarOptionsDialog::storeOptions() {
 
 void ExemplarOptionsDialog::confirm() {
   // An edit still open is settled first, as leaving the box would.
-  finishEdit();
+  edits_->finish();
   if (!okButton_->isEnabled()) return;
   storeOptions();
   document_.optionsConfirmed = true;
   accept();
 }
 
-// ---- Text-box edit protocol -------------------------------------------------
+// ---- Text boxes ---------------------------------------------------------------
 
-void ExemplarOptionsDialog::setBoxText(int index, const QString& text) {
-  boxes_[index]->setText(text);
-  shownText_[index] = text;
-}
+void ExemplarOptionsDialog::setBoxText(int index, const QString& text) { edits_->setText(index, text); }
 
-void ExemplarOptionsDialog::openEdit(int index) {
-  if (!editSavedText_.isEmpty()) return;
-  if (editActive_ && editBox_ != index && editBox_ >= 0) closeEdit(editBox_);
-  editSavedText_ = boxes_[index]->text();
-  editActive_ = true;
-  editBox_ = index;
-}
-
-bool ExemplarOptionsDialog::keyPressed(int index, EditKey key) {
-  openEdit(index);
-  if (key == EditKey::Enter) {
-    closeEdit(index);
-    return true;
-  }
-  if (key == EditKey::Escape) {
-    setBoxText(index, editSavedText_);
-    editSavedText_.clear();
-    editActive_ = false;
-    editBox_ = -1;
-    if (index == 0) updateOk();
-    return true;
-  }
-  return false;
-}
-
-void ExemplarOptionsDialog::closeEdit(int index) {
-  if (!editActive_ || index != editBox_) return;
-  validateBox(index);
-  editSavedText_.clear();
-  editActive_ = false;
-  editBox_ = -1;
-}
-
-void ExemplarOptionsDialog::validateBox(int index) {
-  const QString text = boxes_[index]->text();
-  if (index == 0) {
-    if (isValidExemplarName(text)) {
-      shownText_[0] = text;
-    } else {
-      setBoxText(0, editSavedText_);
-    }
-    updateOk();
-    return;
-  }
-  int32_t number = 0;
-  if (valueBoxNumber(text, &number) && valueBoxAccepts(index, number)) {
-    setBoxText(index, QString::number(number));
-  } else {
-    setBoxText(index, editSavedText_);
-  }
-}
-
-// A change made without a key (the mouse's paste or undo) opens an edit too,
-// remembering the text from before it, so it is validated like a typed one.
-void ExemplarOptionsDialog::boxEdited(int index, const QString& text) {
-  if (!editActive_ || editBox_ != index) {
-    if (editActive_ && editBox_ >= 0) closeEdit(editBox_);
-    editSavedText_ = shownText_[index];
-    editActive_ = true;
-    editBox_ = index;
-  }
-  shownText_[index] = text;
-}
-
-void ExemplarOptionsDialog::finishEdit() {
-  if (editActive_ && editBox_ >= 0) closeEdit(editBox_);
-}
-
-bool ExemplarOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
-  int index = -1;
-  for (int i = 0; i < 9; ++i) {
-    if (watched == boxes_[i]) index = i;
-  }
-  if (index < 0) return QDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    EditKey edit = EditKey::Other;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) edit = EditKey::Enter;
-    if (key->key() == Qt::Key_Escape) edit = EditKey::Escape;
-    return keyPressed(index, edit);
-  }
-  if (event->type() == QEvent::FocusOut) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    // Another window or a pop-up menu taking the focus does not leave the box.
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      closeEdit(index);
-    }
-  }
-  return QDialog::eventFilter(watched, event);
+std::optional<QString> ExemplarOptionsDialog::validateBox(int index, const QString& text) {
+  if (index == 0) return isValidExemplarName(text) ? std::optional<QString>(text) : std::nullopt;
+  const std::optional<int32_t> number = readTypedNumber(text);
+  if (number && valueBoxAccepts(index, *number)) return QString::number(*number);
+  return std::nullopt;
 }
 
 }  // namespace roz

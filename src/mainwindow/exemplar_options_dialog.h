@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 #include <cstdint>
 
 #include "mainwindow/document.h"
+#include "mainwindow/field_edit.h"
 
 class QCheckBox;
 class QFrame;
@@ -29,11 +31,6 @@ namespace roz {
 constexpr int kSettingsPanelFull = 372;
 constexpr int kSettingsPanelShort = 236;
 
-// The number a value box holds: the leading numeric part of its text (blanks,
-// sign, digits, ".", digits, exponent; an empty text gives 0) rounded to the
-// nearest integer, halves to even. False when it does not fit a signed 32-bit
-// integer.
-bool valueBoxNumber(const QString& text, int32_t* number);
 // Whether value box index (1-8) accepts the number.
 bool valueBoxAccepts(int index, int32_t number);
 
@@ -57,19 +54,13 @@ class ExemplarOptionsDialog : public QDialog {
   bool framesMarked() const { return framesMarked_; }
   // The edit protocol of the text boxes: an edit is open from its first key
   // (or a change without a key) until Enter, Esc or leaving the box.
-  bool editOpen() const { return editActive_; }
+  bool editOpen() const { return edits_->editOpen(); }
   // The text from before the open edit ("" when none is remembered).
-  const QString& savedEditText() const { return editSavedText_; }
+  const QString& savedEditText() const { return edits_->savedText(); }
 
   void done(int result) override;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  // The keys of the edit protocol; the others are typed into the box.
-  enum class EditKey { Other, Enter, Escape };
-
   void buildControls();
   void nameControls();
   void initialise();
@@ -82,15 +73,9 @@ class ExemplarOptionsDialog : public QDialog {
   void storeOptions();
   void applyPanelHeight();
   void updateOk();
-  // Key down: the first key of an edit remembers the text.
-  void openEdit(int index);
-  // True when the key is swallowed (Enter, Esc).
-  bool keyPressed(int index, EditKey key);
-  void closeEdit(int index);
-  void validateBox(int index);
+  // The text box index shows once text is accepted; nothing when refused.
+  std::optional<QString> validateBox(int index, const QString& text);
   void setBoxText(int index, const QString& text);
-  void boxEdited(int index, const QString& text);
-  void finishEdit();
   std::array<int32_t, 4> sceneState() const;
 
   Document& document_;
@@ -111,10 +96,7 @@ class ExemplarOptionsDialog : public QDialog {
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
 
-  QString editSavedText_;
-  bool editActive_ = false;
-  std::array<QString, 9> shownText_;  // each box's text when no edit changed it
-  int editBox_ = -1;                  // the box whose edit is open
+  FieldEditProtocol* edits_ = nullptr;  // the boxes' edit protocol
   bool framesMarked_ = false;
   bool unloaded_ = false;
 };

@@ -20,6 +20,7 @@
 #include "mainwindow/modal_runner.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
+#include "typing.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -70,30 +71,9 @@ QString Dec(const char* text) {
   return s;
 }
 
-// Types text into a box as a user would: the first key replaces the whole
-// text (it is selected), each character a key of its own.
-void Type(QLineEdit* box, const QString& text) {
-  box->selectAll();
-  if (text.isEmpty()) {
-    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(box, &del);
-    return;
-  }
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(box, &press);
-  }
-}
-
-void key(QLineEdit* box, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(box, &press);
-}
-
-void Leave(QLineEdit* box) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(box, &out);
-}
+using test::Type;
+using test::key;
+using test::Leave;
 
 enum class End { Enter, Esc, Leave };
 

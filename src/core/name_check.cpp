@@ -1,0 +1,62 @@
+#include "core/name_check.h"
+
+namespace roz {
+
+namespace {
+
+bool isForbidden(QChar c) {
+  switch (c.unicode()) {
+    case u'\\': case u'/': case u':': case u'*': case u'?': case u'<': case u'>': case u'|':
+    case u',': case u'"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+NameProblem nameProblem(const QString& name) {
+  if (name.trimmed().isEmpty()) return NameProblem::Blank;
+  for (const QChar c : name) {
+    if (isForbidden(c)) return NameProblem::ForbiddenCharacter;
+    if (c.unicode() < 0x20) return NameProblem::ControlCharacter;
+  }
+  const QString trimmed = name.trimmed();
+  if (trimmed == QLatin1String(".") || trimmed == QLatin1String("..")) return NameProblem::DotsOnly;
+  return NameProblem::None;
+}
+
+QString nameProblemText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::None:
+      return QString();
+    case NameProblem::Blank:
+      return QStringLiteral("The name is empty.");
+    case NameProblem::ForbiddenCharacter:
+      return QStringLiteral("The name may not hold any of \\ / : * ? < > | , \"");
+    case NameProblem::ControlCharacter:
+      return QStringLiteral("The name may not hold control characters.");
+    case NameProblem::DotsOnly:
+      return QStringLiteral("The name may not be \".\" or \"..\".");
+  }
+  return QString();
+}
+
+std::optional<QString> normalisedId(const QString& typed, IdKind kind) {
+  if (typed.size() != 8 && typed.size() != 10) return std::nullopt;
+  QString digits = typed;
+  if (digits.left(2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0) digits = digits.mid(2);
+  if (digits.size() != 8) return std::nullopt;
+  if (kind == IdKind::Instance) digits = digits.left(4) + QStringLiteral("0000");
+  uint32_t value = 0;
+  for (const QChar c : digits) {
+    const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+    if (d < 0) break;
+    value = value * 16 + uint32_t(d);
+  }
+  if (value == 0) return std::nullopt;
+  return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace roz
