@@ -4,8 +4,7 @@
 
 namespace roz {
 
-// Each names the job the timer runs. The values are the commands' numeric
-// codes (commandFromCode).
+// Each names the job the timer runs.
 enum class Command : int32_t {
   None = 0,
   Init = 1,          // the window's initialisation
@@ -18,10 +17,5 @@ enum class Command : int32_t {
   Reload = 8,        // the reload after a change of the trimming size
 };
 inline constexpr int32_t kCommandCount = 9;
-
-// The command of a code; None for a code outside the table.
-inline Command commandFromCode(int32_t code) {
-  return code > 0 && code < kCommandCount ? static_cast<Command>(code) : Command::None;
-}
 
 }  // namespace roz

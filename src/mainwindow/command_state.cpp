@@ -139,10 +139,6 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
 
 }  // namespace
 
-CommandState commandStateFromMode(int32_t mode) {
-  return mode >= 0 && mode <= 3 ? static_cast<CommandState>(mode) : CommandState::Idle;
-}
-
 void applyCommandState(MainWindowControls& controls, CommandState state, bool playing,
                        const Document& document) {
   if (state == CommandState::Idle)

@@ -9,7 +9,6 @@ struct Document;
 
 struct MainWindowControls;
 
-// The values are the modes by number (commandStateFromMode).
 enum class CommandState : int32_t {
   Busy = 0,           // a job runs and can be stopped: ABORT shown
   Idle = 1,           // controls follow the state flags
@@ -17,8 +16,6 @@ enum class CommandState : int32_t {
   NothingLoaded = 3,  // only BAT and Load
 };
 
-// The state of a mode; any value outside 0-3 counts as Idle.
-CommandState commandStateFromMode(int32_t mode);
 
 // Applies the state to the controls and menus. Reads the document's set (its
 // night flag and names) and whether it is loaded; the idle state selects the

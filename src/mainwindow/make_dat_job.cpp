@@ -4,14 +4,14 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/preview_panel.h"
+#include "mainwindow/window_view.h"
 #include "package/exm_options.h"
 
 namespace roz {
 
 void registerMakeDatJob(MainWindow& window) {
   window.setJob(Command::MakeDat,
-                [&window] { makeDat(window, [&window] { window.openExemplarOptions(); }); });
+                [&window] { makeDat(window, window.jobContext(), [&window] { window.openExemplarOptions(); }); });
 }
 
 bool optionsReadyForBuild(const Document& document) {
@@ -19,31 +19,30 @@ bool optionsReadyForBuild(const Document& document) {
                               document.instanceId);
 }
 
-BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions) {
+BuildStatus makeDat(WindowView& window, JobContext& context, const std::function<void()>& openOptions) {
   if (!optionsReadyForBuild(window.document())) {
     if (openOptions) openOptions();
     if (!optionsReadyForBuild(window.document())) return BuildStatus::NotStarted;
   }
-  PreviewPanel& preview = window.preview();
   window.clearStopRequest();
   window.setCommandState(CommandState::Busy);
   // The busy pointer goes up with the busy state; the build gives the normal
   // one back before it reports, so its last message is answered with it.
   window.setPointer(MousePointer::ArrowHourglass);
-  preview.setOverlay(OverlayMode::Hide);
-  preview.resetPicture(PreviewReset::Empty);
+  window.setOverlay(OverlayMode::Hide);
+  window.resetPicture(PreviewReset::Empty);
 
   PackageSettings settings;
   settings.tempFolder = window.document().folders.temp;
   settings.pluginsFolder = window.document().folders.plugins;
   settings.maxTrimSize = window.document().maxTrimSize;
   settings.propMaxSize = window.document().propMaxSize;
-  const BuildResult result = buildPackage(window.document().set, window.document().exemplarOptions, settings, window.jobContext());
+  const BuildResult result = buildPackage(window.document().set, window.document().exemplarOptions, settings, context);
 
-  preview.setOverlayBorders(false);
-  preview.showZoomAndView();
-  preview.setOverlay(OverlayMode::FollowSwitch);
-  preview.pressStep(FrameStep::First);
+  window.setOverlayBorders(false);
+  window.showZoomAndView();
+  window.setOverlay(OverlayMode::FollowSwitch);
+  window.step(FrameStep::First);
   window.setCommandState(CommandState::Idle);
   return result.status;
 }

@@ -7,7 +7,9 @@ namespace roz {
 
 // Make DAT as command 7 of the main window, and the Make DAT and Options
 // buttons (also the Export menu's entries) that lead to it.
+class JobContext;
 class MainWindow;
+class WindowView;
 struct Document;
 
 // Runs makeDat for Command::MakeDat, with the Exemplar Options window over the
@@ -22,10 +24,10 @@ bool optionsReadyForBuild(const Document& document);
 // happens (NotStarted) when they still are not. Else the window goes busy
 // with ABORT, the busy pointer, the overlay off and a blank preview; the
 // build runs with the shown set, the confirmed options and the program's
-// folders, reporting through the window; then the window comes back: the
+// folders, reporting through context; then the window comes back: the
 // overlay's borders, the zoom, the overlay as its switch says, the preview on
 // its first frame and the idle state.
-BuildStatus makeDat(MainWindow& window, const std::function<void()>& openOptions);
+BuildStatus makeDat(WindowView& window, JobContext& context, const std::function<void()>& openOptions);
 
 // The Make DAT button: with options ready for a build, asks "Make DAT" with
 // the package name (any answer but OK unconfirms the options, so the next

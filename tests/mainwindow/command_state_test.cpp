@@ -95,7 +95,7 @@ std::set<std::string> Words(const std::string& text) {
 
 struct Case {
   const char* Name;
-  int32_t Mode;
+  CommandState State;
   bool AnimLoaded, TrimmedFlag, SequenceChanged, NightPresent, playing;
   int32_t MaxTrimSize;
   // The usable controls; "ALL -" lists the only ones that are not.
@@ -105,33 +105,33 @@ struct Case {
 // Run in this order on one window, so that what one call leaves behind is
 // tested against the next.
 const Case kCases[] = {
-    {"busy", 0, false, false, false, false, false, 124, "abortButton" FILEHELP},
-    {"busy no abort", 2, false, false, false, false, false, 124, FILEHELP},
-    {"empty", 3, false, false, false, false, false, 124,
+    {"busy", CommandState::Busy, false, false, false, false, false, 124, "abortButton" FILEHELP},
+    {"busy no abort", CommandState::BusyNoAbort, false, false, false, false, false, 124, FILEHELP},
+    {"empty", CommandState::NothingLoaded, false, false, false, false, false, 124,
      "runBatButton loadButton runBatAction loadAction" FILEHELP},
-    {"busy with a set", 0, true, true, true, true, false, 248, "abortButton" FILEHELP},
-    {"idle nothing loaded", 1, false, false, false, false, false, 124,
+    {"busy with a set", CommandState::Busy, true, true, true, true, false, 248, "abortButton" FILEHELP},
+    {"idle nothing loaded", CommandState::Idle, false, false, false, false, false, 124,
      "runBatButton loadButton trimSizePanel trim248Option trim124Option editMenu trimSizeAction trim248Action "
      "trim124Action copyIdAction pasteIdAction runBatAction loadAction" FILEHELP},
-    {"idle nothing loaded, dirty", 1, false, false, true, false, false, 124,
+    {"idle nothing loaded, dirty", CommandState::Idle, false, false, true, false, false, 124,
      "runBatButton loadButton trimSizePanel editMenu trimSizeAction copyIdAction pasteIdAction runBatAction "
      "loadAction" FILEHELP},
-    {"busy no abort with a set", 2, true, false, false, false, true, 124, FILEHELP},
-    {"idle loaded untrimmed", 1, true, false, false, false, false, 124,
+    {"busy no abort with a set", CommandState::BusyNoAbort, true, false, false, false, true, 124, FILEHELP},
+    {"idle loaded untrimmed", CommandState::Idle, true, false, false, false, false, 124,
      "ALL - makeDatButton optionsButton abortButton optionsAction makeDatAction nightOption showAction(1)"},
-    {"idle loaded untrimmed, night, dirty, playing", 1, true, false, true, true, true, 248,
+    {"idle loaded untrimmed, night, dirty, playing", CommandState::Idle, true, false, true, true, true, 248,
      "ALL - makeDatButton optionsButton abortButton optionsAction makeDatAction trim248Option trim124Option "
      "trim248Action trim124Action" SEQUENCE_EDITS},
-    {"idle loaded trimmed, night", 1, true, true, false, true, false, 248,
+    {"idle loaded trimmed, night", CommandState::Idle, true, true, false, true, false, 248,
      "ALL - mapButton mapAction abortButton"},
-    {"idle loaded trimmed, dirty", 1, true, true, true, false, false, 124,
+    {"idle loaded trimmed, dirty", CommandState::Idle, true, true, true, false, false, 124,
      "ALL - mapButton mapAction abortButton nightOption showAction(1) trim248Option trim124Option "
      "trim248Action trim124Action"},
-    {"empty after a set", 3, true, true, false, true, false, 124,
+    {"empty after a set", CommandState::NothingLoaded, true, true, false, true, false, 124,
      "runBatButton loadButton runBatAction loadAction" FILEHELP},
-    {"mode 5 as idle", 5, true, true, false, true, false, 124,
+    {"idle again, trimmed, night", CommandState::Idle, true, true, false, true, false, 124,
      "ALL - mapButton mapAction abortButton"},
-    {"mode -1 as idle, untrimmed, playing", -1, true, false, false, true, true, 124,
+    {"idle again, untrimmed, playing", CommandState::Idle, true, false, false, true, true, 124,
      "ALL - makeDatButton optionsButton abortButton optionsAction makeDatAction" SEQUENCE_EDITS},
 };
 
@@ -172,7 +172,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     f.requestStop();
     ui.idFields[0]->setText(QStringLiteral("typed"));
 
-    f.setCommandState(commandStateFromMode(c.Mode));  // the modes by number, as a mode outside the table acts
+    f.setCommandState(c.State);
 
     const std::map<std::string, bool> snap = Snapshot(ui);
     std::string usableText = c.Usable;
@@ -184,8 +184,8 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
       EXPECT_EQ(usable, expected) << name;
     }
 
-    const bool idle = c.Mode < 0 || c.Mode > 3 || c.Mode == 1;
-    EXPECT_EQ(ui.abortButton->isHidden(), c.Mode != 0);
+    const bool idle = c.State == CommandState::Idle;
+    EXPECT_EQ(ui.abortButton->isHidden(), c.State != CommandState::Busy);
     EXPECT_FALSE(f.stopRequested());
     EXPECT_EQ(f.pendingCommand(), Command::None);
     EXPECT_FALSE(f.commandTimerActive());
@@ -205,20 +205,6 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     } else {
       EXPECT_EQ(ui.idFields[0]->text(), "typed");  // busy modes leave the fields alone
     }
-  }
-}
-
-TEST_F(CommandStateTest, ModeOutsideTheTableActsAsIdle) {
-  form_->document().animLoaded = true;
-  form_->document().set.trimmed = true;
-  form_->document().set.nightPresent = true;
-  for (int32_t mode : {5, -1, 4, 1000}) {
-    form_->setCommandState(CommandState::Busy);
-    form_->setCommandState(CommandState::Idle);
-    const auto idle = Snapshot(ui);
-    form_->setCommandState(CommandState::Busy);
-    form_->setCommandState(commandStateFromMode(mode));
-    EXPECT_EQ(Snapshot(ui), idle) << mode;
   }
 }
 

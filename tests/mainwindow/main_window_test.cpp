@@ -244,16 +244,15 @@ TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
   EXPECT_FALSE(f.commandTimerActive());
 }
 
-TEST_F(MainWindowTest, UnknownOrEmptyCodeRunsNothing) {
+TEST_F(MainWindowTest, NoCommandOrACommandWithoutAJobRunsNothing) {
   MainWindow& f = MakeReady();
   int ran = 0;
   for (int code = 1; code < kCommandCount; ++code) f.setJob(static_cast<Command>(code), [&ran] { ++ran; });
   f.setJob(Command::ChangeOrder, nullptr);
   f.setJob(Command::None, [&ran] { ++ran; });  // no job: not stored
-  // Codes outside the table name no command and schedule nothing.
-  for (int32_t code : {0, -1, 9, 42, int32_t(Command::ChangeOrder)}) {
-    SCOPED_TRACE(code);
-    f.schedule(commandFromCode(code));
+  for (Command command : {Command::None, Command::ChangeOrder}) {
+    SCOPED_TRACE(int(command));
+    f.schedule(command);
     ASSERT_TRUE(waitUntil([&] { return !f.commandTimerActive(); }));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(f.pendingCommand(), Command::None);

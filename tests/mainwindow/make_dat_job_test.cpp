@@ -265,7 +265,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // The build opens the options window itself; its OK (defaults: zoom levels
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
-  EXPECT_EQ(makeDat(Make(), [this, &options] {
+  MainWindow& window = Make();
+  EXPECT_EQ(makeDat(window, window.jobContext(), [this, &options] {
               options.Arm();
               ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
@@ -373,7 +374,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
     makePictureModel(60, 50, 3);
     Confirm();
     if (fails) shown().set.frameCount = 0;
-    EXPECT_EQ(makeDat(window, nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
+    EXPECT_EQ(makeDat(window, window.jobContext(), nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
     const QStringList wantCalls{"CommandState Busy",    "Pointer ArrowHourglass", "Overlay Hide",
                                 "Reset Empty",          "Pointer Default",        "Borders 0",
                                 "ZoomAndView",          "Overlay FollowSwitch",   "Step First",
@@ -417,14 +418,14 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
 
     // The window is closed without OK: nothing is built, nothing is asked.
     int opened = 0;
-    EXPECT_EQ(makeDat(window, [&] { ++opened; }), BuildStatus::NotStarted);
+    EXPECT_EQ(makeDat(window, window.jobContext(), [&] { ++opened; }), BuildStatus::NotStarted);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_TRUE(QDir(folders_.plugins).entryList(QDir::Files).isEmpty());
 
     // OK in the window takes the new name and IDs; the package follows them.
-    EXPECT_EQ(makeDat(window, [&] {
+    EXPECT_EQ(makeDat(window, window.jobContext(), [&] {
                 ++opened;
                 Confirm();
               }),
