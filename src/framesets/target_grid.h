@@ -30,6 +30,8 @@ struct GridCell {
 
 class TargetGrid {
  public:
+  // A grid without cells.
+  TargetGrid() = default;
   // The grid an order string lays out for a frame of targetCount targets:
   // one entry per target the string names, in the string's order, the size
   // from its header. Nothing when the string cannot be read, names no
@@ -64,7 +66,6 @@ class TargetGrid {
   QString orderString() const;
 
  private:
-  TargetGrid() = default;
   void renormalise();
   bool withinBounds() const;
 

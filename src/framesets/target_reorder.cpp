@@ -12,6 +12,7 @@
 #include "framesets/bmp_file.h"
 #include "framesets/box_geometry.h"
 #include "framesets/frame_loader.h"
+#include "framesets/target_grid.h"
 
 namespace roz {
 
@@ -201,7 +202,8 @@ SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, 
   }
   const PictureRecord* rec = recordOf(set, v->frames.at(frame));
   const QString misfit = QStringLiteral("the targets of this frame do not fit the view's order");
-  if (!rec || !canCompose(*rec, v->order, set.nightPresent) || rec->targetCount < 2) {
+  if (!rec || rec->targetCount < 2 || !canCompose(*rec, v->order, set.nightPresent) ||
+      !TargetGrid::fromOrder(v->order, rec->targetCount)) {
     refuse(&read.why, misfit);
     return read;
   }
