@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <utility>
 
@@ -26,8 +28,26 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x,
   return label;
 }
 
+// A push button whose caption wraps onto as many lines as it needs: the
+// captions are longer than the narrow buttons are wide.
+class WrappingButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+  }
+};
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new WrappingButton(text, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(x, y, w, h);
   button->setAutoDefault(false);
