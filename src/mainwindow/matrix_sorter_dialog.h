@@ -5,9 +5,10 @@
 // was opened on changes in memory; the next trimming saves it). Cancel and
 // the close box change nothing.
 //
-// Its controls carry object names: captionLabel, zoomLabel, viewLabel, frameLabel,
-// hintLabel, gridPanel, gridArea, targetPicture0..n-1 (one per grid entry),
-// applyAllButton, applyFrameButton, cancelButton.
+// Its controls carry object names: captionLabel, zoomLabel, viewLabel,
+// frameLabel, hintLabel, logo, logoShadow, gridPanel, gridArea,
+// targetPicture0..n-1 (one per grid entry), applyAllButton,
+// applyFrameButton, cancelButton.
 #include <QDialog>
 #include <QPoint>
 #include <QString>

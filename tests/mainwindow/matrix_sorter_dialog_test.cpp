@@ -116,6 +116,16 @@ TEST_F(MatrixSorterDialogTest, MouseDragExchangesTwoPictures) {
   EXPECT_EQ(Picture(*d, 2)->geometry(), QRect(128, 64, 64, 64));
 }
 
+TEST_F(MatrixSorterDialogTest, MouseDragInInsertModePushesThePicturesRight) {
+  auto d = Open();
+  d->setDropMode(DropMode::Insert);
+  // Target 0 dragged onto target 2: 2 and 3 move one column right.
+  Drag(Picture(*d, 0), QPoint(0, 64));
+  EXPECT_EQ(d->grid().orderString(), QStringLiteral("0203000101::0100000203::.."));
+  EXPECT_EQ(Picture(*d, 0)->geometry(), QRect(51, 102, 51, 51));
+  EXPECT_EQ(Picture(*d, 3)->geometry(), QRect(153, 102, 51, 51));
+}
+
 TEST_F(MatrixSorterDialogTest, MouseDragIntoTheMarginGrowsTheGrid) {
   auto d = Open();
   // Target 0 dragged one cell left, into the margin: three columns of 51.
