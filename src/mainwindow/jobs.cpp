@@ -3,6 +3,7 @@
 #include "mainwindow/bat_run.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/make_dat_job.h"
+#include "mainwindow/matrix_sorter_job.h"
 #include "mainwindow/trim_jobs.h"
 
 namespace roz {
@@ -11,6 +12,7 @@ void registerJobs(MainWindow& window) {
   registerBatRunJob(window);
   registerTrimAndLoadJobs(window);
   registerMakeDatJob(window);
+  registerMatrixSorterJob(window);
 }
 
 }  // namespace roz

@@ -1,6 +1,5 @@
 // The jobs of the main window: every command code that has its job is
-// connected once the program wires its jobs (the Matrix Sorter, code 4, is not
-// part of the program yet), and what the window shows through a load, a
+// connected once the program wires its jobs, and what the window shows through a load, a
 // reload and a trimming, start to end.
 #include <gtest/gtest.h>
 
@@ -28,10 +27,11 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
     bool connected;
   } cases[] = {
       {Command::Init, true},       {Command::RunBat, true},  {Command::LoadPictures, true},
-      {Command::ChangeOrder, false},  {Command::Trim, true}, {Command::Play, true},
+      {Command::ChangeOrder, true},  {Command::Trim, true}, {Command::Play, true},
       {Command::MakeDat, true},  {Command::Reload, true},
   };
   for (const auto& c : cases) EXPECT_EQ(bool(form.job(c.command)), c.connected) << int(c.command);
+  EXPECT_TRUE(bool(form.onPreviewDoubleClick));  // the Matrix Sorter, at once
 }
 
 // ---- What the window shows through a job, start to end ---------------------
