@@ -53,10 +53,10 @@ if [ "$fresh" -eq 1 ]; then
 else
   echo "GMAXLOC is not set: using the demo folder to try SC4ROZ without gmax:"
 fi
-echo "  gmax folder:      $gmax/ (its BAT launcher is the stand-in sc4roz-fakebat)"
-echo "  documents folder: $documents"
-echo "  frame folders go to $bat/ROZ"
-echo "  packages go to    $plugins"
+echo "  gmax folder:         $gmax/ (its BAT launcher is the stand-in sc4roz-fakebat)"
+echo "  documents folder:    $documents"
+echo "  frame folders go to: $bat/ROZ"
+echo "  packages go to:      $plugins"
 echo "Your own documents folder and any real gmax folder are not touched."
 echo "Press \"BAT\": the stand-in gmax runs for two seconds and exports a small animated model."
 echo "To use a real gmax, set GMAXLOC to its folder (see README.md)."

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "platform/file_viewer.h"
 
@@ -9,7 +10,9 @@ namespace roz {
 
 namespace {
 
-QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
+QString cannotShow(const QString& path, const QString& reason) {
+  return QStringLiteral("Can't show \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+}
 
 }  // namespace
 
@@ -19,14 +22,17 @@ QString helpFilePath(const QString& appFolder) {
   return QFileInfo(help).isFile() ? help : folder.filePath(QLatin1String(kManualFileName));
 }
 
-QString showHelpFile(const QString& appFolder, FileViewer& viewer) {
+QString showHelpFile(const QString& appFolder, FileViewer& viewer,
+                     std::function<void(const QString& failure)> failedLater) {
   const QString path = helpFilePath(appFolder);
   // Without a file the viewer would open on nothing, or say so in a window
   // of its own that may never appear.
-  if (!QFileInfo(path).isFile()) return QStringLiteral("Can't show %1: the file is not there.").arg(quoted(path));
+  if (!QFileInfo(path).isFile()) return cannotShow(path, QStringLiteral("the file is not there"));
   QString reason;
-  if (viewer.open(path, &reason)) return QString();
-  return QStringLiteral("Can't show %1: %2").arg(quoted(path), reason);
+  const bool started = viewer.open(path, &reason, [path, failedLater = std::move(failedLater)](const QString& late) {
+    if (failedLater) failedLater(cannotShow(path, late));
+  });
+  return started ? QString() : cannotShow(path, reason);
 }
 
 }  // namespace roz

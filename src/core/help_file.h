@@ -2,6 +2,7 @@
 // The program's help file: the one the user put beside the program, or the
 // manual installed with it, shown in the desktop's viewer.
 #include <QString>
+#include <functional>
 
 namespace roz {
 
@@ -17,6 +18,9 @@ QString helpFilePath(const QString& appFolder);
 // Hands the help file to viewer, not waiting for it. "" once the viewer is
 // started; otherwise why the file cannot be shown, with its path, for the
 // message "Error": neither file is there, or no viewer could be started.
-QString showHelpFile(const QString& appFolder, FileViewer& viewer);
+// When the viewer, once started, cannot show the file after all, failedLater
+// is told the same kind of text.
+QString showHelpFile(const QString& appFolder, FileViewer& viewer,
+                     std::function<void(const QString& failure)> failedLater = {});
 
 }  // namespace roz

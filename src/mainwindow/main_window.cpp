@@ -256,7 +256,10 @@ void MainWindow::openAbout(AboutFace face) {
 }
 
 void MainWindow::showManual() {
-  const QString failure = showHelpFile(document_.folders.app, *viewer_);
+  // A viewer that fails once started is reported when it ends: without a
+  // viewer of the desktop's own, nobody else would say so.
+  const QString failure =
+      showHelpFile(document_.folders.app, *viewer_, [this](const QString& late) { ask(Message::Error, late); });
   if (!failure.isEmpty()) ask(Message::Error, failure);
 }
 

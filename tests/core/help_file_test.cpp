@@ -51,7 +51,7 @@ TEST(HelpFileTest, ReadmeChmWhenItIsAFileBesideTheProgramElseTheManual) {
       EXPECT_EQ(viewer.opened, QStringList{app.filePath(QLatin1String(c.expected))}) << c.what;
     } else {
       // Nothing to show: the viewer is not started on nothing.
-      EXPECT_EQ(failure, QStringLiteral("Can't show \"%1\": the file is not there.").arg(app.filePath("manual.html")));
+      EXPECT_EQ(failure, QStringLiteral("Can't show \"%1\": the file is not there").arg(app.filePath("manual.html")));
       EXPECT_TRUE(viewer.opened.isEmpty());
     }
   }
@@ -67,6 +67,20 @@ TEST(HelpFileTest, AViewerThatCannotStartGivesThePathAndItsReason) {
             QStringLiteral("Can't show \"%1\": xdg-open could not be started: No such file or directory")
                 .arg(app.filePath("Readme.chm")));
   EXPECT_EQ(viewer.opened, QStringList{app.filePath("Readme.chm")});
+}
+
+TEST(HelpFileTest, AViewerThatFailsOnceStartedIsReportedLaterWithThePath) {
+  QTemporaryDir app;
+  ASSERT_TRUE(app.isValid());
+  touch(app.filePath("manual.html"));
+  test::RecordingFileViewer viewer;
+  QStringList late;
+  EXPECT_EQ(showHelpFile(app.path(), viewer, [&late](const QString& failure) { late << failure; }), QString());
+  ASSERT_TRUE(viewer.failLater);
+  EXPECT_TRUE(late.isEmpty());
+  viewer.failLater(QStringLiteral("xdg-open found no program that can show it (status 3)"));
+  EXPECT_EQ(late, QStringList{QStringLiteral("Can't show \"%1\": xdg-open found no program that can show it (status 3)")
+                                  .arg(app.filePath("manual.html"))});
 }
 
 }  // namespace

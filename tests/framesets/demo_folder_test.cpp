@@ -61,7 +61,7 @@ TEST(DemoFolderTest, MakesTheFoldersTheStartUpChecksAccept) {
   EXPECT_TRUE(QFileInfo(plugins).isDir());
   // It says what it did and where the package will go.
   EXPECT_TRUE(run.out.contains(demo + "/gmax/")) << run.out.toStdString();
-  EXPECT_TRUE(run.out.contains("packages go to    " + plugins)) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("packages go to:      " + plugins + "\n")) << run.out.toStdString();
   // Nothing outside the demo folder.
   EXPECT_EQ(QDir(dir.filePath("it's my build")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"demo"});
