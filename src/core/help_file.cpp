@@ -10,8 +10,10 @@ namespace roz {
 
 namespace {
 
+// Three lines, so that a long path does not push the reason out of the
+// message box.
 QString cannotShow(const QString& path, const QString& reason) {
-  return QStringLiteral("Can't show \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+  return QStringLiteral("Can't show the help file\n\"%1\":\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 }  // namespace

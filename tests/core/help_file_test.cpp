@@ -51,7 +51,7 @@ TEST(HelpFileTest, ReadmeChmWhenItIsAFileBesideTheProgramElseTheManual) {
       EXPECT_EQ(viewer.opened, QStringList{app.filePath(QLatin1String(c.expected))}) << c.what;
     } else {
       // Nothing to show: the viewer is not started on nothing.
-      EXPECT_EQ(failure, QStringLiteral("Can't show \"%1\": the file is not there").arg(app.filePath("manual.html")));
+      EXPECT_EQ(failure, QStringLiteral("Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
       EXPECT_TRUE(viewer.opened.isEmpty());
     }
   }
@@ -64,7 +64,7 @@ TEST(HelpFileTest, AViewerThatCannotStartGivesThePathAndItsReason) {
   test::RecordingFileViewer viewer;
   viewer.failure = QStringLiteral("xdg-open could not be started: No such file or directory");
   EXPECT_EQ(showHelpFile(app.path(), viewer),
-            QStringLiteral("Can't show \"%1\": xdg-open could not be started: No such file or directory")
+            QStringLiteral("Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
                 .arg(app.filePath("Readme.chm")));
   EXPECT_EQ(viewer.opened, QStringList{app.filePath("Readme.chm")});
 }
@@ -79,7 +79,7 @@ TEST(HelpFileTest, AViewerThatFailsOnceStartedIsReportedLaterWithThePath) {
   ASSERT_TRUE(viewer.failLater);
   EXPECT_TRUE(late.isEmpty());
   viewer.failLater(QStringLiteral("xdg-open found no program that can show it (status 3)"));
-  EXPECT_EQ(late, QStringList{QStringLiteral("Can't show \"%1\": xdg-open found no program that can show it (status 3)")
+  EXPECT_EQ(late, QStringList{QStringLiteral("Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
                                   .arg(app.filePath("manual.html"))});
 }
 

@@ -241,7 +241,7 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   EXPECT_TRUE(viewer->opened.isEmpty());
   EXPECT_EQ(modal->asked, std::vector<QString>{QStringLiteral("[ROZ]:Error")});
   ASSERT_EQ(modal->texts.size(), 1);
-  EXPECT_EQ(modal->texts[0], QStringLiteral("Error : Can't show \"%1\": the file is not there").arg(app.filePath("manual.html")));
+  EXPECT_EQ(modal->texts[0], QStringLiteral("Error : Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
 
   // The manual is there, but no viewer starts.
   QFile(app.filePath("manual.html")).open(QIODevice::WriteOnly);
@@ -249,7 +249,7 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   openFrom(ui.howToUseAction, true);
   EXPECT_EQ(viewer->opened, QStringList{app.filePath("manual.html")});
   ASSERT_EQ(modal->texts.size(), 2);
-  EXPECT_EQ(modal->texts[1], QStringLiteral("Error : Can't show \"%1\": xdg-open could not be started: No such file or directory")
+  EXPECT_EQ(modal->texts[1], QStringLiteral("Error : Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
                           .arg(app.filePath("manual.html")));
 
   // The viewer starts, but finds nothing to show the file with: said when it ends.
@@ -259,7 +259,7 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   ASSERT_TRUE(viewer->failLater);
   viewer->failLater(QStringLiteral("xdg-open found no program that can show it (status 3)"));
   ASSERT_EQ(modal->texts.size(), 3);
-  EXPECT_EQ(modal->texts[2], QStringLiteral("Error : Can't show \"%1\": xdg-open found no program that can show it (status 3)")
+  EXPECT_EQ(modal->texts[2], QStringLiteral("Error : Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
                                  .arg(app.filePath("manual.html")));
   EXPECT_EQ(modal->asked, std::vector<QString>(3, QStringLiteral("[ROZ]:Error")));
 }
