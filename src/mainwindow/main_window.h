@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "mainwindow/about_dialog.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/about_dialog.h"
 #include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_job_context.h"
@@ -97,7 +97,7 @@ class MainWindow : public QMainWindow, public WindowView {
   // The about box with the face chosen (Help > How to Use, Help > About ROZ).
   void openAbout(AboutFace face);
   // The help file in the desktop's viewer; the message "Error" when it is
-  // not there or no viewer can be started.
+  // not there, no viewer can be started, or the viewer cannot show it.
   void showManual();
   // The viewer the help file is handed to; a test installs its own.
   void setFileViewer(std::unique_ptr<FileViewer> viewer);
