@@ -24,9 +24,13 @@ install() {
 jobs=$(nproc 2>/dev/null || echo 4)
 case "${1:-run}" in
   run)
-    install "${PACKAGES[@]}"
+    # xdg-utils: the desktop's opener, which shows the manual from Help.
+    install "${PACKAGES[@]}" xdg-utils
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSC4ROZ_BUILD_TESTS=OFF
     cmake --build build -j "$jobs" --target sc4roz sc4roz-fakebat
+    # Without GMAXLOC the program starts on a demo folder inside the build
+    # folder, with the stand-in BAT in place of gmax.
+    [ -n "${GMAXLOC:-}" ] || exec tools/demo_folder.sh build/demo build/sc4roz-fakebat ./build/sc4roz
     exec ./build/sc4roz
     ;;
   test)

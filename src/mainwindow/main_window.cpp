@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
+#include "core/help_file.h"
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/message_box.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
+#include "platform/file_viewer.h"
 
 namespace roz {
 
@@ -25,7 +27,10 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 MainWindow::MainWindow(const Box& position, QWidget* parent)
-    : QMainWindow(parent), modal_(std::make_unique<ModalRunner>()), context_(*this) {
+    : QMainWindow(parent),
+      modal_(std::make_unique<ModalRunner>()),
+      viewer_(std::make_unique<FileViewer>()),
+      context_(*this) {
   setWindowTitle(captionFor(QString()));
   buildMainWindowLayout(*this, c_);
   runner_ = new CommandRunner(this, [this] { afterJob(); });
@@ -85,6 +90,8 @@ void MainWindow::connectCommands() {
     schedule(Command::Trim);
   });
   connect(c_.endAction, &QAction::triggered, this, &QWidget::close);
+  connect(c_.howToUseAction, &QAction::triggered, this, [this] { openAbout(AboutFace::HowTo); });
+  connect(c_.aboutAction, &QAction::triggered, this, [this] { openAbout(AboutFace::About); });
   connect(c_.preview, &CanvasView::doubleClicked, this, [this] { previewDoubleClicked(); });
 }
 
@@ -241,6 +248,23 @@ Answer MainWindow::ask(Message message, const QString& param) {
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
+}
+
+void MainWindow::openAbout(AboutFace face) {
+  AboutDialog dialog(face, [this] { showManual(); }, this);
+  execModal(dialog);
+}
+
+void MainWindow::showManual() {
+  // A viewer that fails once started is reported when it ends: without a
+  // viewer of the desktop's own, nobody else would say so.
+  const QString failure =
+      showHelpFile(document_.folders.app, *viewer_, [this](const QString& late) { ask(Message::Error, late); });
+  if (!failure.isEmpty()) ask(Message::Error, failure);
+}
+
+void MainWindow::setFileViewer(std::unique_ptr<FileViewer> viewer) {
+  viewer_ = viewer ? std::move(viewer) : std::make_unique<FileViewer>();
 }
 
 // ---- Size and closing ---------------------------------------------------------

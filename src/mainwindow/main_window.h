@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "mainwindow/about_dialog.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"
@@ -21,6 +22,7 @@ namespace roz {
 
 class Canvas;
 class CommandRunner;
+class FileViewer;
 class ModalRunner;
 class PreviewPanel;
 class StatusLabel;
@@ -92,6 +94,13 @@ class MainWindow : public QMainWindow, public WindowView {
   // context), start-up's and the exit clean-up's (through their hooks).
   Answer ask(Message message, const QString& param = QString());
   void openExemplarOptions();
+  // The about box with the face chosen (Help > How to Use, Help > About ROZ).
+  void openAbout(AboutFace face);
+  // The help file in the desktop's viewer; the message "Error" when it is
+  // not there, no viewer can be started, or the viewer cannot show it.
+  void showManual();
+  // The viewer the help file is handed to; a test installs its own.
+  void setFileViewer(std::unique_ptr<FileViewer> viewer);
 
   // The exit clean-up and the end of the program; replaceable so that a test
   // can close the window without ending its process.
@@ -131,6 +140,7 @@ class MainWindow : public QMainWindow, public WindowView {
   PreviewPanel* preview_ = nullptr;
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
+  std::unique_ptr<FileViewer> viewer_;
   WindowJobContext context_;
   Document document_;
   QSize designSize_;
