@@ -16,6 +16,8 @@
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
 #include "mainwindow/preview_panel.h"
+#include "mainwindow/sequence_commands.h"
+#include "mainwindow/sequence_fields.h"
 #include "mainwindow/status_label.h"
 
 namespace roz {
@@ -32,7 +34,9 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
   preview_ = new PreviewPanel(
       c_, this, context_, document_, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
+  fields_ = new SequenceFields(c_.idFields, c_.sequenceNumbers, document_, this);
   connectCommands();
+  connectSequenceCommands(*this, c_, *fields_);
   resize(720, 530);
 
   runner_->setJob(Command::Init, [this] { initialise(); });
@@ -47,10 +51,12 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
 
 MainWindow::~MainWindow() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-  // The panel filters events of the controls; it goes before they do, while
-  // the record of them is still there.
+  // The panel and the fields' protocol filter events of the controls; they
+  // go before the controls do, while the record of them is still there.
   delete preview_;
   preview_ = nullptr;
+  delete fields_;
+  fields_ = nullptr;
 }
 
 void MainWindow::connectCommands() {
@@ -114,7 +120,11 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
+  // The state refills the name and ID fields: an edit still open there is
+  // settled first, so a typed name is stored, not overwritten.
+  if (fields_) fields_->finishEdit();
   applyCommandState(c_, state, preview_->isPlaying(), document_);
+  if (fields_) fields_->takeFieldTexts();
   stopRequested_ = closeRequested_;
 }
 
