@@ -71,12 +71,15 @@ void MainWindow::connectCommands() {
         c_.trimSizeOptions[size_t(i)]->setChecked(true);
     });
   }
+  // A name or ID still being typed is what the options and the build get.
   connect(c_.makeDatAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
+    fields_->finishEdit();
     requestMakeDat(*this);
   });
   connect(c_.optionsAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
+    fields_->finishEdit();
     openExemplarOptions();
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });

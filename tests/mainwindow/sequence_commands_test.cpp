@@ -344,6 +344,12 @@ TEST_F(SequenceCommandsTest, MakeDatOpensTheOptionsAgainAfterARename) {
   test::key(ui.idFields[0], Qt::Key_Return);
   ui.makeDatAction->trigger();
   EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
+
+  // A name still being typed is stored before the window opens on it.
+  test::Type(ui.idFields[0], QStringLiteral("Wheel"));
+  ui.optionsAction->trigger();
+  EXPECT_EQ(Doc().set.modelName, QStringLiteral("Wheel"));
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 }  // namespace
