@@ -83,9 +83,38 @@ QSize blankSize(const QVector<FrameEntry>& list, int32_t frames, int32_t cur) {
   return QSize();
 }
 
+// The edited lists, entry by entry from the set's (a blank entry with its
+// list's blank picture), into lists that have the room for them.
+void fillLists(std::array<QVector<FrameEntry>, kListCount>& lists, const FrameSet& set, SequenceEdit edit,
+               int32_t n, int64_t count, int32_t cur, const std::array<QImage, kListCount>& blanks) {
+  const int32_t frames = set.frameCount;
+  for (int i = 0; i < kListCount; ++i) {
+    const QVector<FrameEntry>& old = set.zooms.at(i / kViewCount).views.at(i % kViewCount).frames;
+    QVector<FrameEntry>& list = lists[i];
+    FrameEntry blank;
+    if (edit == SequenceEdit::InsertBlanks) {
+      blank.pictureIndex = old.at(cur).pictureIndex;
+      blank.order = old.at(cur).order;
+      // One black picture serves all blank frames of the list and all their
+      // kinds: pictures are shared and never painted on in place.
+      blank.dayPicture = blanks[i];
+      blank.alphaPicture = blanks[i];
+      blank.nightPicture = set.nightPresent ? blanks[i] : old.at(cur).nightPicture;
+    }
+    for (qsizetype k = 0; k <= count; ++k) {
+      const qsizetype from = sourceOf(edit, k, n, frames, cur);
+      list.append(from < 0 ? blank : old.at(from));
+    }
+  }
+}
+
 }  // namespace
 
-void FrameListMemory::reserve(QVector<FrameEntry>& list, qsizetype size) const { list.reserve(size); }
+void FrameListMemory::reserve(QVector<FrameEntry>& list, qsizetype size) const {
+  // A size no allocation can hold leaves the list as it was; it does not throw.
+  list.reserve(size);
+  if (list.capacity() < size) throw std::bad_alloc();
+}
 
 QImage FrameListMemory::blankPicture(int width, int height) const {
   QImage picture(width, height, QImage::Format_RGB32);
@@ -123,9 +152,9 @@ EditOutcome editFrames(FrameSet& set, int32_t& curFrame, SequenceEdit edit, int3
   const int64_t count = newFrameCount(edit, n, frames);
 
   // Everything the edit needs is made before any list of the set changes.
-  std::array<QImage, kListCount> blanks;
+  std::array<QImage, kListCount> blanks{};
   if (edit == SequenceEdit::InsertBlanks) {
-    std::array<QSize, kListCount> sizes;
+    std::array<QSize, kListCount> sizes{};
     for (int i = 0; i < kListCount; ++i) {
       sizes[i] = blankSize(set.zooms.at(i / kViewCount).views.at(i % kViewCount).frames, frames, cur);
       if (!sizes[i].isValid() || sizes[i].isEmpty()) return EditOutcome::NoBlankSize;
@@ -141,27 +170,9 @@ EditOutcome editFrames(FrameSet& set, int32_t& curFrame, SequenceEdit edit, int3
     // ones (after a reset): they get their own now, while failing is allowed.
     set.zooms.detach();
     for (QVector<FrameEntry>& list : lists) memory.reserve(list, count + 1 + kSpareEntries);
+    fillLists(lists, set, edit, n, count, cur, blanks);
   } catch (const std::bad_alloc&) {
     return EditOutcome::OutOfMemory;
-  }
-
-  for (int i = 0; i < kListCount; ++i) {
-    const QVector<FrameEntry>& old = set.zooms.at(i / kViewCount).views.at(i % kViewCount).frames;
-    QVector<FrameEntry>& list = lists[i];
-    FrameEntry blank;
-    if (edit == SequenceEdit::InsertBlanks) {
-      blank.pictureIndex = old.at(cur).pictureIndex;
-      blank.order = old.at(cur).order;
-      // One black picture serves all blank frames of the list and all their
-      // kinds: pictures are shared and never painted on in place.
-      blank.dayPicture = blanks[i];
-      blank.alphaPicture = blanks[i];
-      blank.nightPicture = set.nightPresent ? blanks[i] : old.at(cur).nightPicture;
-    }
-    for (qsizetype k = 0; k <= count; ++k) {
-      const qsizetype from = sourceOf(edit, k, n, frames, cur);
-      list.append(from < 0 ? blank : old.at(from));
-    }
   }
 
   // Only swaps from here on: they cannot fail.

@@ -334,6 +334,15 @@ class ScarceMemory : public FrameListMemory {
   mutable int blanksLeft_;
 };
 
+TEST(SequenceEditor, RoomNoAllocationCanHoldIsRefused) {
+  QVector<FrameEntry> list;
+  EXPECT_THROW(FrameListMemory().reserve(list, qsizetype(1) << 45), std::bad_alloc);
+  EXPECT_TRUE(list.isEmpty());
+  FrameListMemory().reserve(list, 12);
+  EXPECT_GE(list.capacity(), 12);
+  EXPECT_TRUE(FrameListMemory().blankPicture(1 << 20, 1 << 20).isNull());
+}
+
 TEST(SequenceEditor, AnEditWithoutMemoryLeavesTheSetAsItWas) {
   const struct {
     const char* name;
