@@ -20,10 +20,12 @@ NameProblem nameProblem(const QString& name) {
   if (name.trimmed().isEmpty()) return NameProblem::Blank;
   for (const QChar c : name) {
     if (isForbidden(c)) return NameProblem::ForbiddenCharacter;
-    if (c.unicode() < 0x20) return NameProblem::ControlCharacter;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return NameProblem::ControlCharacter;
+    if ((c.unicode() > 0x7F && c.unicode() < 0xA0) || c.unicode() > 0xFF) return NameProblem::NotOneByte;
   }
   const QString trimmed = name.trimmed();
   if (trimmed == QLatin1String(".") || trimmed == QLatin1String("..")) return NameProblem::DotsOnly;
+  if (trimmed.size() > kNameMax) return NameProblem::TooLong;
   return NameProblem::None;
 }
 
@@ -39,6 +41,10 @@ QString nameProblemText(NameProblem problem) {
       return QStringLiteral("The name may not hold control characters.");
     case NameProblem::DotsOnly:
       return QStringLiteral("The name may not be \".\" or \"..\".");
+    case NameProblem::NotOneByte:
+      return QStringLiteral("The name may hold only printable Latin-1 characters.");
+    case NameProblem::TooLong:
+      return QStringLiteral("The name may hold at most %1 characters.").arg(kNameMax);
   }
   return QString();
 }
@@ -57,6 +63,17 @@ std::optional<QString> normalisedId(const QString& typed, IdKind kind) {
   }
   if (value == 0) return std::nullopt;
   return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isIdText(const QString& text) {
+  if (text.size() != 8) return false;
+  bool nonZero = false;
+  for (const QChar c : text) {
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!digit && !(c >= u'A' && c <= u'F')) return false;
+    nonZero = nonZero || c != u'0';
+  }
+  return nonZero;
 }
 
 }  // namespace roz

@@ -66,8 +66,12 @@ struct Document {
   int32_t curView = 0;
   int32_t curFrame = 0;
   // A record copy of the zooms of the last set loaded (pictures shared), which
-  // the next load starts from.
+  // the next load starts from, and of its picture records: what Reset brings
+  // back. Five empty zoom records and no records after a load that did not
+  // end.
   QVector<ZoomLevel> zoomsSaved;
+  QVector<PictureRecord> picsSaved;
+  int32_t picCountSaved = 0;
   // A set is loaded and shown: the idle state offers its commands, a BAT run
   // asks before it replaces it.
   bool animLoaded = false;

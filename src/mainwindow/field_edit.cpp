@@ -22,6 +22,11 @@ int FieldEditProtocol::addField(QLineEdit* field) {
 
 void FieldEditProtocol::setText(int field, const QString& text) { show(field, text); }
 
+void FieldEditProtocol::takeFieldTexts() {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (!editOpen_ || editedField_ != int(i)) shownText_[i] = fields_[i]->text();
+}
+
 void FieldEditProtocol::show(int field, const QString& text) {
   fields_[size_t(field)]->setText(text);
   shownText_[size_t(field)] = text;

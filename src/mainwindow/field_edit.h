@@ -32,6 +32,9 @@ class FieldEditProtocol : public QObject {
   int addField(QLineEdit* field);
   // Sets a field's text from outside an edit (not validated, not an edit).
   void setText(int field, const QString& text);
+  // Texts set on the fields themselves (not through setText) outside an
+  // edit become what the next edit of each starts from.
+  void takeFieldTexts();
 
   // A key in the field: true when the protocol swallows it (Enter, Esc).
   bool keyPressed(int field, Key key);

@@ -20,6 +20,8 @@ bool readActiveSet(Document& document, const QString& folder) {
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   recreateZooms(view.document().zoomsSaved);
+  view.document().picsSaved.clear();
+  view.document().picCountSaved = 0;
   view.setCommandState(CommandState::Busy);
   const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, view.loadCanvases());
   view.document().curZoom = result.zoom;
@@ -29,6 +31,8 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
     return false;
   }
   copyZooms(view.document().set.zooms, view.document().zoomsSaved);
+  view.document().picsSaved = view.document().set.pics;
+  view.document().picCountSaved = view.document().set.picCount;
   view.document().curFrame = 0;
   view.document().sequenceChanged = false;
   return true;

@@ -24,9 +24,10 @@ bool readActiveSet(Document& document, const QString& folder);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; the document's zoom and view are where the load ended. Loaded: its
-// saved zooms a record copy of the zooms (the pictures shared), its frame 0
-// and its sequence unchanged. Otherwise false, with failText the loader's
-// reason (empty when stopped), and the saved zooms five empty records.
+// saved zooms a record copy of the zooms (the pictures shared), its saved
+// records a copy of the set's, its frame 0 and its sequence unchanged.
+// Otherwise false, with failText the loader's reason (empty when stopped),
+// the saved zooms five empty records and no saved records.
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
 // The job of Command::LoadPictures: runs the workflow the document's load

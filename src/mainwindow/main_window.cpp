@@ -17,6 +17,8 @@
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
 #include "mainwindow/preview_panel.h"
+#include "mainwindow/sequence_commands.h"
+#include "mainwindow/sequence_fields.h"
 #include "mainwindow/status_label.h"
 #include "platform/file_viewer.h"
 
@@ -37,7 +39,9 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
   preview_ = new PreviewPanel(
       c_, this, context_, document_, [this](CommandState state) { applyState(state); },
       [this](Command command) { schedule(command); });
+  fields_ = new SequenceFields(c_.idFields, c_.sequenceNumbers, document_, this);
   connectCommands();
+  connectSequenceCommands(*this, c_, *fields_);
   resize(720, 530);
 
   runner_->setJob(Command::Init, [this] { initialise(); });
@@ -52,10 +56,12 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
 
 MainWindow::~MainWindow() {
   if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
-  // The panel filters events of the controls; it goes before they do, while
-  // the record of them is still there.
+  // The panel and the fields' protocol filter events of the controls; they
+  // go before the controls do, while the record of them is still there.
   delete preview_;
   preview_ = nullptr;
+  delete fields_;
+  fields_ = nullptr;
 }
 
 void MainWindow::connectCommands() {
@@ -70,12 +76,15 @@ void MainWindow::connectCommands() {
         c_.trimSizeOptions[size_t(i)]->setChecked(true);
     });
   }
+  // A name or ID still being typed is what the options and the build get.
   connect(c_.makeDatAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
+    fields_->finishEdit();
     requestMakeDat(*this);
   });
   connect(c_.optionsAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
+    fields_->finishEdit();
     openExemplarOptions();
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
@@ -121,7 +130,11 @@ void MainWindow::setCommandState(CommandState state) {
 }
 
 void MainWindow::applyState(CommandState state) {
+  // The state refills the name and ID fields: an edit still open there is
+  // settled first, so a typed name is stored, not overwritten.
+  if (fields_) fields_->finishEdit();
   applyCommandState(c_, state, preview_->isPlaying(), document_);
+  if (fields_) fields_->takeFieldTexts();
   stopRequested_ = closeRequested_;
 }
 

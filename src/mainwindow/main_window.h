@@ -25,6 +25,7 @@ class CommandRunner;
 class FileViewer;
 class ModalRunner;
 class PreviewPanel;
+class SequenceFields;
 class StatusLabel;
 
 class MainWindow : public QMainWindow, public WindowView {
@@ -56,6 +57,7 @@ class MainWindow : public QMainWindow, public WindowView {
   // What the window works on (the confirmed exemplar options so far).
   Document& document() override { return document_; }
   PreviewPanel& preview() { return *preview_; }
+  SequenceFields& sequenceFields() { return *fields_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();
 
@@ -138,6 +140,7 @@ class MainWindow : public QMainWindow, public WindowView {
 
   MainWindowControls c_;
   PreviewPanel* preview_ = nullptr;
+  SequenceFields* fields_ = nullptr;  // the name, ID and sequence-number fields
   CommandRunner* runner_ = nullptr;
   std::unique_ptr<ModalRunner> modal_;
   std::unique_ptr<FileViewer> viewer_;

@@ -30,6 +30,12 @@ TEST(NameCheck, NamesAcceptedAndRefused) {
       {".", NameProblem::DotsOnly},
       {" .. ", NameProblem::DotsOnly},
       {"...", NameProblem::None},
+      {"a\x7F" "b", NameProblem::ControlCharacter},
+      {"a\nb", NameProblem::ControlCharacter},
+      {"Caf\xC3\xA9", NameProblem::None},            // Latin-1 e acute
+      {"a\xC2\x85" "b", NameProblem::NotOneByte},    // a C1 control
+      {"\xE2\x82\xAC" "uro", NameProblem::NotOneByte},  // the euro sign
+      {"\xE5\xA1\x94", NameProblem::NotOneByte},     // a CJK character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,6 +43,26 @@ TEST(NameCheck, NamesAcceptedAndRefused) {
     EXPECT_EQ(isValidName(QString::fromUtf8(c.name)), c.problem == NameProblem::None);
     EXPECT_EQ(nameProblemText(c.problem).isEmpty(), c.problem == NameProblem::None);
   }
+}
+
+TEST(NameCheck, NamesLongerThanTheLimitAreRefused) {
+  const QString longest(kNameMax, QLatin1Char('x'));
+  EXPECT_EQ(nameProblem(longest), NameProblem::None);
+  EXPECT_EQ(nameProblem(QStringLiteral("  ") + longest + QStringLiteral("  ")), NameProblem::None);
+  EXPECT_EQ(nameProblem(longest + QLatin1Char('x')), NameProblem::TooLong);
+  EXPECT_FALSE(nameProblemText(NameProblem::TooLong).isEmpty());
+}
+
+TEST(NameCheck, IdTextsAsTheSetKeepsThem) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"ABCDEF12", true}, {"56780000", true},  {"abcdef12", false}, {"0xABCDEF", false},
+      {"ABCDEF1", false}, {"ABCDEF123", false}, {"00000000", false}, {"ABCDEFG1", false},
+      {"", false},        {"ABCD EF1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isIdText(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
 TEST(NameCheck, TypedIdsNormalisedOrRefused) {

@@ -70,6 +70,15 @@ inline QImage Cut(const QImage& pic, const Box& b) {
   return out;
 }
 
+// Whether two pictures have the same size and colours (alpha ignored).
+inline bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu)) return false;
+  return true;
+}
+
 // Every file below a folder (relative path) with its bytes' digest; folders
 // are listed with a trailing "/".
 inline QMap<QString, QByteArray> Snapshot(const QString& root) {

@@ -138,5 +138,17 @@ TEST_F(FieldEditTest, SetTextIsNoEdit) {
   EXPECT_EQ(fields[1]->text(), "#5");
 }
 
+// A text the owner wrote into the field itself, once taken, is what the
+// next edit starts from.
+TEST_F(FieldEditTest, TextsWrittenIntoTheFieldsAreTakenAsTheirShownTexts) {
+  fields[0]->setText(QStringLiteral("Mill"));
+  protocol->takeFieldTexts();
+  fields[0]->setText(QStringLiteral("Wheel9"));
+  emit fields[0]->textEdited(fields[0]->text());
+  EXPECT_EQ(protocol->savedText(), "Mill");
+  key(fields[0], Qt::Key_Return);
+  EXPECT_EQ(fields[0]->text(), "Mill");
+}
+
 }  // namespace
 }  // namespace roz

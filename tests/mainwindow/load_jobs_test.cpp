@@ -254,6 +254,8 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_TRUE(why.isEmpty());
   EXPECT_EQ(window().document().zoomsSaved.size(), 5);
   EXPECT_TRUE(window().document().zoomsSaved == window().document().set.zooms);
+  EXPECT_EQ(window().document().picsSaved, window().document().set.pics);
+  EXPECT_EQ(window().document().picCountSaved, 40);
   EXPECT_EQ(window().document().curZoom, 0);
   EXPECT_EQ(window().document().curView, 3);
   EXPECT_EQ(window().document().curFrame, 0);
@@ -290,6 +292,8 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_TRUE(why.isEmpty());
   ASSERT_EQ(window().document().zoomsSaved.size(), 5);
   for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+  EXPECT_TRUE(window().document().picsSaved.isEmpty());
+  EXPECT_EQ(window().document().picCountSaved, 0);
 
   // A picture it cannot read: nothing kept for Reset either.
   window().stop = false;
@@ -300,6 +304,7 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
   ASSERT_EQ(window().document().zoomsSaved.size(), 5);
   for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
+  EXPECT_TRUE(window().document().picsSaved.isEmpty());
 }
 
 }  // namespace

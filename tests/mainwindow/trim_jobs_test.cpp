@@ -32,14 +32,6 @@ QString NameOf(const PictureRecord& r, FrameKind k) {
   return (k == FrameKind::DT ? r.dayNames : k == FrameKind::DA ? r.alphaNames : r.nightNames).value(0);
 }
 
-bool SamePixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu)) return false;
-  return true;
-}
-
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QByteArray();

@@ -1,0 +1,146 @@
+#include "mainwindow/sequence_commands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/job_context.h"
+#include "core/name_check.h"
+#include "core/typed_number.h"
+#include "mainwindow/document.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/main_window_layout.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/sequence_fields.h"
+#include "mainwindow/window_view.h"
+
+namespace roz {
+
+namespace {
+
+// "<where> frame #<current frame, 1-based>, <verb> <n> <what>".
+QString frameQuestion(const char* where, int32_t curFrame, const char* verb, int32_t n, const char* what) {
+  return QStringLiteral("%1 frame #%2, %3 %4 %5")
+      .arg(QLatin1String(where), QString::number(int64_t(curFrame) + 1), QLatin1String(verb), QString::number(n),
+           QLatin1String(what));
+}
+
+}  // namespace
+
+std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button, const std::array<QString, 3>& numbers,
+                                                 bool shorten, int32_t frameCount, int32_t curFrame) {
+  SequenceQuestion q;
+  if (button == SequenceButton::Reset) return q;  // asked always, with no number
+
+  const QString& text = button != SequenceButton::SequenceTime ? numbers[0] : shorten ? numbers[1] : numbers[2];
+  const std::optional<int32_t> n = readTypedNumber(text);
+  if (!n) return std::nullopt;
+  q.n = *n;
+  switch (button) {
+    case SequenceButton::Repeat:
+      q = {SequenceEdit::Repeat, *n, Message::RepeatFrames, frameQuestion("After", curFrame, "Repeat", *n, "Frames")};
+      break;
+    case SequenceButton::Delete:
+      q = {SequenceEdit::Delete, *n, Message::DeleteFrames, frameQuestion("From", curFrame, "Delete", *n, "Frames")};
+      break;
+    case SequenceButton::SequenceTime:
+      q.edit = shorten ? SequenceEdit::Shorten : SequenceEdit::Stretch;
+      q.message = shorten ? Message::ShortenSequence : Message::StretchSequence;
+      q.param = (shorten ? QStringLiteral("x 1 / ") : QStringLiteral("x ")) + QString::number(*n);
+      break;
+    case SequenceButton::InsertBlanks:
+      q = {SequenceEdit::InsertBlanks, *n, Message::InsertBlankFrames,
+           frameQuestion("Before", curFrame, "Insert", *n, "Blank Frames")};
+      break;
+    case SequenceButton::Reset:
+      break;
+  }
+  if (!sequenceEditAllowed(q.edit, q.n, frameCount, curFrame)) return std::nullopt;
+  return q;
+}
+
+EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobContext& context,
+                                SequenceFields& fields, bool playing, bool shorten,
+                                const FrameListMemory& memory) {
+  if (playing) return EditOutcome::Refused;
+  fields.finishEdit();
+  Document& document = view.document();
+  const std::array<QString, 3> numbers = {fields.text(SequenceField::Frames), fields.text(SequenceField::Divisor),
+                                          fields.text(SequenceField::Factor)};
+  const std::optional<SequenceQuestion> q =
+      sequenceQuestion(button, numbers, shorten, document.set.frameCount, document.curFrame);
+
+  EditOutcome outcome = EditOutcome::Refused;
+  if (q && context.ask(q->message, q->param) == Answer::Ok) {
+    FrameSet& set = document.set;
+    if (q->edit == SequenceEdit::Reset) {
+      const QString name = set.modelName, group = set.groupIdText, instance = set.instanceIdText;
+      outcome = resetSequence(set, document.curFrame, document.zoomsSaved, document.picsSaved,
+                              document.picCountSaved);
+      if (outcome == EditOutcome::Done) {
+        if (set.modelName != name || set.groupIdText != group || set.instanceIdText != instance)
+          document.optionsConfirmed = false;
+        fields.showNameAndIds();
+        fields.resetNumbers();
+        document.sequenceChanged = false;
+      }
+    } else {
+      outcome = editFrames(set, document.curFrame, q->edit, q->n, memory);
+      if (outcome == EditOutcome::Done) document.sequenceChanged = true;
+    }
+  }
+
+  // The frame counter, the status line and the preview show the state now.
+  view.showZoomAndView();
+  view.step(FrameStep::Redraw);
+  if (outcome == EditOutcome::OutOfMemory)
+    context.setStatus(StatusState::Error, QLatin1String(kSequenceNoMemoryText));
+  if (outcome == EditOutcome::NoBlankSize)
+    context.setStatus(StatusState::Error, QLatin1String(kSequenceNoBlankSizeText));
+  return outcome;
+}
+
+void copyIds(const Document& document) {
+  const FrameSet& set = document.set;
+  if (set.groupIdText.isEmpty() || set.instanceIdText.isEmpty()) return;
+  auto* data = new QMimeData;
+  data->setData(QLatin1String(kIdsMimeType), (set.groupIdText + QLatin1Char('\n') + set.instanceIdText).toLatin1());
+  data->setText(QStringLiteral("0x") + set.groupIdText + QStringLiteral(" 0x") + set.instanceIdText);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void pasteIds(Document& document, SequenceFields& fields) {
+  fields.finishEdit();
+  // What lies on the clipboard may come from anywhere: only two IDs in the
+  // form the set keeps them are taken.
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data && data->hasFormat(QLatin1String(kIdsMimeType))) {
+    const QList<QByteArray> lines = data->data(QLatin1String(kIdsMimeType)).split('\n');
+    if (lines.size() == 2) {
+      const QString group = QString::fromLatin1(lines[0]);
+      const QString instance = QString::fromLatin1(lines[1]);
+      if (isIdText(group) && isIdText(instance)) storeNameAndIds(document, document.set.modelName, group, instance);
+    }
+  }
+  fields.showIds();
+}
+
+void connectSequenceCommands(MainWindow& window, MainWindowControls& controls, SequenceFields& fields) {
+  for (size_t i = 0; i < controls.sequenceButtons.size(); ++i) {
+    QObject::connect(controls.sequenceButtons[i], &QPushButton::clicked, &window, [&window, &controls, &fields, i] {
+      clickSequenceButton(static_cast<SequenceButton>(i), window, window.jobContext(), fields,
+                          window.preview().isPlaying(), controls.sequenceScaleOptions[0]->isChecked());
+    });
+  }
+  QObject::connect(controls.copyIdAction, &QAction::triggered, &window, [&window, &fields] {
+    fields.finishEdit();
+    copyIds(window.document());
+  });
+  QObject::connect(controls.pasteIdAction, &QAction::triggered, &window,
+                   [&window, &fields] { pasteIds(window.document(), fields); });
+}
+
+}  // namespace roz
