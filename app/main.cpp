@@ -24,10 +24,12 @@ int main(int argc, char** argv) {
     if (!window) {
       window = std::make_unique<MainWindow>(positions.main);
       window->document().optionsWindowPos = positions.exemplarOptions;
+      window->document().loaderWindowPos = positions.bitmapLoader;
       window->onEndWork = [&positions, &exitCleanup, &window] {
         if (!exitCleanup) return;
         positions.main = window->document().mainWindowPos;
         positions.exemplarOptions = window->document().optionsWindowPos;
+        positions.bitmapLoader = window->document().loaderWindowPos;
         exitCleanup->endWork(positions);
       };
       registerJobs(*window);
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     if (!window) return;
     window->document().mainWindowPos = read.main;
     window->document().optionsWindowPos = read.exemplarOptions;
+    window->document().loaderWindowPos = read.bitmapLoader;
   };
   hooks.ensureMainWindow = [&] { ensureWindow(); };
   hooks.showMainWindow = [&] { ensureWindow().show(); };
