@@ -240,7 +240,7 @@ TEST_F(LoadButtonTest, NothingRunsBeforeTheScheduledLoadOrReload) {
 }
 
 // Load F. on a saved frame folder loads and shows it; a folder whose
-// pictures cannot be read, or whose Anim.inf is damaged, shows why in the
+// pictures cannot be read, or whose Anim.inf is damaged or missing, shows why in the
 // status line, leaves nothing loaded and the set shown before untouched on
 // disk.
 TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
@@ -271,6 +271,9 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
          ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
          inf.write("\x01\x02 not an Anim.inf");
        },
+       "BMP-files are not complete"},
+      {"No Anim.inf",
+       [](const QString& folder) { ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("Anim.inf")))); },
        "BMP-files are not complete"},
   };
   for (const Case& c : cases) {
