@@ -40,18 +40,20 @@ const ButtonDesign kButtons[8] = {
     {"Cancel", "", "cancelButton", 360, 394, 100, 33},
 };
 
-// The two sliders: caption, where the value shows in it (after the caption's
-// first part), range and the names of slider and value label.
+// The two sliders: caption, where the value shows in it (right-aligned in
+// the gap that ends the caption's first part), range and the names of
+// slider and value label.
 struct SliderDesign {
   const char* caption;
-  const char* beforeValue;
+  const char* throughGap;
   int max;
   const char* sliderName;
   const char* labelName;
 };
 const SliderDesign kSliders[2] = {
-    {"Transparency :          %  to  50%", "Transparency : ", 50, "transparencySlider", "transparencyLabel"},
-    {"Brightness Slope  :        1   to", "Brightness Slope  :  ", 253, "slopeSlider", "slopeLabel"},
+    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencySlider",
+     "transparencyLabel"},
+    {"Brightness Slope  :        1   to", "Brightness Slope  :        ", 253, "slopeSlider", "slopeLabel"},
 };
 constexpr int kSliderPageStep = 5;
 constexpr int kSliderStartValues[2] = {10, 30};
@@ -124,14 +126,23 @@ void BitmapLoaderDialog::buildControls() {
     connect(b, &QPushButton::clicked, this, [this, i] { clicked(Button(i)); });
   }
 
+  // The buttons grow, with their frame and the window, where a caption needs
+  // more room than the design gives it.
+  int buttonWidth = kButtons[0].w;
+  for (QPushButton* b : buttons_) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+  const int wider = buttonWidth - kButtons[0].w;
+  for (QPushButton* b : buttons_) b->resize(buttonWidth, b->height());
+  folderFrame_->resize(folderFrame_->width() + wider, folderFrame_->height());
+
   makeLabel(this, QStringLiteral("Shadow Settings"), 14, 360 + below, 200);
   for (int i = 0; i < 2; ++i) {
     const SliderDesign& d = kSliders[i];
     const int y = (i == 0 ? 384 : 410) + below;
     makeLabel(this, QString::fromLatin1(d.caption), 14, y, 204);
     // The value shows in the caption's gap.
-    const int at = 14 + fontMetrics().horizontalAdvance(QString::fromLatin1(d.beforeValue));
-    sliderLabels_[size_t(i)] = makeLabel(this, QString(), at, y, 26);
+    constexpr int kValueWidth = 26;
+    const int gapEnd = 14 + fontMetrics().horizontalAdvance(QString::fromLatin1(d.throughGap));
+    sliderLabels_[size_t(i)] = makeLabel(this, QString(), gapEnd - kValueWidth - 5, y, kValueWidth);
     sliderLabels_[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* slider = new QScrollBar(Qt::Horizontal, this);
     slider->setGeometry(218, y - 2, 125, 19);
@@ -142,7 +153,7 @@ void BitmapLoaderDialog::buildControls() {
     connect(slider, &QScrollBar::valueChanged, this,
             [this, i](int value) { sliderLabels_[size_t(i)]->setText(QString::number(value)); });
   }
-  setFixedSize(475, 437 + below);
+  setFixedSize(475 + wider, 437 + below);
 
   edits_ = new FieldEditProtocol(this, [this](int, const QString& text) { return commitRename(text); });
   edits_->addField(renameBox_);
@@ -314,6 +325,7 @@ void BitmapLoaderDialog::openRenameBox(const QString& name) {
   edits_->setText(0, name);
   renameBox_->show();
   renameBox_->setFocus();
+  renameBox_->selectAll();  // typing replaces the name
 }
 
 void BitmapLoaderDialog::closeRenameBox() {

@@ -105,6 +105,7 @@ TEST_F(BitmapLoaderTest, ControlsCaptionsAndTips) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(button(i)->text(), QLatin1String(captions[i]));
     EXPECT_EQ(button(i)->toolTip(), QLatin1String(tips[i]));
+    EXPECT_GE(button(i)->width(), button(i)->sizeHint().width());  // the caption fits
   }
   QGroupBox* frame = child<QGroupBox>(d, QStringLiteral("folderFrame"));
   EXPECT_EQ(frame->title(), QStringLiteral(" Folder "));
@@ -442,6 +443,7 @@ TEST_F(BitmapLoaderTest, RenameScrollsTheRowIntoViewAndCoversIt) {
     EXPECT_TRUE(list()->viewport()->rect().contains(row));
     EXPECT_EQ(box()->y(), list()->y() + list()->frameWidth() + row.top());
     EXPECT_EQ(box()->text(), QStringLiteral("Folder30"));
+    EXPECT_EQ(box()->selectedText(), QStringLiteral("Folder30"));  // typing replaces it
     EXPECT_TRUE(box()->hasFocus() || !d.isActiveWindow());
   }
 }
