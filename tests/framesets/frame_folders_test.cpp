@@ -227,6 +227,24 @@ TEST_F(FrameFoldersTest, RenameRefusesBadAndTakenNames) {
   EXPECT_EQ(Snapshot(InRoz(QStringLiteral(" Tower2 "))), files);
 }
 
+// Names with blanks and letters outside ASCII are copied, renamed and
+// deleted like any other.
+TEST_F(FrameFoldersTest, NamesWithBlanksAndLettersOutsideAscii) {
+  const QString name = QString::fromUtf8("Zoë Fontaine à l'eau");
+  MakeFrameFolder(name);
+  const auto files = Snapshot(InRoz(name));
+  const FolderResult copied = copyFrameFolder(folders_, name, {name});
+  ASSERT_TRUE(copied.ok()) << copied.error.toStdString();
+  EXPECT_EQ(copied.name, name + QStringLiteral("_Copy(1)"));
+  EXPECT_EQ(Snapshot(InRoz(copied.name)), files);
+  const QString renamed = QString::fromUtf8(" Fontaine été ");
+  ASSERT_TRUE(renameFrameFolder(Roz(), copied.name, renamed).ok());
+  EXPECT_EQ(Snapshot(InRoz(renamed)), files);
+  ASSERT_TRUE(deleteFrameFolder(Roz(), renamed).ok());
+  EXPECT_EQ(listFrameFolders(Roz()), QStringList{name});
+  EXPECT_EQ(Snapshot(InRoz(name)), files);
+}
+
 // Where the system cannot rename without replacing, a folder is still never
 // put over another, even an empty one.
 TEST_F(FrameFoldersTest, RenameWithoutNoReplaceSupportStillReplacesNothing) {
