@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/job_context.h"
 #include "core/name_check.h"
@@ -97,14 +98,13 @@ void BitmapLoaderDialog::buildControls() {
   // Rows of a fixed height, so that 21 of them fill the list whatever the
   // font; what lies below the list moves down where they need more room.
   folderList_ = new QListWidget(this);
-  const int rowHeight = std::max(kDesignRowHeight, folderList_->fontMetrics().height() + 1);
-  const int listHeight = kVisibleRows * rowHeight + 2 * folderList_->frameWidth();
+  rowHeight_ = std::max(kDesignRowHeight, folderList_->fontMetrics().height() + 1);
+  const int listHeight = kVisibleRows * rowHeight_ + 2 * folderList_->frameWidth();
   const int below = std::max(0, listHeight - kDesignListHeight);
   folderList_->setGeometry(16, 38, 327, listHeight);
   folderList_->setUniformItemSizes(true);
   folderList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   folderList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  folderList_->setProperty("rowHeight", rowHeight);
 
   renameBox_ = new QLineEdit(this);
   renameBox_->setGeometry(16, 186, 327, 22);
@@ -195,10 +195,9 @@ void BitmapLoaderDialog::refresh() {
   closeRenameBox();
   folderList_->clear();
   const QStringList names = listFrameFolders(document_.folders.roz);
-  const int rowHeight = folderList_->property("rowHeight").toInt();
   for (const QString& name : names) {
     auto* item = new QListWidgetItem(name, folderList_);
-    item->setSizeHint(QSize(0, rowHeight));
+    item->setSizeHint(QSize(0, rowHeight_));
   }
 
   if (names.isEmpty()) {

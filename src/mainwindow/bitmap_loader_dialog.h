@@ -90,6 +90,7 @@ class BitmapLoaderDialog : public QDialog {
   std::array<QScrollBar*, 2> sliders_{};      // transparency, brightness slope
   std::array<QLabel*, 2> sliderLabels_{};
 
+  int rowHeight_ = 0;  // of the list's rows, in pixels
   FieldEditProtocol* edits_ = nullptr;  // the rename box's
   QString renamedName_;  // the folder the rename box renames
   bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
