@@ -25,11 +25,13 @@ int main(int argc, char** argv) {
       window = std::make_unique<MainWindow>(positions.main);
       window->document().optionsWindowPos = positions.exemplarOptions;
       window->document().sorterWindowPos = positions.matrixSorter;
+      window->document().loaderWindowPos = positions.bitmapLoader;
       window->onEndWork = [&positions, &exitCleanup, &window] {
         if (!exitCleanup) return;
         positions.main = window->document().mainWindowPos;
         positions.exemplarOptions = window->document().optionsWindowPos;
         positions.matrixSorter = window->document().sorterWindowPos;
+        positions.bitmapLoader = window->document().loaderWindowPos;
         exitCleanup->endWork(positions);
       };
       registerJobs(*window);
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     window->document().mainWindowPos = read.main;
     window->document().optionsWindowPos = read.exemplarOptions;
     window->document().sorterWindowPos = read.matrixSorter;
+    window->document().loaderWindowPos = read.bitmapLoader;
   };
   hooks.ensureMainWindow = [&] { ensureWindow(); };
   hooks.showMainWindow = [&] { ensureWindow().show(); };

@@ -10,8 +10,6 @@ namespace roz {
 
 namespace {
 
-const QString kAsideSuffix = QStringLiteral(".ROZ_OLD");
-
 // Where a rename cannot carry staging into place, its files are copied into a
 // new folder of the target's name; a copy that fails leaves no such folder.
 bool copyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
@@ -52,7 +50,7 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
 
   if (beforeAside) beforeAside();
   if (hasOld) {
-    r.aside = freeNameBeside(target, kAsideSuffix);
+    r.aside = freeNameBeside(target, QLatin1String(kAsideSuffix));
     if (!renameFile(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
       r.failedStep = SwapStep::Aside;
       return r;

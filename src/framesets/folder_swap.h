@@ -7,6 +7,10 @@
 
 namespace roz {
 
+// The suffix of the name an old frame folder steps aside under while a new
+// one is swapped in (then 1, 2, ... when taken).
+inline constexpr char kAsideSuffix[] = ".ROZ_OLD";
+
 enum class SwapStep { None, NotAFolder, Aside, Place };
 
 struct FolderSwap {

@@ -25,6 +25,11 @@ std::function<void()> CommandRunner::job(Command command) const {
 }
 
 void CommandRunner::schedule(Command command) {
+  // A load or reload waiting to run is never replaced: the command that
+  // scheduled it has already changed what it is to load (the folder, the
+  // trimming size), and anything else run first would act on the old set
+  // under the new folder or size.
+  if (pending_ == Command::LoadPictures || pending_ == Command::Reload) return;
   pending_ = command;
   timer_->start();
 }

@@ -22,8 +22,9 @@ class CommandRunner : public QObject {
   void setJob(Command command, std::function<void()> job);
   std::function<void()> job(Command command) const;
 
-  // Stores the command in the slot (replacing one not yet run) and starts
-  // the timer.
+  // Stores the command in the slot (replacing one not yet run, except a load
+  // or reload: a command scheduled while one of those waits is dropped) and
+  // starts the timer.
   void schedule(Command command);
   // Empties the slot and stops the timer.
   void cancel();

@@ -39,13 +39,15 @@ struct Document {
   // The sequence was edited since it was loaded or trimmed: the trimming size
   // stays as it is, and closing or a BAT run asks first.
   bool sequenceChanged = false;
-  // Where the main window, the Exemplar Options window and the Matrix Sorter
-  // open and last were (twips; only y = top and x = left are used): main
-  // fills them from the start's window positions and saves them at the exit,
-  // so a restart opens the windows where they were left.
+  // Where the main window, the Exemplar Options window, the Matrix Sorter
+  // and the Bitmap Loader open and last were (twips; only y = top and x =
+  // left are used): main fills them from the start's window positions and
+  // saves them at the exit, so a restart opens the windows where they were
+  // left.
   Box mainWindowPos;
   Box optionsWindowPos;
   Box sorterWindowPos;
+  Box loaderWindowPos;
   // The folders the start found, which the BAT run, the trimming and Make DAT
   // work in; main copies them in from the start's result.
   WorkFolders folders;

@@ -13,6 +13,7 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
 #include "mainwindow/exemplar_options_dialog.h"
+#include "mainwindow/load_command.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
@@ -89,7 +90,7 @@ void MainWindow::connectCommands() {
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
   connect(c_.runBatAction, &QAction::triggered, this, [this] { runBat(); });
-  // Load opens the Bitmap Loader, which is not part of this window yet.
+  connect(c_.loadAction, &QAction::triggered, this, [this] { runLoadButton(*this); });
   connect(c_.mapAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
     schedule(Command::ChangeOrder);
@@ -233,6 +234,8 @@ void MainWindow::chooseTrimSize(int index) {
   if (c_.handlersLive && size != document_.maxTrimSize) {
     preview_->stopPlaying();
     document_.maxTrimSize = size;
+    // Nothing may act on the set under the old size until it is rebuilt.
+    if (document_.animLoaded) setCommandState(CommandState::BusyNoAbort);
     schedule(Command::Reload);
   }
   c_.trimSizeActions[0]->setChecked(index == 0);

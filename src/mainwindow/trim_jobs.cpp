@@ -4,6 +4,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/trimming.h"
 #include "mainwindow/job_end.h"
+#include "mainwindow/load_command.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/main_window.h"
 
@@ -69,7 +70,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
 
 void registerTrimAndLoadJobs(MainWindow& window) {
   window.setJob(Command::Trim, [&window] { runTrimming(window, window.jobContext()); });
-  window.setJob(Command::LoadPictures, [&window] { runLoadCommand(window, window.jobContext()); });
+  window.setJob(Command::LoadPictures, [&window] { runRequestedLoad(window, window.jobContext()); });
   window.setJob(Command::Reload, [&window] { reloadFrameSet(window, window.jobContext()); });
 }
 

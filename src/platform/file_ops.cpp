@@ -56,6 +56,20 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
   }
 #endif
+  // A folder cannot be hard-linked: an empty folder made under the new name
+  // (which fails when the name is taken) is replaced by it instead, which
+  // rename(2) does only for an empty folder.
+  struct stat st;
+  if (::lstat(from.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::mkdir(to.constData(), 0700) != 0) return -1;
+    if (std::rename(from.constData(), to.constData()) != 0) {
+      const int err = errno;
+      ::rmdir(to.constData());
+      errno = err;
+      return -1;
+    }
+    return 0;
+  }
   if (::link(from.constData(), to.constData()) != 0) return -1;
   if (::unlink(from.constData()) != 0) {
     const int err = errno;
@@ -136,6 +150,26 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
   return true;
 }
 
+bool copyLink(const QString& from, const QString& to, QString* error) {
+  const QString what = QStringLiteral("Can't copy the link %1 to %2: ").arg(Quoted(from), Quoted(to));
+  if (TakeFault(FileOp::Copy, from, to)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  QByteArray target(4096, '\0');
+  const ssize_t n = ::readlink(QFile::encodeName(from).constData(), target.data(), size_t(target.size()));
+  if (n < 0 || n >= target.size()) {
+    SetError(error, what + ErrnoText(n < 0 ? errno : ENAMETOOLONG));
+    return false;
+  }
+  target.truncate(n);
+  if (::symlink(target.constData(), QFile::encodeName(to).constData()) != 0) {
+    SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
 bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
   const QString what = QStringLiteral("Can't read %1: ").arg(Quoted(path));
   if (TakeFault(FileOp::Read, path)) {
@@ -170,6 +204,21 @@ bool deleteFile(const QString& path, QString* error) {
     return false;
   }
   if (::unlink(QFile::encodeName(path).constData()) != 0) {
+    SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+bool removeFolder(const QString& path, QString* error) {
+  const QString what = QStringLiteral("Can't delete the folder %1: ").arg(Quoted(path));
+  if (TakeFault(FileOp::Delete, path)) {
+    SetError(error, what + QStringLiteral("the operation was refused"));
+    return false;
+  }
+  const QByteArray p = QFile::encodeName(path);
+  const bool isLink = QFileInfo(path).isSymLink();
+  if ((isLink ? ::unlink(p.constData()) : ::rmdir(p.constData())) != 0) {
     SetError(error, what + ErrnoText(errno));
     return false;
   }

@@ -22,11 +22,18 @@ bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QStrin
 // are renamed into place when complete, so `to` is either untouched or whole.
 bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString* error);
 
+// Makes `to` a link with the same target as the link `from` (the target is
+// not followed or checked); an existing `to` makes it fail.
+bool copyLink(const QString& from, const QString& to, QString* error);
+
 // The first line of a file without its line end. At most maxBytes bytes are
 // read, so a longer first line comes back cut.
 bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes = 4096);
 
 bool deleteFile(const QString& path, QString* error);
+
+// Removes an empty folder, or a link (only the link).
+bool removeFolder(const QString& path, QString* error);
 
 // Creates a folder (its parent must exist); an existing folder is success.
 bool makeFolder(const QString& path, QString* error);

@@ -241,8 +241,12 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   EXPECT_FALSE(f.preview().isPlaying());  // a change of size stops the playback first
   EXPECT_TRUE(ui.trimSizeActions[0]->isChecked());
   EXPECT_FALSE(ui.trimSizeActions[1]->isChecked());
+  // Nothing else can be used until the set is rebuilt under the new size.
+  EXPECT_FALSE(ui.trimAction->isEnabled());
+  EXPECT_FALSE(ui.trimSizeOptions[1]->isEnabled());
 
   f.cancelPendingCommand();
+  form_->setCommandState(CommandState::Idle);  // as the reload ends
   f.setHandlersLive(false);  // e.g. a job is selecting options
   ui.trimSizeOptions[1]->click();
   EXPECT_EQ(form_->document().maxTrimSize, 248);

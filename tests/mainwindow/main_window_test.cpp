@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
     const Command command = static_cast<Command>(code);
     f.setJob(command, [&ran, command] { ran.push_back(command); });
   }
-  f.schedule(Command::LoadPictures);
+  f.schedule(Command::ChangeOrder);
   f.schedule(Command::Trim);
   EXPECT_EQ(f.pendingCommand(), Command::Trim);
   ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));

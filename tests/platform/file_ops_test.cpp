@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,51 @@ TEST_F(FileOpsTest, DeleteAndMakeFolder) {
   EXPECT_TRUE(fileExists(P("file")));
   EXPECT_FALSE(fileExists(""));
   EXPECT_FALSE(folderExists(""));
+}
+
+// A folder is removed only when empty; a link to a folder as a link, what it
+// points to left alone. A link is copied as a link with the same target.
+TEST_F(FileOpsTest, RemoveFolderAndCopyLink) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("full/inner"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("empty"));
+  ASSERT_TRUE(QFile::link(P("full"), P("link")));
+  QString error;
+  EXPECT_FALSE(removeFolder(P("full"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(folderExists(P("full/inner")));
+  EXPECT_TRUE(removeFolder(P("empty"), &error)) << error.toStdString();
+  EXPECT_FALSE(fileExists(P("empty")));
+
+  EXPECT_TRUE(copyLink(P("link"), P("link2"), &error)) << error.toStdString();
+  EXPECT_EQ(QFileInfo(P("link2")).symLinkTarget(), QFileInfo(P("link")).symLinkTarget());
+  EXPECT_FALSE(copyLink(P("link"), P("link2"), &error));  // the name is taken
+  EXPECT_FALSE(copyLink(P("full"), P("link3"), &error));  // not a link
+
+  EXPECT_TRUE(removeFolder(P("link"), &error)) << error.toStdString();
+  EXPECT_TRUE(removeFolder(P("link2"), &error)) << error.toStdString();
+  EXPECT_FALSE(QFileInfo(P("link")).isSymLink());
+  EXPECT_TRUE(folderExists(P("full/inner")));
+
+  injectFileFault(FileOp::Delete, P("full/inner"));
+  EXPECT_FALSE(removeFolder(P("full/inner"), &error));
+  EXPECT_TRUE(folderExists(P("full/inner")));
+}
+
+// Without a no-replace rename in the system, a folder is renamed through an
+// empty folder of the new name: never over anything, even an empty folder.
+TEST_F(FileOpsTest, LinkFallbackRenamesFoldersWithoutReplacing) {
+  forceLinkRenameFallback(true);
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("a/inner"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("empty"));
+  WriteFile(P("file"), "F");
+  QString error;
+  EXPECT_FALSE(renameFile(P("a"), P("empty"), ReplaceMode::NoReplace, &error));
+  EXPECT_FALSE(renameFile(P("a"), P("file"), ReplaceMode::NoReplace, &error));
+  EXPECT_TRUE(folderExists(P("a/inner")));
+  EXPECT_EQ(ReadFile(P("file")), "F");
+  EXPECT_TRUE(renameFile(P("a"), P("b"), ReplaceMode::NoReplace, &error)) << error.toStdString();
+  EXPECT_TRUE(folderExists(P("b/inner")));
+  EXPECT_FALSE(fileExists(P("a")));
 }
 
 TEST_F(FileOpsTest, InjectedFaultFailsTheNextMatchingOperationOnce) {

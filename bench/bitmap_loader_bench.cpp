@@ -1,0 +1,43 @@
+// Opening the Bitmap Loader on a work folder of 500 frame folders: listing
+// them and building, filling and showing the window. The goal: under 100 ms.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/main_window.h"
+
+namespace roz {
+
+namespace {
+
+constexpr int kFolders = 500;
+
+void BM_OpenLoaderOn500Folders(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "roz_bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QTemporaryDir root;
+  const QString roz = QDir(root.path()).filePath(QStringLiteral("ROZ"));
+  for (int i = 0; i < kFolders; ++i) QDir().mkpath(QDir(roz).filePath(QStringLiteral("Model %1").arg(i)));
+  MainWindow window;
+  window.document().folders.roz = roz;
+  window.document().set.folder = QDir(roz).filePath(QStringLiteral("Model 250"));
+  window.document().animLoaded = true;
+  for (auto _ : state) {
+    BitmapLoaderDialog loader(window, window.jobContext(), &window);
+    loader.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(loader.request());
+  }
+  state.counters["folders"] = kFolders;
+}
+// One call: the application object lives for that call only.
+BENCHMARK(BM_OpenLoaderOn500Folders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+
+}  // namespace roz

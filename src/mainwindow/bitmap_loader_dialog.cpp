@@ -1,0 +1,375 @@
+#include "mainwindow/bitmap_loader_dialog.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "core/job_context.h"
+#include "core/name_check.h"
+#include "framesets/frame_folders.h"
+#include "mainwindow/window_view.h"
+#include "platform/file_ops.h"
+
+namespace roz {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// The list's design height, in which 21 rows of this height show.
+constexpr int kDesignListHeight = 319;
+constexpr int kDesignRowHeight = 15;
+
+struct ButtonDesign {
+  const char* caption;
+  const char* tip;
+  const char* name;
+  int x, y, w, h;  // pixels; the folder buttons inside their frame
+};
+const ButtonDesign kButtons[8] = {
+    {"Load", "Load animation", "loadButton", 360, 40, 100, 47},
+    {"Merge", "Merge another animation", "mergeButton", 360, 96, 100, 41},
+    {"Merge as Shadow", "Merge another animation as shadow", "shadowButton", 360, 142, 100, 41},
+    {"Connect", "Connect another animation", "connectButton", 360, 192, 100, 41},
+    {"Copy F.", "Copy selected folder", "copyButton", 8, 20, 100, 30},
+    {"Rename F.", "Rename selected folder", "renameButton", 8, 54, 100, 30},
+    {"Delete F.", "Delete selected folder", "deleteButton", 8, 88, 100, 30},
+    {"Cancel", "", "cancelButton", 360, 394, 100, 33},
+};
+
+// The two sliders: caption, where the value shows in it (right-aligned in
+// the gap that ends the caption's first part), range and the names of
+// slider and value label.
+struct SliderDesign {
+  const char* caption;
+  const char* throughGap;
+  int max;
+  const char* sliderName;
+  const char* labelName;
+};
+const SliderDesign kSliders[2] = {
+    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencySlider",
+     "transparencyLabel"},
+    {"Brightness Slope  :        1   to", "Brightness Slope  :        ", 253, "slopeSlider", "slopeLabel"},
+};
+constexpr int kSliderPageStep = 5;
+constexpr int kSliderStartValues[2] = {10, 30};
+
+QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 20) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, w, h);
+  return label;
+}
+
+}  // namespace
+
+QString loadModeFor(LoaderRequest request) {
+  switch (request) {
+    case LoaderRequest::None: return QString();
+    case LoaderRequest::Load: return QStringLiteral("LOAD");
+    case LoaderRequest::Merge: return QStringLiteral("MERGE");
+    case LoaderRequest::Shadow: return QStringLiteral("SHADOW");
+    case LoaderRequest::Connect: return QStringLiteral("CONNECT");
+  }
+  return QString();
+}
+
+BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent)
+    : QDialog(parent), view_(view), context_(context), document_(view.document()) {
+  buildControls();
+  move(qRound(double(document_.loaderWindowPos.x) / kTwipsPerPixel),
+       qRound(double(document_.loaderWindowPos.y) / kTwipsPerPixel));
+  refresh();
+}
+
+BitmapLoaderDialog::~BitmapLoaderDialog() = default;
+
+void BitmapLoaderDialog::buildControls() {
+  setWindowTitle(QStringLiteral("SC4ROZ - Bitmap Loader"));
+  setModal(true);
+
+  makeLabel(this, QStringLiteral("Active Folder : "), 18, 18, 90);
+  activeFolderLabel_ = makeLabel(this, QString(), 108, 16, 235, 21);
+
+  // Rows of a fixed height, so that 21 of them fill the list whatever the
+  // font; what lies below the list moves down where they need more room.
+  folderList_ = new QListWidget(this);
+  rowHeight_ = std::max(kDesignRowHeight, folderList_->fontMetrics().height() + 1);
+  const int listHeight = kVisibleRows * rowHeight_ + 2 * folderList_->frameWidth();
+  const int below = std::max(0, listHeight - kDesignListHeight);
+  folderList_->setGeometry(16, 38, 327, listHeight);
+  folderList_->setUniformItemSizes(true);
+  folderList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  folderList_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  renameBox_ = new QLineEdit(this);
+  renameBox_->setGeometry(16, 186, 327, 22);
+  renameBox_->hide();
+
+  folderFrame_ = new QGroupBox(QStringLiteral(" Folder "), this);
+  folderFrame_->setGeometry(352, 240, 115, 127);
+  for (int i = 0; i < ButtonCount; ++i) {
+    const ButtonDesign& d = kButtons[i];
+    QWidget* parent = i >= CopyButton && i <= DeleteButton ? static_cast<QWidget*>(folderFrame_) : this;
+    auto* b = new QPushButton(QString::fromLatin1(d.caption), parent);
+    const int y = i == CancelButton ? d.y + below : d.y;
+    b->setGeometry(d.x, y, d.w, d.h);
+    if (*d.tip) b->setToolTip(QString::fromLatin1(d.tip));
+    // Enter belongs to the rename box's protocol.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    buttons_[size_t(i)] = b;
+    connect(b, &QPushButton::clicked, this, [this, i] { clicked(Button(i)); });
+  }
+
+  // The buttons grow, with their frame and the window, where a caption needs
+  // more room than the design gives it.
+  int buttonWidth = kButtons[0].w;
+  for (QPushButton* b : buttons_) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+  const int wider = buttonWidth - kButtons[0].w;
+  for (QPushButton* b : buttons_) b->resize(buttonWidth, b->height());
+  folderFrame_->resize(folderFrame_->width() + wider, folderFrame_->height());
+
+  makeLabel(this, QStringLiteral("Shadow Settings"), 14, 360 + below, 200);
+  for (int i = 0; i < 2; ++i) {
+    const SliderDesign& d = kSliders[i];
+    const int y = (i == 0 ? 384 : 410) + below;
+    makeLabel(this, QString::fromLatin1(d.caption), 14, y, 204);
+    // The value shows in the caption's gap.
+    constexpr int kValueWidth = 26;
+    const int gapEnd = 14 + fontMetrics().horizontalAdvance(QString::fromLatin1(d.throughGap));
+    sliderLabels_[size_t(i)] = makeLabel(this, QString(), gapEnd - kValueWidth - 5, y, kValueWidth);
+    sliderLabels_[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* slider = new QScrollBar(Qt::Horizontal, this);
+    slider->setGeometry(218, y - 2, 125, 19);
+    slider->setRange(0, d.max);
+    slider->setPageStep(kSliderPageStep);
+    slider->setValue(kSliderStartValues[i]);
+    sliders_[size_t(i)] = slider;
+    connect(slider, &QScrollBar::valueChanged, this,
+            [this, i](int value) { sliderLabels_[size_t(i)]->setText(QString::number(value)); });
+  }
+  setFixedSize(475 + wider, 437 + below);
+
+  edits_ = new FieldEditProtocol(this, [this](int, const QString& text) { return commitRename(text); });
+  edits_->addField(renameBox_);
+  edits_->onEditEnded = [this](int) { renameEnded(); };
+  nameControls();
+}
+
+void BitmapLoaderDialog::nameControls() {
+  activeFolderLabel_->setObjectName(QStringLiteral("activeFolderLabel"));
+  folderList_->setObjectName(QStringLiteral("folderList"));
+  renameBox_->setObjectName(QStringLiteral("renameBox"));
+  folderFrame_->setObjectName(QStringLiteral("folderFrame"));
+  for (int i = 0; i < ButtonCount; ++i) buttons_[size_t(i)]->setObjectName(QLatin1String(kButtons[i].name));
+  for (int i = 0; i < 2; ++i) {
+    sliders_[size_t(i)]->setObjectName(QLatin1String(kSliders[i].sliderName));
+    sliderLabels_[size_t(i)]->setObjectName(QLatin1String(kSliders[i].labelName));
+  }
+}
+
+void BitmapLoaderDialog::done(int result) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    document_.loaderWindowPos.y = pos().y() * kTwipsPerPixel;
+    document_.loaderWindowPos.x = pos().x() * kTwipsPerPixel;
+  }
+  QDialog::done(result);
+}
+
+QString BitmapLoaderDialog::pathOf(const QString& name) const {
+  return QDir(document_.folders.roz).filePath(name);
+}
+
+bool BitmapLoaderDialog::isActive(const QString& name) const {
+  return !document_.set.folder.isEmpty() &&
+         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(document_.set.folder);
+}
+
+void BitmapLoaderDialog::refresh() {
+  closeRenameBox();
+  folderList_->clear();
+  const QStringList names = listFrameFolders(document_.folders.roz);
+  for (const QString& name : names) {
+    auto* item = new QListWidgetItem(name, folderList_);
+    item->setSizeHint(QSize(0, rowHeight_));
+  }
+
+  if (names.isEmpty()) {
+    context_.ask(Message::MissingRoz, QString());
+    document_.animLoaded = false;
+    document_.set.folder.clear();
+  } else {
+    folderList_->setCurrentRow(0);
+  }
+  // The active folder's row is selected and named; no name when it is not
+  // listed (deleted, say).
+  activeFolderLabel_->clear();
+  for (int row = 0; row < names.size(); ++row) {
+    if (!isActive(names[row])) continue;
+    folderList_->setCurrentRow(row);
+    activeFolderLabel_->setText(names[row]);
+    break;
+  }
+  // Buttons start enabled with each opening; this only takes them away.
+  if (document_.set.folder.isEmpty() || !document_.animLoaded)
+    for (Button b : {MergeButton, ShadowButton, ConnectButton}) buttons_[b]->setEnabled(false);
+  if (names.isEmpty())
+    for (int b = LoadButton; b <= DeleteButton; ++b) buttons_[size_t(b)]->setEnabled(false);
+
+  const int values[2] = {document_.shadowTransp, document_.shadowSlope};
+  for (int i = 0; i < 2; ++i) {
+    sliders_[size_t(i)]->setValue(values[i]);
+    sliderLabels_[size_t(i)]->setText(QString::number(values[i]));
+  }
+}
+
+QString BitmapLoaderDialog::selectedName() const {
+  const QListWidgetItem* item = folderList_->currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+void BitmapLoaderDialog::clicked(Button button) {
+  if (button == CancelButton) {
+    reject();
+    return;
+  }
+  const QString name = selectedName();
+  if (name.isEmpty()) return;
+  switch (button) {
+    case LoadButton: request(LoaderRequest::Load, name); return;
+    case MergeButton: request(LoaderRequest::Merge, name); return;
+    case ShadowButton: request(LoaderRequest::Shadow, name); return;
+    case ConnectButton: request(LoaderRequest::Connect, name); return;
+    case CopyButton: copySelected(name); return;
+    case RenameButton: openRenameBox(name); return;
+    case DeleteButton: deleteSelected(name); return;
+    default: return;
+  }
+}
+
+void BitmapLoaderDialog::request(LoaderRequest request, const QString& name) {
+  const QString path = pathOf(name);
+  if (request == LoaderRequest::Load) {
+    if (!folderExists(path)) return;
+    view_.setCaption(name);
+    document_.set.folder = path;
+    document_.other.folder.clear();
+    document_.animLoaded = false;
+  } else {
+    if (document_.set.folder.isEmpty()) return;
+    const Message question = request == LoaderRequest::Merge    ? Message::MergeFolder
+                             : request == LoaderRequest::Shadow ? Message::MergeShadow
+                                                                : Message::ConnectFolder;
+    if (context_.ask(question, name) != Answer::Ok) return;
+    if (!folderExists(path)) return;
+    document_.other.folder = path;
+    // Only a shadow merge takes the sliders.
+    if (request == LoaderRequest::Shadow) {
+      document_.shadowTransp = sliders_[0]->value();
+      document_.shadowSlope = sliders_[1]->value();
+    }
+  }
+  // A merge or connect leaves the set loaded: its workflow unloads or
+  // reloads it itself, and until it runs the window is busy.
+  request_ = request;
+  accept();
+}
+
+void BitmapLoaderDialog::showError(const QString& reason) { context_.ask(Message::Error, reason); }
+
+void BitmapLoaderDialog::copySelected(const QString& name) {
+  view_.setPointer(MousePointer::Hourglass);
+  QStringList listed;
+  for (int row = 0; row < folderList_->count(); ++row) listed << folderList_->item(row)->text();
+  const FolderResult copied = copyFrameFolder(document_.folders, name, listed);
+  refresh();
+  view_.setPointer(MousePointer::Default);
+  if (!copied.ok()) showError(copied.error);
+}
+
+void BitmapLoaderDialog::deleteSelected(const QString& name) {
+  if (context_.ask(Message::DeleteFolder, name) != Answer::Ok) return;
+  view_.setPointer(MousePointer::Hourglass);
+  const bool active = isActive(name);
+  const FolderResult deleted = deleteFrameFolder(document_.folders.roz, name);
+  // The set shown loses its folder only when the folder is gone.
+  if (deleted.ok() && active) {
+    document_.set.folder.clear();
+    view_.setCaption(QString());
+  }
+  refresh();
+  view_.setPointer(MousePointer::Default);
+  if (!deleted.ok()) showError(deleted.error);
+}
+
+// ---- The rename box -----------------------------------------------------------
+
+void BitmapLoaderDialog::openRenameBox(const QString& name) {
+  const int row = folderList_->currentRow();
+  folderList_->setEnabled(false);
+  // The row comes into view at the top when it lies outside the rows shown.
+  QScrollBar* scroll = folderList_->verticalScrollBar();
+  const int top = scroll->value();
+  if (row < top || row > top + kVisibleRows - 1) scroll->setValue(row);
+  const QRect rect = folderList_->visualItemRect(folderList_->item(row));
+  renameBox_->move(folderList_->x(), folderList_->y() + folderList_->frameWidth() + rect.top());
+  renamedName_ = name;
+  edits_->reset();
+  edits_->setText(0, name);
+  renameBox_->show();
+  renameBox_->setFocus();
+  renameBox_->selectAll();  // typing replaces the name
+}
+
+void BitmapLoaderDialog::closeRenameBox() {
+  edits_->reset();
+  renamedName_.clear();
+  renameBox_->hide();
+  folderList_->setEnabled(true);
+}
+
+std::optional<QString> BitmapLoaderDialog::commitRename(const QString& text) {
+  renameValidated_ = true;
+  if (text == renamedName_) return std::nullopt;
+  const bool active = isActive(renamedName_);
+  // The active folder's name becomes the model name, which must pass the
+  // same checker without its blanks.
+  const NameProblem problem = nameProblem(active ? text.trimmed() : text);
+  if (problem != NameProblem::None) {
+    showError(nameProblemText(problem));
+    return std::nullopt;
+  }
+  const FolderResult renamed = renameFrameFolder(document_.folders.roz, renamedName_, text);
+  if (!renamed.ok()) {
+    showError(renamed.error);
+    return std::nullopt;
+  }
+  if (active) {
+    document_.set.folder = pathOf(text);
+    document_.set.modelName = text.trimmed();
+    view_.setCaption(text);
+  }
+  renamed_ = true;
+  return text;
+}
+
+// The box closes after Esc and after a rename; a refused name leaves it open
+// with the text from before the edit.
+void BitmapLoaderDialog::renameEnded() {
+  const bool escaped = !renameValidated_;
+  const bool renamed = renamed_;
+  renameValidated_ = false;
+  renamed_ = false;
+  if (renamed)
+    refresh();
+  else if (escaped)
+    closeRenameBox();
+}
+
+}  // namespace roz

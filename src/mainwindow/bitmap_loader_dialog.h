@@ -1,0 +1,102 @@
+#pragma once
+// The Bitmap Loader: the modal window in which the user picks a frame folder
+// of the work folder and says what to do with it (load it, merge it into the
+// loaded set plainly or as a shadow, connect it after the loaded set), and in
+// which frame folders are copied, renamed and deleted. It loads nothing
+// itself: it records the request in the document it was opened on (the
+// active or the other folder, the shadow values) and in request(), and
+// closes; the main window's Load command then schedules the load.
+//
+// Its controls carry object names: activeFolderLabel, folderList, renameBox,
+// loadButton, mergeButton, shadowButton, connectButton, folderFrame,
+// copyButton, renameButton, deleteButton, cancelButton, transparencySlider,
+// transparencyLabel, slopeSlider, slopeLabel.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "mainwindow/field_edit.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+
+namespace roz {
+
+class JobContext;
+class WindowView;
+struct Document;
+
+// What the user asked the loader for.
+enum class LoaderRequest { None, Load, Merge, Shadow, Connect };
+
+// The load mode a request leaves for the load command ("" for None).
+QString loadModeFor(LoaderRequest request);
+
+class BitmapLoaderDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // The rows the list shows at once.
+  static constexpr int kVisibleRows = 21;
+
+  // Builds the controls, places the window at the document's loader
+  // position and fills the list. view gives the document, the caption and
+  // the pointer, context asks the questions; both must outlive the window.
+  BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent = nullptr);
+  ~BitmapLoaderDialog() override;
+
+  LoaderRequest request() const { return request_; }
+  // The rename box's edit protocol (see FieldEditProtocol).
+  bool editOpen() const { return edits_->editOpen(); }
+  const QString& savedEditText() const { return edits_->savedText(); }
+
+  void done(int result) override;
+
+ private:
+  enum Button { LoadButton, MergeButton, ShadowButton, ConnectButton, CopyButton, RenameButton,
+                DeleteButton, CancelButton, ButtonCount };
+
+  void buildControls();
+  void nameControls();
+  // Fills the list from the work folder and sets the controls from the
+  // document; run at the opening and after each copy, rename and delete.
+  void refresh();
+  void clicked(Button button);
+  // The selected row's folder name; empty when no row is selected.
+  QString selectedName() const;
+  QString pathOf(const QString& name) const;
+  bool isActive(const QString& name) const;
+  void request(LoaderRequest request, const QString& name);
+  void copySelected(const QString& name);
+  void deleteSelected(const QString& name);
+  void openRenameBox(const QString& name);
+  void closeRenameBox();
+  std::optional<QString> commitRename(const QString& text);
+  void renameEnded();
+  void showError(const QString& reason);
+
+  WindowView& view_;
+  JobContext& context_;
+  Document& document_;
+  QLabel* activeFolderLabel_ = nullptr;
+  QListWidget* folderList_ = nullptr;
+  QLineEdit* renameBox_ = nullptr;
+  QGroupBox* folderFrame_ = nullptr;
+  std::array<QPushButton*, ButtonCount> buttons_{};
+  std::array<QScrollBar*, 2> sliders_{};      // transparency, brightness slope
+  std::array<QLabel*, 2> sliderLabels_{};
+
+  int rowHeight_ = 0;  // of the list's rows, in pixels
+  FieldEditProtocol* edits_ = nullptr;  // the rename box's
+  QString renamedName_;  // the folder the rename box renames
+  bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
+  bool renamed_ = false;
+  LoaderRequest request_ = LoaderRequest::None;
+  bool unloaded_ = false;
+};
+
+}  // namespace roz

@@ -1,0 +1,453 @@
+#include "mainwindow/bitmap_loader_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <memory>
+
+#include "core/name_check.h"
+#include "platform/file_ops.h"
+#include "typing.h"
+#include "window_controls.h"
+#include "window_frame_set_fixture.h"
+
+namespace roz {
+
+namespace {
+
+using namespace frame_set_fixture;
+using test::child;
+
+const char* const kButtonNames[8] = {"loadButton", "mergeButton", "shadowButton", "connectButton",
+                                     "copyButton", "renameButton", "deleteButton", "cancelButton"};
+enum ButtonIndex { Load, Merge, Shadow, Connect, Copy, Rename, Delete, Cancel };
+
+// The loader over a fake window whose work folder holds the folders a test
+// makes; the set shown is Tower (root/ROZ/Tower), loaded.
+class BitmapLoaderTest : public WindowFrameSetTest {
+ protected:
+  void SetUp() override {
+    loader_.reset();  // cases of a table set up again: the old window goes first
+    WindowFrameSetTest::SetUp();
+    window().document().folders.roz = Roz();
+    window().document().animLoaded = true;
+  }
+  void TearDown() override {
+    loader_.reset();
+    clearFileFaults();
+    WindowFrameSetTest::TearDown();
+  }
+
+  QString Roz() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ")); }
+  QString InRoz(const QString& name) const { return QDir(Roz()).filePath(name); }
+  void MakeFolders(const QStringList& names) {
+    for (const QString& n : names) ASSERT_TRUE(QDir().mkpath(InRoz(n)));
+  }
+
+  BitmapLoaderDialog& Open() {
+    loader_.reset();
+    window().log.clear();
+    asked_.clear();
+    loader_ = std::make_unique<BitmapLoaderDialog>(window(), window());
+    return *loader_;
+  }
+  QPushButton* button(int i) { return child<QPushButton>(*loader_, QLatin1String(kButtonNames[i])); }
+  QListWidget* list() { return child<QListWidget>(*loader_, QStringLiteral("folderList")); }
+  QLineEdit* box() { return child<QLineEdit>(*loader_, QStringLiteral("renameBox")); }
+  QScrollBar* slider(int i) {
+    return child<QScrollBar>(*loader_, i == 0 ? QStringLiteral("transparencySlider") : QStringLiteral("slopeSlider"));
+  }
+  QLabel* sliderLabel(int i) {
+    return child<QLabel>(*loader_, i == 0 ? QStringLiteral("transparencyLabel") : QStringLiteral("slopeLabel"));
+  }
+  QStringList Rows() {
+    QStringList rows;
+    for (int r = 0; r < list()->count(); ++r) rows << list()->item(r)->text();
+    return rows;
+  }
+  void Select(const QString& name) {
+    const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list()->setCurrentItem(found[0]);
+  }
+  QList<bool> Enabled() {
+    QList<bool> on;
+    for (int i = 0; i < 8; ++i) on << button(i)->isEnabled();
+    return on;
+  }
+  // Opens the rename box over name and types text into it.
+  void StartRename(const QString& name, const QString& text) {
+    Select(name);
+    button(Rename)->click();
+    ASSERT_TRUE(box()->isVisible() || !loader_->isVisible());
+    test::Type(box(), text);
+  }
+
+  std::unique_ptr<BitmapLoaderDialog> loader_;
+};
+
+TEST_F(BitmapLoaderTest, ControlsCaptionsAndTips) {
+  BitmapLoaderDialog& d = Open();
+  d.show();
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("SC4ROZ - Bitmap Loader"));
+  const char* captions[8] = {"Load", "Merge", "Merge as Shadow", "Connect", "Copy F.", "Rename F.", "Delete F.", "Cancel"};
+  const char* tips[8] = {"Load animation", "Merge another animation", "Merge another animation as shadow",
+                         "Connect another animation", "Copy selected folder", "Rename selected folder",
+                         "Delete selected folder", ""};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(button(i)->text(), QLatin1String(captions[i]));
+    EXPECT_EQ(button(i)->toolTip(), QLatin1String(tips[i]));
+    EXPECT_GE(button(i)->width(), button(i)->sizeHint().width());  // the caption fits
+  }
+  QGroupBox* frame = child<QGroupBox>(d, QStringLiteral("folderFrame"));
+  EXPECT_EQ(frame->title(), QStringLiteral(" Folder "));
+  for (int i : {Copy, Rename, Delete}) EXPECT_EQ(button(i)->parentWidget(), frame);
+  QStringList texts;
+  for (QLabel* l : d.findChildren<QLabel*>()) texts << l->text();
+  for (const char* t : {"Active Folder : ", "Shadow Settings", "Transparency :          %  to  50%",
+                        "Brightness Slope  :        1   to"})
+    EXPECT_TRUE(texts.contains(QLatin1String(t))) << t;
+  EXPECT_FALSE(box()->isVisible());
+  EXPECT_TRUE(box()->isHidden());
+  const int maxima[2] = {50, 253};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(slider(i)->minimum(), 0);
+    EXPECT_EQ(slider(i)->maximum(), maxima[i]);
+    EXPECT_EQ(slider(i)->pageStep(), 5);
+  }
+  // 21 rows fill the list.
+  const int rowHeight = list()->sizeHintForRow(0);
+  EXPECT_EQ(list()->viewport()->height() / rowHeight, BitmapLoaderDialog::kVisibleRows);
+}
+
+// The list holds the frame folders sorted without regard to case; the
+// active folder's row is selected and named; the sliders show the
+// document's shadow values. Without a loaded set, Merge, Merge as Shadow and
+// Connect are off.
+TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
+  MakeFolders({QStringLiteral("alpha"), QStringLiteral("Zed")});
+  window().document().shadowTransp = 25;
+  window().document().shadowSlope = 100;
+  BitmapLoaderDialog& d = Open();
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Tower"), QStringLiteral("Zed")}));
+  EXPECT_EQ(list()->currentRow(), 1);
+  EXPECT_EQ(child<QLabel>(d, QStringLiteral("activeFolderLabel"))->text(), QStringLiteral("Tower"));
+  EXPECT_EQ(Enabled(), (QList<bool>{true, true, true, true, true, true, true, true}));
+  EXPECT_EQ(slider(0)->value(), 25);
+  EXPECT_EQ(slider(1)->value(), 100);
+  EXPECT_EQ(sliderLabel(0)->text(), QStringLiteral("25"));
+  EXPECT_EQ(sliderLabel(1)->text(), QStringLiteral("100"));
+  slider(1)->setValue(7);
+  EXPECT_EQ(sliderLabel(1)->text(), QStringLiteral("7"));
+  EXPECT_TRUE(asked_.isEmpty());
+
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
+    window().document().animLoaded = variant == 1;
+    if (variant == 1) window().document().set.folder.clear();
+    Open();
+    EXPECT_EQ(Enabled(), (QList<bool>{true, false, false, false, true, true, true, true}));
+    EXPECT_EQ(list()->currentRow(), variant == 0 ? 1 : 0);
+  }
+}
+
+// An empty work folder: "Missing Folder", nothing loaded, no active folder,
+// only Cancel usable, whether a set was loaded or not.
+TEST_F(BitmapLoaderTest, EmptyWorkFolder) {
+  ASSERT_TRUE(QDir(FramePath()).removeRecursively());
+  for (bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded);
+    window().document().animLoaded = loaded;
+    window().document().set.folder = FramePath();
+    Open();
+    EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Missing Folder")});
+    EXPECT_FALSE(window().document().animLoaded);
+    EXPECT_TRUE(window().document().set.folder.isEmpty());
+    EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
+    button(Load)->click();
+    EXPECT_EQ(loader_->request(), LoaderRequest::None);
+  }
+}
+
+// Each request records itself and closes; a declined question or a folder
+// gone meanwhile keeps the window open and changes nothing. Only Merge as
+// Shadow takes the sliders.
+TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
+  struct Case {
+    int button;
+    Answer answer;
+    bool gone;
+    LoaderRequest request;
+    const char* asked;  // the question's title, "" for none
+  };
+  const Case cases[] = {
+      {Load, Answer::Ok, false, LoaderRequest::Load, ""},
+      {Load, Answer::Ok, true, LoaderRequest::None, ""},
+      {Merge, Answer::Ok, false, LoaderRequest::Merge, "[ROZ]:Merge Files"},
+      {Merge, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Merge Files"},
+      {Merge, Answer::Ok, true, LoaderRequest::None, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Ok, false, LoaderRequest::Shadow, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Closed, false, LoaderRequest::None, "[ROZ]:Merge Files"},
+      {Connect, Answer::Ok, false, LoaderRequest::Connect, "[ROZ]:Connect Files"},
+      {Connect, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Connect Files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.button).arg(int(c.answer)).arg(c.gone).toStdString());
+    SetUp();
+    window().document().folders.roz = Roz();
+    window().document().animLoaded = true;
+    MakeFolders({QStringLiteral("Other")});
+    BitmapLoaderDialog& d = Open();
+    d.show();
+    answer_ = int(c.answer);
+    slider(0)->setValue(25);
+    slider(1)->setValue(100);
+    Select(QStringLiteral("Other"));
+    if (c.gone) {
+      ASSERT_TRUE(QDir(InRoz(QStringLiteral("Other"))).removeRecursively());
+    }
+    button(c.button)->click();
+
+    const Document& doc = window().document();
+    EXPECT_EQ(d.request(), c.request);
+    EXPECT_EQ(d.isVisible(), c.request == LoaderRequest::None);
+    EXPECT_EQ(asked_, *c.asked ? QStringList{QLatin1String(c.asked)} : QStringList());
+    const bool other = c.request != LoaderRequest::None && c.request != LoaderRequest::Load;
+    EXPECT_EQ(doc.set.folder, c.request == LoaderRequest::Load ? InRoz(QStringLiteral("Other")) : FramePath());
+    EXPECT_EQ(doc.other.folder, other ? InRoz(QStringLiteral("Other")) : QString());
+    EXPECT_EQ(doc.animLoaded, c.request != LoaderRequest::Load);
+    EXPECT_EQ(doc.shadowTransp, c.request == LoaderRequest::Shadow ? 25 : 10);
+    EXPECT_EQ(doc.shadowSlope, c.request == LoaderRequest::Shadow ? 100 : 30);
+    EXPECT_EQ(window().log, c.request == LoaderRequest::Load
+                                ? QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder : Other")}
+                                : QStringList());
+    EXPECT_EQ(loadModeFor(c.request), QLatin1String(c.request == LoaderRequest::None      ? ""
+                                                    : c.request == LoaderRequest::Load    ? "LOAD"
+                                                    : c.request == LoaderRequest::Merge   ? "MERGE"
+                                                    : c.request == LoaderRequest::Shadow  ? "SHADOW"
+                                                                                          : "CONNECT"));
+  }
+}
+
+TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
+  window().document().loaderWindowPos.y = 1500;
+  window().document().loaderWindowPos.x = 3000;
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox);
+    BitmapLoaderDialog& d = Open();
+    EXPECT_EQ(d.pos(), QPoint(200, 100));
+    d.show();
+    d.move(210, 120);
+    if (closeBox)
+      d.close();
+    else
+      button(Cancel)->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.request(), LoaderRequest::None);
+    EXPECT_EQ(window().document().loaderWindowPos.x, 210 * 15);
+    EXPECT_EQ(window().document().loaderWindowPos.y, 120 * 15);
+    window().document().loaderWindowPos.y = 1500;
+    window().document().loaderWindowPos.x = 3000;
+  }
+}
+
+// Copy F. copies under the next free name of the base, with the hourglass
+// while it works, and lists the copy; a copy that fails says why and lists
+// nothing new.
+TEST_F(BitmapLoaderTest, CopyListsTheNewCopy) {
+  WriteSet(1, false);
+  MakeFolders({QStringLiteral("Tower_Copy(1)"), QStringLiteral("tower_copy(2)")});
+  {
+    QFile f(InRoz(QStringLiteral("Tower_Copy(1)/Anim.inf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write("frames"), 6);
+  }
+  Open();
+  Select(QStringLiteral("Tower_Copy(1)"));
+  button(Copy)->click();
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Tower"), QStringLiteral("Tower_Copy(1)"),
+                                 QStringLiteral("Tower_Copy(2)"), QStringLiteral("tower_copy(2)")}));
+  EXPECT_EQ(Snapshot(InRoz(QStringLiteral("Tower_Copy(2)"))), Snapshot(InRoz(QStringLiteral("Tower_Copy(1)"))));
+  EXPECT_EQ(Snapshot(InRoz(QStringLiteral("Tower_Copy(2)"))).size(), 1);
+  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer Hourglass"), QStringLiteral("Pointer Default")}));
+  EXPECT_TRUE(asked_.isEmpty());
+
+  injectFileFault(FileOp::Copy, Path(QStringLiteral("Anim.inf")));
+  Select(QStringLiteral("Tower"));
+  button(Copy)->click();
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Error")});
+  EXPECT_EQ(Rows().size(), 4);
+  EXPECT_FALSE(QFileInfo::exists(InRoz(QStringLiteral("Tower_Copy(3)"))));
+}
+
+// Delete F. asks first; the active folder's delete clears the active folder
+// and the caption; deleting the last folder ends in "Missing Folder" with
+// only Cancel usable. A refused delete says why and keeps the active folder.
+TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
+  WriteSet(1, false);
+  MakeFolders({QStringLiteral("Other")});
+  Open();
+  Select(QStringLiteral("Other"));
+  answer_ = int(Answer::Cancel);
+  button(Delete)->click();
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Delete Folder")});
+  EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Other"))).isDir());
+
+  answer_ = int(Answer::Ok);
+  button(Delete)->click();
+  EXPECT_FALSE(QFileInfo::exists(InRoz(QStringLiteral("Other"))));
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
+  EXPECT_EQ(window().document().set.folder, FramePath());
+
+  injectFileFault(FileOp::Delete, Path(QStringLiteral("Anim.inf")));
+  asked_.clear();
+  window().log.clear();
+  button(Delete)->click();
+  EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
+  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
+
+  asked_.clear();
+  window().log.clear();
+  button(Delete)->click();
+  EXPECT_FALSE(QFileInfo::exists(FramePath()));
+  EXPECT_TRUE(window().document().set.folder.isEmpty());
+  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Missing Folder")}));
+  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer Hourglass"), QStringLiteral("Caption SC4ROZ - Velmora"),
+                                       QStringLiteral("Pointer Default")}));
+  EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
+}
+
+enum class End { Enter, Leave };
+
+// " Tower2 " renames the active folder with its blanks; the model name is
+// Tower2 and the caption the name as typed. The box closes, the list is
+// usable again and shows the new name selected.
+TEST_F(BitmapLoaderTest, RenameOfTheActiveFolderKeepsTheBlanks) {
+  for (End end : {End::Enter, End::Leave}) {
+    SCOPED_TRACE(int(end));
+    SetUp();
+    window().document().folders.roz = Roz();
+    window().document().animLoaded = true;
+    BitmapLoaderDialog& d = Open();
+    d.show();
+    StartRename(QStringLiteral("Tower"), QStringLiteral(" Tower2 "));
+    EXPECT_TRUE(d.editOpen());
+    EXPECT_EQ(d.savedEditText(), QStringLiteral("Tower"));
+    EXPECT_FALSE(list()->isEnabled());
+    if (end == End::Enter)
+      test::key(box(), Qt::Key_Return);
+    else
+      test::Leave(box());
+    EXPECT_FALSE(d.editOpen());
+    EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral(" Tower2 "))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(FramePath()));
+    EXPECT_EQ(window().document().set.folder, InRoz(QStringLiteral(" Tower2 ")));
+    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower2"));
+    EXPECT_EQ(window().log, QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder :  Tower2 ")});
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_TRUE(list()->isEnabled());
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral(" Tower2 ")});
+    EXPECT_EQ(child<QLabel>(d, QStringLiteral("activeFolderLabel"))->text(), QStringLiteral(" Tower2 "));
+  }
+}
+
+// Renaming another folder leaves the active folder, the model name and the
+// caption as they were.
+TEST_F(BitmapLoaderTest, RenameOfAnotherFolderLeavesTheActiveOne) {
+  MakeFolders({QStringLiteral("Other")});
+  Open().show();
+  StartRename(QStringLiteral("Other"), QStringLiteral("Renamed"));
+  test::key(box(), Qt::Key_Return);
+  EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Renamed"))).isDir());
+  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+  EXPECT_TRUE(window().log.isEmpty());
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Tower")}));
+  EXPECT_EQ(list()->currentRow(), 1);  // the active folder's row
+}
+
+// A refused name (the checker's, or one that is taken, even by an empty
+// folder or a file) says why, changes nothing and leaves the box open with
+// the text from before the edit; the unchanged name changes nothing
+// silently. Esc closes the box; leaving it without a key changes nothing.
+TEST_F(BitmapLoaderTest, RefusedNamesKeepTheBoxOpen) {
+  MakeFolders({QStringLiteral("Other"), QStringLiteral("Empty")});
+  {
+    QFile f(InRoz(QStringLiteral("file.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const auto before = Snapshot(root_.path());
+  BitmapLoaderDialog& d = Open();
+  d.show();
+  struct Case {
+    const char* typed;
+    bool errorShown;
+  };
+  const Case cases[] = {{"Tower,2", true}, {"To\\wer", true}, {"   ", true},     {"", true},
+                        {"..", true},      {"Other", true},   {"Empty", true},   {"file.txt", true},
+                        {"Tower", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    asked_.clear();
+    StartRename(QStringLiteral("Tower"), QLatin1String(c.typed));
+    test::key(box(), Qt::Key_Return);
+    EXPECT_EQ(asked_, c.errorShown ? QStringList{QStringLiteral("[ROZ]:Error")} : QStringList());
+    EXPECT_TRUE(box()->isVisible());
+    EXPECT_EQ(box()->text(), QStringLiteral("Tower"));
+    EXPECT_FALSE(list()->isEnabled());
+    EXPECT_FALSE(d.editOpen());
+    EXPECT_EQ(Snapshot(root_.path()), before);
+    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+    EXPECT_TRUE(window().log.isEmpty());
+  }
+  // Leaving the box without a key changes nothing; Esc closes it.
+  test::Leave(box());
+  EXPECT_TRUE(box()->isVisible());
+  test::Type(box(), QStringLiteral("Half"));
+  test::key(box(), Qt::Key_Escape);
+  EXPECT_FALSE(box()->isVisible());
+  EXPECT_TRUE(list()->isEnabled());
+  EXPECT_FALSE(d.editOpen());
+  EXPECT_TRUE(d.isVisible());  // Esc in the box does not close the window
+  EXPECT_EQ(Snapshot(root_.path()), before);
+}
+
+// With the 31st row selected and the list at its top, Rename F. scrolls the
+// row to the top (as far as the list scrolls) and puts the box over it.
+TEST_F(BitmapLoaderTest, RenameScrollsTheRowIntoViewAndCoversIt) {
+  for (int count : {60, 40}) {
+    SCOPED_TRACE(count);
+    SetUp();
+    window().document().folders.roz = Roz();
+    QStringList names;
+    for (int i = 0; i < count - 1; ++i) names << QStringLiteral("Folder%1").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFolders(names);  // and Tower, last
+    BitmapLoaderDialog& d = Open();
+    d.show();
+    list()->setCurrentRow(30);
+    list()->verticalScrollBar()->setValue(0);
+    button(Rename)->click();
+    const int top = list()->verticalScrollBar()->value();
+    EXPECT_EQ(top, std::min(30, count - BitmapLoaderDialog::kVisibleRows));
+    const QRect row = list()->visualItemRect(list()->item(30));
+    EXPECT_TRUE(list()->viewport()->rect().contains(row));
+    EXPECT_EQ(box()->y(), list()->y() + list()->frameWidth() + row.top());
+    EXPECT_EQ(box()->text(), QStringLiteral("Folder30"));
+    EXPECT_EQ(box()->selectedText(), QStringLiteral("Folder30"));  // typing replaces it
+    EXPECT_TRUE(box()->hasFocus() || !d.isActiveWindow());
+  }
+}
+
+}  // namespace
+
+}  // namespace roz
