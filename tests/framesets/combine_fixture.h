@@ -15,7 +15,9 @@
 #include "formats/frame_file_name.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
+#include "framesets/merge_workflow.h"
 #include "platform/file_ops.h"
+#include "support/recording_job_context.h"
 #include "frame_set_fixture.h"
 
 namespace roz {
@@ -130,6 +132,7 @@ class CombineTest : public testing::Test {
     folders_.temp = Path(QStringLiteral("temp"));
     folders_.app = root_.path();
     ASSERT_TRUE(QDir().mkpath(folders_.temp));
+    context = test::RecordingJobContext();
   }
   void TearDown() override { clearFileFaults(); }
 
@@ -137,8 +140,31 @@ class CombineTest : public testing::Test {
   QString MainPath() const { return Path(QStringLiteral("ROZ/Tower")); }
   QString OtherPath() const { return Path(QStringLiteral("ROZ/Other")); }
 
+  // Both phases of a workflow on the main set and the set of other.
+  CombineBuild Run(CombineKind kind, const QString& other, const ShadowSettings& shadow = {}) {
+    const CombineSets sets = loadSetsToCombine(kind, MainPath(), other, 124, context);
+    loadOutcome = sets.outcome;
+    if (sets.outcome != CombineLoadOutcome::Loaded) return {};
+    return buildCombinedSet(kind, sets, folders_, shadow, context);
+  }
+  // The set the main folder now holds.
+  FrameSet Result() {
+    const AnimInfParse read = readAnimInf(MainPath());
+    EXPECT_TRUE(read.ok());
+    resultTrimSize = read.value.trimSize;
+    return read.value.set;
+  }
+  static const PictureRecord& Record(const FrameSet& set, int f, int z, int v) {
+    const int i = findPictureRecord(set, f, z, v);
+    EXPECT_GE(i, 0);
+    return set.pics.at(std::max(i, 0));
+  }
+
   QTemporaryDir root_;
   WorkFolders folders_;
+  test::RecordingJobContext context;
+  CombineLoadOutcome loadOutcome = CombineLoadOutcome::Failed;
+  int resultTrimSize = 0;
 };
 
 }  // namespace combine_fixture

@@ -46,29 +46,7 @@ TEST(ConnectedFrameNameTest, CarriesTheNewFrameNumber) {
 
 class ConnectWorkflowTest : public CombineTest {
  public:
-  void SetUp() override {
-    CombineTest::SetUp();
-    context = test::RecordingJobContext();
-  }
-  CombineBuild Run(const QString& other) {
-    const CombineSets sets = loadSetsToCombine(CombineKind::Connect, MainPath(), other, 124, context);
-    loadOutcome = sets.outcome;
-    if (sets.outcome != CombineLoadOutcome::Loaded) return {};
-    return buildCombinedSet(CombineKind::Connect, sets, folders_, {}, context);
-  }
-  FrameSet Result() {
-    const AnimInfParse read = readAnimInf(MainPath());
-    EXPECT_TRUE(read.ok());
-    return read.value.set;
-  }
-  static const PictureRecord& Record(const FrameSet& set, int f, int z, int v) {
-    const int i = findPictureRecord(set, f, z, v);
-    EXPECT_GE(i, 0);
-    return set.pics.at(std::max(i, 0));
-  }
-
-  test::RecordingJobContext context;
-  CombineLoadOutcome loadOutcome = CombineLoadOutcome::Failed;
+  CombineBuild Run(const QString& other) { return CombineTest::Run(CombineKind::Connect, other); }
 };
 
 // A main set of 3 frames and an other set of 2: every list is main 0, 1, 2,

@@ -27,32 +27,9 @@ QRgb Behind(QRgb front, QRgb alpha, QRgb back) { return ((front | (back & ~alpha
 
 class MergeWorkflowTest : public CombineTest {
  public:
-  void SetUp() override {
-    CombineTest::SetUp();
-    context = test::RecordingJobContext();
-  }
   CombineBuild Run(CombineKind kind, const ShadowSettings& shadow = {}) {
-    const CombineSets sets = loadSetsToCombine(kind, MainPath(), OtherPath(), 124, context);
-    loadOutcome = sets.outcome;
-    if (sets.outcome != CombineLoadOutcome::Loaded) return {};
-    return buildCombinedSet(kind, sets, folders_, shadow, context);
+    return CombineTest::Run(kind, OtherPath(), shadow);
   }
-  // The set the main folder now holds.
-  FrameSet Result() {
-    const AnimInfParse read = readAnimInf(MainPath());
-    EXPECT_TRUE(read.ok());
-    resultTrimSize = read.value.trimSize;
-    return read.value.set;
-  }
-  static const PictureRecord& Record(const FrameSet& set, int f, int z, int v) {
-    const int i = findPictureRecord(set, f, z, v);
-    EXPECT_GE(i, 0);
-    return set.pics.at(std::max(i, 0));
-  }
-
-  test::RecordingJobContext context;
-  CombineLoadOutcome loadOutcome = CombineLoadOutcome::Failed;
-  int resultTrimSize = 0;
 };
 
 // Two sets of one geometry: every frame's day, alpha and night picture is
