@@ -40,19 +40,20 @@ class LoadWorkflowTest : public WindowFrameSetTest {
   }
 };
 
-// "" and "LOAD" load the active folder; the merge and connect modes are not
-// available yet and touch nothing; any other word (letter case counts) runs
-// nothing. The load mode is "" afterwards in every case.
+// "" and "LOAD" load the active folder; "MERGE", "SHADOW" and "CONNECT"
+// merge or connect the second set (here not a frame set: the merge or
+// connect is refused and nothing is loaded); any other word (letter case
+// counts) runs nothing. The load mode is "" afterwards in every case.
 TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
   struct Case {
     const char* mode;
     bool loads;
-    bool notAvailable;
+    const char* refusal;  // the message of a merge or connect that was refused
   };
   const Case cases[] = {
-      {"", true, false},       {"LOAD", true, false},    {"Load", false, false},
-      {"MERGE", false, true},  {"SHADOW", false, true},  {"CONNECT", false, true},
-      {"merge", false, false}, {"OTHER", false, false},
+      {"", true, nullptr},        {"LOAD", true, nullptr},        {"Load", false, nullptr},
+      {"MERGE", false, "MergeErr"}, {"SHADOW", false, "MergeErr"}, {"CONNECT", false, "ConnectErr"},
+      {"merge", false, nullptr},  {"OTHER", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -71,15 +72,17 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(window().document().animLoaded, c.loads);
     EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().optionsConfirmed, !c.loads && !c.refusal);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
-    } else {
+    } else if (!c.refusal) {
       EXPECT_TRUE(window().log.isEmpty());
     }
-    if (c.notAvailable) {
-      EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
+    if (c.refusal) {
+      EXPECT_EQ(asked_, QStringList{buildMessage(QLatin1String(c.refusal), QString()).title});
+      EXPECT_EQ(label_.caption, QStringLiteral("Not Ready"));
       EXPECT_TRUE(window().document().other.folder.isEmpty());
+      EXPECT_EQ(window().log.last(), QStringLiteral("CommandState NothingLoaded"));
     } else if (!c.loads) {
       EXPECT_TRUE(label_.captions.isEmpty());
       EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));
