@@ -159,7 +159,7 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   SetSpec spec;
   WriteSets(spec, OtherSpec(spec));
   const QString picture = frameFileName(QStringLiteral("Other"), 1, 2, 3, FrameKind::DA, QStringLiteral("00"));
-  WriteBytes(QDir(OtherPath()).filePath(picture), "not a picture");
+  ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(picture), "not a picture"));
   before_ = Snapshot(root_.path());
   CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
