@@ -34,6 +34,7 @@ QHash<QString, QByteArray> readFiles(const QString& folder) {
   return out;
 }
 
+// Writes the files into folder, made anew.
 bool writeFiles(const QString& folder, const QHash<QString, QByteArray>& files) {
   if (!QDir(folder).removeRecursively() || !QDir().mkpath(folder)) return false;
   for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -41,6 +42,15 @@ bool writeFiles(const QString& folder, const QHash<QString, QByteArray>& files) 
     if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size()) return false;
   }
   return true;
+}
+
+// A folder of the file traffic's own for each run: what an earlier run
+// wrote is let go outside the time measured.
+QString freshOutFolder(benchmark::State& state, const QString& out) {
+  state.PauseTiming();
+  QDir(out).removeRecursively();
+  state.ResumeTiming();
+  return out;
 }
 
 // Two trimmed sets on disk, the main one's files kept to start each run
@@ -120,7 +130,7 @@ void BM_LoadBothSetsAndWriteTheMergedBytes(benchmark::State& state) {
       if (!read || loadFramePictures(read->set, read->trimSize, context, {}).outcome != LoadOutcome::Loaded)
         state.SkipWithError("a set did not load");
     }
-    if (!writeFiles(sets.out, sets.mergedFiles)) state.SkipWithError("write failed");
+    if (!writeFiles(freshOutFolder(state, sets.out), sets.mergedFiles)) state.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_LoadBothSetsAndWriteTheMergedBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -135,7 +145,7 @@ void BM_CopyBothSetsFiles(benchmark::State& state) {
     QHash<QString, QByteArray> files = readFiles(sets.main);
     const QHash<QString, QByteArray> others = readFiles(sets.other);
     for (auto it = others.cbegin(); it != others.cend(); ++it) files.insert(QStringLiteral("o") + it.key(), it.value());
-    if (!writeFiles(sets.out, files)) state.SkipWithError("write failed");
+    if (!writeFiles(freshOutFolder(state, sets.out), files)) state.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_CopyBothSetsFiles)->Unit(benchmark::kMillisecond)->Iterations(3);

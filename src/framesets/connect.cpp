@@ -76,10 +76,8 @@ bool Connector::placeFrame(int32_t z, int32_t v, const FrameSource& source, cons
         place ? staging_.writePicture(file, placePicture(pictureOf(source.entry, kind), placement, place->width,
                                                          place->height),
                                       &why_)
-              : staging_.copyFile(file,
-                                  QDir(source.set.folder)
-                                      .filePath(namesOfKind(source.record, kind).value(0)),
-                                  &why_);
+              : staging_.copyFile(file, QDir(source.set.folder).filePath(namesOfKind(source.record, kind).value(0)),
+                                  &source.set == &main_, &why_);
     if (name.isEmpty()) return false;
     names[0] = name;
   }

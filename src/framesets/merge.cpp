@@ -22,12 +22,6 @@ struct FramePictures {
   }
 };
 
-FramePictures placed(const QImage& day, const QImage& alpha, const QImage& night, const Box& place,
-                     const MergePlacement& p) {
-  return {placePicture(day, place, p.width, p.height), placePicture(alpha, place, p.width, p.height),
-          night.isNull() ? QImage() : placePicture(night, place, p.width, p.height)};
-}
-
 // One merge under way.
 class Merger {
  public:
@@ -104,21 +98,23 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
     const PictureRecord& otherRecord = other_.pics.at(otherEntry.pictureIndex);
     PictureRecord record = main_.pics.at(mainEntry.pictureIndex);
 
-    const FramePictures front = placed(mainEntry.dayPicture, mainEntry.alphaPicture,
-                                       main_.nightPresent ? mainEntry.nightPicture : QImage(), place.main, place);
+    const int32_t w = place.width;
+    const int32_t h = place.height;
     FramePictures merged;
     if (extra) {
       // The extra entry shows only the main set's centre marker; its night
       // file holds the day picture.
-      merged = {front.day, front.alpha, front.day};
+      merged.day = placePicture(mainEntry.dayPicture, place.main, w, h);
+      merged.alpha = placePicture(mainEntry.alphaPicture, place.main, w, h);
+      merged.night = merged.day;
     } else {
-      FramePictures otherPics;
-      if (!otherPictures(otherEntry, otherRecord, &otherPics)) return ViewBuild::Failed;
-      const FramePictures back = placed(otherPics.day, otherPics.alpha,
-                                        main_.nightPresent ? otherPics.night : QImage(), place.other, place);
-      merged.day = layBehind(front.day, front.alpha, back.day);
-      merged.alpha = layBehind(front.alpha, front.alpha, back.alpha);
-      if (main_.nightPresent) merged.night = layBehind(front.night, front.alpha, back.night);
+      FramePictures back;
+      if (!otherPictures(otherEntry, otherRecord, &back)) return ViewBuild::Failed;
+      const QImage& alpha = mainEntry.alphaPicture;
+      merged.day = layBehind(mainEntry.dayPicture, alpha, place.main, back.day, place.other, w, h);
+      merged.alpha = layBehind(alpha, alpha, place.main, back.alpha, place.other, w, h);
+      if (main_.nightPresent)
+        merged.night = layBehind(mainEntry.nightPicture, alpha, place.main, back.night, place.other, w, h);
     }
     if (!writeFrame(z, v, f, merged, record)) return ViewBuild::Failed;
 

@@ -15,10 +15,14 @@ namespace roz {
 // paints nothing.
 QImage placePicture(const QImage& picture, const Box& placement, int32_t width, int32_t height);
 
-// Per pixel and colour byte: front OR (back AND NOT frontAlpha). Where the
-// front alpha is white the front picture stands alone; where it is black the
-// back picture shows wherever the front one is black. All three are of one
-// size, which the result takes.
-QImage layBehind(const QImage& front, const QImage& frontAlpha, const QImage& back);
+// A black width x height picture with front laid at frontPlace and back
+// behind it at backPlace, each taken from its top-left corner as
+// placePicture takes it. Per pixel and colour byte: front OR (back AND NOT
+// frontAlpha), where front and its alpha are black outside frontPlace and
+// back is black outside backPlace. Where the front alpha is white the front
+// picture stands alone; where it is black the back picture shows wherever
+// the front one is black.
+QImage layBehind(const QImage& front, const QImage& frontAlpha, const Box& frontPlace, const QImage& back,
+                 const Box& backPlace, int32_t width, int32_t height);
 
 }  // namespace roz

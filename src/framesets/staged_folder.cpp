@@ -59,18 +59,19 @@ QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& co
   const QString path = QDir(folder_).filePath(name);
   const bool placed = content.source.isEmpty()
                           ? writeStagedFile(path, encodeBmp24(content.picture), why)
-                          : copyStagedFile(content.source, path, why);
+                      : content.link ? linkStagedFile(content.source, path, why)
+                                     : copyStagedFile(content.source, path, why);
   if (!placed) return QString();
   hold(name, content);
   return name;
 }
 
 QString StagedFolder::writePicture(const StagedFrameFile& file, const QImage& picture, QString* why) {
-  return place(file, StagedContent{QString(), picture}, why);
+  return place(file, StagedContent{QString(), picture, false}, why);
 }
 
-QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, QString* why) {
-  return place(file, StagedContent{source, QImage()}, why);
+QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link, QString* why) {
+  return place(file, StagedContent{source, QImage(), link}, why);
 }
 
 }  // namespace roz

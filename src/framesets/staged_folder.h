@@ -15,10 +15,12 @@
 namespace roz {
 
 // What a file of the new set holds: a picture written from memory, or the
-// file at source copied unchanged.
+// file at source unchanged (copied, or linked when it is a file of the
+// folder being replaced).
 struct StagedContent {
   QString source;
   QImage picture;
+  bool link = false;
   bool operator==(const StagedContent&) const = default;
 };
 
@@ -59,8 +61,9 @@ class StagedFolder {
   // written when that name holds it already). The name, or empty with why
   // when there is none or the file could not be written.
   QString writePicture(const StagedFrameFile& file, const QImage& picture, QString* why);
-  // Copies the file at source unchanged in the same way.
-  QString copyFile(const StagedFrameFile& file, const QString& source, QString* why);
+  // Copies the file at source unchanged in the same way; with link, a file
+  // of the folder being replaced, it is linked where it can be.
+  QString copyFile(const StagedFrameFile& file, const QString& source, bool link, QString* why);
 
   // The name content goes under for frame, zoom index, view and kind:
   // preferred when it is a plain file name that is free or already holds

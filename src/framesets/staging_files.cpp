@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include "core/job_context.h"
 #include "platform/file_ops.h"
 
@@ -44,6 +46,16 @@ bool copyStagedFile(const QString& from, const QString& to, QString* why) {
   if (in.error() != QFileDevice::NoError)
     return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
   return writeStagedFile(to, bytes, why);
+}
+
+bool linkStagedFile(const QString& from, const QString& to, QString* why) {
+  if (takeFileFault(FileOp::Copy, from) || takeFileFault(FileOp::Copy, to))
+    return fail(why, QStringLiteral("cannot copy %1 (the operation was refused)").arg(fileNameOf(from)));
+  if (takeFileFault(FileOp::Write, to))
+    return fail(why, QStringLiteral("cannot write %1 (the operation was refused)").arg(fileNameOf(to)));
+  QFile::remove(to);
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  return copyStagedFile(from, to, why);
 }
 
 bool removePath(const QString& path) {

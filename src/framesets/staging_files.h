@@ -20,6 +20,13 @@ bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why)
 // fault on either path included).
 bool copyStagedFile(const QString& from, const QString& to, QString* why);
 
+// Gives the file from a second name to in the staging folder when both lie
+// on one file system (a hard link: the bytes are neither copied nor written
+// again, and letting the old folder go later frees nothing), else copies it
+// as copyStagedFile does. Only for files of the folder being replaced, whose
+// pictures are never changed in place.
+bool linkStagedFile(const QString& from, const QString& to, QString* why);
+
 // Removes a file, a link or a whole folder; true when nothing is left.
 bool removePath(const QString& path);
 
