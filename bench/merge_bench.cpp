@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include "framesets/folder_swap.h"
 #include "framesets/frame_loader.h"
 #include "framesets/merge_workflow.h"
 #include "../tests/framesets/trimmed_set_writer.h"
@@ -134,6 +137,27 @@ void BM_LoadBothSetsAndWriteTheMergedBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadBothSetsAndWriteTheMergedBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What putting the merged set in place costs alone: its files, staged, made
+// durable and swapped in for the main folder, whose old pictures go. On a
+// disk that discards freed blocks at once this dominates the merge.
+void BM_SwapInTheMergedFiles(benchmark::State& state) {
+  TwoSets& sets = Sets();
+  const QString staging = QDir(sets.folders.temp).filePath(QStringLiteral("staged"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool ready = sets.restoreMain() && writeFiles(staging, sets.mergedFiles);
+    ::sync();
+    state.ResumeTiming();
+    test::RecordingJobContext context;
+    QString why;
+    bool oldInPlace = true;
+    if (!ready || !swapInFrameFolder(staging, sets.main, {}, context, &why, &oldInPlace))
+      state.SkipWithError("the swap failed");
+  }
+  sets.restoreMain();
+}
+BENCHMARK(BM_SwapInTheMergedFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ConnectEqualGeometry(benchmark::State& state) { runCombine(state, CombineKind::Connect); }
 BENCHMARK(BM_ConnectEqualGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,9 +5,11 @@
 
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
+#include "framesets/anim_model.h"
 #include "framesets/connect.h"
 #include "framesets/folder_swap.h"
 #include "framesets/merge.h"
+#include "framesets/merge_placement.h"
 #include "framesets/staging_files.h"
 
 namespace roz {
@@ -61,6 +63,42 @@ CombineLoadOutcome loadPictures(FrameSet& set, int32_t trimSize, JobContext& con
   return CombineLoadOutcome::Failed;
 }
 
+// For a connect: both sets' frame lists, centres and boxes from their
+// records, and the pictures only of views whose geometry differs between
+// the sets; the others are copied as files, never decoded.
+CombineLoadOutcome loadForConnect(CombineSets& sets, int32_t otherTrimSize, JobContext& context,
+                                  const LoadCanvases& canvases) {
+  for (const auto& [set, trimSize] : {std::pair<FrameSet*, int32_t>{&sets.other, otherTrimSize},
+                                      std::pair<FrameSet*, int32_t>{&sets.main, sets.mainTrimSize}}) {
+    recreateZooms(set->zooms);
+    for (int32_t z = 0; z < kZoomCount; ++z)
+      for (int32_t v = 0; v < kViewCount; ++v)
+        if (!indexView(*set, z, v, trimSize)) {
+          sets.failText = QLatin1String(kLoadFailText) + QStringLiteral("zoom %1 view %2").arg(z + 1).arg(v);
+          return CombineLoadOutcome::Failed;
+        }
+  }
+  for (int32_t z = 0; z < kZoomCount; ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) {
+      if (viewGeometryOf(sets.main, z, v) == viewGeometryOf(sets.other, z, v)) continue;
+      context.markZoom(z, WorkMark::Loading);
+      context.markView(v, WorkMark::Loading);
+      for (const auto& [set, trimSize] : {std::pair<FrameSet*, int32_t>{&sets.other, otherTrimSize},
+                                          std::pair<FrameSet*, int32_t>{&sets.main, sets.mainTrimSize}}) {
+        QString why;
+        if (!loadView(*set, z, v, trimSize, context, canvases, &why)) {
+          if (context.stopRequested()) return CombineLoadOutcome::Stopped;
+          context.setStatus(StatusState::Error, why);
+          sets.failText = why;
+          return CombineLoadOutcome::Failed;
+        }
+      }
+      context.markView(v, WorkMark::None);
+      context.markZoom(z, WorkMark::None);
+    }
+  return CombineLoadOutcome::Loaded;
+}
+
 QString stagingRoot(const WorkFolders& folders) {
   return folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(kStagingRoot);
 }
@@ -107,6 +145,10 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
     return sets;
   }
   sets.other = std::move(other->set);
+  if (kind == CombineKind::Connect) {
+    sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
+    return sets;
+  }
   sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
   if (sets.outcome != CombineLoadOutcome::Loaded) return sets;
   sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);

@@ -48,7 +48,9 @@ struct CombineSets {
 // Reads the main set's Anim.inf from mainFolder again, then the other set's,
 // checks that they fit together and loads both sets' pictures (the other
 // first), each fitted to the trimming size its Anim.inf gives (trimSize for
-// the current one). A merge needs both trimmed, equal frame counts, record
+// the current one). A connect reads pictures only for the views whose
+// geometry differs between the sets; the others' files are copied as they
+// are. A merge needs both trimmed, equal frame counts, record
 // counts and night flags, and record by record equal frame and zoom index
 // and at most one target (the view is not compared); a connect both trimmed,
 // equal night flags and at most one target in each set's record 0.
