@@ -62,6 +62,24 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
   return decodeBmp(f.readAll(), out, error);
 }
 
+bool readBmpSize(const QString& path, QSize* size, QString* error) {
+  QFile f(path);
+  BmpHeader h;
+  if (!f.open(QIODevice::ReadOnly) || !decodeBmpHeader(f.read(BmpHeader::kSize), &h)) {
+    if (error) *error = QStringLiteral("cannot read %1").arg(path);
+    return false;
+  }
+  const int64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
+  if (h.Type[0] != 'B' || h.Type[1] != 'M' || h.Compression != 0 || (h.BitCount != 24 && h.BitCount != 32) ||
+      h.width <= 0 || rows <= 0 || rows > 65535 || h.width > 65535 || h.DataOffset < BmpHeader::kSize ||
+      h.DataOffset + bmpRowStride(h.width, h.BitCount) * rows > f.size()) {
+    if (error) *error = QStringLiteral("%1 is not an uncompressed BMP picture").arg(path);
+    return false;
+  }
+  *size = QSize(h.width, static_cast<int>(rows));
+  return true;
+}
+
 bool saveBmp24(const QImage& image, const QString& path, QString* error) {
   return writeFileAtomically(path, encodeBmp24(image), error);
 }

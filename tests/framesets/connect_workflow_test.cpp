@@ -220,6 +220,36 @@ TEST_F(ConnectWorkflowTest, RefusesACanvasPast248) {
   EXPECT_EQ(Snapshot(root_.path()), before);
 }
 
+// Files copied unread must still be pictures of their view's size: one of
+// another size, or no picture at all, refuses the connect and changes
+// nothing.
+TEST_F(ConnectWorkflowTest, RefusesFilesThatAreNotPicturesOfTheViewsSize) {
+  const QString name = frameFileName(QStringLiteral("Other"), 1, 2, 1, FrameKind::DA, QStringLiteral("00"));
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"another size", encodeBmp24(QImage(4, 8, QImage::Format_RGB32))},
+      {"no picture", QByteArray("BM not a picture at all, but long enough to hold a header of fifty-four bytes")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    SetSpec spec;
+    WriteTrimmedSet(MainPath(), spec);
+    spec.model = QStringLiteral("Other");
+    WriteTrimmedSet(OtherPath(), spec);
+    ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(name), c.bytes));
+    const auto before = Snapshot(root_.path());
+
+    const CombineBuild build = Run(OtherPath());
+    EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+    EXPECT_EQ(build.failText, "Connecting BMP-Files FAILED --- " + name +
+                                  " is not a picture of 8 x 8 pixels --- the frame folder is unchanged");
+    EXPECT_EQ(Snapshot(root_.path()), before);
+  }
+}
+
 // A set connected with itself: twice as many frames, the copies under the
 // numbers that follow.
 TEST_F(ConnectWorkflowTest, ConnectsASetWithItself) {
