@@ -64,19 +64,12 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
 
 bool readBmpSize(const QString& path, QSize* size, QString* error) {
   QFile f(path);
-  BmpHeader h;
-  if (!f.open(QIODevice::ReadOnly) || !decodeBmpHeader(f.read(BmpHeader::kSize), &h)) {
-    if (error) *error = QStringLiteral("cannot read %1").arg(path);
-    return false;
-  }
-  const int64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
-  if (h.Type[0] != 'B' || h.Type[1] != 'M' || h.Compression != 0 || (h.BitCount != 24 && h.BitCount != 32) ||
-      h.width <= 0 || rows <= 0 || rows > 65535 || h.width > 65535 || h.DataOffset < BmpHeader::kSize ||
-      h.DataOffset + bmpRowStride(h.width, h.BitCount) * rows > f.size()) {
+  int32_t width = 0, height = 0;
+  if (!f.open(QIODevice::ReadOnly) || !bmpPictureSize(f.read(BmpHeader::kSize), f.size(), &width, &height)) {
     if (error) *error = QStringLiteral("%1 is not an uncompressed BMP picture").arg(path);
     return false;
   }
-  *size = QSize(h.width, static_cast<int>(rows));
+  *size = QSize(width, height);
   return true;
 }
 

@@ -1,12 +1,10 @@
 #include "framesets/connect.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <array>
 #include <functional>
 
 #include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
 #include "framesets/merge_compose.h"
 #include "framesets/merge_placement.h"
 #include "framesets/staged_folder.h"
@@ -53,15 +51,6 @@ class Connector {
   // else laid on the canvas at placement.
   bool placeFrame(int32_t z, int32_t v, const FrameSource& source, const MergePlacement* place,
                   const Box& placement, PictureRecord& record);
-  bool hasPictureSize(const QString& path, const QSize& size) {
-    QSize found;
-    if (readBmpSize(path, &found) && found == size) return true;
-    why_ = QStringLiteral("%1 is not a picture of %2 x %3 pixels")
-               .arg(QFileInfo(path).fileName())
-               .arg(size.width())
-               .arg(size.height());
-    return false;
-  }
   bool stopAt(const char* name, int32_t z, int32_t v, int32_t f, int32_t total) {
     showFrameProgress(context_, QLatin1String(name), z, v, f, total);
     return context_.stopRequested();
@@ -91,8 +80,8 @@ bool Connector::placeFrame(int32_t z, int32_t v, const FrameSource& source, cons
       // The file goes over as it is, unread: it must at least be a picture
       // of the view's size, or the new set would not be what it says.
       const QString from = QDir(source.set.folder).filePath(namesOfKind(source.record, kind).value(0));
-      if (!hasPictureSize(from, QSize(record.pictureBox.width, record.pictureBox.height))) return false;
-      name = staging_.copyFile(file, from, &source.set == &main_, &why_);
+      name = staging_.copyFile(file, from, &source.set == &main_,
+                               QSize(record.pictureBox.width, record.pictureBox.height), &why_);
     }
     if (name.isEmpty()) return false;
     names[0] = name;

@@ -43,7 +43,8 @@ QString StagedFolder::nameFor(const QString& preferred, const StagedContent& con
   return QString();
 }
 
-QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& content, QString* why) {
+QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected,
+                            QString* why) {
   bool held = false;
   const QString name =
       nameFor(file.preferredName, content, file.frame, file.zoom, file.view, file.kind, &held);
@@ -59,19 +60,20 @@ QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& co
   const QString path = QDir(folder_).filePath(name);
   const bool placed = content.source.isEmpty()
                           ? writeStagedFile(path, encodeBmp24(content.picture), why)
-                      : content.link ? linkStagedFile(content.source, path, why)
-                                     : copyStagedFile(content.source, path, why);
+                      : content.link ? linkStagedFile(content.source, path, why, expected)
+                                     : copyStagedFile(content.source, path, why, expected);
   if (!placed) return QString();
   hold(name, content);
   return name;
 }
 
 QString StagedFolder::writePicture(const StagedFrameFile& file, const QImage& picture, QString* why) {
-  return place(file, StagedContent{QString(), picture, false}, why);
+  return place(file, StagedContent{QString(), picture, false}, QSize(), why);
 }
 
-QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link, QString* why) {
-  return place(file, StagedContent{source, QImage(), link}, why);
+QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link,
+                               const QSize& expected, QString* why) {
+  return place(file, StagedContent{source, QImage(), link}, expected, why);
 }
 
 }  // namespace roz

@@ -61,9 +61,11 @@ class StagedFolder {
   // written when that name holds it already). The name, or empty with why
   // when there is none or the file could not be written.
   QString writePicture(const StagedFrameFile& file, const QImage& picture, QString* why);
-  // Copies the file at source unchanged in the same way; with link, a file
-  // of the folder being replaced, it is linked where it can be.
-  QString copyFile(const StagedFrameFile& file, const QString& source, bool link, QString* why);
+  // Copies the file at source unchanged in the same way, when it is a BMP
+  // picture of the expected size; with link, a file of the folder being
+  // replaced, it is linked where it can be.
+  QString copyFile(const StagedFrameFile& file, const QString& source, bool link, const QSize& expected,
+                   QString* why);
 
   // The name content goes under for frame, zoom index, view and kind:
   // preferred when it is a plain file name that is free or already holds
@@ -81,7 +83,7 @@ class StagedFolder {
   enum class Use { Free, Same, Taken };
   Use use(const QString& name, const StagedContent& content) const;
 
-  QString place(const StagedFrameFile& file, const StagedContent& content, QString* why);
+  QString place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected, QString* why);
 
   QString folder_;
   QString modelName_;
