@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
@@ -99,6 +100,30 @@ CombineLoadOutcome loadForConnect(CombineSets& sets, int32_t otherTrimSize, JobC
   return CombineLoadOutcome::Loaded;
 }
 
+// Whether every frame 0 to frameCount of every view names a record of its
+// own frame, zoom and view; false, with why, for the first that does not
+// (an Anim.inf edited by hand can lack one).
+bool framesHaveOwnRecords(const FrameSet& set, QString* why) {
+  const qsizetype records = std::min<qsizetype>(std::max(set.picCount, 0), set.pics.size());
+  for (int32_t z = 0; z < kZoomCount; ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) {
+      const QVector<FrameEntry>& frames = set.zooms.at(z).views.at(v).frames;
+      for (int32_t f = 0; f <= set.frameCount; ++f) {
+        const int32_t i = f < frames.size() ? frames.at(f).pictureIndex : -1;
+        const PictureRecord* p = i >= 0 && i < records ? &set.pics.at(i) : nullptr;
+        if (p && p->frame == f && p->zoom == z && p->view == v) continue;
+        *why = QLatin1String(kLoadFailText) +
+               QStringLiteral("%1 has no record for frame %2 of zoom %3 view %4")
+                   .arg(set.modelName)
+                   .arg(f)
+                   .arg(z + 1)
+                   .arg(v);
+        return false;
+      }
+    }
+  return true;
+}
+
 QString stagingRoot(const WorkFolders& folders) {
   return folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(kStagingRoot);
 }
@@ -147,11 +172,14 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
   sets.other = std::move(other->set);
   if (kind == CombineKind::Connect) {
     sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
-    return sets;
+  } else {
+    sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
+    if (sets.outcome == CombineLoadOutcome::Loaded)
+      sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
   }
-  sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
-  if (sets.outcome != CombineLoadOutcome::Loaded) return sets;
-  sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
+  if (sets.outcome == CombineLoadOutcome::Loaded &&
+      (!framesHaveOwnRecords(sets.other, &sets.failText) || !framesHaveOwnRecords(sets.main, &sets.failText)))
+    sets.outcome = CombineLoadOutcome::Failed;
   return sets;
 }
 

@@ -165,6 +165,19 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
   EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture);
 
+  // A frame of the main set without a record of its own (its record moved
+  // to another view by hand).
+  FrameSet edited = main_;
+  edited.pics[findPictureRecord(edited, 1, 3, 2)].view = 1;
+  ASSERT_TRUE(writeAnimInf(edited, 124, MainPath()));
+  ASSERT_TRUE(WriteTrimmedSetFiles(OtherPath(), OtherSpec(SetSpec{}), nullptr).picCount > 0);
+  before_ = Snapshot(root_.path());
+  sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Tower has no record for frame 1 of zoom 4 view 2");
+  sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+
   QFile::remove(QDir(MainPath()).filePath("Anim.inf"));
   before_ = Snapshot(root_.path());
   sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);

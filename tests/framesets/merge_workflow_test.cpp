@@ -293,7 +293,8 @@ TEST_F(MergeWorkflowTest, LaysTheShadowBehind) {
 
   const CombineBuild build = Run(CombineKind::MergeShadow, {10, 30});
   ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
-  const PictureRecord& rec = Record(Result(), 0, 0, 0);
+  const FrameSet merged = Result();
+  const PictureRecord& rec = Record(merged, 0, 0, 0);
   const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
   const QImage alpha = ReadPicture(MainPath(), rec.alphaNames[0]);
   const QImage night = ReadPicture(MainPath(), rec.nightNames[0]);
