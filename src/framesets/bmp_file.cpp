@@ -62,17 +62,6 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
   return decodeBmp(f.readAll(), out, error);
 }
 
-bool readBmpSize(const QString& path, QSize* size, QString* error) {
-  QFile f(path);
-  int32_t width = 0, height = 0;
-  if (!f.open(QIODevice::ReadOnly) || !bmpPictureSize(f.read(BmpHeader::kSize), f.size(), &width, &height)) {
-    if (error) *error = QStringLiteral("%1 is not an uncompressed BMP picture").arg(path);
-    return false;
-  }
-  *size = QSize(width, height);
-  return true;
-}
-
 bool saveBmp24(const QImage& image, const QString& path, QString* error) {
   return writeFileAtomically(path, encodeBmp24(image), error);
 }

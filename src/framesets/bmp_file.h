@@ -2,7 +2,6 @@
 // BMP pictures on disk: reading one into a picture and writing a 24-bit one.
 // The bytes themselves are the BMP codec's (formats/bmp.h).
 #include <QImage>
-#include <QSize>
 #include <QString>
 
 namespace roz {
@@ -11,10 +10,6 @@ namespace roz {
 // pictures of the intake) is read straight into the picture's memory, without
 // a copy of the file in between. False, with a reason, on anything else.
 bool loadBmp(const QString& path, QImage* out, QString* error = nullptr);
-// The width and height of an uncompressed 24- or 32-bit BMP file, from its
-// header alone, checked against the file's length. False, with a reason, for
-// any other file.
-bool readBmpSize(const QString& path, QSize* size, QString* error = nullptr);
 // Writes the picture as a 24-bit BMP through a temporary file beside the
 // target, renamed when complete (writeFileAtomically).
 bool saveBmp24(const QImage& image, const QString& path, QString* error = nullptr);

@@ -154,47 +154,6 @@ TEST(BmpSave, AFailedSaveKeepsTheFormerFileWhole) {
   clearFileFaults();
 }
 
-// The size of a file from its header alone, for 24- and 32-bit pictures,
-// bottom-up or top-down; anything else, or a file shorter than its pixels,
-// has none.
-TEST(BmpSizeTest, ReadsTheSizeFromTheHeader) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  BmpHeader compressed;
-  compressed.BitCount = 24;
-  compressed.width = 2;
-  compressed.height = 2;
-  compressed.Compression = 1;
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    QSize want;  // invalid: no size
-  } cases[] = {
-      {"24-bit, padded rows", encodeBmp24(Picture24(5, 3)), QSize(5, 3)},
-      {"32-bit", Picture32(4, 6), QSize(4, 6)},
-      {"32-bit top-down", Picture32(4, -6), QSize(4, 6)},
-      {"pixels cut short", Picture32(4, 6).chopped(1), QSize()},
-      {"compressed", encodeBmpHeader(compressed) + QByteArray(64, '\0'), QSize()},
-      {"not a BMP", QByteArray(100, 'x'), QSize()},
-      {"shorter than a header", QByteArray("BM"), QSize()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("P.BMP"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(c.bytes), c.bytes.size());
-    f.close();
-    QSize size;
-    EXPECT_EQ(readBmpSize(path, &size), c.want.isValid());
-    if (c.want.isValid()) {
-      EXPECT_EQ(size, c.want);
-    }
-  }
-  QSize size;
-  EXPECT_FALSE(readBmpSize(QDir(dir.path()).filePath(QStringLiteral("MISSING.BMP")), &size));
-}
-
 }  // namespace
 
 }  // namespace roz
