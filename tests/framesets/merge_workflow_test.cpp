@@ -148,6 +148,37 @@ TEST_F(MergeWorkflowTest, PlacesTheOtherSetByTheCentres) {
   EXPECT_EQ(day.pixel(50, 120), qRgb(0, 0, 0));
 }
 
+// The other centre 20 columns further right in its pictures: the main set
+// moves right by 20, and the merged extra entry is one point, the main
+// centre moved with it.
+TEST_F(MergeWorkflowTest, MovesTheMainSetWhereTheOtherCentreLiesFurtherRight) {
+  SetSpec mainSpec;
+  mainSpec.frames = 1;
+  mainSpec.geometry = [](int, int) { return Geometry{40, 40, 10, 20}; };
+  mainSpec.pixel = [](int, int, int, FrameKind, int x, int) { return x == 0 ? qRgb(9, 9, 9) : qRgb(0, 0, 0); };
+  SetSpec otherSpec = mainSpec;
+  otherSpec.model = QStringLiteral("Other");
+  otherSpec.geometry = [](int, int) { return Geometry{40, 40, 30, 20}; };
+  otherSpec.pixel = [](int, int, int, FrameKind k, int x, int) {
+    return k == FrameKind::DA ? qRgb(0, 0, 0) : qRgb(x + 1, 50, 50);
+  };
+  WriteTrimmedSet(MainPath(), mainSpec);
+  WriteTrimmedSet(OtherPath(), otherSpec);
+
+  const CombineBuild build = Run(CombineKind::Merge);
+  ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
+  EXPECT_TRUE(build.trimmed);
+  const FrameSet merged = Result();
+  const PictureRecord& frame = Record(merged, 0, 3, 1);
+  EXPECT_EQ(SizeOf(frame), QSize(60, 40));
+  EXPECT_EQ(frame.targetBoxes.value(0), boxfix::Whole(0, 0, 59, 39));
+  EXPECT_EQ(Record(merged, 1, 3, 1).targetBoxes.value(0), boxfix::Whole(30, 20, 30, 20));
+  const QImage day = ReadPicture(MainPath(), frame.dayNames.value(0));
+  EXPECT_EQ(day.pixel(0, 5), qRgb(1, 50, 50));
+  EXPECT_EQ(day.pixel(20, 5), qRgb(9, 9, 9) | qRgb(21, 50, 50));
+  EXPECT_EQ(day.pixel(45, 5), qRgb(0, 0, 0));
+}
+
 // The records of the other set come in another view order: the check does
 // not compare views, and each main frame meets the other set's frame of the
 // same view.
