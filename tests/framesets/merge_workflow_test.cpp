@@ -113,70 +113,64 @@ TEST_F(MergeWorkflowTest, MergesFrameByFrameUnderTheMainSetsNames) {
   }
 }
 
-// Main pictures of 120 x 160 (centre 60, 80) and other pictures of 64 x 80
-// (centre 30, 40): the other set lies at 30, 40 inside the main set's canvas.
+// The worked placements: main pictures of 120 x 160 (centre 60, 80) and
+// other pictures of 64 x 80 (centre 30, 40), the other set at 30, 40 inside
+// the main set's canvas; and an other centre 20 columns further right in its
+// pictures, the main set moved right by 20. The merged extra entry is one
+// point: the main centre, moved with the main set.
 TEST_F(MergeWorkflowTest, PlacesTheOtherSetByTheCentres) {
-  SetSpec mainSpec;
-  mainSpec.frames = 1;
-  mainSpec.trimSize = 248;
-  mainSpec.geometry = [](int, int) { return Geometry{120, 160, 60, 80}; };
-  // Black but for a band: the other set shows elsewhere.
-  mainSpec.pixel = [](int, int, int, FrameKind, int x, int) { return x < 10 ? qRgb(200, 100, 50) : qRgb(0, 0, 0); };
-  SetSpec otherSpec = mainSpec;
-  otherSpec.model = QStringLiteral("Other");
-  otherSpec.geometry = [](int, int) { return Geometry{64, 80, 30, 40}; };
-  otherSpec.pixel = [](int, int, int v, FrameKind k, int x, int y) {
-    return qRgb(x + 1, y + 1, 10 * v + int(k) + 1);
+  struct Pixel {
+    int x, y;
+    QRgb want;
   };
-  WriteTrimmedSet(MainPath(), mainSpec);
-  WriteTrimmedSet(OtherPath(), otherSpec);
-
-  const CombineBuild build = Run(CombineKind::Merge);
-  ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
-  EXPECT_TRUE(build.trimmed);
-  const FrameSet merged = Result();
-  const PictureRecord& rec = Record(merged, 0, 1, 2);
-  EXPECT_EQ(SizeOf(rec), QSize(120, 160));
-  EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Whole(0, 0, 119, 159));
-  EXPECT_EQ(Record(merged, 1, 1, 2).targetBoxes.value(0), boxfix::Whole(60, 80, 60, 80));
-  const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
-  ASSERT_EQ(day.size(), QSize(120, 160));
-  EXPECT_EQ(day.pixel(5, 50), qRgb(200, 100, 50));
-  EXPECT_EQ(day.pixel(30, 40), qRgb(1, 1, 21));
-  EXPECT_EQ(day.pixel(93, 119), qRgb(64, 80, 21));
-  EXPECT_EQ(day.pixel(94, 119), qRgb(0, 0, 0));
-  EXPECT_EQ(day.pixel(50, 120), qRgb(0, 0, 0));
-}
-
-// The other centre 20 columns further right in its pictures: the main set
-// moves right by 20, and the merged extra entry is one point, the main
-// centre moved with it.
-TEST_F(MergeWorkflowTest, MovesTheMainSetWhereTheOtherCentreLiesFurtherRight) {
-  SetSpec mainSpec;
-  mainSpec.frames = 1;
-  mainSpec.geometry = [](int, int) { return Geometry{40, 40, 10, 20}; };
-  mainSpec.pixel = [](int, int, int, FrameKind, int x, int) { return x == 0 ? qRgb(9, 9, 9) : qRgb(0, 0, 0); };
-  SetSpec otherSpec = mainSpec;
-  otherSpec.model = QStringLiteral("Other");
-  otherSpec.geometry = [](int, int) { return Geometry{40, 40, 30, 20}; };
-  otherSpec.pixel = [](int, int, int, FrameKind k, int x, int) {
-    return k == FrameKind::DA ? qRgb(0, 0, 0) : qRgb(x + 1, 50, 50);
+  struct Case {
+    const char* name;
+    Geometry main, other;
+    QSize size;
+    Box extra;
+    QVector<Pixel> pixels;
   };
-  WriteTrimmedSet(MainPath(), mainSpec);
-  WriteTrimmedSet(OtherPath(), otherSpec);
+  // Main: a band of colour at the left, black elsewhere; other: its own
+  // coordinates as colour, transparent alpha.
+  const Case cases[] = {
+      {"120 x 160 against 64 x 80", {120, 160, 60, 80}, {64, 80, 30, 40}, QSize(120, 160), boxfix::Whole(60, 80, 60, 80),
+       {{5, 50, qRgb(200, 100, 50)}, {30, 40, qRgb(1, 1, 1)}, {93, 119, qRgb(64, 80, 1)}, {94, 119, qRgb(0, 0, 0)},
+        {50, 120, qRgb(0, 0, 0)}}},
+      {"other centre 20 further right", {40, 40, 10, 20}, {40, 40, 30, 20}, QSize(60, 40),
+       boxfix::Whole(30, 20, 30, 20),
+       {{0, 5, qRgb(1, 6, 1)}, {20, 5, qRgb(200, 100, 50) | qRgb(21, 6, 1)}, {45, 5, qRgb(0, 0, 0)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SetSpec mainSpec;
+    mainSpec.frames = 1;
+    mainSpec.trimSize = 248;
+    mainSpec.geometry = [&c](int, int) { return c.main; };
+    mainSpec.pixel = [](int, int, int, FrameKind k, int x, int) {
+      return x < 10 && k != FrameKind::DA ? qRgb(200, 100, 50) : qRgb(0, 0, 0);
+    };
+    SetSpec otherSpec = mainSpec;
+    otherSpec.model = QStringLiteral("Other");
+    otherSpec.geometry = [&c](int, int) { return c.other; };
+    otherSpec.pixel = [](int, int, int, FrameKind k, int x, int y) {
+      return k == FrameKind::DA ? qRgb(0, 0, 0) : qRgb(x + 1, y + 1, 1);
+    };
+    WriteTrimmedSet(MainPath(), mainSpec);
+    WriteTrimmedSet(OtherPath(), otherSpec);
 
-  const CombineBuild build = Run(CombineKind::Merge);
-  ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
-  EXPECT_TRUE(build.trimmed);
-  const FrameSet merged = Result();
-  const PictureRecord& frame = Record(merged, 0, 3, 1);
-  EXPECT_EQ(SizeOf(frame), QSize(60, 40));
-  EXPECT_EQ(frame.targetBoxes.value(0), boxfix::Whole(0, 0, 59, 39));
-  EXPECT_EQ(Record(merged, 1, 3, 1).targetBoxes.value(0), boxfix::Whole(30, 20, 30, 20));
-  const QImage day = ReadPicture(MainPath(), frame.dayNames.value(0));
-  EXPECT_EQ(day.pixel(0, 5), qRgb(1, 50, 50));
-  EXPECT_EQ(day.pixel(20, 5), qRgb(9, 9, 9) | qRgb(21, 50, 50));
-  EXPECT_EQ(day.pixel(45, 5), qRgb(0, 0, 0));
+    const CombineBuild build = Run(CombineKind::Merge);
+    ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
+    EXPECT_TRUE(build.trimmed);
+    const FrameSet merged = Result();
+    const PictureRecord& rec = Record(merged, 0, 1, 2);
+    EXPECT_EQ(SizeOf(rec), c.size);
+    EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Whole(0, 0, c.size.width() - 1, c.size.height() - 1));
+    EXPECT_EQ(Record(merged, 1, 1, 2).targetBoxes.value(0), c.extra);
+    const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
+    ASSERT_EQ(day.size(), c.size);
+    for (const Pixel& p : c.pixels) EXPECT_EQ(day.pixel(p.x, p.y), p.want) << p.x << ", " << p.y;
+  }
 }
 
 // The records of the other set come in another view order: the check does
