@@ -71,6 +71,19 @@ bool plainBmp32Size(const BmpHeader& h, int64_t fileSize, int64_t* width, int64_
   return true;
 }
 
+bool bmpPictureSize(QByteArrayView head, int64_t fileSize, int32_t* width, int32_t* height) {
+  BmpHeader h;
+  if (!decodeBmpHeader(head, &h)) return false;
+  const int64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
+  if (h.Type[0] != 'B' || h.Type[1] != 'M' || h.Compression != 0 || (h.BitCount != 24 && h.BitCount != 32) ||
+      h.width <= 0 || h.width > 65535 || rows <= 0 || rows > 65535 || h.DataOffset < BmpHeader::kSize ||
+      h.DataOffset + bmpRowStride(h.width, h.BitCount) * rows > fileSize)
+    return false;
+  *width = h.width;
+  *height = static_cast<int32_t>(rows);
+  return true;
+}
+
 QByteArray encodeBmp24(const QImage& src) {
   const QImage img = src.convertToFormat(QImage::Format_RGB32);
   const int w = img.width(), h = img.height();

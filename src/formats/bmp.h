@@ -45,6 +45,11 @@ inline int64_t bmpRowStride(int32_t width, int bitCount) {
 // look at. A reader may then take the pixels as they stand.
 bool plainBmp32Size(const BmpHeader& header, int64_t fileSize, int64_t* width, int64_t* height);
 
+// The width and height of an uncompressed 24- or 32-bit picture (bottom-up
+// or top-down) from its header, whose pixels lie whole inside a file of
+// fileSize bytes; false for anything else.
+bool bmpPictureSize(QByteArrayView head, int64_t fileSize, int32_t* width, int32_t* height);
+
 // A 24-bit picture, rows bottom-up and padded, image-size field filled in.
 QByteArray encodeBmp24(const QImage& image);
 // Reads an uncompressed 24- or 32-bit BMP (bottom-up or top-down). Every size

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -25,6 +28,20 @@ bool copyIntoNewFolder(const QString& staging, const QString& target, QString* e
   }
   QDir(staging).removeRecursively();
   return true;
+}
+
+bool fail(QString* why, const QString& text) {
+  if (why) *why = text;
+  return false;
+}
+
+// Flushes what was written into the folder's file system to the disk.
+bool syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 }  // namespace
@@ -84,6 +101,42 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
   // A sub-folder that could not move keeps the old folder where it stands.
   if (allMoved) QDir(r.aside).removeRecursively();
   return r;
+}
+
+bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
+                       JobContext& context, QString* why, bool* oldInPlace) {
+  *oldInPlace = true;
+  // The new pictures reach the disk before the old ones are let go.
+  if (!syncFolder(staging))
+    return fail(why, QStringLiteral("cannot write the new pictures to disk"));
+
+  const QString native = QDir::toNativeSeparators(active);
+  const FolderSwap swap = swapInFolder(
+      staging, active, false,
+      [&] {
+        setProgressText(context, texts.eraseOld);
+        context.yield();
+      },
+      [&] {
+        setProgressText(context, texts.copy);
+        context.yield();
+      });
+  *oldInPlace = swap.oldInPlace;
+  switch (swap.failedStep) {
+    case SwapStep::None:
+      return true;
+    case SwapStep::NotAFolder:
+      return fail(why, QStringLiteral("\"%1\" is not a folder").arg(native));
+    case SwapStep::Aside:
+      return fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(swap.error));
+    case SwapStep::Place:
+      if (!swap.oldInPlace)
+        return fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
+                                        "are in \"%2\" (%3)")
+                             .arg(swap.error, QDir::toNativeSeparators(swap.aside), swap.putBackError));
+      return fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.error));
+  }
+  return true;
 }
 
 }  // namespace roz

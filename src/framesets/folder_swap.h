@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/job_context.h"
+
 namespace roz {
 
 // The suffix of the name an old frame folder steps aside under while a new
@@ -36,5 +38,18 @@ QString freeNameBeside(const QString& path, const QString& suffix);
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside = {},
                          const std::function<void()>& beforePlace = {});
+
+// The progress texts a frame folder swap shows before its two steps.
+struct SwapTexts {
+  QString eraseOld;  // before the old folder steps aside
+  QString copy;      // before the new one goes into place
+};
+
+// The new frame set of staging becomes the frame folder active: staging's
+// files are flushed to the disk, then swapInFolder, each step announced with
+// its text. False, with why (the status line's words), on failure;
+// oldInPlace is then false only when the old folder could not be put back.
+bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
+                       JobContext& context, QString* why, bool* oldInPlace);
 
 }  // namespace roz

@@ -124,8 +124,12 @@ QImage joinByOrder(const QString& order, const QVector<QImage>& pictures, Canvas
   return canvas.Image();
 }
 
-bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
-              const LoadCanvases& canvases, QString* failText) {
+namespace {
+
+// loadView, with the pictures read (context given) or without (null
+// context: only the records, centre and box).
+bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext* context,
+               const LoadCanvases& canvases, QString* failText) {
   if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || set.zooms.size() <= z)
     return fail(failText, QStringLiteral("no zoom record %1").arg(z));
   const int32_t n = set.frameCount;
@@ -140,14 +144,21 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
   u.right = u.bottom = -kUnionSentinel;
   Box f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
-    showFrameProgress(context, QLatin1String(kLoadingText), z, v, fi, n);
-    if (context.stopRequested()) return false;
+    if (context) {
+      showFrameProgress(*context, QLatin1String(kLoadingText), z, v, fi, n);
+      if (context->stopRequested()) return false;
+    }
     const int32_t i = first.at(fi);
     if (i >= 0) {
       FrameEntry& fr = view.frames[fi];
       fr.pictureIndex = i;
       const PictureRecord& p = set.pics.at(i);
-      if (!loadFrame(set, p, i, view, fr, f, canvases.work, failText)) return false;
+      if (!context) {
+        frameBoxByOrder(p.targetCount > 1 ? ensureViewOrder(view, p.targetCount) : QString(), f, p.targetBoxes,
+                        p.targetCount);
+      } else if (!loadFrame(set, p, i, view, fr, f, canvases.work, failText)) {
+        return false;
+      }
       if (p.frame == n) {
         view.centreBox.left = HalfToEven(static_cast<int64_t>(f.left) + f.right);
         view.centreBox.top = HalfToEven(static_cast<int64_t>(f.top) + f.bottom);
@@ -164,6 +175,17 @@ bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext&
   clearToNoPicture(canvases.preview);
   clearToNoPicture(canvases.work);
   return true;
+}
+
+}  // namespace
+
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
+              const LoadCanvases& canvases, QString* failText) {
+  return buildView(set, z, v, trimSize, &context, canvases, failText);
+}
+
+bool indexView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize) {
+  return buildView(set, z, v, trimSize, nullptr, {}, nullptr);
 }
 
 LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,

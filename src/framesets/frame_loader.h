@@ -65,6 +65,12 @@ LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& contex
 bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
               const LoadCanvases& canvases, QString* failText = nullptr);
 
+// View v of zoom index z as loadView builds it (its frame list's records,
+// order string, centre point, trim box and present flag) without reading a
+// picture: the frames' pictures stay null. False for a zoom or view out of
+// range or a negative frame count.
+bool indexView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize);
+
 // Composes a frame of several targets on work (a canvas of its own when
 // null): the canvas takes the grid's size (columns x 256 by rows x 256), is
 // cleared to black, and each cell the order string names gets pictures(t)

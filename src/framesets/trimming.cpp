@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <array>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
 #include "core/canvas.h"
@@ -17,6 +14,7 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
+#include "framesets/staging_files.h"
 #include "formats/frame_file_name.h"
 #include "platform/file_ops.h"
 
@@ -38,66 +36,12 @@ bool fail(QString* failText, const QString& why) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-bool removePath(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return true;
-  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
-  return QFile::remove(path);
-}
-
 QString stagingRoot(const WorkFolders& folders) {
   if (folders.temp.isEmpty()) return QString();
   return QDir(folders.temp).filePath(kStagingRoot);
 }
 
 QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
-
-// Flushes what was written into the folder's file system to the disk.
-bool syncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-// The new frame set of staging becomes the frame folder active (see
-// swapInFolder), with the trimming's progress texts and failure texts. On
-// failure oldInPlace is false only when the old folder could not be put back.
-bool swapInFrameFolder(const QString& staging, const QString& active, JobContext& context,
-                       QString* why, bool* oldInPlace) {
-  *oldInPlace = true;
-  // The new pictures reach the disk before the old ones are let go.
-  if (!syncFolder(staging))
-    return fail(why, QStringLiteral("cannot write the new pictures to disk"));
-
-  const FolderSwap swap = swapInFolder(
-      staging, active, false,
-      [&] {
-        setProgressText(context, QLatin1String(kTrimEraseOldText));
-        context.yield();
-      },
-      [&] {
-        setProgressText(context, QLatin1String(kTrimCopyText));
-        context.yield();
-      });
-  *oldInPlace = swap.oldInPlace;
-  switch (swap.failedStep) {
-    case SwapStep::None:
-      return true;
-    case SwapStep::NotAFolder:
-      return fail(why, QStringLiteral("\"%1\" is not a folder").arg(native(active)));
-    case SwapStep::Aside:
-      return fail(why, QStringLiteral("cannot move the old pictures aside (%1)").arg(swap.error));
-    case SwapStep::Place:
-      if (!swap.oldInPlace)
-        return fail(why, QStringLiteral("cannot put the new pictures in place (%1); the old pictures "
-                                        "are in \"%2\" (%3)")
-                             .arg(swap.error, native(swap.aside), swap.putBackError));
-      return fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.error));
-  }
-  return true;
-}
 
 // The picture of one kind of a frame.
 const QImage& pictureOf(const FrameEntry& fr, FrameKind kind) {
@@ -131,22 +75,6 @@ bool modelComplete(const FrameSet& set, QString* why) {
         return fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
     }
   return true;
-}
-
-// Every file of the temp folder goes (a read-only one too); its sub-folders
-// stay.
-void eraseTempFiles(const WorkFolders& folders, JobContext& context) {
-  if (folders.temp.isEmpty()) return;
-  setProgressText(context, QLatin1String(kTrimEraseTempText));
-  context.yield();
-  const QDir dir(folders.temp);
-  if (!dir.exists()) return;
-  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    QFile file(info.absoluteFilePath());
-    if (file.remove()) continue;
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    file.remove();
-  }
 }
 
 // One trimming under way: the set it reads, the folder it writes and the
@@ -210,18 +138,8 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
     cut_.Paint(source_.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
-  // every file in it is complete, so each file is written straight (no
-  // temporary name of its own).
-  const QByteArray bytes = encodeBmp24(cut_.Image());
-  QFile file(QDir(folder_).filePath(fileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  const QString error = file.errorString();
-  file.close();
-  if (!written || file.error() != QFileDevice::NoError)
-    return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
-  return true;
+  // every file in it is complete.
+  return writeStagedFile(QDir(folder_).filePath(fileName), encodeBmp24(cut_.Image()), failText);
 }
 
 bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText) {
@@ -326,7 +244,7 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
   trimmed.pics.clear();
   if (ok) {
     trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
-    eraseTempFiles(folders, context);
+    eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
     removePath(stagingRoot(folders));
     if (!QDir().mkpath(staging)) {
       why = QStringLiteral("cannot make the folder \"%1\"").arg(native(staging));
@@ -357,9 +275,12 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
   bool oldInPlace = true;
-  if (ok) ok = swapInFrameFolder(staging, active, context, &why, &oldInPlace);
+  if (ok)
+    ok = swapInFrameFolder(staging, active,
+                           {QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText)}, context,
+                           &why, &oldInPlace);
 
-  eraseTempFiles(folders, context);
+  eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
   removePath(stagingRoot(folders));
 
   if (!ok) {

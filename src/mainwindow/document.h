@@ -30,8 +30,9 @@ struct Document {
   // last opening.
   uint32_t groupId = 0;
   uint32_t instanceId = 0;
-  // The set to be merged into the one shown or connected after it (only its
-  // folder is named while merging and connecting are not available).
+  // The set to be merged into the one shown or connected after it: the
+  // Bitmap Loader names its folder; empty again once the merge or connect
+  // has ended.
   FrameSet other;
   // What the next load command does: "" or "LOAD", "MERGE", "SHADOW" or
   // "CONNECT".

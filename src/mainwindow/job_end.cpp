@@ -67,6 +67,11 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       view.setCommandState(CommandState::NothingLoaded);
       view.setCaption(QString());
       return;
+    case JobEnd::CombineFailed:
+      clearWorkMarks(context);
+      view.resetPicture(PreviewReset::Splash);
+      view.setCommandState(CommandState::NothingLoaded);
+      return;
     case JobEnd::ReloadFailed:
       clearWorkMarks(context);
       view.setOverlay(OverlayMode::Hide);

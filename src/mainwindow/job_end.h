@@ -17,6 +17,7 @@ enum class JobEnd {
   ReloadFailed,  // the rebuild failed: no marks, the start picture
   RunFailed,     // the BAT run ended without a set: the start picture, only BAT and Load
   TrimFailed,    // the trimming failed: the set as it was, the reason, idle
+  CombineFailed, // a merge or connect failed or stopped: no marks, the start picture, only BAT and Load
 };
 
 // Applies the end of a job to the window: its calls go to view, its status

@@ -5,6 +5,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
 #include "mainwindow/job_end.h"
+#include "mainwindow/merge_jobs.h"
 #include "mainwindow/window_view.h"
 
 namespace roz {
@@ -42,12 +43,12 @@ void runLoadCommand(WindowView& view, JobContext& context) {
   const QString mode = view.document().loadMode;
   if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
     loadFrameSet(view, context);
-  } else if (mode == QLatin1String("MERGE") || mode == QLatin1String("SHADOW") ||
-             mode == QLatin1String("CONNECT")) {
-    // NOT YET AVAILABLE: merging and connecting. Until they exist, the
-    // loaded set and its folder stay exactly as they are.
-    context.setStatus(StatusState::NotReady, QLatin1String(kNotAvailableText));
-    view.document().other.folder.clear();
+  } else if (mode == QLatin1String("MERGE")) {
+    runMergeRequest(view, context, CombineKind::Merge, view.document().other.folder);
+  } else if (mode == QLatin1String("SHADOW")) {
+    runMergeRequest(view, context, CombineKind::MergeShadow, view.document().other.folder);
+  } else if (mode == QLatin1String("CONNECT")) {
+    runMergeRequest(view, context, CombineKind::Connect, view.document().other.folder);
   }
   view.document().loadMode.clear();
 }

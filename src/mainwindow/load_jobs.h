@@ -13,9 +13,6 @@ class WindowView;
 // The status texts of a load.
 inline constexpr char kConfirmingText[] = "Confirming BMP-Files";
 inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
-// The status text of a merge or connect while those are not available.
-inline constexpr char kNotAvailableText[] =
-    "Merging and connecting animations are not available yet --- nothing was changed";
 
 // Reads folder's Anim.inf into the active set (its pictures not yet loaded)
 // and the trimming size into document's. False when it cannot be read; nothing
@@ -31,10 +28,9 @@ bool readActiveSet(Document& document, const QString& folder);
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
 // The job of Command::LoadPictures: runs the workflow the document's load
-// mode names ("" or "LOAD": loadFrameSet; exact letter case), then the mode
-// is "". "MERGE", "SHADOW" and "CONNECT" are not available yet: the set in
-// memory and on disk stays as it is, the status line says so and the second
-// set's folder is "". Any other value runs nothing.
+// mode names (exact letter case), then the mode is "": "" or "LOAD"
+// loadFrameSet; "MERGE", "SHADOW" and "CONNECT" runMergeRequest with the
+// second set's folder. Any other value runs nothing.
 void runLoadCommand(WindowView& view, JobContext& context);
 
 // Loads the frame set of the active folder (Anim.inf, then every picture) and

@@ -35,6 +35,19 @@ StageResult failed(QString* error, const QString& why) {
   return StageResult::Failed;
 }
 
+// Whether every picture of frames 0 to frameCount - 1 of the view has the
+// size of the view's box.
+bool framesFitViewBox(const View& view, int32_t frameCount, bool night) {
+  const QSize box(view.boundingBox.width, view.boundingBox.height);
+  for (int32_t f = 0; f < frameCount; ++f) {
+    const FrameEntry& frame = view.frames.at(f);
+    if (frame.dayPicture.size() != box || frame.alphaPicture.size() != box ||
+        (night && frame.nightPicture.size() != box))
+      return false;
+  }
+  return true;
+}
+
 int textureKey(int32_t slot, bool day) { return slot * 2 + (day ? 0 : 1); }
 
 // A forced delete: a read-only file goes too.
@@ -137,6 +150,15 @@ bool PackageBuild::checkFrames(QString* error) const {
       const View& view = set_.zooms[z].views[v];
       if (!view.present || view.frames.size() < set_.frameCount) {
         return fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
+                               .arg(z + 1)
+                               .arg(QLatin1String(kViewNames[v])));
+      }
+      // Planes are cut by the view box: a frame of another size would be
+      // packed shifted or cropped. Only a set trimmed since its last merge,
+      // connect or edit is sure to pass.
+      if (!framesFitViewBox(view, set_.frameCount, set_.nightPresent)) {
+        return fail(error, QStringLiteral("The pictures of zoom level %1, view %2 do not have the size of the "
+                                          "view's box: trim the BMP-files again before Make DAT.")
                                .arg(z + 1)
                                .arg(QLatin1String(kViewNames[v])));
       }

@@ -35,10 +35,16 @@ TEST(Bmp, RejectsBrokenFiles) {
     QString err;
     EXPECT_FALSE(decodeBmp(k.bytes, &out, &err)) << k.name;
     EXPECT_FALSE(err.isEmpty()) << k.name;
+    // Nor does the header alone give a size.
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(bmpPictureSize(k.bytes, k.bytes.size(), &width, &height)) << k.name;
   }
   QImage out;
   EXPECT_TRUE(decodeBmp(good, &out));
   EXPECT_EQ(out.size(), QSize(5, 3));
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(bmpPictureSize(good.left(BmpHeader::kSize), good.size(), &width, &height));
+  EXPECT_EQ(QSize(width, height), QSize(5, 3));
 }
 
 TEST(Bmp, ReadsTopDownAnd32BitPictures) {
@@ -54,6 +60,9 @@ TEST(Bmp, ReadsTopDownAnd32BitPictures) {
   ASSERT_TRUE(decodeBmp(b, &out));
   EXPECT_EQ(out.pixel(0, 0), qRgb(3, 2, 1));
   EXPECT_EQ(out.pixel(1, 1), qRgb(12, 11, 10));
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(bmpPictureSize(b, b.size(), &width, &height));
+  EXPECT_EQ(QSize(width, height), QSize(2, 2));
 }
 
 }  // namespace

@@ -79,19 +79,22 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
   }
 }
 
-// A merge or connect asked for while those are not available changes
-// nothing: the window is handed back idle with the set loaded. A load sets
-// its own end state and gets nothing more.
+// A merge asked for goes to the merge work: a second set that cannot be read
+// changes nothing on disk, says why in the error look and leaves nothing
+// loaded. A load sets its own end state and gets nothing more.
 TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
   window().document().loadMode = QStringLiteral("MERGE");
   window().document().other.folder = QStringLiteral("/somewhere/Other");
   runRequestedLoad(window(), window());
-  EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
-  EXPECT_EQ(window().log, QStringList{QStringLiteral("CommandState Idle")});
-  EXPECT_TRUE(window().document().animLoaded);
+  EXPECT_EQ(label_.colour, kErrorColour);
+  EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
+  EXPECT_TRUE(asked_.isEmpty());
+  EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState NothingLoaded"));
+  EXPECT_FALSE(window().document().animLoaded);
   EXPECT_TRUE(window().document().loadMode.isEmpty());
+  EXPECT_TRUE(window().document().other.folder.isEmpty());
   EXPECT_EQ(Snapshot(root_.path()), disk);
 
   window().log.clear();
@@ -336,9 +339,10 @@ TEST_F(LoadButtonTest, ClosingWithoutARequest) {
   EXPECT_EQ(f.pendingCommand(), Command::None);
 }
 
-// Merge asked for while merging is not available: the set stays loaded,
-// its folder untouched, and the window usable.
-TEST_F(LoadButtonTest, MergeWhileNotAvailableChangesNothing) {
+// Merge asked for through the loader with a second folder that holds no set:
+// both folders stay as they were, the status line says why and the window
+// stays usable.
+TEST_F(LoadButtonTest, MergeOfAFolderWithoutASetChangesNothingOnDisk) {
   MainWindow& f = MakeReady();
   LoadTower();
   ASSERT_TRUE(QDir().mkpath(QDir(Roz()).filePath(QStringLiteral("Other"))));
@@ -347,9 +351,9 @@ TEST_F(LoadButtonTest, MergeWhileNotAvailableChangesNothing) {
   ui.loadButton->click();
   EXPECT_EQ(f.document().loadMode, QStringLiteral("MERGE"));
   ASSERT_TRUE(Settled());
-  EXPECT_EQ(f.statusLine().caption(), QLatin1String(kNotAvailableText));
-  EXPECT_TRUE(f.document().animLoaded);
-  EXPECT_TRUE(ui.trimAction->isEnabled());
+  EXPECT_EQ(f.statusLine().backColour(), statusLook(StatusState::Error).colour);
+  EXPECT_TRUE(f.statusLine().caption().contains(QStringLiteral("cannot read the Anim.inf of")));
+  EXPECT_TRUE(ui.loadAction->isEnabled());
   EXPECT_TRUE(f.document().other.folder.isEmpty());
   EXPECT_EQ(Snapshot(Roz()), disk);
 }

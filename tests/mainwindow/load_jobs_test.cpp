@@ -39,19 +39,21 @@ class LoadWorkflowTest : public WindowFrameSetTest {
   }
 };
 
-// "" and "LOAD" load the active folder; the merge and connect modes are not
-// available yet and touch nothing; any other word (letter case counts) runs
-// nothing. The load mode is "" afterwards in every case.
+// "" and "LOAD" load the active folder; "MERGE", "SHADOW" and "CONNECT"
+// merge or connect the second set (here no frame set: the merge or connect
+// fails naming the unreadable Anim.inf, and nothing is loaded); any other
+// word (letter case counts) runs nothing. The load mode is "" afterwards in every case.
 TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
   struct Case {
     const char* mode;
     bool loads;
-    bool notAvailable;
+    const char* refusal;  // the start of the failure text of a merge or connect
   };
   const Case cases[] = {
-      {"", true, false},       {"LOAD", true, false},    {"Load", false, false},
-      {"MERGE", false, true},  {"SHADOW", false, true},  {"CONNECT", false, true},
-      {"merge", false, false}, {"OTHER", false, false},
+      {"", true, nullptr},        {"LOAD", true, nullptr},        {"Load", false, nullptr},
+      {"MERGE", false, "Merging BMP-Files FAILED --- "}, {"SHADOW", false, "Merging BMP-Files FAILED --- "},
+      {"CONNECT", false, "Connecting BMP-Files FAILED --- "},
+      {"merge", false, nullptr},  {"OTHER", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -70,15 +72,19 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(window().document().animLoaded, c.loads);
     EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().optionsConfirmed, !c.loads && !c.refusal);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
-    } else {
+    } else if (!c.refusal) {
       EXPECT_TRUE(window().log.isEmpty());
     }
-    if (c.notAvailable) {
-      EXPECT_EQ(label_.caption, QLatin1String(kNotAvailableText));
+    if (c.refusal) {
+      EXPECT_TRUE(asked_.isEmpty());
+      EXPECT_TRUE(label_.caption.startsWith(QLatin1String(c.refusal))) << label_.caption.toStdString();
+      EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
+      EXPECT_EQ(label_.colour, kErrorColour);
       EXPECT_TRUE(window().document().other.folder.isEmpty());
+      EXPECT_EQ(window().log.last(), QStringLiteral("CommandState NothingLoaded"));
     } else if (!c.loads) {
       EXPECT_TRUE(label_.captions.isEmpty());
       EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));

@@ -332,6 +332,18 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
       {"no frames at all",
        [](MakeDatTest& t) { t.set_.frameCount = 0; },
        "no frames"},
+      // A set flagged trimmed whose pictures do not have their view box's
+      // size is never packed.
+      {"a day picture smaller than its view box",
+       [](MakeDatTest& t) { t.set_.zooms[2].views[0].frames[1].dayPicture = test::solidPicture(4, 4, qRgb(1, 2, 3)); },
+       "The pictures of zoom level 3, view East do not have the size of the view's box: trim the BMP-files again "
+       "before Make DAT."},
+      {"a night picture wider than its view box",
+       [](MakeDatTest& t) {
+         const Box& b = t.set_.zooms[4].views[3].boundingBox;
+         t.set_.zooms[4].views[3].frames[0].nightPicture = test::solidPicture(b.width + 4, b.height, qRgb(1, 2, 3));
+       },
+       "zoom level 5, view North do not have the size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,141 @@
+#include "framesets/merge.h"
+
+#include <array>
+#include <functional>
+
+#include "framesets/anim_model.h"
+#include "framesets/merge_compose.h"
+#include "framesets/merge_placement.h"
+#include "framesets/staged_folder.h"
+
+namespace roz {
+
+namespace {
+
+constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
+
+// The three pictures of one frame in canvas coordinates.
+struct FramePictures {
+  QImage day, alpha, night;
+  const QImage& of(FrameKind kind) const {
+    return kind == FrameKind::DT ? day : kind == FrameKind::DA ? alpha : night;
+  }
+};
+
+// One merge under way.
+class Merger {
+ public:
+  Merger(const FrameSet& main, const FrameSet& other, MergeMode mode, const ShadowSettings& shadow,
+         int32_t trimSize, const QString& staging, JobContext& context)
+      : main_(main), other_(other), mode_(mode), shadow_(shadow), trimSize_(trimSize),
+        staging_(staging, main.modelName), context_(context) {}
+
+  CombinedSet run() {
+    using namespace std::placeholders;
+    return buildViewByView(main_, main_.frameCount, std::bind(&Merger::mergeView, this, _1, _2, _3), why_);
+  }
+
+ private:
+  // Merges view v of zoom index z, appending its records.
+  ViewBuild mergeView(int32_t z, int32_t v, QVector<PictureRecord>& records);
+  // The other set's pictures of frame f behind the main set's.
+  bool otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out);
+  bool writeFrame(int32_t z, int32_t v, int32_t f, const FramePictures& pictures, PictureRecord& record);
+
+  const FrameSet& main_;
+  const FrameSet& other_;
+  const MergeMode mode_;
+  const ShadowSettings shadow_;
+  const int32_t trimSize_;
+  StagedFolder staging_;
+  JobContext& context_;
+  QString why_;
+};
+
+bool Merger::otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out) {
+  if (mode_ == MergeMode::Plain) {
+    *out = {entry.dayPicture, entry.alphaPicture, entry.nightPicture};
+    return true;
+  }
+  ShadowPictures shadow;
+  if (!readShadow(other_.folder, record.dayNames.value(0), record.alphaNames.value(0), shadow_,
+                  main_.nightPresent, &shadow, &why_))
+    return false;
+  *out = {shadow.day, shadow.alpha, shadow.night};
+  return true;
+}
+
+bool Merger::writeFrame(int32_t z, int32_t v, int32_t f, const FramePictures& pictures,
+                        PictureRecord& record) {
+  const int kindCount = main_.nightPresent ? 3 : 2;
+  for (int k = 0; k < kindCount; ++k) {
+    QVector<QString>& names = namesOfKind(record, kKinds[k]);
+    const QString name =
+        staging_.writePicture({names.value(0), f, z, v, kKinds[k]}, pictures.of(kKinds[k]), &why_);
+    if (name.isEmpty()) return false;
+    if (names.isEmpty()) names.resize(1);
+    names[0] = name;
+  }
+  return true;
+}
+
+ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& records) {
+  const int32_t n = main_.frameCount;
+  const View& mainView = main_.zooms.at(z).views.at(v);
+  const View& otherView = other_.zooms.at(z).views.at(v);
+  const MergePlacement place = placeForMerge(viewGeometryOf(main_, z, v), viewGeometryOf(other_, z, v));
+  QVector<Box> boxes;
+  for (int32_t f = 0; f <= n; ++f) {
+    const bool extra = f == n;
+    if (!extra) {
+      showFrameProgress(context_, QLatin1String(kMergeProgressName), z, v, f, n);
+      if (context_.stopRequested()) return ViewBuild::Stopped;
+    }
+    const FrameEntry& mainEntry = mainView.frames.at(f);
+    const FrameEntry& otherEntry = otherView.frames.at(f);
+    // The other set's record of this very frame, zoom and view: the one its
+    // own frame list names, whatever the order of its records.
+    const PictureRecord& otherRecord = other_.pics.at(otherEntry.pictureIndex);
+    PictureRecord record = main_.pics.at(mainEntry.pictureIndex);
+
+    const int32_t w = place.width;
+    const int32_t h = place.height;
+    FramePictures merged;
+    if (extra) {
+      // The extra entry shows only the main set's centre marker; its night
+      // file holds the day picture.
+      merged.day = placePicture(mainEntry.dayPicture, place.main, w, h);
+      merged.alpha = placePicture(mainEntry.alphaPicture, place.main, w, h);
+      merged.night = merged.day;
+    } else {
+      FramePictures back;
+      if (!otherPictures(otherEntry, otherRecord, &back)) return ViewBuild::Failed;
+      const QImage& alpha = mainEntry.alphaPicture;
+      merged.day = layBehind(mainEntry.dayPicture, alpha, place.main, back.day, place.other, w, h);
+      merged.alpha = layBehind(alpha, alpha, place.main, back.alpha, place.other, w, h);
+      if (main_.nightPresent)
+        merged.night = layBehind(mainEntry.nightPicture, alpha, place.main, back.night, place.other, w, h);
+    }
+    if (!writeFrame(z, v, f, merged, record)) return ViewBuild::Failed;
+
+    record.pictureBox = place.canvasBox();
+    if (record.targetBoxes.isEmpty()) record.targetBoxes.resize(1);
+    record.targetBoxes[0] =
+        unionOfBoxes(placeContentBox(record.targetBoxes[0], place.main, place.width, place.height),
+                     placeContentBox(otherRecord.targetBoxes.value(0), place.other, place.width, place.height));
+    boxes.push_back(record.targetBoxes[0]);
+    records.push_back(std::move(record));
+  }
+  return viewLoadsAsPictured(boxes, place.width, place.height, trimSize_) ? ViewBuild::Trimmed
+                                                                           : ViewBuild::Untrimmed;
+}
+
+}  // namespace
+
+CombinedSet mergeFrameSets(const FrameSet& main, const FrameSet& other, MergeMode mode,
+                           const ShadowSettings& shadow, int32_t trimSize, const QString& staging,
+                           JobContext& context) {
+  return Merger(main, other, mode, shadow, trimSize, staging, context).run();
+}
+
+}  // namespace roz

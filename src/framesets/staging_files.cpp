@@ -1,0 +1,103 @@
+#include "framesets/staging_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "core/job_context.h"
+#include "formats/bmp.h"
+#include "platform/file_ops.h"
+
+namespace roz {
+
+namespace {
+
+bool fail(QString* why, const QString& text) {
+  if (why) *why = text;
+  return false;
+}
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Whether head (the start of a file of fileSize bytes) is a BMP picture of
+// the expected size; an invalid size expects nothing.
+bool hasExpectedSize(const QString& from, QByteArrayView head, int64_t fileSize, const QSize& expected,
+                     QString* why) {
+  if (!expected.isValid()) return true;
+  int32_t width = 0, height = 0;
+  if (bmpPictureSize(head, fileSize, &width, &height) && QSize(width, height) == expected) return true;
+  return fail(why, QStringLiteral("%1 is not a picture of %2 x %3 pixels")
+                       .arg(fileNameOf(from))
+                       .arg(expected.width())
+                       .arg(expected.height()));
+}
+
+}  // namespace
+
+bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why) {
+  if (takeFileFault(FileOp::Write, path))
+    return fail(why, QStringLiteral("cannot write %1 (the operation was refused)").arg(fileNameOf(path)));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), file.errorString()));
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  const QString error = file.errorString();
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError)
+    return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), error));
+  return true;
+}
+
+bool copyStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected) {
+  if (takeFileFault(FileOp::Copy, from) || takeFileFault(FileOp::Copy, to))
+    return fail(why, QStringLiteral("cannot copy %1 (the operation was refused)").arg(fileNameOf(from)));
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly))
+    return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError)
+    return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
+  if (!hasExpectedSize(from, bytes, bytes.size(), expected, why)) return false;
+  return writeStagedFile(to, bytes, why);
+}
+
+bool linkStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected) {
+  if (takeFileFault(FileOp::Copy, from) || takeFileFault(FileOp::Copy, to))
+    return fail(why, QStringLiteral("cannot copy %1 (the operation was refused)").arg(fileNameOf(from)));
+  if (takeFileFault(FileOp::Write, to))
+    return fail(why, QStringLiteral("cannot write %1 (the operation was refused)").arg(fileNameOf(to)));
+  if (expected.isValid()) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+      return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
+    if (!hasExpectedSize(from, in.read(BmpHeader::kSize), in.size(), expected, why)) return false;
+  }
+  QFile::remove(to);
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  return copyStagedFile(from, to, why, expected);
+}
+
+bool removePath(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return true;
+  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
+  return QFile::remove(path);
+}
+
+void eraseTempFiles(const QString& tempFolder, const QString& text, JobContext& context) {
+  if (tempFolder.isEmpty()) return;
+  setProgressText(context, text);
+  context.yield();
+  const QDir dir(tempFolder);
+  if (!dir.exists()) return;
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QFile file(info.absoluteFilePath());
+    if (file.remove()) continue;
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    file.remove();
+  }
+}
+
+}  // namespace roz

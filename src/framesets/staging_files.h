@@ -1,0 +1,40 @@
+#pragma once
+// The files of a staging folder: a frame set is built whole in a folder of
+// its own under the temp folder before it is swapped in, so each of its
+// files is written straight (no temporary name of its own) and checked; the
+// folder as a whole goes into place only when every file is complete.
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace roz {
+
+class JobContext;
+
+// Writes bytes to path, replacing a file of that name. False, with why, when
+// any byte could not be written (the file_ops fault seam's Write fault
+// included).
+bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why);
+
+// Copies the file from into to, replacing a file of that name. False, with
+// why, when it could not be read or written whole (the fault seam's Copy
+// fault on either path included), or when a picture size is expected and
+// the file is no BMP picture of that size.
+bool copyStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected = QSize());
+
+// Gives the file from a second name to in the staging folder when both lie
+// on one file system (a hard link: the bytes are neither copied nor written
+// again, and letting the old folder go later frees nothing), else copies it
+// as copyStagedFile does, with the same check of the picture size. Only for
+// files of the folder being replaced, whose pictures are never changed in
+// place.
+bool linkStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected = QSize());
+
+// Removes a file, a link or a whole folder; true when nothing is left.
+bool removePath(const QString& path);
+
+// Every file of the temp folder goes (a read-only one too); its sub-folders
+// stay. Shows text as progress first. Nothing for a temp folder of "".
+void eraseTempFiles(const QString& tempFolder, const QString& text, JobContext& context);
+
+}  // namespace roz

@@ -1,0 +1,31 @@
+#pragma once
+// The window side of merging a second frame set into the one shown (plainly
+// or as a shadow) and of connecting one after it: the Bitmap Loader's
+// requests as the load command runs them.
+#include <QString>
+
+#include "framesets/merge_workflow.h"
+
+namespace roz {
+
+class JobContext;
+class WindowView;
+
+// The status text after a merge or connect whose result must be trimmed
+// again before Make DAT.
+inline constexpr char kTrimAgainText[] =
+    "The new frame set is not trimmed --- Trim BMP-Files again before Make DAT";
+
+// Merges the set of otherFolder into the document's set, or connects it
+// after it. The window goes busy with ABORT while both sets are checked and
+// loaded, then busy without ABORT (the hourglass, an empty preview) while
+// the new set is built and swapped in. Success: the main folder is loaded
+// and shown as a load shows it; a result that is not trimmed says so in the
+// status line. A set that does not fit shows "MergeErr" or "ConnectErr"
+// ("BMPOverFlow" first for too many frames); a stop ends in "Not Ready"
+// without a message; any other failure shows its reason in the error state.
+// Then nothing is loaded and the main folder is as it was. Either way the
+// options are unconfirmed and the document's second set is empty.
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
+
+}  // namespace roz

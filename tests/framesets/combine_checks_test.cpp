@@ -1,0 +1,269 @@
+// What guards a merge or connect: sets that do not fit together, too many
+// frames, ABORT while the sets load, a set that cannot be read or loaded,
+// a stop during the work, and a failure at every write. Whatever happens,
+// both folders stay byte for byte as they were.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "combine_fixture.h"
+#include "framesets/merge_workflow.h"
+
+namespace roz {
+
+namespace {
+
+using namespace combine_fixture;
+using frame_set_fixture::Snapshot;
+
+class CombineChecksTest : public CombineTest {
+ public:
+  // Writes both sets anew, the temp folder empty.
+  void WriteSets(const SetSpec& mainSpec, const SetSpec& otherSpec) {
+    QDir(MainPath()).removeRecursively();
+    QDir(OtherPath()).removeRecursively();
+    QDir(folders_.temp).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folders_.temp));
+    main_ = WriteTrimmedSet(MainPath(), mainSpec);
+    other_ = WriteTrimmedSet(OtherPath(), otherSpec);
+    before_ = Snapshot(root_.path());
+  }
+  static SetSpec OtherSpec(SetSpec spec) {
+    spec.model = QStringLiteral("Other");
+    spec.seed = 3;
+    return spec;
+  }
+  // The frame count an Anim.inf states, its records as they are.
+  void RestateFrameCount(const QString& folder, FrameSet set, int frameCount) {
+    set.frameCount = frameCount;
+    ASSERT_TRUE(writeAnimInf(set, 124, folder));
+  }
+  void ExpectUnchanged() { EXPECT_EQ(Snapshot(root_.path()), before_); }
+
+  FrameSet main_, other_;
+  QMap<QString, QByteArray> before_;
+};
+
+TEST_F(CombineChecksTest, SetsThatDoNotFitAreNotLoaded) {
+  struct Case {
+    const char* name;
+    CombineKind kind;
+    std::function<void(SetSpec& main, SetSpec& other)> specs;
+    std::function<void(CombineChecksTest&)> edit;
+    CombineLoadOutcome want;
+  };
+  auto untrim = [](const QString& folder, FrameSet set) {
+    set.trimmed = false;
+    ASSERT_TRUE(writeAnimInf(set, 124, folder));
+  };
+  const Case cases[] = {
+      {"main untrimmed", CombineKind::Merge, nullptr,
+       [&](CombineChecksTest& t) { untrim(t.MainPath(), t.main_); }, CombineLoadOutcome::Mismatch},
+      {"other untrimmed", CombineKind::Merge, nullptr,
+       [&](CombineChecksTest& t) { untrim(t.OtherPath(), t.other_); }, CombineLoadOutcome::Mismatch},
+      {"connect, other untrimmed", CombineKind::Connect, nullptr,
+       [&](CombineChecksTest& t) { untrim(t.OtherPath(), t.other_); }, CombineLoadOutcome::Mismatch},
+      {"one frame more", CombineKind::Merge, [](SetSpec&, SetSpec& o) { o.frames = 3; }, nullptr,
+       CombineLoadOutcome::Mismatch},
+      {"one frame less, shadow", CombineKind::MergeShadow, [](SetSpec&, SetSpec& o) { o.frames = 1; }, nullptr,
+       CombineLoadOutcome::Mismatch},
+      {"night differs", CombineKind::Merge, [](SetSpec&, SetSpec& o) { o.night = true; }, nullptr,
+       CombineLoadOutcome::Mismatch},
+      {"connect, night differs", CombineKind::Connect, [](SetSpec& m, SetSpec&) { m.night = true; }, nullptr,
+       CombineLoadOutcome::Mismatch},
+      {"one record less", CombineKind::Merge, nullptr,
+       [](CombineChecksTest& t) {
+         FrameSet s = t.other_;
+         s.picCount -= 1;
+         ASSERT_TRUE(writeAnimInf(s, 124, t.OtherPath()));
+       },
+       CombineLoadOutcome::Mismatch},
+      {"two targets", CombineKind::Merge, nullptr,
+       [](CombineChecksTest& t) {
+         FrameSet s = t.other_;
+         PictureRecord& p = s.pics[5];
+         p.targetCount = 2;
+         p.targetBoxes << p.targetBoxes[0];
+         p.dayNames << p.dayNames[0];
+         p.alphaNames << p.alphaNames[0];
+         ASSERT_TRUE(writeAnimInf(s, 124, t.OtherPath()));
+       },
+       CombineLoadOutcome::Mismatch},
+      {"no other Anim.inf", CombineKind::Connect, nullptr,
+       [](CombineChecksTest& t) { QFile::remove(QDir(t.OtherPath()).filePath("Anim.inf")); },
+       CombineLoadOutcome::Failed},
+      {"connect, frame counts differ", CombineKind::Connect, [](SetSpec&, SetSpec& o) { o.frames = 1; }, nullptr,
+       CombineLoadOutcome::Loaded},
+      {"views in another order", CombineKind::Merge, [](SetSpec&, SetSpec& o) { o.viewOrder = {2, 3, 0, 1}; },
+       nullptr, CombineLoadOutcome::Loaded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SetSpec mainSpec;
+    SetSpec otherSpec = OtherSpec(mainSpec);
+    if (c.specs) c.specs(mainSpec, otherSpec);
+    WriteSets(mainSpec, otherSpec);
+    if (c.edit) c.edit(*this);
+    before_ = Snapshot(root_.path());
+
+    const CombineSets sets = loadSetsToCombine(c.kind, MainPath(), OtherPath(), 124, context);
+    EXPECT_EQ(sets.outcome, c.want);
+    // A set that does not fit is not loaded at all.
+    if (c.want == CombineLoadOutcome::Mismatch) {
+      EXPECT_TRUE(context.captions.isEmpty());
+    }
+    // An unreadable second set is no mismatch: its reason names the file.
+    if (c.want == CombineLoadOutcome::Failed) {
+      EXPECT_TRUE(sets.failText.startsWith(QStringLiteral("Connecting BMP-Files")));
+      EXPECT_TRUE(sets.failText.contains(QStringLiteral("cannot read the Anim.inf of")));
+    }
+    ExpectUnchanged();
+  }
+}
+
+// Up to 999990 frames together a connect goes on (here ABORT stops it while
+// the other set loads); one more is an overflow, found before anything loads.
+TEST_F(CombineChecksTest, ConnectCountsTheFramesTogether) {
+  for (const auto& [mainFrames, want] :
+       {std::pair{999988, CombineLoadOutcome::Stopped}, std::pair{999989, CombineLoadOutcome::Overflow}}) {
+    SCOPED_TRACE(mainFrames);
+    SetUp();
+    SetSpec spec;
+    spec.frames = 1;
+    SetSpec otherSpec = OtherSpec(spec);
+    otherSpec.frames = 2;
+    WriteSets(spec, otherSpec);
+    RestateFrameCount(MainPath(), main_, mainFrames);
+    before_ = Snapshot(root_.path());
+    context.stop = true;
+    EXPECT_EQ(loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context).outcome, want);
+    ExpectUnchanged();
+  }
+}
+
+// ABORT while either set loads stops the workflow; no file is touched.
+TEST_F(CombineChecksTest, AbortWhileLoadingStops) {
+  for (int stopAt : {3, 40, 70}) {
+    SCOPED_TRACE(stopAt);
+    SetUp();
+    SetSpec spec;
+    WriteSets(spec, OtherSpec(spec));
+    context.onYield = [&](int n) { context.stop = n >= stopAt; };
+    const CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
+    EXPECT_EQ(sets.outcome, CombineLoadOutcome::Stopped);
+    EXPECT_TRUE(sets.failText.isEmpty());
+    ExpectUnchanged();
+  }
+}
+
+// A main set that cannot be read, or a picture of either set that cannot be
+// loaded, is no mismatch: the reason is given.
+TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
+  SetSpec spec;
+  WriteSets(spec, OtherSpec(spec));
+  const QString picture = frameFileName(QStringLiteral("Other"), 1, 2, 3, FrameKind::DA, QStringLiteral("00"));
+  ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(picture), "not a picture"));
+  before_ = Snapshot(root_.path());
+  CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture);
+
+  // A frame of the main set without a record of its own (its record moved
+  // to another view by hand).
+  FrameSet edited = main_;
+  edited.pics[findPictureRecord(edited, 1, 3, 2)].view = 1;
+  ASSERT_TRUE(writeAnimInf(edited, 124, MainPath()));
+  ASSERT_TRUE(WriteTrimmedSetFiles(OtherPath(), OtherSpec(SetSpec{}), nullptr).picCount > 0);
+  before_ = Snapshot(root_.path());
+  sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Tower has no record for frame 1 of zoom 4 view 2");
+  sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+
+  QFile::remove(QDir(MainPath()).filePath("Anim.inf"));
+  before_ = Snapshot(root_.path());
+  sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);
+  EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
+  EXPECT_EQ(sets.failText, "Connecting BMP-Files FAILED --- cannot read the Anim.inf of \"" + MainPath() + "\"");
+  ExpectUnchanged();
+}
+
+// A stop during the work: the temp folder is emptied, the main folder stays.
+TEST_F(CombineChecksTest, AStopDuringTheWorkChangesNothing) {
+  for (CombineKind kind : {CombineKind::Merge, CombineKind::MergeShadow, CombineKind::Connect}) {
+    SCOPED_TRACE(int(kind));
+    SetUp();
+    SetSpec spec;
+    WriteSets(spec, OtherSpec(spec));
+    const CombineSets sets = loadSetsToCombine(kind, MainPath(), OtherPath(), 124, context);
+    ASSERT_EQ(sets.outcome, CombineLoadOutcome::Loaded);
+    const int loaded = context.yields;
+    context.onYield = [&](int n) { context.stop = n >= loaded + 30; };
+    const CombineBuild build = buildCombinedSet(kind, sets, folders_, {}, context);
+    EXPECT_EQ(build.outcome, CombineBuildOutcome::Stopped);
+    EXPECT_EQ(context.caption, combineTextStart(kind) + " ABORTED --- Erasing temporary files");
+    ExpectUnchanged();
+  }
+}
+
+// Every file the work writes, made to fail in turn, and the two steps of the
+// swap: the workflow fails saying why, and both folders are as they were.
+TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
+  struct Case {
+    const char* name;
+    CombineKind kind;
+    bool otherGeometry;
+  };
+  const Case cases[] = {
+      {"merge", CombineKind::Merge, false},
+      {"shadow", CombineKind::MergeShadow, false},
+      {"connect", CombineKind::Connect, false},
+      {"connect on one canvas", CombineKind::Connect, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSpec spec;
+    spec.frames = 1;
+    SetSpec otherSpec = OtherSpec(spec);
+    if (c.otherGeometry) otherSpec.geometry = [](int, int) { return Geometry{12, 8, 8, 4}; };
+    // A run that succeeds gives the names the work writes.
+    SetUp();
+    WriteSets(spec, otherSpec);
+    ASSERT_EQ(Run(c.kind, OtherPath()).outcome, CombineBuildOutcome::Done);
+    const QStringList written = QDir(MainPath()).entryList(QDir::Files, QDir::Name);
+    const QString staging = QDir(folders_.temp).filePath(QStringLiteral("ROZ_MERGE/Tower"));
+
+    struct Fault {
+      FileOp op;
+      QString path;
+      QString why;
+    };
+    QVector<QVector<Fault>> faults;
+    for (const QString& name : written)
+      faults.push_back({{FileOp::Write, QDir(staging).filePath(name),
+                         "cannot write " + name + " (the operation was refused)"}});
+    faults.push_back({{FileOp::Rename, MainPath(), QString()}});
+    faults.push_back({{FileOp::Rename, staging, QString()},
+                      {FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")), QString()}});
+    for (const QVector<Fault>& fault : faults) {
+      SCOPED_TRACE(fault.first().path.toStdString());
+      SetUp();
+      WriteSets(spec, otherSpec);
+      for (const Fault& f : fault) injectFileFault(f.op, f.path);
+      const CombineBuild build = Run(c.kind, OtherPath());
+      EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+      EXPECT_TRUE(build.failText.startsWith(combineTextStart(c.kind) + " FAILED --- " + fault.first().why))
+          << build.failText.toStdString();
+      EXPECT_TRUE(build.failText.endsWith(" --- the frame folder is unchanged")) << build.failText.toStdString();
+      ExpectUnchanged();
+      clearFileFaults();
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace roz
