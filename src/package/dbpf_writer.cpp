@@ -21,6 +21,7 @@
 #endif
 
 #include "formats/qfs.h"
+#include "formats/qfs_parallel.h"
 #include "package/yielding_work.h"
 
 namespace roz {
@@ -57,13 +58,16 @@ bool replaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
+// A large entry is searched on every core: the bytes are those of the
+// one-thread encoder.
 EntryCode qfsCode(const QByteArray& bytes) {
   EntryCode r;
   const qsizetype length = bytes.size();
   if (length > std::numeric_limits<int32_t>::max()) return r;
   QByteArray code = bytes;
   int32_t codeLength = static_cast<int32_t>(length);
-  if (encodeQfs(code, codeLength, static_cast<int32_t>(length))) {
+  if (encodeQfsParallel(code, codeLength, static_cast<int32_t>(length),
+                        std::max(1u, std::thread::hardware_concurrency()))) {
     r.compressed = true;
     r.codeLength = codeLength;
     r.code = std::move(code);
@@ -186,6 +190,53 @@ DbpfHeader packageHeader() {
   return h;
 }
 
+// Writes the package file: assembled under its temporary name, synced, and
+// renamed over any older package.
+DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>& stored, const QVector<DirEntry>& dir,
+                                 const QVector<IndexEntry>& index, const QString& pluginsFolder,
+                                 const QString& datName) {
+  const QString target = pluginsFolder + QLatin1Char('/') + datName;
+  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
+  // A temporary package left by an earlier run that ended half-way.
+  if (QFileInfo::exists(part) && !QFile::remove(part))
+    return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
+
+  QFile out(part);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
+  auto abandon = [&](const QString& text) {
+    out.close();
+    QFile::remove(part);
+    return failure(text);
+  };
+
+  // The magic goes in last: until then the file is no package to the game.
+  QByteArray head = serializeDbpfHeader(h);
+  head[0] = head[1] = head[2] = head[3] = 0;
+  if (out.write(head) != head.size())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  for (const QByteArray& data : stored) {
+    if (out.write(data) != data.size())
+      return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  }
+  const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
+  if (out.write(tail) != tail.size() || !out.flush())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  syncToDisk(out);
+  out.close();
+  if (out.error() != QFileDevice::NoError)
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+
+  QString why;
+  if (!replaceFile(part, target, why)) {
+    QFile::remove(part);
+    return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
+  }
+  return {DbpfWriteStatus::Written, QString()};
+}
+
 }  // namespace
 
 void startCompression(PackageEntry& entry) {
@@ -304,46 +355,11 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
   if (next + h.IndexSize > kMaxPosition)
     return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
 
-  const QString target = pluginsFolder + QLatin1Char('/') + datName;
-  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
-  // A temporary package left by an earlier run that ended half-way.
-  if (QFileInfo::exists(part) && !QFile::remove(part))
-    return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
-
-  QFile out(part);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
-  auto abandon = [&](const QString& text) {
-    out.close();
-    QFile::remove(part);
-    return failure(text);
-  };
-
-  // The magic goes in last: until then the file is no package to the game.
-  QByteArray head = serializeDbpfHeader(h);
-  head[0] = head[1] = head[2] = head[3] = 0;
-  if (out.write(head) != head.size())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  for (const QByteArray& data : stored) {
-    if (out.write(data) != data.size())
-      return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  }
-  const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
-  if (out.write(tail) != tail.size() || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  syncToDisk(out);
-  out.close();
-  if (out.error() != QFileDevice::NoError)
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-
-  QString why;
-  if (!replaceFile(part, target, why)) {
-    QFile::remove(part);
-    return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
-  }
-  return {DbpfWriteStatus::Written, QString()};
+  // The file is written and pushed to the disk on a thread of its own, so
+  // that the window goes on answering meanwhile.
+  DbpfWriteResult written;
+  runYielding(context, [&] { written = writePackageFile(h, stored, dir, index, pluginsFolder, datName); });
+  return written;
 }
 
 }  // namespace roz
