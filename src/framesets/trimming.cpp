@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <array>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
 #include "core/canvas.h"
@@ -19,6 +16,7 @@
 #include "framesets/folder_swap.h"
 #include "formats/frame_file_name.h"
 #include "platform/file_ops.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -28,6 +26,8 @@ namespace {
 const QString kStagingRoot = QStringLiteral("ROZ_TRIM");
 // Kind letters of the three pictures a frame writes, in the order written.
 constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
+// The file writeAnimInf writes into a folder.
+const QString kAnimInfFileName = QStringLiteral("Anim.inf");
 // Derived names try these target numbers before giving up.
 constexpr int kMaxDerivedTargets = 100;
 
@@ -52,23 +52,15 @@ QString stagingRoot(const WorkFolders& folders) {
 
 QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
-// Flushes what was written into the folder's file system to the disk.
-bool syncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 // The new frame set of staging becomes the frame folder active (see
 // swapInFolder), with the trimming's progress texts and failure texts. On
 // failure oldInPlace is false only when the old folder could not be put back.
-bool swapInFrameFolder(const QString& staging, const QString& active, JobContext& context,
-                       QString* why, bool* oldInPlace) {
+bool swapInFrameFolder(const QString& staging, const QStringList& written, const QString& active,
+                       JobContext& context, QString* why, bool* oldInPlace) {
   *oldInPlace = true;
-  // The new pictures reach the disk before the old ones are let go.
-  if (!syncFolder(staging))
+  // The new pictures reach the disk before the old ones are let go: the
+  // files written and the staging folder, nothing else of the disk.
+  if (!syncFilesAndFolder(written, staging))
     return fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
   const FolderSwap swap = swapInFolder(
@@ -164,6 +156,8 @@ class Trimmer {
   // its own, or blank frames sharing a record): such a frame gets names of
   // its own from its new frame number.
   bool trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText);
+  // Every file written so far, by path.
+  const QStringList& writtenFiles() const { return writtenFiles_; }
 
  private:
   NameUse use(const QString& name, const QImage& picture) const {
@@ -188,6 +182,7 @@ class Trimmer {
   const QString folder_;
   JobContext& context_;
   QHash<QString, QImage> written_;
+  QStringList writtenFiles_;
   Canvas source_, cut_;
 };
 
@@ -216,8 +211,11 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
   QFile file(QDir(folder_).filePath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+  writtenFiles_.push_back(file.fileName());
   const bool written = file.write(bytes) == bytes.size() && file.flush();
   const QString error = file.errorString();
+  // Its bytes go on their way to the disk while the next pictures are cut.
+  if (written) startWriteBack(file);
   file.close();
   if (!written || file.error() != QFileDevice::NoError)
     return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
@@ -333,6 +331,7 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
       ok = false;
     }
   }
+  QStringList written;
   if (ok) {
     // The preview shows nothing while the pictures are cut.
     context.showPicture(QImage());
@@ -346,6 +345,7 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
       }
       context.markZoom(z, WorkMark::None);
     }
+    written = trimmer.writtenFiles();
   }
 
   if (ok) {
@@ -355,9 +355,10 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     trimmed.trimmed = true;
     ok = writeAnimInf(trimmed, trimSize, staging);
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
+    written.push_back(QDir(staging).filePath(kAnimInfFileName));
   }
   bool oldInPlace = true;
-  if (ok) ok = swapInFrameFolder(staging, active, context, &why, &oldInPlace);
+  if (ok) ok = swapInFrameFolder(staging, written, active, context, &why, &oldInPlace);
 
   eraseTempFiles(folders, context);
   removePath(stagingRoot(folders));
