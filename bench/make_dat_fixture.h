@@ -161,27 +161,39 @@ inline QVector<FshPlane> allFshPlanes(const PropSlots& built, bool day, bool nig
   return all;
 }
 
-// The time between the build's yields, watched through the one recording
-// job context (which answers every question with OK).
+// The time between a job's yields, watched through the one recording job
+// context (which answers every question with OK): how long the window's
+// event loop would wait. Also what the status line said when the longest
+// wait began.
 class GapClock {
  public:
   using Clock = std::chrono::steady_clock;
   void watch(test::RecordingJobContext& context) {
+    context_ = &context;
     context.onYield = [this](int) { mark(); };
   }
   void start() {
     last_ = Clock::now();
     longest = 0;
+    lastCaption_.clear();
   }
   void mark() {
     const auto now = Clock::now();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+    if (gap > longest) {
+      longest = gap;
+      longestAfter = lastCaption_;
+    }
     last_ = now;
+    if (context_) lastCaption_ = context_->caption;
   }
   double longest = 0;  // ms
+  QString longestAfter;
 
  private:
+  test::RecordingJobContext* context_ = nullptr;
   Clock::time_point last_;
+  QString lastCaption_;
 };
 
 template <typename F>

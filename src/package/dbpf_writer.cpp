@@ -23,6 +23,7 @@
 #include "formats/qfs.h"
 #include "formats/qfs_parallel.h"
 #include "package/yielding_work.h"
+#include "platform/thread_priority.h"
 
 namespace roz {
 
@@ -58,9 +59,9 @@ bool replaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
-// A large entry is searched on every core: the bytes are those of the
-// one-thread encoder.
-EntryCode qfsCode(const QByteArray& bytes) {
+}  // namespace
+
+EntryCode compressEntry(const QByteArray& bytes) {
   EntryCode r;
   const qsizetype length = bytes.size();
   if (length > std::numeric_limits<int32_t>::max()) return r;
@@ -74,6 +75,8 @@ EntryCode qfsCode(const QByteArray& bytes) {
   }
   return r;
 }
+
+namespace {
 
 // What the compression of one entry gives: the code stream in place of the
 // entry's bytes when it is compressed.
@@ -139,6 +142,7 @@ class EntryPool {
 
  private:
   void work() {
+    lowerThisThreadPriority();
     for (;;) {
       qsizetype i = 0;
       {
@@ -151,7 +155,7 @@ class EntryPool {
       try {
         const PackageEntry& e = entries_[i];
         // An entry compressed ahead is waited for here, on this thread.
-        if (compress_[i]) static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : qfsCode(e.bytes);
+        if (compress_[i]) static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : compressEntry(e.bytes);
       } catch (...) {
         r = EntryResult{};
         r.failure = std::current_exception();
@@ -240,7 +244,10 @@ DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>&
 }  // namespace
 
 void startCompression(PackageEntry& entry) {
-  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] { return qfsCode(bytes); }).share();
+  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] {
+                      lowerThisThreadPriority();
+                      return compressEntry(bytes);
+                    }).share();
 }
 
 void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context) {

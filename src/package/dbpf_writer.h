@@ -31,6 +31,10 @@ struct PackageEntry {
   std::shared_future<EntryCode> earlyCode;
 };
 
+// What QFS makes of an entry's bytes (a large entry searched on every core;
+// the bytes are those of the one-thread encoder).
+EntryCode compressEntry(const QByteArray& bytes);
+
 // Starts the QFS compression of a large entry on a thread of its own as soon
 // as it is made, so that it runs while the build goes on; the package writer
 // takes its result in the entry's turn. The bytes are those the writer's own

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/messages.h"
 #include "core/status.h"
@@ -169,11 +170,50 @@ void PackageBuild::feedPipeline(int32_t k) {
   }
 }
 
+// Once a texture's planes are all packed: those not queued yet are queued,
+// and the texture file is put together and QFS-compressed for the package as
+// soon as they are compressed, while the packing and the other textures go
+// on. The texture stage makes the same file from the same planes and takes
+// this code for it.
+void PackageBuild::finishTextureEarly(int32_t k, bool day) {
+  const PropSlot& slot = slots_[k];
+  const int32_t n = slot.planeCount;
+  QVector<FshPlane> planes;
+  // Whatever is amiss here, the texture stage finds and reports.
+  if (!slotPlanes(slot, day, &planes) || n < 1 || n > kMaxPlanes || planes.size() != n) return;
+  const int key = textureKey(k, day);
+  const int queued = pipeline().queued(key);
+  if (queued > n) return;
+  for (int32_t i = 0; i < queued; ++i) {
+    if (!pipeline_->holds(key, i, planes[i])) return;
+  }
+  for (int32_t i = queued; i < n; ++i) pipeline_->add(key, planes[i]);
+  auto code = std::make_shared<std::promise<EntryCode>>();
+  earlyCodes_[key] = code->get_future().share();
+  pipeline_->whenFileDone(key, n, [code](const QVector<QByteArray>& dxt3) {
+    try {
+      QByteArray bytes;
+      QString why;
+      if (!fshOfDxt3Planes(dxt3, &bytes, &why)) throw std::runtime_error(why.toStdString());
+      code->set_value(compressEntry(bytes));
+    } catch (...) {
+      code->set_exception(std::current_exception());
+    }
+  });
+}
+
+// The entries made so far may wait for codes the pipeline makes: they are
+// made before it goes.
+void PackageBuild::resetPipeline() {
+  waitForCompressions(entries_, context_);
+  earlyCodes_.clear();
+  pipeline_.reset();
+}
+
 void PackageBuild::dropPlanes() {
   // Entries of a build that ended early are never written by another.
-  waitForCompressions(entries_, context_);
+  resetPipeline();
   entries_.clear();
-  pipeline_.reset();
   packer_.releasePlanesAhead();
   for (PropSlot& slot : slots_) {
     for (QVector<QImage>& planes : slot.planes) planes.clear();
@@ -182,7 +222,7 @@ void PackageBuild::dropPlanes() {
 
 StageResult PackageBuild::packAllPlanes(QString* error) {
   chooseSlotsAndScenes();
-  pipeline_.reset();
+  resetPipeline();
   setProgressText(context_, QStringLiteral("Setting BMP-Files in Order --- Erasing temporary files"));
   context_.yield();
   emptyTempFolder(QString());
@@ -224,6 +264,10 @@ StageResult PackageBuild::packAllPlanes(QString* error) {
       if (packer_.packPlanes(k, kind, kPlanesFlush, makeDay_, makeNight_, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
+      // The day texture is complete with its alpha planes, the night one
+      // with its colour planes.
+      if (kind == kKindAlpha && makeDay_) finishTextureEarly(k, true);
+      if (kind == kKindNight && makeNight_) finishTextureEarly(k, false);
     }
   }
   return StageResult::Done;
@@ -269,19 +313,15 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     const int key = textureKey(k, day);
     for (int32_t i = 0; i < std::min<int32_t>(n, pipeline().queued(key)); ++i) {
       if (!pipeline_->holds(key, i, planes[i])) {
-        pipeline_.reset();
+        resetPipeline();
         break;
       }
     }
     for (int32_t i = pipeline().queued(key); i < n; ++i) pipeline_->add(key, planes[i]);
     planes.clear();
 
-    // The texture is laid out with its entries blank; each plane's bytes go
-    // in as they come.
-    const QByteArray blank(kDxt3PlaneBytes, '\0');
-    for (FshEntry& e : layout.entries) e.Data = blank;
-    QByteArray bytes;
-    if (!encodeFsh(layout, &bytes, error)) return StageResult::Failed;
+    // Each plane's bytes are taken as they come.
+    QVector<QByteArray> dxt3(n);
     for (int32_t i = 0; i < n; ++i) {
       setProgressText(context_, QStringLiteral("Making FSH --- DXT3 Compression : ") + scene +
                                     QStringLiteral("   P# = ") + QString::number(i + 1) + QLatin1Char('/') +
@@ -289,24 +329,30 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
                                     QLatin1Char('/') + count);
       context_.yield();
       if (context_.stopRequested()) return StageResult::Stopped;
-      QByteArray plane;
       QString why;
-      if (!pipeline_->take(context_, key, i, &plane, &why)) {
+      if (!pipeline_->take(context_, key, i, &dxt3[i], &why)) {
         // A stop while the plane was compressed ends the texture unfinished.
         if (why.isEmpty()) return StageResult::Stopped;
         return failed(error, why);
       }
-      if (plane.size() != kDxt3PlaneBytes) {
-        return failed(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(plane.size()));
+      if (dxt3[i].size() != kDxt3PlaneBytes) {
+        return failed(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(dxt3[i].size()));
       }
-      std::memcpy(bytes.data() + layout.dir[i].Offset + kFshEntryHeadBytes, plane.constData(), kDxt3PlaneBytes);
     }
 
     setProgressText(context_, QStringLiteral("Making FSH --- Saving FSH"));
     context_.yield();
+    QByteArray bytes;
+    if (!fshOfDxt3Planes(dxt3, &bytes, error)) return StageResult::Failed;
     entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
-    // The texture is compressed for the package while the build goes on.
-    startCompression(entries_.back());
+    // The texture is compressed for the package while the build goes on;
+    // the pipeline may have started on it already.
+    const auto early = earlyCodes_.find(key);
+    if (early != earlyCodes_.end()) {
+      entries_.back().earlyCode = early->second;
+    } else {
+      startCompression(entries_.back());
+    }
   }
   return StageResult::Done;
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <future>
+#include <map>
 #include <memory>
 
 #include "core/canvas.h"
@@ -116,6 +118,8 @@ class PackageBuild {
   void emptyTempFolder(const QString& statusText);
   Dxt3Pipeline& pipeline();
   void feedPipeline(int32_t slot);
+  void finishTextureEarly(int32_t slot, bool day);
+  void resetPipeline();
   void dropPlanes();
 
   const FrameSet& set_;
@@ -131,6 +135,9 @@ class PackageBuild {
   Canvas canvas_{256, 256};
   PlanePacker packer_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
+  // The QFS code of texture files put together by the pipeline as soon as
+  // their planes were compressed, by texture key.
+  std::map<int, std::shared_future<EntryCode>> earlyCodes_;
   QVector<PackageEntry> entries_;
 };
 
