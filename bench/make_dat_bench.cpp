@@ -2,7 +2,8 @@
 // zoom levels 3 to 5, day and night: the whole build into a Plugins folder,
 // beside the ideal build measured in the same run: libsquish compressing the
 // same planes and QFS compressing the same entries (texture files and
-// exemplars), each on one core, the sum divided by the cores. Counters:
+// exemplars), each on one core at the priority of the build's workers, the
+// sum divided by the cores. Counters:
 // make_ms, squish_1core_ms, qfs_1core_ms, ideal_ms (means per iteration),
 // ratio = make / ideal (goal at most 1.3), longest_gap_ms between the build's
 // turns of the event loop (goal under 100), cpu_ratio = the build's CPU time
@@ -103,8 +104,8 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
     makeCpu += processCpuMillis() - cpu0;
     clock.mark();
     state.SetIterationTime(ms / 1000.0);
-    squish += benchfix::millis([&] { alone.oneCore(); });
-    qfs += benchfix::millis([&] {
+    squish += benchfix::workerMillis([&] { alone.oneCore(); });
+    qfs += benchfix::workerMillis([&] {
       for (const QByteArray& e : entries) {
         QByteArray data = e;
         int32_t len = static_cast<int32_t>(data.size());

@@ -14,6 +14,7 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
+#include "framesets/window_relay.h"
 #include "formats/frame_file_name.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
@@ -53,10 +54,11 @@ QString stagingRoot(const WorkFolders& folders) {
 QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 // The new frame set of staging becomes the frame folder active (see
-// swapInFolder), with the trimming's progress texts and failure texts. On
+// swapInFolder), with the trimming's progress texts and failure texts. Runs
+// off the window thread; its progress texts and yields go through relay. On
 // failure oldInPlace is false only when the old folder could not be put back.
 bool swapInFrameFolder(const QString& staging, const QStringList& written, const QString& active,
-                       JobContext& context, QString* why, bool* oldInPlace) {
+                       JobContext& context, WindowRelay& relay, QString* why, bool* oldInPlace) {
   *oldInPlace = true;
   // The new pictures reach the disk before the old ones are let go: the
   // files written and the staging folder, nothing else of the disk.
@@ -66,12 +68,16 @@ bool swapInFrameFolder(const QString& staging, const QStringList& written, const
   const FolderSwap swap = swapInFolder(
       staging, active, false,
       [&] {
-        setProgressText(context, QLatin1String(kTrimEraseOldText));
-        context.yield();
+        relay.onWindowThread([&] {
+          setProgressText(context, QLatin1String(kTrimEraseOldText));
+          context.yield();
+        });
       },
       [&] {
-        setProgressText(context, QLatin1String(kTrimCopyText));
-        context.yield();
+        relay.onWindowThread([&] {
+          setProgressText(context, QLatin1String(kTrimCopyText));
+          context.yield();
+        });
       });
   *oldInPlace = swap.oldInPlace;
   switch (swap.failedStep) {
@@ -358,7 +364,13 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     written.push_back(QDir(staging).filePath(kAnimInfFileName));
   }
   bool oldInPlace = true;
-  if (ok) ok = swapInFrameFolder(staging, written, active, context, &why, &oldInPlace);
+  if (ok) {
+    // Syncing thousands of pictures and swapping and removing folders of
+    // them may take the disk seconds; the window goes on answering.
+    runOffWindowThread(context, [&](WindowRelay& relay) {
+      ok = swapInFrameFolder(staging, written, active, context, relay, &why, &oldInPlace);
+    });
+  }
 
   eraseTempFiles(folders, context);
   removePath(stagingRoot(folders));

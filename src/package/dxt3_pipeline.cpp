@@ -187,7 +187,9 @@ void Dxt3Pipeline::work() {
       std::unique_lock<std::mutex> lock(m_);
       queued_.wait(lock, [&] { return stop_ || !todo_.empty() || !readyFinishes_.empty(); });
       if (stop_) return;
-      if (!readyFinishes_.empty()) {
+      // Planes go first, so the textures are made as early as they can be;
+      // a ready file is finished when no plane waits.
+      if (todo_.empty()) {
         const auto biggest = std::max_element(
             readyFinishes_.begin(), readyFinishes_.end(),
             [](const ReadyFinish& a, const ReadyFinish& b) { return a.planes.size() < b.planes.size(); });

@@ -46,8 +46,8 @@ class Dxt3Pipeline {
 
   // Once the first `count` planes of the file are all compressed, runs
   // finish with their bytes, in plane order, on one of the pipeline's
-  // threads, ahead of the planes still queued (the file with the most planes
-  // first when several are ready). Never runs when one of them fails or the
+  // threads as soon as no plane waits (the file with the most planes first
+  // when several are ready). Never runs when one of them fails or the
   // pipeline stops first. One finish per file.
   void whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish);
 
