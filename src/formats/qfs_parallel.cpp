@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,12 +51,13 @@ struct Stretch {
   }
 };
 
-void parseStretch(const uint8_t* in, int32_t inLen, Stretch& s) {
-  HashChains chains(in, inLen);
+void parseStretch(const uint8_t* in, int32_t inLen, HashChains& chains, Stretch& s) {
+  chains.restart();
   ParseState state;
   state.pos = s.start;
   const int32_t stopAt = int32_t(std::min<int64_t>(int64_t(s.end) + kMeetWindow, inLen));
   s.clean.assign(size_t(stopAt - s.start + 63) / 64, 0);
+  s.copies.reserve(size_t(stopAt - s.start) / 16);
   qfs::parse(
       in, inLen, chains, state, stopAt,
       [&](const Copy& c) {
@@ -148,10 +150,13 @@ bool encodeQfsParallel(QByteArray& data, int32_t& outLen, int32_t inLen, unsigne
     stretches[size_t(i)].end = int32_t(std::min<int64_t>(int64_t(i + 1) * stretchLength, inLen));
   }
   std::atomic<size_t> next{0};
+  // Each thread keeps its chain arrays from stretch to stretch.
   const auto work = [&] {
+    std::unique_ptr<HashChains> chains;
     for (size_t i = next++; i < stretches.size(); i = next++) {
       try {
-        parseStretch(in, inLen, stretches[i]);
+        if (!chains) chains = std::make_unique<HashChains>(in, inLen);
+        parseStretch(in, inLen, *chains, stretches[i]);
       } catch (...) {
         stretches[i].failure = std::current_exception();
       }

@@ -98,6 +98,9 @@ class HashChains {
   void seek(int32_t p) {
     if (p >= segEnd_) build(p & ~(kSegment - 1));
   }
+  // Lets the next seek go to any position (a parse that starts elsewhere
+  // reuses the arrays).
+  void restart() { segEnd_ = 0; }
   const int32_t* sorted() const { return sorted_.get(); }
   int32_t rank(int32_t p) const { return rank_[p - lo_]; }
   int32_t bucketStart(int32_t p) const {

@@ -18,6 +18,7 @@
 #include "package/dxt3_pipeline.h"
 #include "package/exemplar_encode.h"
 #include "package/fsh.h"
+#include "package/yielding_work.h"
 
 namespace roz {
 
@@ -188,25 +189,47 @@ void PackageBuild::finishTextureEarly(int32_t k, bool day) {
     if (!pipeline_->holds(key, i, planes[i])) return;
   }
   for (int32_t i = queued; i < n; ++i) pipeline_->add(key, planes[i]);
+  auto bytes = std::make_shared<std::promise<QByteArray>>();
   auto code = std::make_shared<std::promise<EntryCode>>();
-  earlyCodes_[key] = code->get_future().share();
-  pipeline_->whenFileDone(key, n, [code](const QVector<QByteArray>& dxt3) {
+  earlyTextures_[key] = EarlyTexture{bytes->get_future().share(), code->get_future().share()};
+  pipeline_->whenFileDone(key, n, [bytes, code](const QVector<QByteArray>& dxt3) {
     try {
-      QByteArray bytes;
+      QByteArray file;
       QString why;
-      if (!fshOfDxt3Planes(dxt3, &bytes, &why)) throw std::runtime_error(why.toStdString());
-      code->set_value(compressEntry(bytes));
+      if (!fshOfDxt3Planes(dxt3, &file, &why)) throw std::runtime_error(why.toStdString());
+      bytes->set_value(file);
+      code->set_value(compressEntry(file));
     } catch (...) {
+      // Whichever was not given yet fails: the texture stage then makes the
+      // file itself, and a code that failed fails the package's writing.
+      try {
+        bytes->set_exception(std::current_exception());
+      } catch (const std::future_error&) {
+      }
       code->set_exception(std::current_exception());
     }
   });
+}
+
+// Waits, yielding, for the file the pipeline put together; false when it
+// could not.
+bool PackageBuild::takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes) {
+  waitYielding(
+      context_, [&] { return early.bytes.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+      [&](std::chrono::milliseconds timeout) { early.bytes.wait_for(timeout); });
+  try {
+    *bytes = early.bytes.get();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 // The entries made so far may wait for codes the pipeline makes: they are
 // made before it goes.
 void PackageBuild::resetPipeline() {
   waitForCompressions(entries_, context_);
-  earlyCodes_.clear();
+  earlyTextures_.clear();
   pipeline_.reset();
 }
 
@@ -342,15 +365,16 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
 
     setProgressText(context_, QStringLiteral("Making FSH --- Saving FSH"));
     context_.yield();
+    // The pipeline puts the file together from these very planes as soon as
+    // they are done, and compresses it for the package; a texture it did not
+    // take on is put together here and compressed while the build goes on.
+    const auto early = earlyTextures_.find(key);
     QByteArray bytes;
-    if (!fshOfDxt3Planes(dxt3, &bytes, error)) return StageResult::Failed;
-    entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
-    // The texture is compressed for the package while the build goes on;
-    // the pipeline may have started on it already.
-    const auto early = earlyCodes_.find(key);
-    if (early != earlyCodes_.end()) {
-      entries_.back().earlyCode = early->second;
+    if (early != earlyTextures_.end() && takeEarlyTexture(early->second, &bytes)) {
+      entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, early->second.code});
     } else {
+      if (!fshOfDxt3Planes(dxt3, &bytes, error)) return StageResult::Failed;
+      entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
       startCompression(entries_.back());
     }
   }

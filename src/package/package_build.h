@@ -119,6 +119,8 @@ class PackageBuild {
   Dxt3Pipeline& pipeline();
   void feedPipeline(int32_t slot);
   void finishTextureEarly(int32_t slot, bool day);
+  struct EarlyTexture;
+  bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes);
   void resetPipeline();
   void dropPlanes();
 
@@ -135,9 +137,13 @@ class PackageBuild {
   Canvas canvas_{256, 256};
   PlanePacker packer_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
-  // The QFS code of texture files put together by the pipeline as soon as
+  // Texture files put together and QFS-compressed by the pipeline as soon as
   // their planes were compressed, by texture key.
-  std::map<int, std::shared_future<EntryCode>> earlyCodes_;
+  struct EarlyTexture {
+    std::shared_future<QByteArray> bytes;
+    std::shared_future<EntryCode> code;
+  };
+  std::map<int, EarlyTexture> earlyTextures_;
   QVector<PackageEntry> entries_;
 };
 
