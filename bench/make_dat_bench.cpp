@@ -9,8 +9,11 @@
 // turns of the event loop (goal under 100), cpu_ratio = the build's CPU time
 // over the ideal's. Before it measures, it checks that the encoder that
 // searches on all cores gives every entry of the build the one-thread
-// encoder's bytes. Prints one summary line of each figure.
+// encoder's bytes. Prints one summary line of each figure; the make_dat line
+// also gives the peak memory of the whole benchmark process so far (the set,
+// the planes and entries kept for the baseline included).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <QTemporaryDir>
@@ -66,6 +69,14 @@ void checkSameStreams(const QVector<QByteArray>& entries) {
     const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
     if (oneOk != manyOk || oneLen != manyLen || one != many) qFatal("entry %d: the parallel QFS stream differs", int(i));
   }
+  std::printf("SUMMARY qfs_parallel_sameness entries=%d identical\n", int(entries.size()));
+}
+
+// The most memory the process has held so far, in MiB.
+double peakMemoryMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
 }
 
 void BM_MakeDatFourSubProps(benchmark::State& state) {
@@ -128,8 +139,9 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   state.counters["ratio"] = make / ideal;
   state.counters["cpu_ratio"] = makeCpu / (squish + qfs);
   state.counters["longest_gap_ms"] = gap;
-  std::printf("SUMMARY make_dat ratio=%.3f goal<=1.30 %s make_ms=%.0f ideal_ms=%.0f cpu_ratio=%.3f\n", make / ideal,
-              make / ideal <= 1.3 ? "MET" : "NOT-MET", make / runs, ideal / runs, makeCpu / (squish + qfs));
+  std::printf("SUMMARY make_dat ratio=%.3f goal<=1.30 %s make_ms=%.0f ideal_ms=%.0f cpu_ratio=%.3f peak_mib=%.0f\n",
+              make / ideal, make / ideal <= 1.3 ? "MET" : "NOT-MET", make / runs, ideal / runs,
+              makeCpu / (squish + qfs), peakMemoryMiB());
   std::printf("SUMMARY window_gap_make_dat longest_ms=%.1f goal<100 %s after=\"%s\"\n", gap,
               gap < 100 ? "MET" : "NOT-MET", qPrintable(gapAfter));
   std::fflush(stdout);
