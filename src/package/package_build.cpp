@@ -18,7 +18,6 @@
 #include "package/dxt3_pipeline.h"
 #include "package/exemplar_encode.h"
 #include "package/fsh.h"
-#include "package/yielding_work.h"
 
 namespace roz {
 
@@ -211,16 +210,16 @@ void PackageBuild::finishTextureEarly(int32_t k, bool day) {
   });
 }
 
-// Waits, yielding, for the file the pipeline put together; false when it
-// could not.
-bool PackageBuild::takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes) {
-  waitYielding(
-      context_, [&] { return early.bytes.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-      [&](std::chrono::milliseconds timeout) { early.bytes.wait_for(timeout); });
+// The file the pipeline put together, when it is there already: true with
+// its bytes. False, with *usable false, when the pipeline could not make it.
+bool PackageBuild::takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable) {
+  *usable = true;
+  if (early.bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
   try {
     *bytes = early.bytes.get();
     return true;
   } catch (...) {
+    *usable = false;
     return false;
   }
 }
@@ -368,13 +367,18 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     // The pipeline puts the file together from these very planes as soon as
     // they are done, and compresses it for the package; a texture it did not
     // take on is put together here and compressed while the build goes on.
+    // When the pipeline has not got to it yet, the same file is put together
+    // here from the same planes.
     const auto early = earlyTextures_.find(key);
+    bool usable = early != earlyTextures_.end();
     QByteArray bytes;
-    if (early != earlyTextures_.end() && takeEarlyTexture(early->second, &bytes)) {
-      entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, early->second.code});
-    } else {
+    if (!usable || !takeEarlyTexture(early->second, &bytes, &usable)) {
       if (!fshOfDxt3Planes(dxt3, &bytes, error)) return StageResult::Failed;
-      entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
+    }
+    entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
+    if (usable) {
+      entries_.back().earlyCode = early->second.code;
+    } else {
       startCompression(entries_.back());
     }
   }

@@ -120,7 +120,7 @@ class PackageBuild {
   void feedPipeline(int32_t slot);
   void finishTextureEarly(int32_t slot, bool day);
   struct EarlyTexture;
-  bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes);
+  bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable);
   void resetPipeline();
   void dropPlanes();
 
