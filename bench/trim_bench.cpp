@@ -155,9 +155,11 @@ BENCHMARK(BM_CopyFrameSetFiles)->Unit(benchmark::kMillisecond);
 
 // The trimming and the file traffic alone, taken turn about in one run, so
 // that both meet the same load of the machine and disk: ratio = trimming /
-// reading and writing the files (goal at most 1.5, steady: the fastest and
-// slowest single turn are shown), and the longest time between the
-// trimming's turns of the event loop.
+// reading and writing the files (as BM_CopyFrameSetFiles does, each turn
+// over the files of the turn before, as the trimming replaces the folder's
+// pictures; goal at most 1.5, steady: the fastest and slowest single turn
+// are shown), and the longest time between the trimming's turns of the
+// event loop.
 void BM_TrimOverCopy(benchmark::State& state) {
   TrimSet& set = Set();
   if (!set.ok) {
@@ -165,6 +167,16 @@ void BM_TrimOverCopy(benchmark::State& state) {
     return;
   }
   QTemporaryDir out;
+  const auto copyFiles = [&] {
+    for (const QString& path : set.files) {
+      QFile in(path);
+      if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read failed");
+      const QByteArray data = in.readAll();
+      QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
+      if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) state.SkipWithError("write failed");
+    }
+  };
+  copyFiles();  // every measured turn writes over the files of the turn before
   double trim = 0, copy = 0, low = 1e9, high = 0, gap = 0;
   QString gapAfter;
   for (auto _ : state) {
@@ -184,17 +196,7 @@ void BM_TrimOverCopy(benchmark::State& state) {
       gap = clock.longest;
       gapAfter = clock.longestAfter;
     }
-    QDir(out.path()).removeRecursively();
-    QDir().mkpath(out.path());
-    const double c = benchfix::millis([&] {
-      for (const QString& path : set.files) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read failed");
-        const QByteArray data = in.readAll();
-        QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
-        if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) state.SkipWithError("write failed");
-      }
-    });
+    const double c = benchfix::millis([&] { copyFiles(); });
     trim += t;
     copy += c;
     low = std::min(low, t / c);
