@@ -143,6 +143,11 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
   return false;
 }
 
+void Dxt3Pipeline::dropQueuedPlanes() {
+  std::lock_guard<std::mutex> lock(m_);
+  todo_.clear();
+}
+
 void Dxt3Pipeline::whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish) {
   {
     std::lock_guard<std::mutex> lock(m_);

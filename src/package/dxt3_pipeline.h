@@ -44,6 +44,11 @@ class Dxt3Pipeline {
   // Whether plane index of the file was queued with these very pictures.
   bool holds(int file, int index, const FshPlane& plane) const;
 
+  // Drops the planes not started yet: they are never compressed, and a file
+  // waiting for one of them is never finished. Planes in progress and files
+  // ready to finish go on.
+  void dropQueuedPlanes();
+
   // Once the first `count` planes of the file are all compressed, runs
   // finish with their bytes, in plane order, on one of the pipeline's
   // threads as soon as no plane waits (the file with the most planes first

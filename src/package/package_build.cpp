@@ -227,6 +227,9 @@ bool PackageBuild::takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes
 // The entries made so far may wait for codes the pipeline makes: they are
 // made before it goes.
 void PackageBuild::resetPipeline() {
+  // Their planes are all done; the planes still queued are not needed for
+  // them, and a build that stops need not wait for them.
+  if (pipeline_) pipeline_->dropQueuedPlanes();
   waitForCompressions(entries_, context_);
   earlyTextures_.clear();
   pipeline_.reset();

@@ -1,6 +1,7 @@
 // The DXT3 pipeline: planes taken in turn give compressDxt3's bytes, and a
 // file's finish runs once, with every plane's bytes in order, as soon as its
-// planes are done, whether it was asked for before or after they were.
+// planes are done, whether it was asked for before or after they were, and
+// whatever planes of other files were dropped from the queue.
 #include "package/dxt3_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,20 @@ TEST(Dxt3PipelineFinish, RunsOnceWithThePlanesInOrderWhenAskedBeforeOrAfter) {
     EXPECT_EQ(planes, taken.mid(0, 4));
     EXPECT_EQ(runs, 1);
   }
+}
+
+TEST(Dxt3PipelineFinish, AFileWhosePlanesAreDoneFinishesAfterTheQueueIsDropped) {
+  Dxt3Pipeline pipeline(kExmDxtFlags);
+  test::RecordingJobContext context;
+  for (int i = 0; i < 3; ++i) pipeline.add(1, plane(i));
+  QVector<QByteArray> taken(3);
+  QString why;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(pipeline.take(context, 1, i, &taken[i], &why));
+  for (int i = 0; i < 40; ++i) pipeline.add(2, plane(i));
+  pipeline.dropQueuedPlanes();
+  std::promise<QVector<QByteArray>> finished;
+  pipeline.whenFileDone(1, 3, [&](const QVector<QByteArray>& planes) { finished.set_value(planes); });
+  EXPECT_EQ(finished.get_future().get(), taken);
 }
 
 TEST(Dxt3PipelineFinish, AFailedPlaneNeverFinishesItsFile) {
