@@ -8,11 +8,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "make_dat_fixture.h"
+
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/intake.h"
-#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -122,6 +125,62 @@ void BM_PlainWriteOfTheOutput(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * e.outputBytes);
 }
 BENCHMARK(BM_PlainWriteOfTheOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The intake and the plain writes of its output, taken turn about in one
+// run, so that both meet the same load of the machine: ratio = intake /
+// plain writes (goal at most 1.5), with the fastest and slowest single turn
+// and the longest time between the intake's turns of the event loop.
+void BM_IntakeOverPlainWrite(benchmark::State& state) {
+  Export& e = TheExport();
+  if (!CollectOutput(e)) {
+    state.SkipWithError("intake failed");
+    return;
+  }
+  const QString folder = e.dir.filePath(QStringLiteral("plain"));
+  double intake = 0, plain = 0, low = 1e9, high = 0, gap = 0;
+  QString gapAfter;
+  for (auto _ : state) {
+    QDir(e.frameFolder).removeRecursively();
+    IntakeOptions options;
+    options.random = [] { return 0.5; };
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    benchfix::GapClock clock;
+    clock.watch(context);
+    WorkFolders folders;
+    folders.temp = e.temp;
+    folders.roz = e.roz;
+    clock.start();
+    const double in = benchfix::millis([&] {
+      if (takeInExport(folders, 124, context, options).end != IntakeEnd::Taken) state.SkipWithError("intake failed");
+    });
+    clock.mark();
+    if (clock.longest > gap) {
+      gap = clock.longest;
+      gapAfter = clock.longestAfter;
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const double out = benchfix::millis([&] {
+      for (const auto& [name, bytes] : e.output) {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("write failed");
+      }
+    });
+    intake += in;
+    plain += out;
+    low = std::min(low, in / out);
+    high = std::max(high, in / out);
+  }
+  state.counters["ratio"] = intake / plain;
+  state.counters["longest_gap_ms"] = gap;
+  std::printf("SUMMARY intake ratio=%.3f goal<=1.50 %s intake_ms=%.0f plain_write_ms=%.0f turns=%.2f-%.2f "
+              "longest_gap_ms=%.1f after=\"%s\"\n",
+              intake / plain, intake / plain <= 1.5 ? "MET" : "NOT-MET", intake / double(state.iterations()),
+              plain / double(state.iterations()), low, high, gap, qPrintable(gapAfter));
+  std::fflush(stdout);
+}
+BENCHMARK(BM_IntakeOverPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

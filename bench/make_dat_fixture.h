@@ -22,6 +22,7 @@
 #include "package/package_build.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "platform/thread_priority.h"
 
 namespace roz {
 
@@ -130,15 +131,16 @@ struct SquishAlone {
       }
     }
   }
+  // On as many threads as there are cores, at the build's workers' priority.
   void allCores() {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     auto run = [&] {
+      lowerThisThreadPriority();
       for (size_t i = next++; i < texels.size(); i = next++) plane(i);
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < cores; ++t) pool.emplace_back(run);
-    run();
+    for (int t = 0; t < cores; ++t) pool.emplace_back(run);
     for (std::thread& t : pool) t.join();
   }
   void oneCore() {
@@ -161,27 +163,39 @@ inline QVector<FshPlane> allFshPlanes(const PropSlots& built, bool day, bool nig
   return all;
 }
 
-// The time between the build's yields, watched through the one recording
-// job context (which answers every question with OK).
+// The time between a job's yields, watched through the one recording job
+// context (which answers every question with OK): how long the window's
+// event loop would wait. Also what the status line said when the longest
+// wait began.
 class GapClock {
  public:
   using Clock = std::chrono::steady_clock;
   void watch(test::RecordingJobContext& context) {
+    context_ = &context;
     context.onYield = [this](int) { mark(); };
   }
   void start() {
     last_ = Clock::now();
     longest = 0;
+    lastCaption_.clear();
   }
   void mark() {
     const auto now = Clock::now();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last_).count());
+    const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+    if (gap > longest) {
+      longest = gap;
+      longestAfter = lastCaption_;
+    }
     last_ = now;
+    if (context_) lastCaption_ = context_->caption;
   }
   double longest = 0;  // ms
+  QString longestAfter;
 
  private:
+  test::RecordingJobContext* context_ = nullptr;
   Clock::time_point last_;
+  QString lastCaption_;
 };
 
 template <typename F>
@@ -189,6 +203,20 @@ double millis(F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// millis of f run on a thread of the build's workers' priority: a baseline
+// of work the build does on its workers gets the same share of a machine
+// that other programs use too.
+template <typename F>
+double workerMillis(F&& f) {
+  double ms = 0;
+  std::thread worker([&] {
+    lowerThisThreadPriority();
+    ms = millis(f);
+  });
+  worker.join();
+  return ms;
 }
 
 }  // namespace benchfix

@@ -2,12 +2,14 @@
 // kinds, DXT3 of the 256 day planes and the FSH entry made,
 // beside libsquish alone compressing the same 256 planes in the same run.
 // Counters: stage_ms and squish_ms (means per iteration; libsquish spread
-// over all cores as the stage spreads it), ratio = their quotient (goal at
+// over all cores as the stage spreads it, at its workers' priority), ratio = their quotient (goal at
 // most 1.25), packing_ms (the plane stage's share of stage_ms), libsquish on
 // one core and the ratio to it, longest_gap_ms between event-loop turns.
+// Prints one summary line.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "make_dat_fixture.h"
 #include "package/package_build.h"
@@ -65,6 +67,11 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   state.counters["ratio"] = stage / squish;
   state.counters["longest_gap_ms"] = gap;
   state.SetItemsProcessed(state.iterations() * 256);
+  std::printf("SUMMARY texture_stage ratio=%.3f goal<=1.25 %s stage_ms=%.0f squish_all_cores_ms=%.0f packing_ms=%.0f "
+              "longest_gap_ms=%.1f\n",
+              stage / squish, stage / squish <= 1.25 ? "MET" : "NOT-MET", stage / runs, squish / runs, packing / runs,
+              gap);
+  std::fflush(stdout);
 }
 BENCHMARK(BM_TextureStage256Planes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 

@@ -7,13 +7,16 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "make_dat_fixture.h"
+
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
 #include "framesets/anim_inf_file.h"
 #include "../tests/support/recording_job_context.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
-#include "../tests/support/recording_job_context.h"
 
 namespace roz {
 
@@ -143,6 +146,65 @@ void BM_CopyFrameSetFiles(benchmark::State& state) {
   state.counters["pictures"] = set.files.size();
 }
 BENCHMARK(BM_CopyFrameSetFiles)->Unit(benchmark::kMillisecond);
+
+// The trimming and the file traffic alone, taken turn about in one run, so
+// that both meet the same load of the machine and disk: ratio = trimming /
+// reading and writing the files (as BM_CopyFrameSetFiles does, each turn
+// over the files of the turn before, as the trimming replaces the folder's
+// pictures; goal at most 1.5, steady: the fastest and slowest single turn
+// are shown), and the longest time between the trimming's turns of the
+// event loop.
+void BM_TrimOverCopy(benchmark::State& state) {
+  TrimSet& set = Set();
+  if (!set.ok) {
+    state.SkipWithError("the frame set did not load");
+    return;
+  }
+  QTemporaryDir out;
+  const auto copyFiles = [&] {
+    for (const QString& path : set.files) {
+      QFile in(path);
+      if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read failed");
+      const QByteArray data = in.readAll();
+      QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
+      if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) state.SkipWithError("write failed");
+    }
+  };
+  copyFiles();  // every measured turn writes over the files of the turn before
+  double trim = 0, copy = 0, low = 1e9, high = 0, gap = 0;
+  QString gapAfter;
+  for (auto _ : state) {
+    set.Use();
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    context.answer = [](Message, const QString&) { return Answer::Yes; };
+    benchfix::GapClock clock;
+    clock.watch(context);
+    clock.start();
+    const double t = benchfix::millis([&] {
+      if (trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
+        state.SkipWithError("trimming failed");
+    });
+    clock.mark();
+    if (clock.longest > gap) {
+      gap = clock.longest;
+      gapAfter = clock.longestAfter;
+    }
+    const double c = benchfix::millis([&] { copyFiles(); });
+    trim += t;
+    copy += c;
+    low = std::min(low, t / c);
+    high = std::max(high, t / c);
+  }
+  state.counters["ratio"] = trim / copy;
+  state.counters["longest_gap_ms"] = gap;
+  std::printf("SUMMARY trimming ratio=%.3f goal<=1.50 %s trim_ms=%.0f copy_ms=%.0f turns=%.2f-%.2f "
+              "longest_gap_ms=%.1f after=\"%s\"\n",
+              trim / copy, trim / copy <= 1.5 && high <= 1.5 ? "MET" : "NOT-MET", trim / double(state.iterations()),
+              copy / double(state.iterations()), low, high, gap, qPrintable(gapAfter));
+  std::fflush(stdout);
+}
+BENCHMARK(BM_TrimOverCopy)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

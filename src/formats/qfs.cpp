@@ -1,5 +1,7 @@
 #include "formats/qfs.h"
 
+#include "formats/qfs_parser.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -9,48 +11,10 @@ namespace roz {
 
 namespace {
 
-// Inputs below this length are never worth a code stream; above the maximum
-// the three size bytes of the header cannot hold the length.
-constexpr int32_t kMinInput = 14;
-constexpr int32_t kMaxInput = 0xFFFFFF;
-
-constexpr int32_t kMaxFirstDistance = 65536;  // the head candidate may lie this far back
-constexpr int32_t kMaxCopy = 1028;            // longest copy one code can carry
-constexpr int32_t kNiceLength = 258;          // a match this long ends the search
-constexpr int32_t kLongChainBudget = 4096;
-constexpr int32_t kShortChainBudget = 1024;   // once the previous match is good
-constexpr int32_t kGoodLength = 32;
+using qfs::kMaxCopy;
+using qfs::kMaxInput;
+using qfs::kMinInput;
 constexpr int32_t kMaxLiteralRun = 112;
-
-inline uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline uint64_t load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Number of equal leading bytes of a and b, at most max; both ranges must be
-// readable for max bytes.
-inline int32_t commonLength(const uint8_t* a, const uint8_t* b, int32_t max) {
-  int32_t n = 0;
-  while (n + 8 <= max) {
-    const uint64_t x = load64(a + n) ^ load64(b + n);
-    if (x != 0) {
-      if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-        return n + (__builtin_ctzll(x) >> 3);
-      else
-        return n + (__builtin_clzll(x) >> 3);
-    }
-    n += 8;
-  }
-  while (n < max && a[n] == b[n]) ++n;
-  return n;
-}
 
 // The longest stream the encoder can write for an input of inLen bytes. Every
 // copy code is at least one byte shorter than the bytes it copies, which pays
@@ -139,87 +103,9 @@ bool emitQfsCode(const uint8_t* inBuf, uint8_t* outBuf, QfsState& state, int32_t
   return true;
 }
 
-namespace {
+namespace qfs {
 
-// The chains of earlier positions with the same hash, kept as runs of a sorted
-// array instead of linked through a table indexed by position: walking a
-// chain then reads consecutive memory, and the bytes of its candidates can be
-// fetched side by side instead of one link after the other. The candidates
-// and their order are exactly those of the head/prev tables (every position
-// up to inLen - 3 is entered, in order), so the matches found are the same.
-//
-// The arrays cover the positions of one 65,536-byte segment and the segment
-// before it, which holds every candidate a position of the segment may use.
-class HashChains {
- public:
-  HashChains(const uint8_t* in, int32_t inLen)
-      : in_(in),
-        last_(inLen - 3),
-        sorted_(new int32_t[span(inLen)]),
-        rank_(new int32_t[span(inLen)]),
-        hash_(new uint16_t[span(inLen)]),
-        bucketEnd_(new int32_t[65536]) {}
-
-  // The candidates of position p (p <= inLen - 3), nearest first, are
-  // sorted()[k] for k from rank(p) - 1 down to bucketStart(p).
-  void seek(int32_t p) {
-    if (p >= segEnd_) build(p & ~(kSegment - 1));
-  }
-  const int32_t* sorted() const { return sorted_.get(); }
-  int32_t rank(int32_t p) const { return rank_[p - lo_]; }
-  int32_t bucketStart(int32_t p) const {
-    const uint16_t h = hash_[p - lo_];
-    return h == 0 ? 0 : bucketEnd_[h - 1];
-  }
-
- private:
-  static constexpr int32_t kSegment = 65536;
-  static size_t span(int32_t inLen) { return size_t(std::min(inLen, 2 * kSegment)); }
-
-  void build(int32_t segStart) {
-    lo_ = std::max(0, segStart - kSegment);
-    const int32_t hi = std::min(segStart + kSegment - 1, last_);  // inclusive
-    segEnd_ = segStart + kSegment;
-    const int32_t n = hi - lo_ + 1;
-    int32_t* const end = bucketEnd_.get();
-    std::memset(end, 0, 65536 * sizeof(int32_t));
-    uint16_t* const hs = hash_.get();
-    const uint8_t* b = in_ + lo_;
-    for (int32_t k = 0; k < n; ++k) {
-      // The hash after three updates: the low 4 bits of the first byte, the
-      // second shifted by 6, the third.
-      const uint16_t h = uint16_t(((b[k] & 0x0F) << 12) ^ (b[k + 1] << 6) ^ b[k + 2]);
-      hs[k] = h;
-      ++end[h];
-    }
-    int32_t sum = 0;
-    for (int32_t h = 0; h < 65536; ++h) {
-      const int32_t c = end[h];
-      end[h] = sum;  // start for now; the scatter below moves it to the end
-      sum += c;
-    }
-    int32_t* const sorted = sorted_.get();
-    int32_t* const rank = rank_.get();
-    for (int32_t k = 0; k < n; ++k) {
-      const int32_t r = end[hs[k]]++;
-      sorted[r] = lo_ + k;
-      rank[k] = r;
-    }
-  }
-
-  const uint8_t* in_;
-  int32_t last_;
-  int32_t lo_ = 0;
-  int32_t segEnd_ = 0;
-  std::unique_ptr<int32_t[]> sorted_;
-  std::unique_ptr<int32_t[]> rank_;
-  std::unique_ptr<uint16_t[]> hash_;
-  std::unique_ptr<int32_t[]> bucketEnd_;
-};
-
-}  // namespace
-
-bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen) {
+bool writeCodeStream(QByteArray& data, int32_t& outLen, int32_t inLen, const ChooseCopies& chooseCopies) {
   if (inLen < kMinInput || inLen > kMaxInput || inLen > data.size()) return false;
   // Every code must end below the capacity, so a capacity below 2 leaves room
   // for not even the lone end code.
@@ -239,103 +125,24 @@ bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen) {
   state.litStart = 0;
 
   const uint8_t* in = reinterpret_cast<const uint8_t*>(data.constData());
-  HashChains chains(in, inLen);
-  const int32_t* const sorted = chains.sorted();
-
-  int32_t p = 0;
-  int32_t lookahead = inLen;
-  int32_t matchLen = 2;
-  int32_t matchStart = 0;
-  while (lookahead >= 1) {
-    const int32_t prevLen = matchLen;
-    const int32_t prevMatch = matchStart;
-    matchLen = 2;
-    int32_t cand = -1;
-    int32_t rank = 0;
-    int32_t bucketStart = 0;
-    if (lookahead >= 3) {
-      chains.seek(p);
-      rank = chains.rank(p);
-      bucketStart = chains.bucketStart(p);
-      if (rank > bucketStart) cand = sorted[rank - 1];
-    }
-
-    if (cand != -1 && p - cand <= kMaxFirstDistance && prevLen < kNiceLength) {
-      if (prevLen >= lookahead) {
-        // The previous match already reaches the end of the input.
-        matchLen = lookahead;
-      } else {
-        int32_t best = prevLen;
-        const int32_t budget = prevLen > kGoodLength ? kShortChainBudget : kLongChainBudget;
-        const int32_t nice = std::min(kNiceLength, lookahead);
-        const int32_t longest = std::min(lookahead, kMaxCopy);
-        // Further candidates may lie 65,535 bytes back: the table slot of the
-        // one 65,536 back has just been taken by p itself.
-        const int32_t limit = p > kMaxFirstDistance ? p - (kMaxFirstDistance - 1) : 0;
-        const uint8_t* scan = in + p;
-        const uint16_t scanStart = load16(scan);
-        uint16_t scanEnd = load16(scan + best - 1);
-        // A candidate of the chain: the third byte is equal when the first two
-        // are (it is the rest of the hash); bytes best-1 and best decide first
-        // whether it can win. True when the search is over.
-        const auto consider = [&](int32_t c) {
-          const uint8_t* m = in + c;
-          if (load16(m + best - 1) != scanEnd || load16(m) != scanStart) return false;
-          const int32_t len = 3 + commonLength(m + 3, scan + 3, longest - 3);
-          if (len < best) return false;
-          matchStart = c;
-          best = len;
-          if (p + len >= inLen || len >= nice) return true;
-          scanEnd = load16(scan + best - 1);
-          return false;
-        };
-        if (p != kMaxFirstDistance) {
-          // The head candidate is taken whatever its distance; the limit
-          // holds for those after it.
-          if (!consider(cand)) {
-            const int32_t stop = std::max(bucketStart, rank - budget);
-            for (int32_t k = rank - 2; k >= stop; --k) {
-              const int32_t c = sorted[k];
-              if (c < limit || consider(c)) break;
-            }
-          }
-        } else {
-          // At position 65,536 the table slot of position 0 has just been
-          // taken by p, whose link is the head candidate: a chain that
-          // reaches 0 goes on from the head candidate again until the
-          // budget is spent.
-          int32_t k = rank - 1;
-          for (int32_t left = budget; left > 0; --left) {
-            const int32_t c = sorted[k];
-            if (consider(c)) break;
-            k = (c == 0) ? rank - 1 : k - 1;
-            if (k < bucketStart) break;
-          }
-        }
-        matchLen = best;
-      }
-      // A three-byte copy must fit the two-byte code and a four-byte copy the
-      // three-byte code; otherwise they would cost more than the literals.
-      const int32_t d = p - matchStart;
-      if (!((d <= 1024 || matchLen > 3) && (d <= 16384 || matchLen > 4))) matchLen = 2;
-    }
-
-    if (prevLen >= 3 && matchLen <= prevLen) {
-      if (!emitQfsCode(in, outBuf.get(), state, prevMatch, p - 1, prevLen)) return false;
-      // The positions inside the copy stay in the chains but are not searched.
-      lookahead -= prevLen - 1;
-      p += prevLen - 1;
-      matchLen = 2;
-    } else {
-      ++p;
-      --lookahead;
-    }
-  }
+  const bool written = chooseCopies(
+      in, [&](const Copy& c) { return emitQfsCode(in, outBuf.get(), state, c.source, c.target, c.length); });
+  if (!written) return false;
 
   if (!emitQfsCode(in, outBuf.get(), state, 0, inLen, 0)) return false;
   outLen = state.outPos;
   data = QByteArray(reinterpret_cast<const char*>(outBuf.get()), state.outPos);
   return true;
+}
+
+}  // namespace qfs
+
+bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen) {
+  return qfs::writeCodeStream(data, outLen, inLen, [inLen](const uint8_t* in, const qfs::WriteCopy& write) {
+    qfs::HashChains chains(in, inLen);
+    qfs::ParseState at;
+    return qfs::parse(in, inLen, chains, at, inLen, write, [](int32_t) { return true; });
+  });
 }
 
 bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "framesets/window_relay.h"
 #include "platform/file_ops.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -35,13 +35,13 @@ bool fail(QString* why, const QString& text) {
   return false;
 }
 
-// Flushes what was written into the folder's file system to the disk.
-bool syncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
+// Pushes the files of the staging folder and its entries to the disk: only
+// what the job wrote, never the whole disk with other programs' data.
+bool syncStagedFolder(const QString& folder) {
+  QStringList files;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) files << dir.filePath(name);
+  return syncFilesAndFolder(files, folder);
 }
 
 }  // namespace
@@ -106,21 +106,33 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
 bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
                        JobContext& context, QString* why, bool* oldInPlace) {
   *oldInPlace = true;
-  // The new pictures reach the disk before the old ones are let go.
-  if (!syncFolder(staging))
-    return fail(why, QStringLiteral("cannot write the new pictures to disk"));
+  // Syncing thousands of pictures and swapping and removing folders of them
+  // may take the disk seconds: that runs off the window thread, which goes on
+  // answering; the progress texts are still shown there, in their order.
+  bool synced = false;
+  FolderSwap swap;
+  runOffWindowThread(context, [&](WindowRelay& relay) {
+    // The new pictures reach the disk before the old ones are let go.
+    synced = syncStagedFolder(staging);
+    if (!synced) return;
+    swap = swapInFolder(
+        staging, active, false,
+        [&] {
+          relay.onWindowThread([&] {
+            setProgressText(context, texts.eraseOld);
+            context.yield();
+          });
+        },
+        [&] {
+          relay.onWindowThread([&] {
+            setProgressText(context, texts.copy);
+            context.yield();
+          });
+        });
+  });
+  if (!synced) return fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
   const QString native = QDir::toNativeSeparators(active);
-  const FolderSwap swap = swapInFolder(
-      staging, active, false,
-      [&] {
-        setProgressText(context, texts.eraseOld);
-        context.yield();
-      },
-      [&] {
-        setProgressText(context, texts.copy);
-        context.yield();
-      });
   *oldInPlace = swap.oldInPlace;
   switch (swap.failedStep) {
     case SwapStep::None:

@@ -9,6 +9,7 @@
 #include "core/job_context.h"
 #include "formats/bmp.h"
 #include "platform/file_ops.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -44,6 +45,9 @@ bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why)
     return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), file.errorString()));
   const bool written = file.write(bytes) == bytes.size() && file.flush();
   const QString error = file.errorString();
+  // Its bytes go on their way to the disk while the next files are made, so
+  // that the sync before the swap finds them mostly written.
+  if (written) startWriteBack(file);
   file.close();
   if (!written || file.error() != QFileDevice::NoError)
     return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), error));

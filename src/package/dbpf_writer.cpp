@@ -21,7 +21,9 @@
 #endif
 
 #include "formats/qfs.h"
+#include "formats/qfs_parallel.h"
 #include "package/yielding_work.h"
+#include "platform/thread_priority.h"
 
 namespace roz {
 
@@ -57,38 +59,44 @@ bool replaceFile(const QString& source, const QString& target, QString& why) {
   return !ec;
 }
 
-EntryCode qfsCode(const QByteArray& bytes) {
-  EntryCode r;
-  const qsizetype length = bytes.size();
-  if (length > std::numeric_limits<int32_t>::max()) return r;
-  QByteArray code = bytes;
-  int32_t codeLength = static_cast<int32_t>(length);
-  if (encodeQfs(code, codeLength, static_cast<int32_t>(length))) {
-    r.compressed = true;
-    r.codeLength = codeLength;
-    r.code = std::move(code);
-  }
-  return r;
-}
-
 // What the compression of one entry gives: the code stream in place of the
 // entry's bytes when it is compressed.
 struct EntryResult : EntryCode {
   std::exception_ptr failure;  // thrown by the work; thrown again when taken
 };
 
-// QFS-compresses the entries of a package on a bounded pool of threads,
-// handing them out in index order, while the caller walks the entries in
-// order and takes each result as it comes to it. encodeQfs depends on
+// QFS-compresses the large entries of a package that were not compressed
+// ahead on a bounded pool of threads, handing them out in index order, while
+// the caller walks the entries in order and takes each result as it comes to
+// it (waiting for an entry compressed ahead, compressing a small one itself). encodeQfs depends on
 // nothing but its input, so the bytes are those of a run on one thread.
 class EntryPool {
  public:
   EntryPool(const QVector<PackageEntry>& entries, const QVector<bool>& compress, unsigned threads,
             JobContext& context)
       : entries_(entries), compress_(compress), context_(context),
-        results_(static_cast<size_t>(entries.size())), done_(static_cast<size_t>(entries.size()), false) {
-    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(entries.size())));
-    for (unsigned t = 0; t < n && !entries.isEmpty(); ++t) pool_.emplace_back([this] { work(); });
+        results_(static_cast<size_t>(entries.size())), done_(static_cast<size_t>(entries.size()), false),
+        pooled_(static_cast<size_t>(entries.size()), false) {
+    // Entries compressed ahead are waited for, and small ones compressed, in
+    // their turn on the caller's thread; the pool takes the large rest.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      if (compress[i] && !entries[i].earlyCode.valid() && entries[i].bytes.size() > kSmallEntryBytes) {
+        pooled_[static_cast<size_t>(i)] = true;
+        queue_.push_back(i);
+      }
+    }
+    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(queue_.size())));
+    // One thread is started here and starts the others: while the build's
+    // workers keep the memory busy, starting a thread can take the system
+    // tens of milliseconds, which the window thread should not wait for.
+    if (!queue_.empty()) {
+      starter_ = std::thread([this, n] {
+        std::vector<std::thread> others;
+        for (unsigned t = 1; t < n; ++t) others.emplace_back([this] { work(); });
+        work();
+        for (std::thread& t : others) t.join();
+      });
+    }
   }
   // Stops and waits for the entries in progress, yielding meanwhile.
   ~EntryPool() {
@@ -103,7 +111,7 @@ class EntryPool {
           std::unique_lock<std::mutex> lock(m_);
           changed_.wait_for(lock, timeout, [this] { return running_ == 0; });
         });
-    for (std::thread& t : pool_) t.join();
+    if (starter_.joinable()) starter_.join();
   }
   EntryPool(const EntryPool&) = delete;
   EntryPool& operator=(const EntryPool&) = delete;
@@ -117,6 +125,7 @@ class EntryPool {
   // Waits, yielding, until entry i is done, and hands its result over.
   EntryResult take(qsizetype i) {
     const size_t at = static_cast<size_t>(i);
+    if (!pooled_[at]) return compressHere(i);
     waitYielding(
         context_,
         [&] {
@@ -134,20 +143,40 @@ class EntryPool {
   }
 
  private:
+  // Entries of at most this many bytes take the caller a millisecond or two.
+  static constexpr qsizetype kSmallEntryBytes = 16 * 1024;
+
+  EntryResult compressHere(qsizetype i) {
+    const PackageEntry& e = entries_[i];
+    EntryResult r;
+    if (!compress_[i]) return r;
+    if (e.earlyCode.valid()) {
+      waitYielding(
+          context_, [&] { return e.earlyCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+          [&](std::chrono::milliseconds timeout) { e.earlyCode.wait_for(timeout); });
+    }
+    try {
+      static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : compressEntry(e.bytes);
+    } catch (...) {
+      r = EntryResult{};
+      r.failure = std::current_exception();
+    }
+    return r;
+  }
+
   void work() {
+    lowerThisThreadPriority();
     for (;;) {
       qsizetype i = 0;
       {
         std::lock_guard<std::mutex> lock(m_);
-        if (stop_ || next_ >= entries_.size()) return;
-        i = next_++;
+        if (stop_ || next_ >= static_cast<qsizetype>(queue_.size())) return;
+        i = queue_[static_cast<size_t>(next_++)];
         ++running_;
       }
       EntryResult r;
       try {
-        const PackageEntry& e = entries_[i];
-        // An entry compressed ahead is waited for here, on this thread.
-        if (compress_[i]) static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : qfsCode(e.bytes);
+        static_cast<EntryCode&>(r) = compressEntry(entries_[i].bytes);
       } catch (...) {
         r = EntryResult{};
         r.failure = std::current_exception();
@@ -169,10 +198,12 @@ class EntryPool {
   std::condition_variable changed_;  // an entry was done
   std::vector<EntryResult> results_;
   std::vector<char> done_;
-  qsizetype next_ = 0;
+  std::vector<char> pooled_;           // compressed by the pool
+  std::vector<qsizetype> queue_;       // the pool's entries, in order
+  qsizetype next_ = 0;                 // the next of queue_ to start
   int running_ = 0;
   bool stop_ = false;
-  std::vector<std::thread> pool_;
+  std::thread starter_;
 };
 
 DbpfHeader packageHeader() {
@@ -186,10 +217,75 @@ DbpfHeader packageHeader() {
   return h;
 }
 
+// Writes the package file: assembled under its temporary name, synced, and
+// renamed over any older package.
+DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>& stored, const QVector<DirEntry>& dir,
+                                 const QVector<IndexEntry>& index, const QString& pluginsFolder,
+                                 const QString& datName) {
+  const QString target = pluginsFolder + QLatin1Char('/') + datName;
+  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
+  // A temporary package left by an earlier run that ended half-way.
+  if (QFileInfo::exists(part) && !QFile::remove(part))
+    return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
+
+  QFile out(part);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
+  auto abandon = [&](const QString& text) {
+    out.close();
+    QFile::remove(part);
+    return failure(text);
+  };
+
+  // The magic goes in last: until then the file is no package to the game.
+  QByteArray head = serializeDbpfHeader(h);
+  head[0] = head[1] = head[2] = head[3] = 0;
+  if (out.write(head) != head.size())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  for (const QByteArray& data : stored) {
+    if (out.write(data) != data.size())
+      return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  }
+  const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
+  if (out.write(tail) != tail.size() || !out.flush())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  syncToDisk(out);
+  out.close();
+  if (out.error() != QFileDevice::NoError)
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+
+  QString why;
+  if (!replaceFile(part, target, why)) {
+    QFile::remove(part);
+    return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
+  }
+  return {DbpfWriteStatus::Written, QString()};
+}
+
 }  // namespace
 
+EntryCode compressEntry(const QByteArray& bytes) {
+  EntryCode r;
+  const qsizetype length = bytes.size();
+  if (length > std::numeric_limits<int32_t>::max()) return r;
+  QByteArray code = bytes;
+  int32_t codeLength = static_cast<int32_t>(length);
+  if (encodeQfsParallel(code, codeLength, static_cast<int32_t>(length),
+                        std::max(1u, std::thread::hardware_concurrency()))) {
+    r.compressed = true;
+    r.codeLength = codeLength;
+    r.code = std::move(code);
+  }
+  return r;
+}
+
 void startCompression(PackageEntry& entry) {
-  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] { return qfsCode(bytes); }).share();
+  entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] {
+                      lowerThisThreadPriority();
+                      return compressEntry(bytes);
+                    }).share();
 }
 
 void waitForCompressions(const QVector<PackageEntry>& entries, JobContext& context) {
@@ -304,46 +400,11 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
   if (next + h.IndexSize > kMaxPosition)
     return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
 
-  const QString target = pluginsFolder + QLatin1Char('/') + datName;
-  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
-  // A temporary package left by an earlier run that ended half-way.
-  if (QFileInfo::exists(part) && !QFile::remove(part))
-    return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
-
-  QFile out(part);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
-  auto abandon = [&](const QString& text) {
-    out.close();
-    QFile::remove(part);
-    return failure(text);
-  };
-
-  // The magic goes in last: until then the file is no package to the game.
-  QByteArray head = serializeDbpfHeader(h);
-  head[0] = head[1] = head[2] = head[3] = 0;
-  if (out.write(head) != head.size())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  for (const QByteArray& data : stored) {
-    if (out.write(data) != data.size())
-      return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  }
-  const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
-  if (out.write(tail) != tail.size() || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  syncToDisk(out);
-  out.close();
-  if (out.error() != QFileDevice::NoError)
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-
-  QString why;
-  if (!replaceFile(part, target, why)) {
-    QFile::remove(part);
-    return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
-  }
-  return {DbpfWriteStatus::Written, QString()};
+  // The file is written and pushed to the disk on a thread of its own, so
+  // that the window goes on answering meanwhile.
+  DbpfWriteResult written;
+  runYielding(context, [&] { written = writePackageFile(h, stored, dir, index, pluginsFolder, datName); });
+  return written;
 }
 
 }  // namespace roz

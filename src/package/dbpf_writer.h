@@ -31,6 +31,10 @@ struct PackageEntry {
   std::shared_future<EntryCode> earlyCode;
 };
 
+// What QFS makes of an entry's bytes (a large entry searched on every core;
+// the bytes are those of the one-thread encoder).
+EntryCode compressEntry(const QByteArray& bytes);
+
 // Starts the QFS compression of a large entry on a thread of its own as soon
 // as it is made, so that it runs while the build goes on; the package writer
 // takes its result in the entry's turn. The bytes are those the writer's own
@@ -62,12 +66,14 @@ struct DbpfWriteResult {
 // Regroups, compresses and writes the entries as the package datName (a
 // plain file name) in pluginsFolder. Shows "Making DAT --- DBPF Compression :
 // i/n" and yields once per entry, stopping there when a stop was requested,
-// and yields once more after "Making DAT --- Writing DBPF". The entries are
-// compressed on a pool of threads (threads 0: one per core) from the start of
-// the pass; the caller takes entry i's result in its turn (yielding while it
-// waits). A stop skips the entries not yet started and waits for those in
+// and yields once more after "Making DAT --- Writing DBPF". The large
+// entries not compressed ahead are compressed on a pool of threads (threads
+// 0: one per core) from the start of the pass; the caller takes entry i's
+// result in its turn (yielding while it waits for it, or for the code of an
+// entry compressed ahead; compressing a small one itself). A stop skips the entries not yet started and waits for those in
 // progress. The package is assembled under dbpfPartName(datName) beside it
-// and renamed over any older package only when complete; it gets its "DBPF"
+// (written and synced on a thread of its own while the caller yields) and
+// renamed over any older package only when complete; it gets its "DBPF"
 // magic last, so the game never loads a half-written file. A failure or a
 // stop leaves an older package as it was. The package's bytes do not depend
 // on the number of threads.

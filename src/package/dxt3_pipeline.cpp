@@ -9,6 +9,7 @@
 #include "package/dxt3.h"
 #include "package/exm_options.h"
 #include "package/yielding_work.h"
+#include "platform/thread_priority.h"
 
 namespace roz {
 
@@ -75,6 +76,8 @@ Dxt3Pipeline::~Dxt3Pipeline() {
     std::lock_guard<std::mutex> lock(m_);
     stop_ = true;
     todo_.clear();
+    finishes_.clear();
+    readyFinishes_.clear();
   }
   queued_.notify_all();
   for (std::thread& t : pool_) t.join();
@@ -132,8 +135,7 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
       });
   std::lock_guard<std::mutex> lock(m_);
   if (item->state == ItemState::Done) {
-    *out = std::move(item->bytes);
-    item->bytes = QByteArray();
+    *out = item->bytes;  // shared: a finish of the file may still read them
     item->plane = FshPlane{};  // its pictures are no longer needed here
     return true;
   }
@@ -141,20 +143,74 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
   return false;
 }
 
+void Dxt3Pipeline::dropQueuedPlanes() {
+  std::lock_guard<std::mutex> lock(m_);
+  todo_.clear();
+}
+
+void Dxt3Pipeline::whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish) {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    finishes_[file] = Finish{count, std::move(finish)};
+    readyFinish(file);
+  }
+  queued_.notify_one();
+}
+
+void Dxt3Pipeline::readyFinish(int file) {
+  const auto f = finishes_.find(file);
+  if (f == finishes_.end()) return;
+  const std::deque<Item>& items = files_[file];
+  const int count = f->second.count;
+  if (static_cast<int>(items.size()) < count) return;
+  QVector<QByteArray> planes;
+  planes.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const Item& item = items[static_cast<size_t>(i)];
+    // A failed plane never lets its file finish.
+    if (item.state == ItemState::Failed) {
+      finishes_.erase(f);
+      return;
+    }
+    if (item.state != ItemState::Done) return;
+    planes.push_back(item.bytes);
+  }
+  readyFinishes_.push_back({std::move(planes), std::move(f->second.run)});
+  finishes_.erase(f);
+}
+
 void Dxt3Pipeline::work() {
+  lowerThisThreadPriority();
   const SquishParams params = translateDxtFlags(flags_);
   std::vector<uint8_t> texels;
   for (;;) {
     Item* item = nullptr;
     int index = 0;
+    int itemFile = 0;
+    ReadyFinish finish;
     {
       std::unique_lock<std::mutex> lock(m_);
-      queued_.wait(lock, [&] { return stop_ || !todo_.empty(); });
+      queued_.wait(lock, [&] { return stop_ || !todo_.empty() || !readyFinishes_.empty(); });
       if (stop_) return;
-      const auto [file, at] = todo_.front();
-      todo_.pop_front();
-      item = &files_[file][static_cast<size_t>(at)];
-      index = at;
+      // Planes go first, so the textures are made as early as they can be;
+      // a ready file is finished when no plane waits.
+      if (todo_.empty()) {
+        const auto biggest = std::max_element(
+            readyFinishes_.begin(), readyFinishes_.end(),
+            [](const ReadyFinish& a, const ReadyFinish& b) { return a.planes.size() < b.planes.size(); });
+        finish = std::move(*biggest);
+        readyFinishes_.erase(biggest);
+      } else {
+        const auto [file, at] = todo_.front();
+        todo_.pop_front();
+        item = &files_[file][static_cast<size_t>(at)];
+        index = at;
+        itemFile = file;
+      }
+    }
+    if (finish.run) {
+      finish.run(finish.planes);
+      continue;
     }
     // The item's pictures and bytes are this thread's alone until its state
     // is set.
@@ -184,8 +240,10 @@ void Dxt3Pipeline::work() {
       item->bytes = std::move(bytes);
       item->error = why;
       item->state = ok ? ItemState::Done : ItemState::Failed;
+      readyFinish(itemFile);
     }
     ready_.notify_all();
+    queued_.notify_one();
   }
 }
 

@@ -25,4 +25,17 @@ bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray
   return encodeFsh(fsh, out, error);
 }
 
+bool fshOfDxt3Planes(const QVector<QByteArray>& dxt3Planes, QByteArray* out, QString* error) {
+  FshFile fsh;
+  if (!layOutFsh(&fsh, static_cast<int32_t>(dxt3Planes.size()), error)) return false;
+  for (qsizetype i = 0; i < dxt3Planes.size(); ++i) {
+    if (dxt3Planes[i].size() != kDxt3PlaneBytes) {
+      if (error) *error = QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(dxt3Planes[i].size());
+      return false;
+    }
+    fsh.entries[i].Data = dxt3Planes[i];
+  }
+  return encodeFsh(fsh, out, error);
+}
+
 }  // namespace roz

@@ -22,4 +22,8 @@ struct FshPlane {
 bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
                   QString* error = nullptr);
 
+// The texture file of already compressed planes: each holds the 65,536 DXT3
+// bytes of one plane, in plane order.
+bool fshOfDxt3Planes(const QVector<QByteArray>& dxt3Planes, QByteArray* out, QString* error = nullptr);
+
 }  // namespace roz

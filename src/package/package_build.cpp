@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/messages.h"
 #include "core/status.h"
@@ -191,11 +192,75 @@ void PackageBuild::feedPipeline(int32_t k) {
   }
 }
 
+// Once a texture's planes are all packed: those not queued yet are queued,
+// and the texture file is put together and QFS-compressed for the package as
+// soon as they are compressed, while the packing and the other textures go
+// on. The texture stage makes the same file from the same planes and takes
+// this code for it.
+void PackageBuild::finishTextureEarly(int32_t k, bool day) {
+  const PropSlot& slot = slots_[k];
+  const int32_t n = slot.planeCount;
+  QVector<FshPlane> planes;
+  // Whatever is amiss here, the texture stage finds and reports.
+  if (!slotPlanes(slot, day, &planes) || n < 1 || n > kMaxPlanes || planes.size() != n) return;
+  const int key = textureKey(k, day);
+  const int queued = pipeline().queued(key);
+  if (queued > n) return;
+  for (int32_t i = 0; i < queued; ++i) {
+    if (!pipeline_->holds(key, i, planes[i])) return;
+  }
+  for (int32_t i = queued; i < n; ++i) pipeline_->add(key, planes[i]);
+  auto bytes = std::make_shared<std::promise<QByteArray>>();
+  auto code = std::make_shared<std::promise<EntryCode>>();
+  earlyTextures_[key] = EarlyTexture{bytes->get_future().share(), code->get_future().share()};
+  pipeline_->whenFileDone(key, n, [bytes, code](const QVector<QByteArray>& dxt3) {
+    try {
+      QByteArray file;
+      QString why;
+      if (!fshOfDxt3Planes(dxt3, &file, &why)) throw std::runtime_error(why.toStdString());
+      bytes->set_value(file);
+      code->set_value(compressEntry(file));
+    } catch (...) {
+      // Whichever was not given yet fails: the texture stage then makes the
+      // file itself, and a code that failed fails the package's writing.
+      try {
+        bytes->set_exception(std::current_exception());
+      } catch (const std::future_error&) {
+      }
+      code->set_exception(std::current_exception());
+    }
+  });
+}
+
+// The file the pipeline put together, when it is there already: true with
+// its bytes. False, with *usable false, when the pipeline could not make it.
+bool PackageBuild::takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable) {
+  *usable = true;
+  if (early.bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  try {
+    *bytes = early.bytes.get();
+    return true;
+  } catch (...) {
+    *usable = false;
+    return false;
+  }
+}
+
+// The entries made so far may wait for codes the pipeline makes: they are
+// made before it goes.
+void PackageBuild::resetPipeline() {
+  // Their planes are all done; the planes still queued are not needed for
+  // them, and a build that stops need not wait for them.
+  if (pipeline_) pipeline_->dropQueuedPlanes();
+  waitForCompressions(entries_, context_);
+  earlyTextures_.clear();
+  pipeline_.reset();
+}
+
 void PackageBuild::dropPlanes() {
   // Entries of a build that ended early are never written by another.
-  waitForCompressions(entries_, context_);
+  resetPipeline();
   entries_.clear();
-  pipeline_.reset();
   packer_.releasePlanesAhead();
   for (PropSlot& slot : slots_) {
     for (QVector<QImage>& planes : slot.planes) planes.clear();
@@ -204,7 +269,7 @@ void PackageBuild::dropPlanes() {
 
 StageResult PackageBuild::packAllPlanes(QString* error) {
   chooseSlotsAndScenes();
-  pipeline_.reset();
+  resetPipeline();
   setProgressText(context_, QStringLiteral("Setting BMP-Files in Order --- Erasing temporary files"));
   context_.yield();
   emptyTempFolder(QString());
@@ -246,6 +311,10 @@ StageResult PackageBuild::packAllPlanes(QString* error) {
       if (packer_.packPlanes(k, kind, kPlanesFlush, makeDay_, makeNight_, error) != PlaneResult::Done) {
         return StageResult::Failed;
       }
+      // The day texture is complete with its alpha planes, the night one
+      // with its colour planes.
+      if (kind == kKindAlpha && makeDay_) finishTextureEarly(k, true);
+      if (kind == kKindNight && makeNight_) finishTextureEarly(k, false);
     }
   }
   return StageResult::Done;
@@ -291,19 +360,15 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     const int key = textureKey(k, day);
     for (int32_t i = 0; i < std::min<int32_t>(n, pipeline().queued(key)); ++i) {
       if (!pipeline_->holds(key, i, planes[i])) {
-        pipeline_.reset();
+        resetPipeline();
         break;
       }
     }
     for (int32_t i = pipeline().queued(key); i < n; ++i) pipeline_->add(key, planes[i]);
     planes.clear();
 
-    // The texture is laid out with its entries blank; each plane's bytes go
-    // in as they come.
-    const QByteArray blank(kDxt3PlaneBytes, '\0');
-    for (FshEntry& e : layout.entries) e.Data = blank;
-    QByteArray bytes;
-    if (!encodeFsh(layout, &bytes, error)) return StageResult::Failed;
+    // Each plane's bytes are taken as they come.
+    QVector<QByteArray> dxt3(n);
     for (int32_t i = 0; i < n; ++i) {
       setProgressText(context_, QStringLiteral("Making FSH --- DXT3 Compression : ") + scene +
                                     QStringLiteral("   P# = ") + QString::number(i + 1) + QLatin1Char('/') +
@@ -311,24 +376,36 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
                                     QLatin1Char('/') + count);
       context_.yield();
       if (context_.stopRequested()) return StageResult::Stopped;
-      QByteArray plane;
       QString why;
-      if (!pipeline_->take(context_, key, i, &plane, &why)) {
+      if (!pipeline_->take(context_, key, i, &dxt3[i], &why)) {
         // A stop while the plane was compressed ends the texture unfinished.
         if (why.isEmpty()) return StageResult::Stopped;
         return failed(error, why);
       }
-      if (plane.size() != kDxt3PlaneBytes) {
-        return failed(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(plane.size()));
+      if (dxt3[i].size() != kDxt3PlaneBytes) {
+        return failed(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(dxt3[i].size()));
       }
-      std::memcpy(bytes.data() + layout.dir[i].Offset + kFshEntryHeadBytes, plane.constData(), kDxt3PlaneBytes);
     }
 
     setProgressText(context_, QStringLiteral("Making FSH --- Saving FSH"));
     context_.yield();
+    // The pipeline puts the file together from these very planes as soon as
+    // they are done, and compresses it for the package; a texture it did not
+    // take on is put together here and compressed while the build goes on.
+    // When the pipeline has not got to it yet, the same file is put together
+    // here from the same planes.
+    const auto early = earlyTextures_.find(key);
+    bool usable = early != earlyTextures_.end();
+    QByteArray bytes;
+    if (!usable || !takeEarlyTexture(early->second, &bytes, &usable)) {
+      if (!fshOfDxt3Planes(dxt3, &bytes, error)) return StageResult::Failed;
+    }
     entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
-    // The texture is compressed for the package while the build goes on.
-    startCompression(entries_.back());
+    if (usable) {
+      entries_.back().earlyCode = early->second.code;
+    } else {
+      startCompression(entries_.back());
+    }
   }
   return StageResult::Done;
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <future>
+#include <map>
 #include <memory>
 
 #include "core/canvas.h"
@@ -116,6 +118,10 @@ class PackageBuild {
   void emptyTempFolder(const QString& statusText);
   Dxt3Pipeline& pipeline();
   void feedPipeline(int32_t slot);
+  void finishTextureEarly(int32_t slot, bool day);
+  struct EarlyTexture;
+  bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable);
+  void resetPipeline();
   void dropPlanes();
 
   const FrameSet& set_;
@@ -131,6 +137,13 @@ class PackageBuild {
   Canvas canvas_{256, 256};
   PlanePacker packer_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
+  // Texture files put together and QFS-compressed by the pipeline as soon as
+  // their planes were compressed, by texture key.
+  struct EarlyTexture {
+    std::shared_future<QByteArray> bytes;
+    std::shared_future<EntryCode> code;
+  };
+  std::map<int, EarlyTexture> earlyTextures_;
   QVector<PackageEntry> entries_;
 };
 

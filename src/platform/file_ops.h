@@ -41,9 +41,10 @@ bool makeFolder(const QString& path, QString* error);
 // Fault injection for tests: the next operation of this kind that involves
 // the path (as source or target) fails as if the system had refused it. Tests
 // run as root, where file modes don't make an operation fail.
-enum class FileOp { Read, Copy, Rename, Delete, MakeFolder, Write };
+enum class FileOp { Read, Copy, Rename, Delete, MakeFolder, Write, Sync };
 void injectFileFault(FileOp op, const QString& path);
-// For the other file operations of this layer (writeFileAtomically): true,
+// For the other file operations of this layer (writeFileAtomically,
+// syncFilesAndFolder): true,
 // and the fault used up, when a fault waits for this operation on the path.
 bool takeFileFault(FileOp op, const QString& path);
 // Also switches the link fallback below off again.

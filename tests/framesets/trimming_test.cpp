@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <tuple>
 
 #include "frame_set_fixture.h"
@@ -81,6 +82,26 @@ TEST_F(TrimJobTest, AFailureSaysWhyAndChangesNothing) {
   EXPECT_TRUE(result.pics.isEmpty());
   EXPECT_TRUE(set_ == set);
   EXPECT_EQ(Snapshot(FramePath()), disk);
+}
+
+// The trimming pushes only its own files and their folder to the disk; a
+// file or the folder that cannot be synced fails it before the swap.
+TEST_F(TrimJobTest, ANewFileOrTheFolderNotSyncedChangesNothing) {
+  const FrameSet set = LoadedSet();
+  const QString staging = trimStagingFolder(set, folders_);
+  for (const QString& path : {QDir(staging).filePath(QStringLiteral("Anim.inf")), staging}) {
+    SCOPED_TRACE(path.toStdString());
+    const auto disk = Snapshot(FramePath());
+    injectFileFault(FileOp::Sync, path);
+    const TrimResult result = trimAndSave(set, 124, folders_, context);
+    clearFileFaults();
+
+    EXPECT_EQ(result.outcome, TrimOutcome::Failed);
+    EXPECT_EQ(result.failText, QStringLiteral("Saving BMP-Files FAILED --- cannot write the new pictures to disk"
+                                              " --- the frame folder is unchanged"));
+    EXPECT_EQ(Snapshot(FramePath()), disk);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+  }
 }
 
 TEST_F(TrimJobTest, ASetNotLoadedIsNotTrimmed) {
