@@ -21,6 +21,7 @@ struct Fault {
   FileOp op;
   QString path;
   int errorNumber;  // 0: refused without a system error
+  bool kill;        // throws FileOpKilled instead of failing
 };
 QVector<Fault> g_faults;
 bool g_forceLinkFallback = false;
@@ -37,8 +38,10 @@ bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QSt
   for (int i = 0; i < g_faults.size(); ++i) {
     if (g_faults[i].op == op && (g_faults[i].path == ca || (!cb.isEmpty() && g_faults[i].path == cb))) {
       const int err = g_faults[i].errorNumber;
-      if (why) *why = err != 0 ? ErrnoText(err) : QStringLiteral("the operation was refused");
+      const bool kill = g_faults[i].kill;
       g_faults.removeAt(i);
+      if (kill) throw FileOpKilled{};
+      if (why) *why = err != 0 ? ErrnoText(err) : QStringLiteral("the operation was refused");
       return true;
     }
   }
@@ -206,8 +209,10 @@ QString writeFailureText(int errorNumber, const QString& fileErrorText) {
 }
 
 void injectFileFault(FileOp op, const QString& path, int errorNumber) {
-  g_faults.push_back({op, CleanPath(path), errorNumber});
+  g_faults.push_back({op, CleanPath(path), errorNumber, false});
 }
+
+void injectFileKill(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path), 0, true}); }
 
 bool takeFileFault(FileOp op, const QString& path, QString* why) { return TakeFault(op, why, path); }
 

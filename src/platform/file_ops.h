@@ -49,6 +49,12 @@ void injectFileFault(FileOp op, const QString& path, int errorNumber = 0);
 // and the fault used up, when a fault waits for this operation on the path;
 // why (when given) then holds the failure's text.
 bool takeFileFault(FileOp op, const QString& path, QString* why = nullptr);
+// A kill of the program in the middle of its work, for the tests of the
+// start-up recovery: the next operation of this kind on the path throws
+// FileOpKilled before it does anything, so that what the work leaves on disk
+// is what a program killed at that moment would leave (no roll-back runs).
+struct FileOpKilled {};
+void injectFileKill(FileOp op, const QString& path);
 // Also switches the link fallback below off again.
 void clearFileFaults();
 // Makes no-replace renames take the path used where the file system has no
