@@ -137,11 +137,11 @@ void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
   options.propertyTexts = {QStringLiteral("ANP_FakeProp_5AC4"), QStringLiteral("6"), QStringLiteral("22"),
                            QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("365"),
                            QStringLiteral("50"), QStringLiteral("2")};
-  const std::array<ExmSlotLines, 4> slots =
+  const std::array<ExmSlotLines, 4> slotLines =
       makeSlotLines(options, ModelSize{12.5, 30, 8.25}, true, 0x5AC4F00D, 0x3A5F0000);
   QVector<PackageEntry> entries;
-  for (const auto& [lines, name] : {std::pair{slots[0].dayLines, QStringLiteral("day")},
-                                    std::pair{slots[0].nightLines, QStringLiteral("night")}}) {
+  for (const auto& [lines, name] : {std::pair{slotLines[0].dayLines, QStringLiteral("day")},
+                                    std::pair{slotLines[0].nightLines, QStringLiteral("night")}}) {
     QStringList list(lines.cbegin(), lines.cend());
     while (!list.isEmpty() && list.last().isEmpty()) list.removeLast();
     out.put(QStringLiteral("exemplar_lines"), name, list.join(QLatin1Char('\n')).toUtf8());

@@ -38,9 +38,13 @@ AnimInfParse readAnimInf(const QString& folder) {
   return out;
 }
 
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize) {
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem) {
   AnimInfParse read = readAnimInf(folder);
-  if (!read.ok()) return std::nullopt;
+  if (headProblem) headProblem->clear();
+  if (!read.ok()) {
+    if (headProblem && read.error == AnimInfError::HeadRules) *headProblem = animInfReadFailureText(folder, read);
+    return std::nullopt;
+  }
   FrameSetRead out;
   out.trimSize = trimSizeAfterReading(read.value, trimSize);
   out.set = std::move(read.value.set);

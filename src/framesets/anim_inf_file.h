@@ -23,8 +23,10 @@ struct FrameSetRead {
 
 // Reads folder/Anim.inf into a new set; the trimming size is the one the file
 // states for a trimmed set, 248 for an untrimmed one, else trimSize as it
-// was. Nothing when the file cannot be read.
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize);
+// was. Nothing when the file cannot be read; headProblem (when given) then
+// says, naming the file, which rule the head's name or IDs broke, and is
+// empty when the read failed for another reason.
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem = nullptr);
 
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
