@@ -58,14 +58,14 @@ sanitizer_build() {
   cmake --build build-asan -j "$jobs"
 }
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 sanitizer_tests() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -j "$jobs" --output-on-failure
 }
 
-# Each fuzz target from its starting inputs in fuzz/corpus/<target> (never
+# Each fuzz target from its starting inputs in fuzz/corpus/<reader> (never
 # written to: new inputs go to a work folder) for the given seconds.
 run_fuzzers() {
   local seconds=$1 out=build-asan/fuzz-findings
@@ -76,7 +76,7 @@ run_fuzzers() {
     echo "== $t, ${seconds}s"
     local rc=0
     "build-asan/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$out/$t-" -print_final_stats=1 "$work" "fuzz/corpus/$t" >"$out/$t.log" 2>&1 || rc=$?
+      -artifact_prefix="$out/$t-" -print_final_stats=1 "$work" "fuzz/corpus/${t#fuzz_}" >"$out/$t.log" 2>&1 || rc=$?
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY|Done)' "$out/$t.log" || true
     if [ "$rc" -ne 0 ]; then
       tail -n 40 "$out/$t.log" >&2

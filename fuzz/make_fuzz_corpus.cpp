@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/utils.h"
 #include "fakebat/fake_export.h"
+#include "formats/bmp.h"
 #include "formats/exemplar.h"
 #include "formats/frame_file_name.h"
 #include "formats/qfs.h"
@@ -127,6 +128,11 @@ void writeExportCorpus(CorpusWriter& out, const QString& work, bool night, uint3
     out.put(QStringLiteral("qfs"), QStringLiteral("anim_inf_") + suffix, qfsEntry(bytes));
   }
   for (const QString& path : smallest(taken.set.folder, QStringLiteral("*.BMP"), 2)) out.putFile(QStringLiteral("bmp"), path);
+  // The 24-bit pictures the program writes beside its 32-bit frame pictures.
+  QImage image(5, 3, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(40 * x, 80 * y, 200));
+  out.put(QStringLiteral("bmp"), QStringLiteral("picture24_") + suffix + QStringLiteral(".BMP"), encodeBmp24(image));
 }
 
 void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
@@ -153,6 +159,9 @@ void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
       out.put(QStringLiteral("qfs"), QStringLiteral("exemplar_") + name, qfsEntry(exemplar));
     }
   }
+  // A model entry long enough to be stored QFS-compressed.
+  const QByteArray model = QByteArray("<model Width=\"12.5\" Height=\"30\" Depth=\"8.25\" />\r\n").repeated(8);
+  entries.push_back({{kTypeModel, 0x5AC4F00D, 0x30000}, QStringLiteral("Model.MDL"), model, {}});
   SilentJobContext context;
   const DbpfWriteResult written = writePackage(entries, work, QStringLiteral("Fake.Dat"), context, 1);
   if (!written.ok()) {
