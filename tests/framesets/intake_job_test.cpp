@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "fakebat/fake_export.h"
 #include "framesets/intake.h"
+#include "platform/file_ops.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -163,6 +165,29 @@ TEST_F(IntakeJobTest, AnOlderSetWhoseHeadGivesNoSoundIdsStopsTheExportBeforeNewI
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), head);
     file.close();
+  }
+}
+
+TEST_F(IntakeJobTest, AFailedWriteOfAnimInfIsToldAsTheSystemWordsIt) {
+  const QString inf = folders_.temp + QStringLiteral("/ROZ_INTAKE/FakeProp/Anim.inf");
+  const struct {
+    int errorNumber;
+    const char* text;
+  } cases[] = {{ENOSPC, "No space left on device"},
+               {EROFS, "Read-only file system"},
+               {EACCES, "Permission denied"},
+               {ENOENT, "No such file or directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    context_ = test::RecordingJobContext();
+    injectFileFault(FileOp::Write, inf, c.errorNumber);
+    taken_ = takeInExport(folders_, 124, context_, options_);
+    clearFileFaults();
+    EXPECT_EQ(taken_.end, IntakeEnd::BmpIncomplete);
+    EXPECT_EQ(context_.caption, QStringLiteral("BMP-Files are not complete --- Can't write %1: %2")
+                                    .arg(QDir::toNativeSeparators(inf), QLatin1String(c.text)));
+    EXPECT_EQ(context_.state, StatusState::Error);
+    discardIntakeFolder(taken_.set, folders_);
   }
 }
 
