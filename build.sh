@@ -30,7 +30,7 @@ install() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${SC4ROZ_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
 install_sanitizers() {
   install "${SANITIZER_PACKAGES[@]}"

@@ -150,7 +150,15 @@ QStringList recoverFrameFolders(const WorkFolders& folders) {
       if (QFileInfo::exists(staging)) removeStaging(staging, said);
     }
     if (!QFileInfo(target).isDir()) continue;
-    for (const QString& aside : asides.value(name)) removeAside(aside, target, said);
+    // A frame folder the copy fallback of a swap left half-filled is no
+    // reason to lose the whole old set beside it.
+    const bool targetWhole = isWholeFrameFolder(target);
+    for (const QString& aside : asides.value(name)) {
+      if (!targetWhole && isWholeFrameFolder(aside))
+        said << QStringLiteral("the old frame set \"%1\" was kept: \"%2\" is not whole").arg(shown(aside), shown(target));
+      else
+        removeAside(aside, target, said);
+    }
   }
   for (const QString& root : roots) QDir().rmdir(root);  // only when empty
   return said;

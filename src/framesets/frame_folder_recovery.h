@@ -23,7 +23,9 @@ bool isWholeFrameFolder(const QString& folder);
 // (a whole one first, else the newest). Then the staging folders of that
 // name are removed, and the old folder too once its sub-folders (none of
 // the set's) have moved over into the frame folder; an old folder whose
-// sub-folder cannot move stays. Returns one line for each repair.
+// sub-folder cannot move stays, and so does a whole old folder beside a
+// frame folder that is not whole (a copy into place cut off). Returns one
+// line for each repair.
 QStringList recoverFrameFolders(const WorkFolders& folders);
 
 }  // namespace roz

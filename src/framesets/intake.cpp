@@ -423,7 +423,16 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
 
   context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
   if (checkRenderSet(context, set, tally) != IntakeStep::Done) {
-    context.setStatus(StatusState::Error, QLatin1String(kTgaIncompleteText));
+    const int64_t whole = 20 * (static_cast<int64_t>(set.frameCount) + 2);
+    result.failure = tally.count != whole
+                         ? QStringLiteral("%1 picture records in \"%2\", where frames 0 to %3 and the centre set make %4")
+                               .arg(tally.count)
+                               .arg(QDir::toNativeSeparators(folders.temp))
+                               .arg(set.frameCount)
+                               .arg(whole)
+                         : QStringLiteral("a picture record in \"%1\" lacks a render or is there twice")
+                               .arg(QDir::toNativeSeparators(folders.temp));
+    context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kTgaIncompleteText), result.failure));
     result.end = IntakeEnd::TgaIncomplete;
     return result;
   }

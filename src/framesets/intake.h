@@ -129,8 +129,8 @@ struct IntakeResult {
   FrameSet set;
   // The trimming size: as given, or as the read-back Anim.inf gives it.
   int32_t trimSize = 0;
-  // Failed and BmpIncomplete: why, naming the file where there is one ("" when
-  // nothing more is known, and after a stop).
+  // Failed, TgaIncomplete and BmpIncomplete: why, naming the file or folder
+  // ("" when nothing more is known, and after a stop).
   QString failure;
 };
 

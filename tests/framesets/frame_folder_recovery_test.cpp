@@ -125,6 +125,19 @@ TEST_F(FrameFolderRecoveryTest, AnOldFolderHalfRemovedGoesAndAnOldFolderWithAFol
   EXPECT_TRUE(QFileInfo(aside1 + QStringLiteral("/keep")).isDir());
 }
 
+TEST_F(FrameFolderRecoveryTest, AWholeOldSetStaysBesideAFrameFolderACopyLeftHalfFilled) {
+  // Where the staged set lies on another volume its files are copied into a
+  // new frame folder; a kill in the middle leaves that folder half-filled.
+  ASSERT_TRUE(QDir().rename(FramePath(), Aside()));
+  ASSERT_TRUE(QDir().mkpath(FramePath()));
+  ASSERT_TRUE(QFile::copy(Staging() + QStringLiteral("/Anim.inf"), Path(QStringLiteral("Anim.inf"))));
+  const QMap<QString, QByteArray> aside = Snapshot(Aside());
+  const QStringList said = recoverFrameFolders(folders_);
+  EXPECT_TRUE(said.contains(QStringLiteral("the old frame set \"%1\" was kept: \"%2\" is not whole").arg(Aside(), FramePath())))
+      << said.join('\n').toStdString();
+  EXPECT_TRUE(Snapshot(Aside()) == aside);
+}
+
 TEST_F(FrameFolderRecoveryTest, AFirstSetKilledBeforeItsOnlyRenameIsMovedInWhenWhole) {
   // No old set: the intake's staged set is the only one of its name.
   ASSERT_TRUE(QDir(RozPath()).removeRecursively());

@@ -71,7 +71,10 @@ TEST_F(IntakeJobTest, AnIncompleteSetIsReportedAndAsked) {
     ASSERT_TRUE(QFile::remove(folders_.temp + QLatin1Char('/') + name));
   taken_ = takeInExport(folders_, 124, context_, options_);
   EXPECT_EQ(taken_.end, IntakeEnd::TgaIncomplete);
-  EXPECT_EQ(context_.caption, QLatin1String(kTgaIncompleteText));
+  EXPECT_EQ(context_.caption, QLatin1String(kTgaIncompleteText) +
+                                  QStringLiteral(" --- 20 picture records in \"%1\", where frames 0 to 0 and the "
+                                                 "centre set make 40")
+                                      .arg(QDir::toNativeSeparators(folders_.temp)));
   EXPECT_EQ(context_.state, StatusState::Error);
   ASSERT_EQ(context_.asked.size(), 1);
   EXPECT_EQ(context_.asked[0].first, Message::TgaSetError);

@@ -42,9 +42,11 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
        "\"%1/Render00_000001_Day___Z9W.TGA\": the name is no render name of the BAT"},
       {"a view missing from one frame",
        [&](const QString& t) { removeAll(t, QStringLiteral("Render*_000001_*_Z3W.TGA")); },
-       "TGA-Files are not complete", true, ""},
+       "TGA-Files are not complete", true,
+       "59 picture records in \"%1\", where frames 0 to 1 and the centre set make 60"},
       {"no centre marker set", [&](const QString& t) { removeAll(t, QStringLiteral("Render*_CGF___*.TGA")); },
-       "TGA-Files are not complete", true, ""},
+       "TGA-Files are not complete", true,
+       "40 picture records in \"%1\", where frames 0 to 1 and the centre set make 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
