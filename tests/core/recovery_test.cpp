@@ -24,8 +24,9 @@ class RecoveryTest : public BatWorld {
   }
 
   // A start of the program against this world.
-  StartupResult start() {
+  StartupResult start(std::function<QStringList(const WorkFolders&)> recoverFrameFolders = {}) {
     StartupHooks hooks;
+    hooks.recoverFrameFolders = std::move(recoverFrameFolders);
     hooks.ask = msgs.ask();
     hooks.readGmaxLoc = [this] { return root("gmax/"); };
     hooks.documentsFolder = [this] { return root("docs"); };
@@ -109,6 +110,27 @@ TEST_F(RecoveryTest, AKillBeforeTheProgramsCopyIsRenamedInLeavesAHiddenCopyThatG
   EXPECT_EQ(repairsStatusText(started.repairs),
             QStringLiteral("Put right after an unfinished run: ") + started.repairs.join(QStringLiteral("; ")));
   EXPECT_EQ(repairsStatusText({}), QString());
+}
+
+TEST_F(RecoveryTest, TheFrameFoldersAreRecoveredFirstBeforeTheScriptsAreTouched) {
+  writeFile(plugins_ + "/A.Dat.part", "half");
+  int calls = 0;
+  WorkFolders seen;
+  const StartupResult started = start([&](const WorkFolders& f) {
+    ++calls;
+    seen = f;
+    // Nothing of the BAT's has been touched yet.
+    for (const char* s : kScripts) EXPECT_EQ(readFile(livePath(s)), batsOwnScript(s));
+    return QStringList{QStringLiteral("a frame set was put back")};
+  });
+  ASSERT_TRUE(started.started);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, started.folders);
+  EXPECT_EQ(seen.roz, root("gmax/gamepacks/BAT/ROZ"));
+  EXPECT_EQ(seen.temp, root("gmax/gamepacks/BAT/temp"));
+  ASSERT_EQ(started.repairs.size(), 2);
+  EXPECT_EQ(started.repairs[0], QStringLiteral("a frame set was put back"));
+  expectInstalled();
 }
 
 TEST_F(RecoveryTest, ABackupIsRenamedBackOnlyWhereTheScriptItselfIsMissing) {
