@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -216,8 +217,9 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
   QFile file(QDir(folder_).filePath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, file.errorString()));
+  errno = 0;  // a short write (a full disk) leaves its reason here only
   const bool written = file.write(bytes) == bytes.size() && file.flush();
-  const QString error = file.errorString();
+  const QString error = writeFailureText(errno, file.errorString());
   file.close();
   if (!written || file.error() != QFileDevice::NoError)
     return fail(failText, QStringLiteral("cannot write %1 (%2)").arg(fileName, error));
