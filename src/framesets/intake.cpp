@@ -10,6 +10,7 @@
 
 #include "core/job_context.h"
 #include "core/messages.h"
+#include "core/name_check.h"
 #include "formats/anim_inf.h"
 #include "formats/dbpf.h"
 #include "formats/frame_file_name.h"
@@ -301,7 +302,9 @@ IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameS
   if (packages.isEmpty()) return fail(QStringLiteral("no model package %1").arg(inTemp(QStringLiteral("*.SC4Model"))));
   const QString modelFile = packages.first();
 
-  if (!modelGroupIdFromFile(modelFile, set.groupIdText))
+  // The group ID goes into Anim.inf and the package's name: it must be one a
+  // user could have typed.
+  if (!modelGroupIdFromFile(modelFile, set.groupIdText) || !isStoredId(set.groupIdText, IdKind::Group))
     return fail(QStringLiteral("%1: its name holds no group ID").arg(inTemp(modelFile)));
   // An older set of this model keeps its IDs; when they cannot be read, no new
   // ones are drawn in their place.

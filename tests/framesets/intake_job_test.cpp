@@ -194,6 +194,20 @@ TEST_F(IntakeJobTest, AFailedWriteOfAnimInfIsToldAsTheSystemWordsIt) {
   }
 }
 
+TEST_F(IntakeJobTest, APackageNameWithoutASoundGroupIdEndsTheIntakeNamingThePackage) {
+  const QStringList packages = QDir(folders_.temp).entryList({QStringLiteral("*.SC4Model")});
+  ASSERT_EQ(packages.size(), 1);
+  QString spoiled = packages[0];
+  const qsizetype at = spoiled.size() - 24;
+  spoiled.replace(at, 2, QStringLiteral("ZZ"));  // the group ID's first two digits
+  ASSERT_TRUE(QFile::rename(folders_.temp + QLatin1Char('/') + packages[0], folders_.temp + QLatin1Char('/') + spoiled));
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Failed);
+  EXPECT_EQ(taken_.failure, QStringLiteral("\"%1\": its name holds no group ID")
+                                .arg(QDir::toNativeSeparators(folders_.temp + QLatin1Char('/') + spoiled)));
+  EXPECT_TRUE(QDir(folders_.roz).isEmpty());
+}
+
 }  // namespace
 
 }  // namespace roz
