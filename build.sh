@@ -53,8 +53,10 @@ normal_tests() {
 sanitizer_build() {
   install "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
   install_sanitizers
+  # -O1 and line tables only: the sanitizers' reports keep their file and
+  # line, the build takes markedly less time.
   CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC4ROZ_BUILD_TESTS=ON \
-    -DSC4ROZ_SANITIZE=ON -DSC4ROZ_BUILD_FUZZ=ON
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DSC4ROZ_SANITIZE=ON -DSC4ROZ_BUILD_FUZZ=ON
   cmake --build build-asan -j "$jobs"
 }
 
