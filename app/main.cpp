@@ -4,6 +4,7 @@
 
 #include "core/messages.h"
 #include "core/startup.h"
+#include "framesets/frame_folder_recovery.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/main_window.h"
 
@@ -58,10 +59,14 @@ int main(int argc, char** argv) {
   };
   hooks.ensureMainWindow = [&] { ensureWindow(); };
   hooks.showMainWindow = [&] { ensureWindow().show(); };
+  hooks.recoverFrameFolders = recoverFrameFolders;
   const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
   if (!start.started) return 0;
   ensureWindow().document().folders = start.folders;
   ensureWindow().document().devMode = start.devMode;
+  // What the recovery put right is said once, in the status line.
+  if (!start.repairs.isEmpty())
+    ensureWindow().jobContext().setStatus(StatusState::NotReady, repairsStatusText(start.repairs));
   exitCleanup = std::make_unique<ExitCleanup>(start, ask);
   return app.exec();
 }

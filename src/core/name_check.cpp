@@ -4,14 +4,20 @@ namespace roz {
 
 namespace {
 
-bool isForbidden(QChar c) {
-  switch (c.unicode()) {
-    case u'\\': case u'/': case u':': case u'*': case u'?': case u'<': case u'>': case u'|':
-    case u',': case u'"':
-      return true;
-    default:
-      return false;
-  }
+constexpr int kIdDigits = 8;
+
+bool isPathCharacter(QChar c) { return QStringLiteral("\\/:*?<>|\"").contains(c); }
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// Printable and written as one byte in Anim.inf and the exemplar's string.
+bool isOneBytePrintable(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF);
+}
+
+bool isDotsOnly(const QString& trimmed) {
+  return trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
 }
 
 }  // namespace
@@ -19,12 +25,12 @@ bool isForbidden(QChar c) {
 NameProblem nameProblem(const QString& name) {
   if (name.trimmed().isEmpty()) return NameProblem::Blank;
   for (const QChar c : name) {
-    if (isForbidden(c)) return NameProblem::ForbiddenCharacter;
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return NameProblem::ControlCharacter;
-    if ((c.unicode() > 0x7F && c.unicode() < 0xA0) || c.unicode() > 0xFF) return NameProblem::NotOneByte;
+    if (isPathCharacter(c) || c == u',') return NameProblem::ForbiddenCharacter;
+    if (isControl(c)) return NameProblem::ControlCharacter;
+    if (!isOneBytePrintable(c)) return NameProblem::NotOneByte;
   }
   const QString trimmed = name.trimmed();
-  if (trimmed == QLatin1String(".") || trimmed == QLatin1String("..")) return NameProblem::DotsOnly;
+  if (isDotsOnly(trimmed)) return NameProblem::DotsOnly;
   if (trimmed.size() > kNameMax) return NameProblem::TooLong;
   return NameProblem::None;
 }
@@ -49,24 +55,85 @@ QString nameProblemText(NameProblem problem) {
   return QString();
 }
 
-std::optional<QString> normalisedId(const QString& typed, IdKind kind) {
-  if (typed.size() != 8 && typed.size() != 10) return std::nullopt;
-  QString digits = typed;
-  if (digits.left(2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0) digits = digits.mid(2);
-  if (digits.size() != 8) return std::nullopt;
-  if (kind == IdKind::Instance) digits = digits.left(4) + QStringLiteral("0000");
+NameProblem storedNameProblem(const QString& name) {
+  if (name.trimmed().isEmpty()) return NameProblem::Blank;
+  for (const QChar c : name) {
+    if (isPathCharacter(c)) return NameProblem::ForbiddenCharacter;
+    if (isControl(c)) return NameProblem::ControlCharacter;
+  }
+  if (isDotsOnly(name.trimmed())) return NameProblem::DotsOnly;
+  if (name.toUtf8().size() > kModelNameMaxBytes) return NameProblem::TooLong;
+  return NameProblem::None;
+}
+
+QString storedNameProblemText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::ForbiddenCharacter:
+      return QStringLiteral("The name may not hold any of \\ / : * ? < > | \"");
+    case NameProblem::TooLong:
+      return QStringLiteral("The name is too long.");
+    default:
+      return nameProblemText(problem);
+  }
+}
+
+NameProblem exemplarNameProblem(const QString& name) {
+  if (name.trimmed().isEmpty()) return NameProblem::Blank;
+  for (const QChar c : name) {
+    if (!isOneBytePrintable(c)) return NameProblem::NotOneByte;
+    if (QStringLiteral("*?,\\\"").contains(c)) return NameProblem::ForbiddenCharacter;
+  }
+  if (name.size() > kExemplarNameMax) return NameProblem::TooLong;
+  return NameProblem::None;
+}
+
+QString exemplarNameProblemText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::None:
+      return QString();
+    case NameProblem::Blank:
+      return QStringLiteral("The name is empty.");
+    case NameProblem::ForbiddenCharacter:
+    case NameProblem::ControlCharacter:
+    case NameProblem::DotsOnly:
+      return QStringLiteral("The name holds a character it may not hold.");
+    case NameProblem::NotOneByte:
+      return QStringLiteral("The name holds a character the exemplar cannot hold.");
+    case NameProblem::TooLong:
+      return QStringLiteral("The name is too long.");
+  }
+  return QString();
+}
+
+IdCheck checkId(const QString& text, IdKind kind) {
+  QString digits = text;
+  if (digits.size() == kIdDigits + 2 && digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    digits.remove(0, 2);
+  if (digits.size() != kIdDigits) return {IdRule::Length, QString()};
+  if (kind == IdKind::Instance) digits.replace(4, 4, QStringLiteral("0000"));
   uint32_t value = 0;
   for (const QChar c : digits) {
     const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
     if (d < 0) break;
-    value = value * 16 + uint32_t(d);
+    value = (value << 4) | static_cast<uint32_t>(d);
   }
-  if (value == 0) return std::nullopt;
-  return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+  if (value == 0) return {IdRule::Zero, QString()};
+  return {IdRule::None, QStringLiteral("%1").arg(value, kIdDigits, 16, QLatin1Char('0')).toUpper()};
+}
+
+std::optional<QString> normalisedId(const QString& typed, IdKind kind) {
+  const IdCheck check = checkId(typed, kind);
+  if (check.problem != IdRule::None) return std::nullopt;
+  return check.text;
+}
+
+bool isStoredId(const QString& text, IdKind kind) {
+  const IdCheck check = checkId(text, kind);
+  return check.problem == IdRule::None && check.text == text;
 }
 
 bool isIdText(const QString& text) {
-  if (text.size() != 8) return false;
+  if (text.size() != kIdDigits) return false;
   bool nonZero = false;
   for (const QChar c : text) {
     const bool digit = c >= u'0' && c <= u'9';
@@ -74,6 +141,18 @@ bool isIdText(const QString& text) {
     nonZero = nonZero || c != u'0';
   }
   return nonZero;
+}
+
+QString idRuleText(IdRule rule) {
+  switch (rule) {
+    case IdRule::None:
+      return QString();
+    case IdRule::Length:
+      return QStringLiteral("An ID has 8 hexadecimal digits.");
+    case IdRule::Zero:
+      return QStringLiteral("An ID may not be 0.");
+  }
+  return QString();
 }
 
 }  // namespace roz

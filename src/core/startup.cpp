@@ -8,6 +8,7 @@
 
 #include "core/bat_scripts.h"
 #include "core/messages.h"
+#include "core/recovery.h"
 #include "core/settings.h"
 #include "platform/documents_folder.h"
 #include "platform/file_ops.h"
@@ -112,11 +113,20 @@ StartupResult checkEnvironment(const QString& appFolder, bool devMode, const Sta
     return result;
   }
 
+  // The frame folders first: their staging folders lie in the temp folder.
+  if (hooks.recoverFrameFolders) result.repairs << hooks.recoverFrameFolders(result.folders);
+  result.repairs << removeStalePackageParts(result.folders.plugins);
+  result.repairs << recoverBatScripts(result.folders);
   if (!exchangeBatScripts(BatScriptsMode::Install, result.folders, ask)) return result;
 
   ask(Message::CheckUp, QString());
   result.started = true;
   return result;
+}
+
+QString repairsStatusText(const QStringList& repairs) {
+  if (repairs.isEmpty()) return QString();
+  return QStringLiteral("Put right after an unfinished run: ") + repairs.join(QStringLiteral("; "));
 }
 
 ExitCleanup::ExitCleanup(const StartupResult& start, AskFunction ask)

@@ -3,6 +3,7 @@
 // reached through hooks, so that a start can be run against a folder of one's
 // choosing; what the start found comes back as a value.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/messages.h"
@@ -31,6 +32,10 @@ struct StartupHooks {
   std::function<QString()> documentsFolder;
   // Takes the one-instance lock. Default: Acquire_ProgramInstance.
   std::function<InstanceLockResult()> acquireInstance;
+  // Puts back the frame folders a killed program left half-swapped and
+  // removes their leftovers (recoverFrameFolders); one line per repair.
+  // Default: none.
+  std::function<QStringList(const WorkFolders&)> recoverFrameFolders;
 };
 
 // What a start found. On a refused start the folders are as far as the
@@ -40,7 +45,12 @@ struct StartupResult {
   bool devMode = false;
   WorkFolders folders;
   WindowPositions positions;
+  // What the recovery at start put right, one line each, for the status line.
+  QStringList repairs;
 };
+
+// The repairs as the status line shows them, once each after the start.
+QString repairsStatusText(const QStringList& repairs);
 
 // The marker in the program's folder path that switches developer mode on.
 inline constexpr char kDevModeMarker[] = "KT9_WELD";
@@ -56,6 +66,10 @@ QString devModePluginsFolder(const QString& appFolder);
 StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks = {});
 
 // The start-up checks and preparations; started when the program may run.
+// Once the folders are known, and before the scripts are installed or
+// anything else touches the temp folder, the work folder or the scripts, what
+// a killed program left behind is put right (core/recovery.h and the
+// recoverFrameFolders hook).
 StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks = {});
 
 // The exit clean-up, once per run: saves the settings, then puts the BAT's own

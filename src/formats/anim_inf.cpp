@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/name_check.h"
 #include "core/utils.h"
 
 namespace roz {
@@ -150,6 +151,18 @@ AnimInfParse failed(AnimInfError error) {
 
 }  // namespace
 
+QString animInfHeadProblem(const QString& modelName, const QString& groupId, const QString& instanceId) {
+  if (const NameProblem rule = storedNameProblem(modelName); rule != NameProblem::None)
+    return QStringLiteral("model name: ") + storedNameProblemText(rule);
+  // An ID not given yet (a set not made by an export) is empty.
+  if (!groupId.isEmpty() && !isStoredId(groupId, IdKind::Group))
+    return QStringLiteral("group ID \"%1\": not 8 upper-case hexadecimal digits other than 0").arg(groupId);
+  if (!instanceId.isEmpty() && !isStoredId(instanceId, IdKind::Instance))
+    return QStringLiteral("instance ID \"%1\": not 8 upper-case hexadecimal digits ending in 0000, other than 0")
+        .arg(instanceId);
+  return QString();
+}
+
 bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
@@ -213,6 +226,14 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
   set.trimmed = flagValue(value);
   if (!in.value(&set.groupIdText) || !in.value(&set.instanceIdText))
     return failed(AnimInfError::Head);
+  // A head that breaks the rules would give the next package a name or IDs
+  // no user could have typed.
+  if (QString problem = animInfHeadProblem(set.modelName, set.groupIdText, set.instanceIdText);
+      !problem.isEmpty()) {
+    AnimInfParse out = failed(AnimInfError::HeadRules);
+    out.problem = problem;
+    return out;
+  }
   if (!in.decimal(&dim)) return failed(AnimInfError::Head);
   set.modelSize.width = dim;
   if (!in.decimal(&dim)) return failed(AnimInfError::Head);

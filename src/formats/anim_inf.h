@@ -24,6 +24,7 @@ enum class AnimInfError {
   None,
   NoFile,          // no readable file (the file-level reader only)
   Head,            // a head line missing or not of its kind
+  HeadRules,       // the head's model name or an ID breaks its rules
   Records,         // a record line missing, malformed or out of range
   MissingPicture,  // a record names a picture the folder does not hold
 };
@@ -37,6 +38,7 @@ struct AnimInf {
 struct AnimInfParse {
   AnimInf value;  // empty unless error is None
   AnimInfError error = AnimInfError::None;
+  QString problem;  // HeadRules: the rule broken, as one line for the user
   bool ok() const { return error == AnimInfError::None; }
 };
 
@@ -50,6 +52,13 @@ struct AnimInfHead {
   QString instanceId;
 };
 
+// Which rule a head's model name, group ID or instance ID breaks, as one
+// line for the user naming the field; "" when they keep them all. The name
+// keeps storedNameProblem's rules, each ID is 8 upper-case hexadecimal digits
+// as isStoredId takes them (an instance ID ending in "0000") or empty, not
+// given yet.
+QString animInfHeadProblem(const QString& modelName, const QString& groupId, const QString& instanceId);
+
 // A name read from the file must name a file inside the frame folder: not
 // empty, not "." or "..", no "/", "\" or NUL.
 bool isPlainFileName(const QString& name);
@@ -60,7 +69,8 @@ bool isPlainFileName(const QString& name);
 QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize);
 
 // Reads a whole file. Every picture a record names must be in presentFiles
-// under exactly that name. On success the set holds picCount + 1 records (the
+// under exactly that name; the head's name and IDs must keep their rules
+// (animInfHeadProblem). On success the set holds picCount + 1 records (the
 // last one empty); on failure nothing is returned but the reason.
 AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentFiles);
 

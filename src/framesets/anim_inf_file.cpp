@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/atomic_file.h"
 
 namespace roz {
 
@@ -37,25 +38,68 @@ AnimInfParse readAnimInf(const QString& folder) {
   return out;
 }
 
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize) {
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem) {
   AnimInfParse read = readAnimInf(folder);
-  if (!read.ok()) return std::nullopt;
+  if (headProblem) headProblem->clear();
+  if (!read.ok()) {
+    if (headProblem && read.error == AnimInfError::HeadRules) *headProblem = animInfReadFailureText(folder, read);
+    return std::nullopt;
+  }
   FrameSetRead out;
   out.trimSize = trimSizeAfterReading(read.value, trimSize);
   out.set = std::move(read.value.set);
   return out;
 }
 
-bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder) {
-  if (folder.isEmpty()) return false;
-  const QByteArray bytes = formatAnimInf(set, trimSize);
-  QSaveFile f(QDir(folder).filePath(kAnimInfName));
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
+bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder, QString* error) {
+  if (folder.isEmpty()) {
+    if (error) *error = QStringLiteral("There is no frame folder to write Anim.inf into.");
     return false;
   }
-  return f.commit();
+  return writeFileAtomically(QDir(folder).filePath(kAnimInfName), formatAnimInf(set, trimSize), error);
+}
+
+QString animInfPathShown(const QString& folder) {
+  return QDir::toNativeSeparators(QDir(folder).filePath(kAnimInfName));
+}
+
+QString animInfReadFailureText(const QString& folder, const AnimInfParse& read) {
+  const QString file = QLatin1Char('"') + animInfPathShown(folder) + QLatin1Char('"');
+  switch (read.error) {
+    case AnimInfError::None:
+      return QString();
+    case AnimInfError::NoFile:
+      return file + QStringLiteral(" cannot be read");
+    case AnimInfError::Head:
+      return file + QStringLiteral(": its head is cut short or malformed");
+    case AnimInfError::HeadRules:
+      return file + QStringLiteral(": the model name or IDs of its head cannot be used (") + read.problem +
+             QLatin1Char(')');
+    case AnimInfError::Records:
+      return file + QStringLiteral(": a picture record is cut short or malformed");
+    case AnimInfError::MissingPicture:
+      return file + QStringLiteral(": a picture it names is missing");
+  }
+  return QString();
+}
+
+QString reusedHeadProblem(const QString& folder) {
+  QByteArray bytes;
+  if (!QFileInfo(QDir(folder).filePath(kAnimInfName)).exists()) return QString();
+  QString problem;
+  if (!readFile(folder, &bytes)) {
+    problem = QStringLiteral("the file cannot be read");
+  } else if (const std::optional<AnimInfHead> head = parseAnimInfHead(bytes); !head || !head->idsRead) {
+    problem = QStringLiteral("its head is cut short or malformed");
+  } else {
+    problem = animInfHeadProblem(head->modelName, head->groupId, head->instanceId);
+    if (problem.isEmpty() && (head->groupId.isEmpty() || head->instanceId.isEmpty()))
+      problem = QStringLiteral("it names no group ID or no instance ID");
+  }
+  if (problem.isEmpty()) return QString();
+  return QStringLiteral("The IDs of the frame set in \"%1\" could not be read (%2). The export was stopped before "
+                        "new IDs were drawn; nothing was written.")
+      .arg(animInfPathShown(folder), problem);
 }
 
 std::optional<AnimInfHead> readAnimInfHead(const QString& folder) {

@@ -23,13 +23,30 @@ struct FrameSetRead {
 
 // Reads folder/Anim.inf into a new set; the trimming size is the one the file
 // states for a trimmed set, 248 for an untrimmed one, else trimSize as it
-// was. Nothing when the file cannot be read.
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize);
+// was. Nothing when the file cannot be read; headProblem (when given) then
+// says, naming the file, which rule the head's name or IDs broke, and is
+// empty when the read failed for another reason.
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem = nullptr);
 
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
-// old file, if any, is then untouched) or when folder is "".
-bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder);
+// old file, if any, is then untouched) or when folder is "", with error (when
+// given) naming the file and the system's reason.
+bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder, QString* error = nullptr);
+
+// folder/Anim.inf as the user reads it in a message.
+QString animInfPathShown(const QString& folder);
+
+// Why a read of folder/Anim.inf failed, naming the file; for a head that
+// breaks its rules, which one.
+QString animInfReadFailureText(const QString& folder, const AnimInfParse& read);
+
+// Before an export into an existing frame folder takes the IDs of its
+// Anim.inf head: "" when there is no Anim.inf or its head gives a sound name
+// and IDs; else the text of the message "Error", naming the file and saying
+// that the IDs could not be read (the export then stops before it draws new
+// IDs, so the next package does not get a second name).
+QString reusedHeadProblem(const QString& folder);
 
 // The model name and IDs of folder/Anim.inf (its first seven lines; see
 // parseAnimInfHead).

@@ -10,6 +10,7 @@
 
 #include "core/job_context.h"
 #include "core/messages.h"
+#include "core/name_check.h"
 #include "formats/anim_inf.h"
 #include "formats/dbpf.h"
 #include "formats/frame_file_name.h"
@@ -78,6 +79,17 @@ PendingIntake pendingIntake(const FrameSet& set, const WorkFolders& folders) {
   return {set.folder, QDir(folders.roz).filePath(name)};
 }
 
+// The work folder's frame folder an export of modelFile goes into; "" when
+// the package's name gives none (the staging folder then refuses it).
+QString intakeFolderFor(const QString& modelFile, const WorkFolders& folders) {
+  QString modelName;
+  QString folderName;
+  if (folders.roz.isEmpty() || !modelNameFromFile(modelFile, modelName) ||
+      !modelFolderName(modelName, folderName) || !isPlainFileName(folderName))
+    return QString();
+  return QDir(folders.roz).filePath(folderName);
+}
+
 double drawRandom(const IntakeOptions& options) {
   if (options.random) return options.random();
   return static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
@@ -142,9 +154,12 @@ bool sameKey(const PictureRecord& rec, const RenderKey& key) {
 // skipped.
 IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobContext& context,
                         const IntakeOptions& options, FrameSet& set, RenderTally& tally,
-                        DayPictureCache& recent) {
+                        DayPictureCache& recent, QString* error) {
   RenderKey key;
-  if (!parseRenderName(name, key)) return IntakeStep::Failed;
+  if (!parseRenderName(name, key)) {
+    *error = QStringLiteral("the name is no render name of the BAT");
+    return IntakeStep::Failed;
+  }
   if (key.frame > set.frameCount) set.frameCount = key.frame;
   if (key.night) set.nightPresent = true;
 
@@ -190,9 +205,9 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
       return IntakeStep::Failed;
     }
   }
-  return convertRender(set, folders.temp, k, name, keyRec, tally.records[k], recent).ok
-             ? IntakeStep::Done
-             : IntakeStep::Failed;
+  const TgaConvertResult converted = convertRender(set, folders.temp, k, name, keyRec, tally.records[k], recent);
+  *error = converted.error;
+  return converted.ok ? IntakeStep::Done : IntakeStep::Failed;
 }
 
 IntakeStep refuseRenderSet(JobContext& context) {
@@ -270,29 +285,52 @@ bool prepareStagingFolder(const QString& modelFile, const WorkFolders& folders, 
 }
 
 IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
-                         RenderTally& tally, const IntakeOptions& options) {
+                         RenderTally& tally, const IntakeOptions& options, QString* failure) {
   resetIntake(set, tally);
   DayPictureCache recent;
+  const auto fail = [failure](const QString& why) {
+    if (failure) *failure = why;
+    return IntakeStep::Failed;
+  };
+  const auto inTemp = [&folders](const QString& name) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(QDir(folders.temp).filePath(name)) + QLatin1Char('"');
+  };
 
-  if (tempFiles(folders, QStringLiteral("EXPEND*.gmax")).isEmpty()) return IntakeStep::Failed;
+  if (tempFiles(folders, QStringLiteral("EXPEND*.gmax")).isEmpty())
+    return fail(QStringLiteral("no export marker %1: the BAT has not exported").arg(inTemp(QStringLiteral("EXPEND*.gmax"))));
   const QStringList packages = tempFiles(folders, QStringLiteral("*.SC4Model"));
-  if (packages.isEmpty()) return IntakeStep::Failed;
+  if (packages.isEmpty()) return fail(QStringLiteral("no model package %1").arg(inTemp(QStringLiteral("*.SC4Model"))));
   const QString modelFile = packages.first();
 
-  if (!modelGroupIdFromFile(modelFile, set.groupIdText)) return IntakeStep::Failed;
+  // The group ID goes into Anim.inf and the package's name: it must be one a
+  // user could have typed.
+  if (!modelGroupIdFromFile(modelFile, set.groupIdText) || !isStoredId(set.groupIdText, IdKind::Group))
+    return fail(QStringLiteral("%1: its name holds no group ID").arg(inTemp(modelFile)));
+  // An older set of this model keeps its IDs; when they cannot be read, no new
+  // ones are drawn in their place.
+  if (const QString folder = intakeFolderFor(modelFile, folders); !folder.isEmpty()) {
+    if (const QString problem = reusedHeadProblem(folder); !problem.isEmpty()) {
+      context.ask(Message::Error, problem);
+      return fail(QStringLiteral("\"%1\": the IDs of its head cannot be read").arg(animInfPathShown(folder)));
+    }
+  }
   set.instanceIdText = newInstanceId(options);
 
-  if (!prepareStagingFolder(modelFile, folders, set)) return IntakeStep::Failed;
-  if (!hasModelEntry(folders.temp, modelFile)) return IntakeStep::Failed;
-  const std::optional<ModelSize> size = readModelSize(folders.temp, modelFile);
-  if (!size) return IntakeStep::Failed;
+  if (!prepareStagingFolder(modelFile, folders, set))
+    return fail(QStringLiteral("%1: no frame folder can be made for it").arg(inTemp(modelFile)));
+  if (!hasModelEntry(folders.temp, modelFile))
+    return fail(QStringLiteral("%1: no model in the package").arg(inTemp(modelFile)));
+  QString sizeError;
+  const std::optional<ModelSize> size = readModelSize(folders.temp, modelFile, &sizeError);
+  if (!size) return fail(QStringLiteral("%1: %2").arg(inTemp(modelFile), sizeError));
   set.modelSize = *size;
 
   const QStringList renders = tempFiles(folders, QStringLiteral("*.TGA"));
   for (const QString& name : renders) {
     if (context.stopRequested()) return IntakeStep::Failed;
-    if (takeInRender(name, folders, context, options, set, tally, recent) != IntakeStep::Done)
-      return IntakeStep::Failed;
+    QString renderError;
+    if (takeInRender(name, folders, context, options, set, tally, recent, &renderError) != IntakeStep::Done)
+      return fail(renderError.isEmpty() ? QString() : inTemp(name) + QStringLiteral(": ") + renderError);
     setProgressText(context, QString::number(tally.count) +
                                  QStringLiteral(" TGA-files are converted to BMP-files"));
     context.yield();
@@ -376,7 +414,7 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
   result.trimSize = trimSize;
   FrameSet& set = result.set;
   RenderTally tally;
-  if (takeInRenders(folders, context, set, tally, options) != IntakeStep::Done) {
+  if (takeInRenders(folders, context, set, tally, options, &result.failure) != IntakeStep::Done) {
     context.requestStop();
     result.end = IntakeEnd::Failed;
     return result;
@@ -388,7 +426,16 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
 
   context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
   if (checkRenderSet(context, set, tally) != IntakeStep::Done) {
-    context.setStatus(StatusState::Error, QLatin1String(kTgaIncompleteText));
+    const int64_t whole = 20 * (static_cast<int64_t>(set.frameCount) + 2);
+    result.failure = tally.count != whole
+                         ? QStringLiteral("%1 picture records in \"%2\", where frames 0 to %3 and the centre set make %4")
+                               .arg(tally.count)
+                               .arg(QDir::toNativeSeparators(folders.temp))
+                               .arg(set.frameCount)
+                               .arg(whole)
+                         : QStringLiteral("a picture record in \"%1\" lacks a render or is there twice")
+                               .arg(QDir::toNativeSeparators(folders.temp));
+    context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kTgaIncompleteText), result.failure));
     result.end = IntakeEnd::TgaIncomplete;
     return result;
   }
@@ -401,27 +448,34 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
   ++set.frameCount;
   set.picCount = tally.count;
 
-  const bool saved = writeAnimInf(set, trimSize, set.folder);
+  const bool saved = writeAnimInf(set, trimSize, set.folder, &result.failure);
   context.setStatus(StatusState::NotReady, QLatin1String(kBmpConfirmingText));
   bool whole = false;
   if (saved) {
     // What is committed is what was read back, as a load will read it.
-    if (std::optional<FrameSetRead> read = readFrameSet(set.folder, trimSize)) {
-      set = std::move(read->set);
-      result.trimSize = read->trimSize;
-      whole = commitIntakeFolder(set, folders);
+    const AnimInfParse read = readAnimInf(set.folder);
+    if (read.ok()) {
+      set = read.value.set;
+      result.trimSize = trimSizeAfterReading(read.value, trimSize);
+      whole = commitIntakeFolder(set, folders, &result.failure);
+    } else {
+      result.failure = animInfReadFailureText(set.folder, read);
     }
   }
 
   context.setPointer(MousePointer::Default);
   if (!whole) {
-    context.setStatus(StatusState::Error, QLatin1String(kBmpIncompleteText));
+    context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kBmpIncompleteText), result.failure));
     result.end = IntakeEnd::BmpIncomplete;
     return result;
   }
   context.setStatus(StatusState::Ready, intakeCountText(set.picCount));
   result.end = IntakeEnd::Taken;
   return result;
+}
+
+QString statusWithReason(const QString& statusText, const QString& failure) {
+  return failure.isEmpty() ? statusText : statusText + QStringLiteral(" --- ") + failure;
 }
 
 QString intakeCountText(int32_t picCount) {

@@ -84,8 +84,11 @@ struct RenderTally {
 // without a sound model entry, a render name outside the pattern, a render
 // that cannot be converted, the stop, or more than the record limit, the
 // last with the message "TGAOverFlow" and the stop requested.
+// An existing frame folder whose Anim.inf head gives no sound name and IDs
+// stops it before a new instance ID is drawn, with the message "Error"
+// (reusedHeadProblem). failure (when given) then says why, naming the file.
 IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
-                         RenderTally& tally, const IntakeOptions& options = {});
+                         RenderTally& tally, const IntakeOptions& options = {}, QString* failure = nullptr);
 
 // Done when the records taken in make a whole set (20 per frame from 0 to
 // frameCount and 20 for the extra set, each with at least one day target and,
@@ -126,13 +129,21 @@ struct IntakeResult {
   FrameSet set;
   // The trimming size: as given, or as the read-back Anim.inf gives it.
   int32_t trimSize = 0;
+  // Failed, TgaIncomplete and BmpIncomplete: why, naming the file or folder
+  // ("" when nothing more is known, and after a stop).
+  QString failure;
 };
+
+// A failure's status text as the user reads it: the status text itself, then
+// " --- " and why, when that is known.
+QString statusWithReason(const QString& statusText, const QString& failure);
 
 // The intake of the export in the temp folder: the renders into the staging
 // folder (takeInRenders), the check (checkRenderSet), the frame count raised
 // by one for the "CGF___" entry, Anim.inf written stating trimSize and read
 // back, and the staging folder committed into the work folder. Ends with the
-// status line saying how it went ("<n> BMP-Files are available" when Taken).
+// status line saying how it went ("<n> BMP-Files are available" when Taken,
+// "BMP-Files are not complete --- " and why when BmpIncomplete).
 IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobContext& context,
                           const IntakeOptions& options = {});
 

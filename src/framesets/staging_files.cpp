@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "core/job_context.h"
@@ -38,13 +39,15 @@ bool hasExpectedSize(const QString& from, QByteArrayView head, int64_t fileSize,
 }  // namespace
 
 bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why) {
-  if (takeFileFault(FileOp::Write, path))
-    return fail(why, QStringLiteral("cannot write %1 (the operation was refused)").arg(fileNameOf(path)));
+  QString refused;
+  if (takeFileFault(FileOp::Write, path, &refused))
+    return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), refused));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return fail(why, QStringLiteral("cannot write %1 (%2)").arg(fileNameOf(path), file.errorString()));
+  errno = 0;  // a short write (a full disk) leaves its reason here only
   const bool written = file.write(bytes) == bytes.size() && file.flush();
-  const QString error = file.errorString();
+  const QString error = writeFailureText(errno, file.errorString());
   // Its bytes go on their way to the disk while the next files are made, so
   // that the sync before the swap finds them mostly written.
   if (written) startWriteBack(file);

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "framesets/box_geometry.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -43,9 +45,10 @@ bool readWholeFile(const QString& path, QByteArray* out, QString* error) {
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
                     const QByteArray& more = QByteArray()) {
   QFile f(path);
+  errno = 0;  // a short write (a full disk) leaves its reason here only
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
       f.write(more) != more.size() || !f.flush()) {
-    *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+    *error = QStringLiteral("cannot write %1: %2").arg(path, writeFailureText(errno, f.errorString()));
     return false;
   }
   return true;

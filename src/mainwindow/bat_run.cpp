@@ -78,12 +78,13 @@ RunEnd launchAndWait(const WorkFolders& folders, JobContext& context, const Gmax
   return RunEnd::GmaxClosed;
 }
 
-// The intake of the export, as the run's end.
-RunEnd takeInTheExport(WindowView& view, JobContext& context) {
+// The intake of the export, as the run's end; failure says why it failed.
+RunEnd takeInTheExport(WindowView& view, JobContext& context, QString* failure) {
   // The set loaded before is gone from the moment the intake starts.
   view.document().optionsConfirmed = false;
   view.document().animLoaded = false;
   IntakeResult taken = takeInExport(view.document().folders, view.document().maxTrimSize, context);
+  *failure = taken.failure;
   // A failed intake leaves the zooms loaded before in place.
   if (taken.end != IntakeEnd::Taken) taken.set.zooms = view.document().set.zooms;
   view.document().set = std::move(taken.set);
@@ -115,12 +116,14 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.setCommandState(CommandState::Busy);
 
   RunEnd end = view.document().devMode ? RunEnd::GmaxClosed : launchAndWait(view.document().folders, context, gmaxOpen);
-  if (end == RunEnd::GmaxClosed) end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context);
+  QString failure;
+  if (end == RunEnd::GmaxClosed)
+    end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context, &failure);
 
   if (end == RunEnd::Stopped)
     context.setStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));
   else if (end == RunEnd::IntakeFailed)
-    context.setStatus(StatusState::Error, QLatin1String(kBatFilesIncompleteText));
+    context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kBatFilesIncompleteText), failure));
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.

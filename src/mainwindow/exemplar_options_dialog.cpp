@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/name_check.h"
 #include "core/typed_number.h"
 #include "package/exm_lines.h"
 #include "package/exm_options.h"
@@ -214,6 +215,14 @@ void ExemplarOptionsDialog::buildControls() {
   const int width = std::max(660, 330 + panelWidth + 10);
   setFixedSize(width, 480);
 
+  // Beside the buttons: why OK waits, when it waits for a name.
+  nameRuleLabel_ = makeLabel(this, QString(), 10, 436, width - 240, 40);
+  nameRuleLabel_->setWordWrap(true);
+  QPalette rulePalette = nameRuleLabel_->palette();
+  rulePalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  nameRuleLabel_->setPalette(rulePalette);
+  nameRuleLabel_->hide();
+
   okButton_ = new QPushButton(QStringLiteral("OK"), this);
   okButton_->setGeometry(width - 220, 440, 96, 30);
   cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -253,6 +262,7 @@ void ExemplarOptionsDialog::nameControls() {
   name(propCountLabel_, QStringLiteral("propCountLabel"));
   name(frameCountLabel_, QStringLiteral("frameCountLabel"));
   name(maxFramesLabel_, QStringLiteral("maxFramesLabel"));
+  name(nameRuleLabel_, QStringLiteral("nameRuleLabel"));
   name(okButton_, QStringLiteral("okButton"));
   name(cancelButton_, QStringLiteral("cancelButton"));
 }
@@ -329,9 +339,19 @@ void ExemplarOptionsDialog::updateOk() {
   bool anyZoom = false;
   for (QCheckBox* box : zoomChecks_) anyZoom = anyZoom || box->isChecked();
   const bool anyScene = sceneChecks_[0]->isChecked() || sceneChecks_[1]->isChecked();
-  // A name the exemplar cannot hold, or no package name, cannot be built.
-  const bool namesOk = isValidExemplarName(boxes_[0]->text()) && !fileNameLabel_->text().isEmpty();
-  okButton_->setEnabled(anyZoom && anyScene && namesOk);
+  // A name the exemplar cannot hold, or no package name, cannot be built;
+  // the window says which rule stands in the way.
+  QString rule;
+  if (const NameProblem broken = exemplarNameProblem(boxes_[0]->text()); broken != NameProblem::None) {
+    rule = QStringLiteral("Exemplar Name: ") + exemplarNameProblemText(broken);
+  } else if (fileNameLabel_->text().isEmpty()) {
+    QString datName;
+    makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName, &rule);
+    rule = QStringLiteral("File Name: ") + rule;
+  }
+  nameRuleLabel_->setText(rule);
+  nameRuleLabel_->setVisible(!rule.isEmpty());
+  okButton_->setEnabled(anyZoom && anyScene && rule.isEmpty());
 }
 
 void ExemplarOptionsDialog::zoomChecked() {

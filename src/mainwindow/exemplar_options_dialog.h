@@ -9,7 +9,7 @@
 // dayCheck, nightCheck, selfIlluminatedCheck, nightTimeOnlyCheck,
 // propertyCheck0-9, exemplarNameBox, valueBox1-8, nightPartPanel,
 // settingsPanel, nightPropLabel, propCountLabel,
-// frameCountLabel, maxFramesLabel, okButton, cancelButton.
+// frameCountLabel, maxFramesLabel, nameRuleLabel, okButton, cancelButton.
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -93,6 +93,7 @@ class ExemplarOptionsDialog : public QDialog {
   QLabel* propCountLabel_ = nullptr;
   QLabel* frameCountLabel_ = nullptr;
   QLabel* maxFramesLabel_ = nullptr;
+  QLabel* nameRuleLabel_ = nullptr;  // which rule a name breaks while OK waits for it
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
 

@@ -4,14 +4,15 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/frame_loader.h"
+#include "framesets/intake.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/merge_jobs.h"
 #include "mainwindow/window_view.h"
 
 namespace roz {
 
-bool readActiveSet(Document& document, const QString& folder) {
-  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize);
+bool readActiveSet(Document& document, const QString& folder, QString* headProblem) {
+  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, headProblem);
   if (!read) return false;
   document.maxTrimSize = read->trimSize;
   document.set = std::move(read->set);
@@ -62,8 +63,14 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.document().optionsConfirmed = false;
 
   bool loaded = false;
-  if (!readActiveSet(view.document(), view.document().set.folder)) {
-    context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
+  QString headProblem;
+  if (!readActiveSet(view.document(), view.document().set.folder, &headProblem)) {
+    // A head whose name or IDs break their rules is an error the user must
+    // put right in the file; it is named.
+    if (headProblem.isEmpty())
+      context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
+    else
+      context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kNotCompleteText), headProblem));
   } else {
     QString failText;
     loaded = loadActiveSet(view, context, &failText);

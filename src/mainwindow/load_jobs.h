@@ -17,7 +17,7 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 // Reads folder's Anim.inf into the active set (its pictures not yet loaded)
 // and the trimming size into document's. False when it cannot be read; nothing
 // is changed then.
-bool readActiveSet(Document& document, const QString& folder);
+bool readActiveSet(Document& document, const QString& folder, QString* headProblem = nullptr);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; the document's zoom and view are where the load ended. Loaded: its

@@ -1,6 +1,7 @@
 #include "mainwindow/message_box.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -205,7 +206,9 @@ void MessageBox::layOut() {
   // The record keeps the line breaks as CR LF; the label breaks on LF alone.
   QString text = rec_.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text_->setText(text);
+  // A long line (a path, the system's reason) is broken rather than cut off
+  // at both sides of the text area.
+  text_->setText(wrapMessageText(text, text_->fontMetrics(), kTextArea.width()));
   text_->adjustSize();
   // Centred on the text area, even when it is larger than the area.
   text_->move(kTextArea.left() + (kTextArea.width() - text_->width()) / 2,
@@ -256,6 +259,29 @@ void MessageBox::scrollBanner() {
 void MessageBox::done(int result) {
   bannerTimer_->stop();
   QDialog::done(result);
+}
+
+QString wrapMessageText(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList out;
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    while (metrics.horizontalAdvance(line) > width && line.size() > 1) {
+      // The longest head of the line that fits (at least one character).
+      qsizetype fits = 1;
+      while (fits < line.size() && metrics.horizontalAdvance(line.left(fits + 1)) <= width) ++fits;
+      qsizetype cut = fits;
+      for (qsizetype i = fits; i > 0; --i) {
+        const QChar c = line.at(i - 1);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+          cut = i;
+          break;
+        }
+      }
+      out << line.left(cut);
+      line = line.mid(cut);
+    }
+    out << line;
+  }
+  return out.join(QLatin1Char('\n'));
 }
 
 QPoint centredMessageBoxPos(const QRect& window, const QSize& box) {

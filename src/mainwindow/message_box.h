@@ -14,6 +14,7 @@
 
 #include "core/messages.h"
 
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -52,6 +53,12 @@ class MessageBox : public QDialog {
   std::array<QPushButton*, 3> buttons_{};  // right, middle, left
   QTimer* bannerTimer_ = nullptr;
 };
+
+// The text with every line wider than width (in the metrics' font) broken
+// into lines that fit: after the last blank or path separator that fits,
+// else after the last character that does. Lines that fit stay as they are,
+// and taking the added line breaks out again gives the text back.
+QString wrapMessageText(const QString& text, const QFontMetrics& metrics, int width);
 
 // Top-left corner that centres a box of the given size over a window.
 QPoint centredMessageBoxPos(const QRect& window, const QSize& box);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "formats/qfs.h"
 #include "formats/qfs_parallel.h"
 #include "package/yielding_work.h"
+#include "platform/file_ops.h"
 #include "platform/thread_priority.h"
 
 namespace roz {
@@ -228,6 +230,9 @@ DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>&
   if (QFileInfo::exists(part) && !QFile::remove(part))
     return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
 
+  QString why;
+  if (takeFileFault(FileOp::Write, target, &why))
+    return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, why));
   QFile out(part);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return failure(QStringLiteral("The package \"%1\" cannot be written: %2").arg(part, out.errorString()));
@@ -236,28 +241,29 @@ DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>&
     QFile::remove(part);
     return failure(text);
   };
+  // A short write (a full disk) leaves its reason in errno only; the file's
+  // own text then says "Unknown error".
+  errno = 0;
+  const auto writeFailed = [&] {
+    return abandon(QStringLiteral("Writing the package failed: %1").arg(writeFailureText(errno, out.errorString())));
+  };
 
   // The magic goes in last: until then the file is no package to the game.
   QByteArray head = serializeDbpfHeader(h);
   head[0] = head[1] = head[2] = head[3] = 0;
-  if (out.write(head) != head.size())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  if (out.write(head) != head.size()) return writeFailed();
   for (const QByteArray& data : stored) {
-    if (out.write(data) != data.size())
-      return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+    if (out.write(data) != data.size()) return writeFailed();
   }
   const QByteArray tail = serializeDbpfDir(dir) + serializeDbpfIndex(index);
-  if (out.write(tail) != tail.size() || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
-  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush())
-    return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
+  if (out.write(tail) != tail.size() || !out.flush()) return writeFailed();
+  if (!out.seek(0) || out.write(h.Magic, 4) != 4 || !out.flush()) return writeFailed();
   syncToDisk(out);
   out.close();
   if (out.error() != QFileDevice::NoError)
     return abandon(QStringLiteral("Writing the package failed: %1").arg(out.errorString()));
 
-  QString why;
-  if (!replaceFile(part, target, why)) {
+  if (takeFileFault(FileOp::Rename, target, &why) || !replaceFile(part, target, why)) {
     QFile::remove(part);
     return failure(QStringLiteral("The package \"%1\" cannot replace the older one: %2").arg(target, why));
   }

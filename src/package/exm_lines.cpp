@@ -7,23 +7,7 @@
 
 namespace roz {
 
-bool isValidExemplarName(const QString& name) {
-  if (name.trimmed().isEmpty()) return false;
-  if (name.size() > kExmNameMax) return false;
-  for (const QChar c : name) {
-    const char16_t u = c.unicode();
-    // Only characters the exemplar string can hold as one byte each.
-    const bool printable = (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF);
-    if (!printable) return false;
-    switch (u) {
-      case u'*': case u'?': case u',': case u'\\': case u'"':
-        return false;
-      default:
-        break;
-    }
-  }
-  return true;
-}
+bool isValidExemplarName(const QString& name) { return exemplarNameProblem(name) == NameProblem::None; }
 
 uint32_t appearanceZoomMask(const std::array<int32_t, 5>& showZoom) {
   uint32_t mask = 0;

@@ -9,21 +9,19 @@
 #include <cstdint>
 
 #include "core/box.h"
+#include "core/name_check.h"
 #include "core/frame_set.h"
 #include "package/exm_options.h"
 
 namespace roz {
 
 
-// The longest name the exemplar name box accepts: the name, "_Night_" and the
-// slot letter are written as one string of single bytes whose length must fit
-// the byte that holds a value count.
-constexpr int kExmStringMax = 255;
-constexpr int kExmNameMax = kExmStringMax - 8;  // 8 = "_Night_A"
+// The longest name the exemplar name box accepts (see core/name_check.h).
+constexpr int kExmStringMax = kExemplarStringMax;
+constexpr int kExmNameMax = kExemplarNameMax;
 
-// Whether a text is accepted as exemplar name: not empty and not only blanks;
-// none of * ? , \ "; every character printable and written as one byte
-// (ASCII 0x20-0x7E or Latin-1 0xA0-0xFF); at most kExmNameMax characters.
+// Whether a text is accepted as exemplar name: it keeps every rule of
+// exemplarNameProblem.
 bool isValidExemplarName(const QString& name);
 
 // The zoom mask of line 3: bit z set for every shown zoom level z+1.

@@ -20,19 +20,28 @@ namespace {
 struct Fault {
   FileOp op;
   QString path;
+  int errorNumber;  // 0: refused without a system error
+  bool kill;        // throws FileOpKilled instead of failing
 };
 QVector<Fault> g_faults;
 bool g_forceLinkFallback = false;
 
 QString CleanPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// True (and the fault used up) when a fault is waiting for this operation.
-bool TakeFault(FileOp op, const QString& a, const QString& b = QString()) {
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// True (and the fault used up) when a fault is waiting for this operation;
+// why gets the failure's text.
+bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QString()) {
   const QString ca = CleanPath(a);
   const QString cb = b.isEmpty() ? QString() : CleanPath(b);
   for (int i = 0; i < g_faults.size(); ++i) {
     if (g_faults[i].op == op && (g_faults[i].path == ca || (!cb.isEmpty() && g_faults[i].path == cb))) {
+      const int err = g_faults[i].errorNumber;
+      const bool kill = g_faults[i].kill;
       g_faults.removeAt(i);
+      if (kill) throw FileOpKilled{};
+      if (why) *why = err != 0 ? ErrnoText(err) : QStringLiteral("the operation was refused");
       return true;
     }
   }
@@ -42,8 +51,6 @@ bool TakeFault(FileOp op, const QString& a, const QString& b = QString()) {
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
 }
-
-QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 QString Quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
@@ -88,8 +95,9 @@ bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 
 bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
   const QString what = QStringLiteral("Can't rename %1 to %2: ").arg(Quoted(from), Quoted(to));
-  if (TakeFault(FileOp::Rename, from, to)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Rename, &why, from, to)) {
+    SetError(error, what + why);
     return false;
   }
   const QByteArray f = QFile::encodeName(from);
@@ -104,8 +112,9 @@ bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QStrin
 
 bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString* error) {
   const QString what = QStringLiteral("Can't copy %1 to %2: ").arg(Quoted(from), Quoted(to));
-  if (TakeFault(FileOp::Copy, from, to)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Copy, &why, from, to)) {
+    SetError(error, what + why);
     return false;
   }
   if (mode == ReplaceMode::NoReplace && fileExists(to)) {
@@ -152,8 +161,9 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
 
 bool copyLink(const QString& from, const QString& to, QString* error) {
   const QString what = QStringLiteral("Can't copy the link %1 to %2: ").arg(Quoted(from), Quoted(to));
-  if (TakeFault(FileOp::Copy, from, to)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Copy, &why, from, to)) {
+    SetError(error, what + why);
     return false;
   }
   QByteArray target(4096, '\0');
@@ -172,8 +182,9 @@ bool copyLink(const QString& from, const QString& to, QString* error) {
 
 bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
   const QString what = QStringLiteral("Can't read %1: ").arg(Quoted(path));
-  if (TakeFault(FileOp::Read, path)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Read, &why, path)) {
+    SetError(error, what + why);
     return false;
   }
   if (QFileInfo(path).isDir()) {
@@ -199,8 +210,9 @@ bool readFirstLine(const QString& path, QByteArray* line, QString* error, int ma
 
 bool deleteFile(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't delete %1: ").arg(Quoted(path));
-  if (TakeFault(FileOp::Delete, path)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Delete, &why, path)) {
+    SetError(error, what + why);
     return false;
   }
   if (::unlink(QFile::encodeName(path).constData()) != 0) {
@@ -212,8 +224,9 @@ bool deleteFile(const QString& path, QString* error) {
 
 bool removeFolder(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't delete the folder %1: ").arg(Quoted(path));
-  if (TakeFault(FileOp::Delete, path)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::Delete, &why, path)) {
+    SetError(error, what + why);
     return false;
   }
   const QByteArray p = QFile::encodeName(path);
@@ -227,8 +240,9 @@ bool removeFolder(const QString& path, QString* error) {
 
 bool makeFolder(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't create the folder %1: ").arg(Quoted(path));
-  if (TakeFault(FileOp::MakeFolder, path)) {
-    SetError(error, what + QStringLiteral("the operation was refused"));
+  QString why;
+  if (TakeFault(FileOp::MakeFolder, &why, path)) {
+    SetError(error, what + why);
     return false;
   }
   if (folderExists(path)) return true;
@@ -239,9 +253,19 @@ bool makeFolder(const QString& path, QString* error) {
   return true;
 }
 
-void injectFileFault(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path)}); }
+QString systemErrorText(int errorNumber) { return ErrnoText(errorNumber); }
 
-bool takeFileFault(FileOp op, const QString& path) { return TakeFault(op, path); }
+QString writeFailureText(int errorNumber, const QString& fileErrorText) {
+  return errorNumber != 0 ? ErrnoText(errorNumber) : fileErrorText;
+}
+
+void injectFileFault(FileOp op, const QString& path, int errorNumber) {
+  g_faults.push_back({op, CleanPath(path), errorNumber, false});
+}
+
+void injectFileKill(FileOp op, const QString& path) { g_faults.push_back({op, CleanPath(path), 0, true}); }
+
+bool takeFileFault(FileOp op, const QString& path, QString* why) { return TakeFault(op, why, path); }
 
 void clearFileFaults() {
   g_faults.clear();

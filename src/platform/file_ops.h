@@ -38,15 +38,30 @@ bool removeFolder(const QString& path, QString* error);
 // Creates a folder (its parent must exist); an existing folder is success.
 bool makeFolder(const QString& path, QString* error);
 
+// The system's own text for an error number ("No space left on device").
+QString systemErrorText(int errorNumber);
+// Why a write failed: the system's text for the error number the write left
+// (Qt's file classes report a short write as "Unknown error"), else the
+// file's own error text.
+QString writeFailureText(int errorNumber, const QString& fileErrorText);
+
 // Fault injection for tests: the next operation of this kind that involves
 // the path (as source or target) fails as if the system had refused it. Tests
-// run as root, where file modes don't make an operation fail.
+// run as root, where file modes don't make an operation fail. With an error
+// number (ENOSPC, EROFS, EACCES, ENOENT, ...) the failure reads as the system
+// would word it; without one it reads "the operation was refused".
 enum class FileOp { Read, Copy, Rename, Delete, MakeFolder, Write, Sync };
-void injectFileFault(FileOp op, const QString& path);
+void injectFileFault(FileOp op, const QString& path, int errorNumber = 0);
 // For the other file operations of this layer (writeFileAtomically,
-// syncFilesAndFolder): true,
-// and the fault used up, when a fault waits for this operation on the path.
-bool takeFileFault(FileOp op, const QString& path);
+// syncFilesAndFolder): true, and the fault used up, when a fault waits for
+// this operation on the path; why (when given) then holds the failure's text.
+bool takeFileFault(FileOp op, const QString& path, QString* why = nullptr);
+// A kill of the program in the middle of its work, for the tests of the
+// start-up recovery: the next operation of this kind on the path throws
+// FileOpKilled before it does anything, so that what the work leaves on disk
+// is what a program killed at that moment would leave (no roll-back runs).
+struct FileOpKilled {};
+void injectFileKill(FileOp op, const QString& path);
 // Also switches the link fallback below off again.
 void clearFileFaults();
 // Makes no-replace renames take the path used where the file system has no

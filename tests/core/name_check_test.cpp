@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace roz {
 namespace {
 
@@ -94,6 +96,112 @@ TEST(NameCheck, TypedIdsNormalisedOrRefused) {
       EXPECT_FALSE(id.has_value());
     }
   }
+}
+
+// A name read back from Anim.inf: the path characters and control characters
+// are refused, a comma is kept, the length counts the file system's bytes.
+TEST(NameCheckTest, AStoredModelNameBreaksTheFirstRuleItFails) {
+  const struct {
+    QString name;
+    NameProblem rule;
+  } cases[] = {
+      {"Tower", NameProblem::None},
+      {" Old Mill, North ", NameProblem::None},
+      {"Old Mill North", NameProblem::None},
+      {"", NameProblem::Blank},
+      {"   ", NameProblem::Blank},
+      {"a:b", NameProblem::ForbiddenCharacter},
+      {"a/b", NameProblem::ForbiddenCharacter},
+      {"a\\b", NameProblem::ForbiddenCharacter},
+      {"a*b", NameProblem::ForbiddenCharacter},
+      {"a?b", NameProblem::ForbiddenCharacter},
+      {"a<b", NameProblem::ForbiddenCharacter},
+      {"a>b", NameProblem::ForbiddenCharacter},
+      {"a|b", NameProblem::ForbiddenCharacter},
+      {"a\"b", NameProblem::ForbiddenCharacter},
+      {"a\tb", NameProblem::ControlCharacter},
+      {"a\rb", NameProblem::ControlCharacter},
+      {"..", NameProblem::DotsOnly},
+      {QString(kModelNameMaxBytes, QLatin1Char('n')), NameProblem::None},
+      {QString(kModelNameMaxBytes + 1, QLatin1Char('n')), NameProblem::TooLong},
+      // Two bytes per character in the file system's form.
+      {QString(kModelNameMaxBytes / 2 + 1, QChar(0xE9)), NameProblem::TooLong},
+  };
+  for (const auto& c : cases) EXPECT_EQ(storedNameProblem(c.name), c.rule) << c.name.toStdString();
+}
+
+TEST(NameCheckTest, AnExemplarNameKeepsToOneByteCharacters) {
+  const struct {
+    QString name;
+    NameProblem rule;
+  } cases[] = {
+      {"ANP_Tower_3000", NameProblem::None},
+      {"a:b<c>|/", NameProblem::None},
+      {" ", NameProblem::Blank},
+      {"a,b", NameProblem::ForbiddenCharacter},
+      {"a*b", NameProblem::ForbiddenCharacter},
+      {QStringLiteral("a\u20ACb"), NameProblem::NotOneByte},
+      {QStringLiteral("caf\u00E9"), NameProblem::None},
+      {QString(kExemplarNameMax, QLatin1Char('n')), NameProblem::None},
+      {QString(kExemplarNameMax + 1, QLatin1Char('n')), NameProblem::TooLong},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exemplarNameProblem(c.name), c.rule) << c.name.toStdString();
+  EXPECT_EQ(kExemplarNameMax + int(strlen("_Night_A")), kExemplarStringMax);
+}
+
+TEST(NameCheckTest, EveryBrokenRuleHasALineAndNoneHasNone) {
+  for (auto text : {nameProblemText, storedNameProblemText, exemplarNameProblemText}) {
+    EXPECT_TRUE(text(NameProblem::None).isEmpty());
+    for (NameProblem r : {NameProblem::Blank, NameProblem::ForbiddenCharacter, NameProblem::ControlCharacter,
+                          NameProblem::DotsOnly, NameProblem::NotOneByte, NameProblem::TooLong})
+      EXPECT_FALSE(text(r).isEmpty());
+  }
+  EXPECT_TRUE(idRuleText(IdRule::None).isEmpty());
+  for (IdRule r : {IdRule::Length, IdRule::Zero}) EXPECT_FALSE(idRuleText(r).isEmpty());
+  EXPECT_EQ(exemplarNameProblemText(NameProblem::ForbiddenCharacter),
+            QStringLiteral("The name holds a character it may not hold."));
+  EXPECT_EQ(storedNameProblemText(NameProblem::ForbiddenCharacter),
+            QStringLiteral("The name may not hold any of \\ / : * ? < > | \""));
+}
+
+TEST(NameCheckTest, AnIdIsCheckedAndStoredAsTyped) {
+  const struct {
+    QString text;
+    IdKind kind;
+    IdRule rule;
+    QString stored;
+  } cases[] = {
+      {"0xabcdef12", IdKind::Group, IdRule::None, "ABCDEF12"},
+      {"0Xabcdef12", IdKind::Group, IdRule::None, "ABCDEF12"},
+      {"ABCDEF12", IdKind::Group, IdRule::None, "ABCDEF12"},
+      {"12G45678", IdKind::Group, IdRule::None, "00000012"},
+      {"ABCDEF123", IdKind::Group, IdRule::Length, ""},
+      {"ABCDEF1", IdKind::Group, IdRule::Length, ""},
+      {"1xABCDEF12", IdKind::Group, IdRule::Length, ""},
+      {"00000000", IdKind::Group, IdRule::Zero, ""},
+      {"3A5F1234", IdKind::Instance, IdRule::None, "3A5F0000"},
+      {"00001234", IdKind::Instance, IdRule::Zero, ""},
+      {"0x8000ffff", IdKind::Instance, IdRule::None, "80000000"},
+  };
+  for (const auto& c : cases) {
+    const IdCheck check = checkId(c.text, c.kind);
+    EXPECT_EQ(check.problem, c.rule) << c.text.toStdString();
+    EXPECT_EQ(check.text, c.stored) << c.text.toStdString();
+  }
+}
+
+TEST(NameCheckTest, AStoredIdIsExactlyWhatTheCheckStores) {
+  const struct {
+    QString text;
+    IdKind kind;
+    bool stored;
+  } cases[] = {
+      {"ABCDEF12", IdKind::Group, true},  {"abcdef12", IdKind::Group, false},
+      {"0xABCDEF12", IdKind::Group, false}, {"12G45678", IdKind::Group, false},
+      {"3A5F0000", IdKind::Instance, true}, {"3A5F1234", IdKind::Instance, false},
+      {"00000000", IdKind::Group, false}, {"", IdKind::Group, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isStoredId(c.text, c.kind), c.stored) << c.text.toStdString();
 }
 
 }  // namespace

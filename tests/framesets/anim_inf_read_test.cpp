@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/name_check.h"
+
 namespace roz {
 
 namespace {
@@ -232,6 +234,76 @@ TEST_F(AnimInfTest, RandomDamageNeverCrashes) {
     ASSERT_TRUE(result == true || result == false);
     ASSERT_GE(set_.frameCount, 0);
     ASSERT_LE(set_.frameCount, kMaxAnimFrameCount);
+  }
+}
+
+TEST_F(AnimInfTest, AHeadWhoseNameOrIdsBreakTheirRulesFailsTheReadNamingTheFile) {
+  SmallSet(false);
+  const QStringList l = SmallSetLines(false);
+  const auto withLine = [&](int index, const QString& text) {
+    QStringList lines = l;
+    lines[index] = text;
+    return Lines(lines);
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    const char* problem;  // "" for a sound head
+  } cases[] = {
+      {"sound", Lines(l), ""},
+      {"a name with a comma, as an export's file name may give", withLine(0, QStringLiteral("Mill, North")), ""},
+      {"IDs not given yet", withLine(6, QString()), ""},
+      {"a name of blanks", withLine(0, QStringLiteral("   ")), "model name: The name is empty."},
+      {"a name with a colon", withLine(0, QStringLiteral("a:b")),
+       "model name: The name may not hold any of \\ / : * ? < > | \""},
+      {"a name too long", withLine(0, QString(kModelNameMaxBytes + 1, QLatin1Char('n'))),
+       "model name: The name is too long."},
+      {"a group ID in lower case", withLine(5, QStringLiteral("ab12cd34")),
+       "group ID \"ab12cd34\": not 8 upper-case hexadecimal digits other than 0"},
+      {"a group ID of 0", withLine(5, QStringLiteral("00000000")),
+       "group ID \"00000000\": not 8 upper-case hexadecimal digits other than 0"},
+      {"a group ID too long", withLine(5, QStringLiteral("AB12CD345")),
+       "group ID \"AB12CD345\": not 8 upper-case hexadecimal digits other than 0"},
+      {"an instance ID not ending in 0000", withLine(6, QStringLiteral("56781234")),
+       "instance ID \"56781234\": not 8 upper-case hexadecimal digits ending in 0000, other than 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteInf(c.bytes);
+    const AnimInfParse read = readAnimInf(dir_.path());
+    const QString problem = QString::fromUtf8(c.problem);
+    EXPECT_EQ(read.error, problem.isEmpty() ? AnimInfError::None : AnimInfError::HeadRules);
+    EXPECT_EQ(read.problem, problem);
+    if (problem.isEmpty()) continue;
+    EXPECT_EQ(animInfReadFailureText(dir_.path(), read),
+              QStringLiteral("\"%1\": the model name or IDs of its head cannot be used (%2)")
+                  .arg(QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))), problem));
+    EXPECT_FALSE(readFrameSet(dir_.path(), 124));
+    EXPECT_FALSE(reusedHeadProblem(dir_.path()).isEmpty());
+  }
+}
+
+TEST_F(AnimInfTest, AReusedHeadMustGiveBothIds) {
+  SmallSet(false);
+  const QStringList l = SmallSetLines(false);
+  EXPECT_EQ(reusedHeadProblem(dir_.path()), QString());  // no Anim.inf: nothing to reuse
+  WriteInf(Lines(l));
+  EXPECT_EQ(reusedHeadProblem(dir_.path()), QString());
+  const QString file = QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf")));
+  const QString tail = QStringLiteral(". The export was stopped before new IDs were drawn; nothing was written.");
+  const struct {
+    QByteArray bytes;
+    QString problem;
+  } cases[] = {
+      {Lines(l.mid(0, 6)), QStringLiteral("its head is cut short or malformed")},
+      {Lines(QStringList(l.mid(0, 6)) << QString()), QStringLiteral("it names no group ID or no instance ID")},
+      {Lines(QStringList(l.mid(0, 5)) << QStringLiteral("0xAB12CD34") << l[6]),
+       QStringLiteral("group ID \"0xAB12CD34\": not 8 upper-case hexadecimal digits other than 0")},
+  };
+  for (const auto& c : cases) {
+    WriteInf(c.bytes);
+    EXPECT_EQ(reusedHeadProblem(dir_.path()),
+              QStringLiteral("The IDs of the frame set in \"%1\" could not be read (%2)").arg(file, c.problem) + tail);
   }
 }
 

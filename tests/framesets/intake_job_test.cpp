@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "fakebat/fake_export.h"
 #include "framesets/intake.h"
+#include "platform/file_ops.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -67,7 +71,10 @@ TEST_F(IntakeJobTest, AnIncompleteSetIsReportedAndAsked) {
     ASSERT_TRUE(QFile::remove(folders_.temp + QLatin1Char('/') + name));
   taken_ = takeInExport(folders_, 124, context_, options_);
   EXPECT_EQ(taken_.end, IntakeEnd::TgaIncomplete);
-  EXPECT_EQ(context_.caption, QLatin1String(kTgaIncompleteText));
+  EXPECT_EQ(context_.caption, QLatin1String(kTgaIncompleteText) +
+                                  QStringLiteral(" --- 20 picture records in \"%1\", where frames 0 to 0 and the "
+                                                 "centre set make 40")
+                                      .arg(QDir::toNativeSeparators(folders_.temp)));
   EXPECT_EQ(context_.state, StatusState::Error);
   ASSERT_EQ(context_.asked.size(), 1);
   EXPECT_EQ(context_.asked[0].first, Message::TgaSetError);
@@ -112,12 +119,92 @@ TEST_F(IntakeJobTest, ASetWhoseAnimInfCannotBeWrittenIsNotComplete) {
   };
   taken_ = takeInExport(folders_, 124, context_, options_);
   EXPECT_EQ(taken_.end, IntakeEnd::BmpIncomplete);
-  EXPECT_EQ(context_.caption, QLatin1String(kBmpIncompleteText));
+  const QString why = QStringLiteral("Can't write %1: Filename refers to a directory")
+                          .arg(QDir::toNativeSeparators(staging + QStringLiteral("/Anim.inf")));
+  EXPECT_EQ(taken_.failure, why);
+  EXPECT_EQ(context_.caption, QLatin1String(kBmpIncompleteText) + QStringLiteral(" --- ") + why);
   EXPECT_EQ(context_.state, StatusState::Error);
   EXPECT_EQ(context_.pointer, MousePointer::Default);
   // Nothing was read back: the trimming size is the one given.
   EXPECT_EQ(taken_.trimSize, 124);
   EXPECT_EQ(QDir(taken_.set.folder).absolutePath(), QDir(staging).absolutePath());
+  EXPECT_TRUE(QDir(folders_.roz).isEmpty());
+}
+
+TEST_F(IntakeJobTest, AnOlderSetWhoseHeadGivesNoSoundIdsStopsTheExportBeforeNewIdsAreDrawn) {
+  const QString folder = folders_.roz + QStringLiteral("/FakeProp");
+  const QString inf = folder + QStringLiteral("/Anim.inf");
+  const QByteArray heads[] = {
+      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nZZ12CD34\r\n56780000\r\n",  // a group ID of no digits
+      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nAB12CD34\r\n",             // cut short before the instance
+      "Fake:Prop\r\n 0 \r\n 0 \r\n0\r\n0\r\nAB12CD34\r\n56780000\r\n",  // a name no one could type
+  };
+  for (const QByteArray& head : heads) {
+    SCOPED_TRACE(head.toStdString());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(inf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(head), head.size());
+    file.close();
+    context_ = test::RecordingJobContext();
+    int draws = 0;
+    options_.random = [&draws] {
+      ++draws;
+      return 0.5;
+    };
+    taken_ = takeInExport(folders_, 124, context_, options_);
+    EXPECT_EQ(taken_.end, IntakeEnd::Failed);
+    EXPECT_EQ(draws, 0);
+    const QStringList asked = context_.only(QStringLiteral("Ask"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Ask Error The IDs of the frame set in \"%1\" could not be read (")
+                                        .arg(QDir::toNativeSeparators(inf))))
+        << asked[0].toStdString();
+    EXPECT_EQ(taken_.failure,
+              QStringLiteral("\"%1\": the IDs of its head cannot be read").arg(QDir::toNativeSeparators(inf)));
+    // Nothing written: the older folder holds its Anim.inf alone, no staging folder was made.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Anim.inf"});
+    EXPECT_FALSE(QFileInfo::exists(folders_.temp + QStringLiteral("/ROZ_INTAKE")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), head);
+    file.close();
+  }
+}
+
+TEST_F(IntakeJobTest, AFailedWriteOfAnimInfIsToldAsTheSystemWordsIt) {
+  const QString inf = folders_.temp + QStringLiteral("/ROZ_INTAKE/FakeProp/Anim.inf");
+  const struct {
+    int errorNumber;
+    const char* text;
+  } cases[] = {{ENOSPC, "No space left on device"},
+               {EROFS, "Read-only file system"},
+               {EACCES, "Permission denied"},
+               {ENOENT, "No such file or directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    context_ = test::RecordingJobContext();
+    injectFileFault(FileOp::Write, inf, c.errorNumber);
+    taken_ = takeInExport(folders_, 124, context_, options_);
+    clearFileFaults();
+    EXPECT_EQ(taken_.end, IntakeEnd::BmpIncomplete);
+    EXPECT_EQ(context_.caption, QStringLiteral("BMP-Files are not complete --- Can't write %1: %2")
+                                    .arg(QDir::toNativeSeparators(inf), QLatin1String(c.text)));
+    EXPECT_EQ(context_.state, StatusState::Error);
+    discardIntakeFolder(taken_.set, folders_);
+  }
+}
+
+TEST_F(IntakeJobTest, APackageNameWithoutASoundGroupIdEndsTheIntakeNamingThePackage) {
+  const QStringList packages = QDir(folders_.temp).entryList({QStringLiteral("*.SC4Model")});
+  ASSERT_EQ(packages.size(), 1);
+  QString spoiled = packages[0];
+  const qsizetype at = spoiled.size() - 24;
+  spoiled.replace(at, 2, QStringLiteral("ZZ"));  // the group ID's first two digits
+  ASSERT_TRUE(QFile::rename(folders_.temp + QLatin1Char('/') + packages[0], folders_.temp + QLatin1Char('/') + spoiled));
+  taken_ = takeInExport(folders_, 124, context_, options_);
+  EXPECT_EQ(taken_.end, IntakeEnd::Failed);
+  EXPECT_EQ(taken_.failure, QStringLiteral("\"%1\": its name holds no group ID")
+                                .arg(QDir::toNativeSeparators(folders_.temp + QLatin1Char('/') + spoiled)));
   EXPECT_TRUE(QDir(folders_.roz).isEmpty());
 }
 

@@ -163,7 +163,8 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
            QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
-           QStringLiteral("Status TGA-Files are not complete"),
+           QStringLiteral("Status TGA-Files are not complete --- 39 picture records in \"<root>/gmax/gamepacks/BAT/temp\", "
+                          "where frames 0 to 0 and the centre set make 40"),
            QStringLiteral("Reset Splash +"),
            QStringLiteral("CommandState NothingLoaded"),
            QStringLiteral("Pointer Default"),

@@ -20,29 +20,33 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     const char* what;
     std::function<void(const QString& temp)> spoil;
     const char* status;
-    bool setError;  // "TGAsetError" shown
+    bool setError;       // "TGAsetError" shown
+    const char* reason;  // after the status and " --- "; %1 the temp folder; "" none
   };
   const auto removeAll = [](const QString& temp, const QString& pattern) {
     for (const QString& name : QDir(temp).entryList({pattern}, QDir::Files)) QFile::remove(temp + '/' + name);
   };
   const Case cases[] = {
       {"no export marker", [&](const QString& t) { removeAll(t, QStringLiteral("EXPEND*.gmax")); },
-       "BAT-Files are not complete", false},
+       "BAT-Files are not complete", false, "no export marker \"%1/EXPEND*.gmax\": the BAT has not exported"},
       {"no model package", [&](const QString& t) { removeAll(t, QStringLiteral("*.SC4Model")); },
-       "BAT-Files are not complete", false},
+       "BAT-Files are not complete", false, "no model package \"%1/*.SC4Model\""},
       {"a broken render",
        [](const QString& t) {
          ASSERT_TRUE(writeFile(t + QStringLiteral("/Render00_000001_Day___Z3W.TGA"), QByteArray(300, '\x5A')));
        },
-       "BAT-Files are not complete", false},
+       "BAT-Files are not complete", false, "\"%1/Render00_000001_Day___Z3W.TGA\": "},
       {"a render name outside the pattern",
        [](const QString& t) { ASSERT_TRUE(writeFile(t + QStringLiteral("/Render00_000001_Day___Z9W.TGA"), "x")); },
-       "BAT-Files are not complete", false},
+       "BAT-Files are not complete", false,
+       "\"%1/Render00_000001_Day___Z9W.TGA\": the name is no render name of the BAT"},
       {"a view missing from one frame",
        [&](const QString& t) { removeAll(t, QStringLiteral("Render*_000001_*_Z3W.TGA")); },
-       "TGA-Files are not complete", true},
+       "TGA-Files are not complete", true,
+       "59 picture records in \"%1\", where frames 0 to 1 and the centre set make 60"},
       {"no centre marker set", [&](const QString& t) { removeAll(t, QStringLiteral("Render*_CGF___*.TGA")); },
-       "TGA-Files are not complete", true},
+       "TGA-Files are not complete", true,
+       "40 picture records in \"%1\", where frames 0 to 1 and the centre set make 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,7 +62,14 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     runThroughTimer();
     EXPECT_FALSE(form->document().optionsConfirmed);
 
-    EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.status));
+    // The status text first, byte for byte, then why (a render's own reason
+    // after its name is the converter's).
+    const QString reason = QString::fromUtf8(c.reason).arg(QDir::toNativeSeparators(folders().temp));
+    const QString expected = reason.isEmpty() ? QLatin1String(c.status) : QLatin1String(c.status) + QStringLiteral(" --- ") + reason;
+    if (reason.endsWith(QStringLiteral(": ")))
+      EXPECT_TRUE(ui.statusLine->caption().startsWith(expected)) << ui.statusLine->caption().toStdString();
+    else
+      EXPECT_EQ(ui.statusLine->caption(), expected);
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_EQ(asked.contains(QStringLiteral("[ROZ]:Files Not Enough")), c.setError) << asked.join(", ").toStdString();
     expectNothingLoadedAndEarlierSetKept();
@@ -75,6 +86,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     const char* what;
     std::function<void()> fault;  // done once the set is checked
     QString kept;                 // where the earlier set is afterwards
+    QString reason;               // after the status text: " --- " and why
   };
   const Case cases[] = {
       {"Anim.inf cannot be written",
@@ -83,9 +95,14 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
          const QString staging = folders().temp + QStringLiteral("/ROZ_INTAKE/") + QFileInfo(frameFolder()).fileName();
          ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/Anim.inf")));
        },
-       frameFolder()},
+       frameFolder(),
+       QStringLiteral(" --- Can't write %1: Filename refers to a directory")
+           .arg(QDir::toNativeSeparators(folders().temp + QStringLiteral("/ROZ_INTAKE/") +
+                                         QFileInfo(frameFolder()).fileName() + QStringLiteral("/Anim.inf")))},
       {"the work folder went away",
-       [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel},
+       [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel,
+       QStringLiteral(" --- Can't create the folder \"%1\": No such file or directory")
+           .arg(QDir::toNativeSeparators(frameFolder()))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,7 +118,8 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     status->onCaption = nullptr;
 
     EXPECT_TRUE(status->showed(QStringLiteral("Confirming BMP-Files")));
-    EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete"));
+    EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete") + c.reason)
+        << ui.statusLine->caption().toStdString();
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_FALSE(form->document().animLoaded);
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
@@ -123,7 +141,9 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   runThroughTimer();
 
   EXPECT_TRUE(status->showed(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BAT-Files are not complete"));
+  EXPECT_EQ(ui.statusLine->caption(),
+            QStringLiteral("BAT-Files are not complete --- no export marker \"%1/EXPEND*.gmax\": the BAT has not exported")
+                .arg(QDir::toNativeSeparators(folders().temp)));
   EXPECT_EQ(ui.statusLine->backColour(), kColorError);
   expectNothingLoadedAndEarlierSetKept();
 }

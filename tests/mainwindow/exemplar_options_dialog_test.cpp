@@ -455,6 +455,36 @@ TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
   EXPECT_TRUE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
 }
 
+TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsForIt) {
+  const struct {
+    QString modelName;
+    QString line;  // "" when OK does not wait for a name
+  } cases[] = {
+      {QStringLiteral("Fountain"), QString()},
+      {QStringLiteral("Fontaine\u2013X"),
+       QStringLiteral("Exemplar Name: The name holds a character the exemplar cannot hold.")},
+      {QStringLiteral("Mill, North"), QStringLiteral("Exemplar Name: The name holds a character it may not hold.")},
+      {QString(kExmNameMax, QLatin1Char('n')), QStringLiteral("Exemplar Name: The name is too long.")},
+      {QStringLiteral("Mill|North"),
+       QStringLiteral("File Name: The model name \"Mill|North\" holds a character a file name cannot hold.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modelName.toStdString());
+    document.set.modelName = c.modelName;
+    auto f = Open();
+    const QLabel* line = test::child<QLabel>(*f, QStringLiteral("nameRuleLabel"));
+    EXPECT_EQ(line->text(), c.line);
+    EXPECT_EQ(line->isVisibleTo(f.get()), !c.line.isEmpty());
+    EXPECT_EQ(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled(), c.line.isEmpty());
+  }
+  // A name that keeps the rules takes the line away with the wait.
+  document.set.modelName = QStringLiteral("Fontaine\u2013X");
+  auto f = Open();
+  Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
+  key(textBox(*f, 0), Qt::Key_Return);
+  EXPECT_FALSE(test::child<QLabel>(*f, QStringLiteral("nameRuleLabel"))->isVisibleTo(f.get()));
+}
+
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
   for (ZoomLevel& z : document.set.zooms) {
     for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;

@@ -187,6 +187,31 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
   }
 }
 
+TEST_F(LoadWorkflowTest, AHeadWhoseIdsBreakTheirRulesIsAnErrorNamingTheFile) {
+  WriteSet(2, false);
+  QFile inf(Path(QStringLiteral("Anim.inf")));
+  ASSERT_TRUE(inf.open(QIODevice::ReadOnly));
+  QByteArray bytes = inf.readAll();
+  inf.close();
+  ASSERT_TRUE(bytes.contains("\r\nAB12CD34\r\n"));
+  bytes.replace("\r\nAB12CD34\r\n", "\r\nAB12CD3X\r\n");
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(inf.write(bytes), bytes.size());
+  inf.close();
+  window().document().animLoaded = true;
+  Start();
+
+  loadFrameSet(window(), window());
+
+  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_EQ(label_.caption,
+            QStringLiteral("BMP-files are not complete --- \"%1\": the model name or IDs of its head cannot be used "
+                           "(group ID \"AB12CD3X\": not 8 upper-case hexadecimal digits other than 0)")
+                .arg(QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf")))));
+  EXPECT_EQ(label_.colour, kErrorColour);
+  EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
+}
+
 // The reload rebuilds the model from the records in memory (Anim.inf is not
 // read), leaves the options confirmed and the set untrimmed, and ends idle; a
 // reload stopped with ABORT leaves nothing loaded; with nothing loaded it

@@ -131,6 +131,35 @@ TEST(MessageBoxTest, TextLabelIsCentredOnTheTextArea) {
   EXPECT_GT(test::child<QLabel>(box, "text")->geometry().bottom(), area.bottom());
 }
 
+TEST(MessageBoxTest, ALineWiderThanTheTextAreaIsBrokenInsteadOfCutOff) {
+  const QRect area(Px(180), Px(930), Px(5625), Px(1845));
+  const QString path = QStringLiteral("/home/user/Documents/SimCity 4/Plugins/") + QString(60, QLatin1Char('x')) +
+                       QStringLiteral("-0x5AC4F00D-0x3A5F0000.Dat.part");
+  const QString texts[] = {
+      QStringLiteral("The package \"%1\" cannot be written: Read-only file system").arg(path),
+      QString(400, QLatin1Char('w')),  // no place to break: broken where it no longer fits
+      QStringLiteral("Short first line\r\n") + QStringLiteral("word ").repeated(80),
+  };
+  for (const QString& text : texts) {
+    MsgRec rec = Rec(33, text);
+    MessageBox box(rec);
+    const QLabel* label = test::child<QLabel>(box, "text");
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), text.count(QStringLiteral("\r\n")) + 1);
+    for (const QString& line : lines) EXPECT_LE(label->fontMetrics().horizontalAdvance(line), area.width());
+    QString unbroken = text;
+    unbroken.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(QString(label->text()).remove(QLatin1Char('\n')), unbroken);
+    EXPECT_GE(label->x(), area.left());
+    EXPECT_LE(label->geometry().right(), area.right());
+  }
+  // A blank or a path separator is where a line breaks.
+  const QFontMetrics metrics(QFont{});
+  const QString wrapped = wrapMessageText(QStringLiteral("aaaa bbbb/cccc"), metrics,
+                                          metrics.horizontalAdvance(QStringLiteral("aaaa bbbb/c")));
+  EXPECT_EQ(wrapped, QStringLiteral("aaaa bbbb/\ncccc"));
+}
+
 TEST(MessageBoxTest, ButtonsWriteTheirAnswerAndClose) {
   struct Case {
     int32_t style;

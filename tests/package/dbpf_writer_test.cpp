@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cerrno>
 #include <functional>
 
+#include "core/recovery.h"
 #include "framesets/model_package.h"
 #include "formats/dbpf.h"
 #include "formats/qfs.h"
 #include "package/dbpf_writer.h"
+#include "platform/file_ops.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -353,6 +356,47 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
     EXPECT_EQ(pluginFiles(), before);
     entries_.clear();
   }
+}
+
+TEST_F(DbpfWriterTest, ASystemErrorIsToldInTheSystemsWordsAndKeepsTheOlderPackage) {
+  const struct {
+    FileOp op;
+    int errorNumber;
+    const char* expected;  // %1 the package part, %2 the package, %3 the system's text
+  } cases[] = {
+      {FileOp::Write, ENOSPC, "The package \"%1\" cannot be written: %3"},
+      {FileOp::Write, EROFS, "The package \"%1\" cannot be written: %3"},
+      {FileOp::Write, EACCES, "The package \"%1\" cannot be written: %3"},
+      {FileOp::Rename, ENOENT, "The package \"%2\" cannot replace the older one: %3"},
+  };
+  ASSERT_TRUE(writeFile(plugin("F.Dat"), "older package"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(systemErrorText(c.errorNumber).toStdString());
+    addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+    injectFileFault(c.op, plugin("F.Dat"), c.errorNumber);
+    const DbpfWriteResult r = write("F.Dat");
+    clearFileFaults();
+    EXPECT_EQ(r.status, DbpfWriteStatus::Failed);
+    const QString expected = QString::fromLatin1(c.expected)
+                                 .replace(QStringLiteral("%1"), plugin("F.Dat.part"))
+                                 .replace(QStringLiteral("%2"), plugin("F.Dat"))
+                                 .replace(QStringLiteral("%3"), systemErrorText(c.errorNumber));
+    EXPECT_EQ(r.error, expected) << r.error.toStdString();
+    EXPECT_EQ(readAll(plugin("F.Dat")), QByteArray("older package"));
+    EXPECT_EQ(pluginFiles(), QStringList{"F.Dat"});
+  }
+}
+
+TEST_F(DbpfWriterTest, AKillBeforeThePackageIsRenamedInLeavesAPartTheStartRemoves) {
+  ASSERT_TRUE(writeFile(plugin("F.Dat"), "older package"));
+  addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
+  injectFileKill(FileOp::Rename, plugin("F.Dat"));
+  EXPECT_THROW(write("F.Dat"), FileOpKilled);
+  clearFileFaults();
+  EXPECT_EQ(pluginFiles(), (QStringList{"F.Dat", "F.Dat.part"}));
+  EXPECT_EQ(removeStalePackageParts(plugins_).size(), 1);
+  EXPECT_EQ(pluginFiles(), QStringList{"F.Dat"});
+  EXPECT_EQ(readAll(plugin("F.Dat")), QByteArray("older package"));
 }
 
 TEST_F(DbpfWriterTest, PluginsFolderThatIsNoFolderFails) {

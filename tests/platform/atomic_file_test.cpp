@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "file_folder_fixture.h"
 #include "platform/file_ops.h"
 
@@ -45,6 +47,27 @@ TEST_F(AtomicFileTest, ARefusedWriteOrRenameKeepsTheFormerFileAndLeavesNoTempora
   injectFileFault(FileOp::Rename, P("g.bin"));
   EXPECT_FALSE(writeFileAtomically(P("g.bin"), "G"));
   EXPECT_EQ(Listing(dir_.path()), QStringList{"f.bin"});
+}
+
+TEST_F(AtomicFileTest, ASystemErrorOfTheWriteOrTheRenameIsNamedInTheReason) {
+  const struct {
+    FileOp op;
+    int errorNumber;
+    const char* text;
+  } cases[] = {{FileOp::Write, ENOSPC, "No space left on device"},
+               {FileOp::Write, EROFS, "Read-only file system"},
+               {FileOp::Rename, EACCES, "Permission denied"},
+               {FileOp::Write, ENOENT, "No such file or directory"}};
+  ASSERT_TRUE(writeFileAtomically(P("f.bin"), "OLD"));
+  for (const auto& c : cases) {
+    injectFileFault(c.op, P("f.bin"), c.errorNumber);
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(P("f.bin"), "NEW", &error));
+    EXPECT_EQ(error, QStringLiteral("Can't write %1: %2").arg(QDir::toNativeSeparators(P("f.bin")),
+                                                               QLatin1String(c.text)));
+    EXPECT_EQ(ReadFile(P("f.bin")), "OLD");
+    EXPECT_EQ(Listing(dir_.path()), QStringList{"f.bin"});
+  }
 }
 
 TEST_F(AtomicFileTest, PlacesThatCannotTakeTheFileFailWithAReason) {

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "file_folder_fixture.h"
 
 namespace roz {
@@ -206,6 +209,44 @@ TEST_F(FileOpsTest, InjectedFaultFailsTheNextMatchingOperationOnce) {
   injectFileFault(FileOp::MakeFolder, P("d"));
   clearFileFaults();
   EXPECT_TRUE(makeFolder(P("d"), &error));
+}
+
+TEST_F(FileOpsTest, AnInjectedSystemErrorReadsAsTheSystemWordsIt) {
+  WriteFile(P("a"), "A");
+  const QString a = QDir::toNativeSeparators(P("a"));
+  const QString b = QDir::toNativeSeparators(P("b"));
+  const struct {
+    FileOp op;
+    int errorNumber;
+    std::function<bool(QString*)> run;
+    QString expected;
+  } cases[] = {
+      {FileOp::Copy, ENOSPC, [&](QString* e) { return copyFile(P("a"), P("b"), ReplaceMode::NoReplace, e); },
+       QStringLiteral("Can't copy \"%1\" to \"%2\": No space left on device").arg(a, b)},
+      {FileOp::Rename, EROFS, [&](QString* e) { return renameFile(P("a"), P("b"), ReplaceMode::NoReplace, e); },
+       QStringLiteral("Can't rename \"%1\" to \"%2\": Read-only file system").arg(a, b)},
+      {FileOp::Delete, EACCES, [&](QString* e) { return deleteFile(P("a"), e); },
+       QStringLiteral("Can't delete \"%1\": Permission denied").arg(a)},
+      {FileOp::Read, ENOENT,
+       [&](QString* e) {
+         QByteArray line;
+         return readFirstLine(P("a"), &line, e);
+       },
+       QStringLiteral("Can't read \"%1\": No such file or directory").arg(a)},
+      {FileOp::MakeFolder, ENOSPC, [&](QString* e) { return makeFolder(P("b"), e); },
+       QStringLiteral("Can't create the folder \"%1\": No space left on device").arg(b)},
+  };
+  for (const auto& c : cases) {
+    injectFileFault(c.op, c.op == FileOp::MakeFolder ? P("b") : P("a"), c.errorNumber);
+    QString error;
+    EXPECT_FALSE(c.run(&error));
+    EXPECT_EQ(error, c.expected);
+    EXPECT_EQ(Listing(dir_.path()), QStringList{"a"});
+  }
+  EXPECT_EQ(systemErrorText(ENOSPC), QStringLiteral("No space left on device"));
+  // A short write leaves its reason in errno; Qt's own text is the fallback.
+  EXPECT_EQ(writeFailureText(ENOSPC, QStringLiteral("Unknown error")), QStringLiteral("No space left on device"));
+  EXPECT_EQ(writeFailureText(0, QStringLiteral("Disk full")), QStringLiteral("Disk full"));
 }
 
 }  // namespace
