@@ -4,10 +4,9 @@
 #include <ostream>
 
 #include "core/box.h"
+#include "support/qt_print.h"
 
 namespace roz {
-
-static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 static inline void PrintTo(const Box& b, std::ostream* os) {
   *os << "{L " << b.left << ", T " << b.top << ", R " << b.right << ", B " << b.bottom << "; Y "

@@ -39,11 +39,9 @@
 #include "window_call_log.h"
 #include "window_controls.h"
 #include "support/wait.h"
+#include "support/qt_print.h"
 
 namespace roz {
-
-// Readable failures: QString compared in EXPECT_EQ prints as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace bat_run_fixture {
 

@@ -33,10 +33,9 @@
 #include "package/package_check.h"
 #include "package/prop_slots.h"
 #include "support/recording_job_context.h"
+#include "support/qt_print.h"
 
 namespace roz {
-
-static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

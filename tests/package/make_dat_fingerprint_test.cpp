@@ -18,11 +18,9 @@
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "support/recording_job_context.h"
+#include "support/qt_print.h"
 
 namespace roz {
-
-// Readable failure output for texts.
-static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

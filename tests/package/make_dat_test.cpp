@@ -21,11 +21,9 @@
 #include "package/prop_slots.h"
 #include "package/solid_picture.h"
 #include "support/recording_job_context.h"
+#include "support/qt_print.h"
 
 namespace roz {
-
-// Readable failure output for texts.
-static inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
