@@ -64,7 +64,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 sanitizer_tests() {
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  # Tests that ask for more memory than any machine has expect the refusal a
+  # plain allocator gives, not the sanitizer's abort.
+  ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1" \
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -j "$jobs" --output-on-failure
 }
 
 # Each fuzz target from its starting inputs in fuzz/corpus/<reader> (never
