@@ -36,7 +36,7 @@ void reportLoadEnd(JobContext& context, CombineKind kind, const CombineSets& set
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
   view.setOverlay(OverlayMode::Hide);

@@ -26,6 +26,8 @@ inline constexpr char kTrimAgainText[] =
 // without a message; any other failure shows its reason in the error state.
 // Then nothing is loaded and the main folder is as it was. Either way the
 // options are unconfirmed and the document's second set is empty.
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
+// otherFolder is a copy of its own: the load command passes the document's
+// second folder, which the request empties before it reads the set there.
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder);
 
 }  // namespace roz

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include "framesets/combine_fixture.h"
+#include "mainwindow/load_jobs.h"
 #include "platform/file_ops.h"
 #include "window_frame_set_fixture.h"
 
@@ -88,6 +89,32 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     EXPECT_TRUE(window().document().other.folder.isEmpty());
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_NE(Snapshot(FramePath()), Snapshot(OtherPath()));
+  }
+}
+
+// The Bitmap Loader's requests as the load command runs them: the second
+// folder is the document's own, which the request empties as it starts; the
+// set there is merged or connected all the same.
+TEST_F(MergeJobsTest, TheLoadCommandCombinesTheDocumentsSecondFolder) {
+  const struct {
+    const char* mode;
+    int32_t frames;
+  } cases[] = {{"MERGE", 2}, {"SHADOW", 2}, {"CONNECT", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetUp();
+    WriteSets(SetSpec{}, SetSpec{});
+    const auto otherBefore = Snapshot(OtherPath());
+    window().document().other.folder = OtherPath();
+    window().document().loadMode = QString::fromLatin1(c.mode);
+
+    runLoadCommand(window(), window());
+
+    EXPECT_TRUE(window().document().animLoaded) << label_.caption.toStdString();
+    EXPECT_EQ(window().document().set.frameCount, c.frames);
+    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
   }
 }
 
