@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include "platform/file_ops.h"
@@ -35,6 +38,12 @@ bool fail(QString* why, const QString& text) {
   return false;
 }
 
+// Removes the tree below and at a path, depth first, without following links.
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+
 // Flushes what was written into the folder's file system to the disk.
 bool syncFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -55,7 +64,7 @@ QString freeNameBeside(const QString& path, const QString& suffix) {
 
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside,
-                         const std::function<void()>& beforePlace) {
+                         const std::function<void()>& beforePlace, OldFolder oldFolder) {
   FolderSwap r;
   const QFileInfo old(target);
   const bool oldIsLink = old.isSymLink();
@@ -99,13 +108,18 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
       allMoved = false;
   }
   // A sub-folder that could not move keeps the old folder where it stands.
-  if (allMoved) QDir(r.aside).removeRecursively();
+  if (!allMoved) return r;
+  if (oldFolder == OldFolder::Leave)
+    r.leftAside = r.aside;
+  else
+    QDir(r.aside).removeRecursively();
   return r;
 }
 
 bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
-                       JobContext& context, QString* why, bool* oldInPlace) {
+                       JobContext& context, QString* why, bool* oldInPlace, QString* leftAside) {
   *oldInPlace = true;
+  if (leftAside) leftAside->clear();
   // The new pictures reach the disk before the old ones are let go.
   if (!syncFolder(staging))
     return fail(why, QStringLiteral("cannot write the new pictures to disk"));
@@ -120,8 +134,10 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
       [&] {
         setProgressText(context, texts.copy);
         context.yield();
-      });
+      },
+      leftAside ? OldFolder::Leave : OldFolder::Remove);
   *oldInPlace = swap.oldInPlace;
+  if (leftAside) *leftAside = swap.leftAside;
   switch (swap.failedStep) {
     case SwapStep::None:
       return true;
@@ -137,6 +153,15 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
       return fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.error));
   }
   return true;
+}
+
+void removeInBackground(const QString& folder) {
+  if (folder.isEmpty()) return;
+  // Plain system calls on a path of its own: the thread may outlive the
+  // program's objects while it ends.
+  std::thread([path = std::string(QFile::encodeName(folder).constData())] {
+    ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }).detach();
 }
 
 }  // namespace roz

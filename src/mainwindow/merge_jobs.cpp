@@ -57,7 +57,11 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
       view.setCommandState(CommandState::BusyNoAbort);
       view.resetPicture(PreviewReset::Empty);
       build = buildCombinedSet(kind, sets, document.folders,
-                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context);
+                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context,
+                               OldFolder::Leave);
+      // The replaced pictures go while the user works on: freeing many
+      // synced files can take the disk seconds.
+      removeInBackground(build.leftAside);
       if (build.outcome == CombineBuildOutcome::Failed)
         context.setStatus(StatusState::Error, build.failText);
       else if (build.outcome == CombineBuildOutcome::Stopped)
