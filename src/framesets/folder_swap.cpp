@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -159,9 +160,13 @@ void removeInBackground(const QString& folder) {
   if (folder.isEmpty()) return;
   // Plain system calls on a path of its own: the thread may outlive the
   // program's objects while it ends.
-  std::thread([path = std::string(QFile::encodeName(folder).constData())] {
+  const std::string path = QFile::encodeName(folder).constData();
+  try {
+    std::thread([path] { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the folder goes now, while the caller waits.
     ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }).detach();
+  }
 }
 
 }  // namespace roz

@@ -4,13 +4,14 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "formats/bmp.h"
 #include "framesets/anim_model.h"
 #include "framesets/merge_compose.h"
 #include "framesets/merge_placement.h"
-#include "formats/bmp.h"
 #include "framesets/staged_folder.h"
 
 namespace roz {
@@ -42,7 +43,11 @@ void forEachFrameInParallel(int32_t count, const std::function<void(int32_t)>& w
     for (int32_t i = next++; i < count; i = next++) work(i);
   };
   std::vector<std::thread> helpers;
-  for (int32_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(run);
+  // A thread the system refuses leaves its share to the others.
+  try {
+    for (int32_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(run);
+  } catch (const std::system_error&) {
+  }
   run();
   for (std::thread& t : helpers) t.join();
 }
