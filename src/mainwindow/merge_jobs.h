@@ -20,8 +20,8 @@ inline constexpr char kTrimAgainText[] =
 // after it. The window goes busy with ABORT while both sets are checked and
 // loaded, then busy without ABORT (the hourglass, an empty preview) while
 // the new set is built and swapped in. Success: the main folder is loaded
-// and shown as a load shows it; a result that is not trimmed says so in the
-// status line. A set that does not fit shows "MergeErr" or "ConnectErr"
+// and shown as a load shows it (the replaced folder goes on a thread of its
+// own meanwhile); a result that is not trimmed says so in the status line. A set that does not fit shows "MergeErr" or "ConnectErr"
 // ("BMPOverFlow" first for too many frames); a stop ends in "Not Ready"
 // without a message; any other failure shows its reason in the error state.
 // Then nothing is loaded and the main folder is as it was. Either way the
