@@ -68,8 +68,13 @@ class Merger {
  private:
   // Merges view v of zoom index z, appending its records.
   ViewBuild mergeView(int32_t z, int32_t v, QVector<PictureRecord>& records);
-  // The other set's pictures of frame f behind the main set's.
-  bool otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out);
+  // Whether the other set's pictures of a frame can go behind the main
+  // set's: a shadow needs its day picture and alpha of one size. False,
+  // with why_, when not.
+  bool canGoBehind(const FrameEntry& entry, const PictureRecord& record);
+  // The other set's pictures of a frame that go behind the main set's: its
+  // own, or the shadow made from them.
+  FramePictures otherPictures(const FrameEntry& entry) const;
   bool writeFrame(int32_t z, int32_t v, int32_t f, const MergedFrame& merged, PictureRecord& record);
 
   const FrameSet& main_;
@@ -82,17 +87,17 @@ class Merger {
   QString why_;
 };
 
-bool Merger::otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out) {
-  if (mode_ == MergeMode::Plain) {
-    *out = {entry.dayPicture, entry.alphaPicture, entry.nightPicture};
-    return true;
-  }
-  ShadowPictures shadow;
-  if (!readShadow(other_.folder, record.dayNames.value(0), record.alphaNames.value(0), shadow_,
-                  main_.nightPresent, &shadow, &why_))
-    return false;
-  *out = {shadow.day, shadow.alpha, shadow.night};
-  return true;
+bool Merger::canGoBehind(const FrameEntry& entry, const PictureRecord& record) {
+  if (mode_ == MergeMode::Plain || entry.dayPicture.size() == entry.alphaPicture.size()) return true;
+  why_ = QStringLiteral("%1 and %2 differ in size").arg(record.dayNames.value(0), record.alphaNames.value(0));
+  return false;
+}
+
+FramePictures Merger::otherPictures(const FrameEntry& entry) const {
+  if (mode_ == MergeMode::Plain) return {entry.dayPicture, entry.alphaPicture, entry.nightPicture};
+  // The shadow is made from the pictures the loader read (and checked).
+  const ShadowPictures shadow = makeShadow(entry.dayPicture, entry.alphaPicture, shadow_, main_.nightPresent);
+  return {shadow.day, shadow.alpha, shadow.night};
 }
 
 bool Merger::writeFrame(int32_t z, int32_t v, int32_t f, const MergedFrame& merged, PictureRecord& record) {
@@ -116,14 +121,13 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
   const int32_t w = place.width;
   const int32_t h = place.height;
 
-  // Frame by frame, with its progress and the chance to stop: the other
-  // set's pictures that go behind (a shadow is read from its files).
-  QVector<FramePictures> backs(n);
+  // Frame by frame, with its progress and the chance to stop: whether the
+  // other set's pictures can go behind.
   for (int32_t f = 0; f < n; ++f) {
     showFrameProgress(context_, QLatin1String(kMergeProgressName), z, v, f, n);
     if (context_.stopRequested()) return ViewBuild::Stopped;
     const FrameEntry& otherEntry = otherView.frames.at(f);
-    if (!otherPictures(otherEntry, other_.pics.at(otherEntry.pictureIndex), &backs[f])) return ViewBuild::Failed;
+    if (!canGoBehind(otherEntry, other_.pics.at(otherEntry.pictureIndex))) return ViewBuild::Failed;
   }
 
   // The merged pictures and their bytes, the frames on a few threads.
@@ -139,7 +143,7 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
       out.alpha = placePicture(mainEntry.alphaPicture, place.main, w, h);
       out.night = out.day;
     } else {
-      const FramePictures& back = backs.at(f);
+      const FramePictures back = otherPictures(otherView.frames.at(f));
       const QImage& alpha = mainEntry.alphaPicture;
       out.day = layBehind(mainEntry.dayPicture, alpha, place.main, back.day, place.other, w, h);
       out.alpha = layBehind(alpha, alpha, place.main, back.alpha, place.other, w, h);
