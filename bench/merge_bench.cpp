@@ -89,12 +89,19 @@ struct TwoSets {
 
   bool restoreMain() { return writeFiles(main, mainFiles); }
 
-  bool combine(CombineKind kind) {
+  // As the window runs it: the replaced folder is left aside, named in
+  // leftAside, for a thread nobody waits for.
+  bool combine(CombineKind kind, QString* leftAside = nullptr) {
     test::RecordingJobContext context;
     context.keepPictures = false;
     const CombineSets sets = loadSetsToCombine(kind, main, other, 124, context);
-    return sets.outcome == CombineLoadOutcome::Loaded &&
-           buildCombinedSet(kind, sets, folders, {}, context).outcome == CombineBuildOutcome::Done;
+    if (sets.outcome != CombineLoadOutcome::Loaded) return false;
+    const CombineBuild build = buildCombinedSet(kind, sets, folders, {}, context, OldFolder::Leave);
+    if (leftAside)
+      *leftAside = build.leftAside;
+    else if (!build.leftAside.isEmpty())
+      QDir(build.leftAside).removeRecursively();
+    return build.outcome == CombineBuildOutcome::Done;
   }
 };
 
@@ -113,7 +120,13 @@ void runCombine(benchmark::State& state, CombineKind kind) {
     state.PauseTiming();
     const bool restored = sets.restoreMain();
     state.ResumeTiming();
-    if (!restored || !sets.combine(kind)) state.SkipWithError("the work failed");
+    QString leftAside;
+    if (!restored || !sets.combine(kind, &leftAside)) state.SkipWithError("the work failed");
+    // What the user does not wait for: the replaced folder goes outside the
+    // time measured (the window removes it on a thread of its own).
+    state.PauseTiming();
+    if (!leftAside.isEmpty()) QDir(leftAside).removeRecursively();
+    state.ResumeTiming();
   }
   sets.restoreMain();
 }

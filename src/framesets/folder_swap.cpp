@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
+#include <system_error>
+#include <thread>
 
+#include <ftw.h>
+#include <unistd.h>
 
 #include "framesets/window_relay.h"
 #include "platform/file_ops.h"
@@ -44,6 +49,12 @@ bool syncStagedFolder(const QString& folder) {
   return syncFilesAndFolder(files, folder);
 }
 
+// Removes the tree below and at a path, depth first, without following links.
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+
 }  // namespace
 
 QString freeNameBeside(const QString& path, const QString& suffix) {
@@ -55,7 +66,7 @@ QString freeNameBeside(const QString& path, const QString& suffix) {
 
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
                          const std::function<void()>& beforeAside,
-                         const std::function<void()>& beforePlace) {
+                         const std::function<void()>& beforePlace, OldFolder oldFolder) {
   FolderSwap r;
   const QFileInfo old(target);
   const bool oldIsLink = old.isSymLink();
@@ -99,13 +110,18 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
       allMoved = false;
   }
   // A sub-folder that could not move keeps the old folder where it stands.
-  if (allMoved) QDir(r.aside).removeRecursively();
+  if (!allMoved) return r;
+  if (oldFolder == OldFolder::Leave)
+    r.leftAside = r.aside;
+  else
+    QDir(r.aside).removeRecursively();
   return r;
 }
 
 bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
-                       JobContext& context, QString* why, bool* oldInPlace) {
+                       JobContext& context, QString* why, bool* oldInPlace, QString* leftAside) {
   *oldInPlace = true;
+  if (leftAside) leftAside->clear();
   // Syncing thousands of pictures and swapping and removing folders of them
   // may take the disk seconds: that runs off the window thread, which goes on
   // answering; the progress texts are still shown there, in their order.
@@ -128,12 +144,14 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
             setProgressText(context, texts.copy);
             context.yield();
           });
-        });
+        },
+        leftAside ? OldFolder::Leave : OldFolder::Remove);
   });
   if (!synced) return fail(why, QStringLiteral("cannot write the new pictures to disk"));
 
   const QString native = QDir::toNativeSeparators(active);
   *oldInPlace = swap.oldInPlace;
+  if (leftAside) *leftAside = swap.leftAside;
   switch (swap.failedStep) {
     case SwapStep::None:
       return true;
@@ -149,6 +167,19 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
       return fail(why, QStringLiteral("cannot put the new pictures in place (%1)").arg(swap.error));
   }
   return true;
+}
+
+void removeInBackground(const QString& folder) {
+  if (folder.isEmpty()) return;
+  // Plain system calls on a path of its own: the thread may outlive the
+  // program's objects while it ends.
+  const std::string path = QFile::encodeName(folder).constData();
+  try {
+    std::thread([path] { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the folder goes now, while the caller waits.
+    ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
 }
 
 }  // namespace roz

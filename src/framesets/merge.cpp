@@ -1,8 +1,14 @@
 #include "framesets/merge.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "formats/bmp.h"
 #include "framesets/anim_model.h"
 #include "framesets/merge_compose.h"
 #include "framesets/merge_placement.h"
@@ -22,6 +28,30 @@ struct FramePictures {
   }
 };
 
+// A merged frame's pictures with their files' bytes.
+struct MergedFrame {
+  FramePictures pictures;
+  std::array<QByteArray, 3> bytes;  // by kind, as kKinds
+};
+
+// Runs work(0) to work(count - 1) on a few threads, this one among them;
+// each index once. The frames of a view are independent of each other.
+void forEachFrameInParallel(int32_t count, const std::function<void(int32_t)>& work) {
+  const int32_t threads = std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 4);
+  std::atomic<int32_t> next{0};
+  auto run = [&] {
+    for (int32_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> helpers;
+  // A thread the system refuses leaves its share to the others.
+  try {
+    for (int32_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(run);
+  } catch (const std::system_error&) {
+  }
+  run();
+  for (std::thread& t : helpers) t.join();
+}
+
 // One merge under way.
 class Merger {
  public:
@@ -38,9 +68,14 @@ class Merger {
  private:
   // Merges view v of zoom index z, appending its records.
   ViewBuild mergeView(int32_t z, int32_t v, QVector<PictureRecord>& records);
-  // The other set's pictures of frame f behind the main set's.
-  bool otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out);
-  bool writeFrame(int32_t z, int32_t v, int32_t f, const FramePictures& pictures, PictureRecord& record);
+  // Whether the other set's pictures of a frame can go behind the main
+  // set's: a shadow needs its day picture and alpha of one size. False,
+  // with why_, when not.
+  bool canGoBehind(const FrameEntry& entry, const PictureRecord& record);
+  // The other set's pictures of a frame that go behind the main set's: its
+  // own, or the shadow made from them.
+  FramePictures otherPictures(const FrameEntry& entry) const;
+  bool writeFrame(int32_t z, int32_t v, int32_t f, const MergedFrame& merged, PictureRecord& record);
 
   const FrameSet& main_;
   const FrameSet& other_;
@@ -52,26 +87,25 @@ class Merger {
   QString why_;
 };
 
-bool Merger::otherPictures(const FrameEntry& entry, const PictureRecord& record, FramePictures* out) {
-  if (mode_ == MergeMode::Plain) {
-    *out = {entry.dayPicture, entry.alphaPicture, entry.nightPicture};
-    return true;
-  }
-  ShadowPictures shadow;
-  if (!readShadow(other_.folder, record.dayNames.value(0), record.alphaNames.value(0), shadow_,
-                  main_.nightPresent, &shadow, &why_))
-    return false;
-  *out = {shadow.day, shadow.alpha, shadow.night};
-  return true;
+bool Merger::canGoBehind(const FrameEntry& entry, const PictureRecord& record) {
+  if (mode_ == MergeMode::Plain || entry.dayPicture.size() == entry.alphaPicture.size()) return true;
+  why_ = QStringLiteral("%1 and %2 differ in size").arg(record.dayNames.value(0), record.alphaNames.value(0));
+  return false;
 }
 
-bool Merger::writeFrame(int32_t z, int32_t v, int32_t f, const FramePictures& pictures,
-                        PictureRecord& record) {
+FramePictures Merger::otherPictures(const FrameEntry& entry) const {
+  if (mode_ == MergeMode::Plain) return {entry.dayPicture, entry.alphaPicture, entry.nightPicture};
+  // The shadow is made from the pictures the loader read (and checked).
+  const ShadowPictures shadow = makeShadow(entry.dayPicture, entry.alphaPicture, shadow_, main_.nightPresent);
+  return {shadow.day, shadow.alpha, shadow.night};
+}
+
+bool Merger::writeFrame(int32_t z, int32_t v, int32_t f, const MergedFrame& merged, PictureRecord& record) {
   const int kindCount = main_.nightPresent ? 3 : 2;
   for (int k = 0; k < kindCount; ++k) {
     QVector<QString>& names = namesOfKind(record, kKinds[k]);
-    const QString name =
-        staging_.writePicture({names.value(0), f, z, v, kKinds[k]}, pictures.of(kKinds[k]), &why_);
+    const QString name = staging_.writePicture({names.value(0), f, z, v, kKinds[k]},
+                                               merged.pictures.of(kKinds[k]), &why_, merged.bytes[size_t(k)]);
     if (name.isEmpty()) return false;
     if (names.isEmpty()) names.resize(1);
     names[0] = name;
@@ -84,39 +118,50 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
   const View& mainView = main_.zooms.at(z).views.at(v);
   const View& otherView = other_.zooms.at(z).views.at(v);
   const MergePlacement place = placeForMerge(viewGeometryOf(main_, z, v), viewGeometryOf(other_, z, v));
+  const int32_t w = place.width;
+  const int32_t h = place.height;
+
+  // Frame by frame, with its progress and the chance to stop: whether the
+  // other set's pictures can go behind.
+  for (int32_t f = 0; f < n; ++f) {
+    showFrameProgress(context_, QLatin1String(kMergeProgressName), z, v, f, n);
+    if (context_.stopRequested()) return ViewBuild::Stopped;
+    const FrameEntry& otherEntry = otherView.frames.at(f);
+    if (!canGoBehind(otherEntry, other_.pics.at(otherEntry.pictureIndex))) return ViewBuild::Failed;
+  }
+
+  // The merged pictures and their bytes, the frames on a few threads.
+  const int kindCount = main_.nightPresent ? 3 : 2;
+  std::vector<MergedFrame> merged(size_t(n) + 1);
+  forEachFrameInParallel(n + 1, [&](int32_t f) {
+    const FrameEntry& mainEntry = mainView.frames.at(f);
+    FramePictures& out = merged[size_t(f)].pictures;
+    if (f == n) {
+      // The extra entry shows only the main set's centre marker; its night
+      // file holds the day picture.
+      out.day = placePicture(mainEntry.dayPicture, place.main, w, h);
+      out.alpha = placePicture(mainEntry.alphaPicture, place.main, w, h);
+      out.night = out.day;
+    } else {
+      const FramePictures back = otherPictures(otherView.frames.at(f));
+      const QImage& alpha = mainEntry.alphaPicture;
+      out.day = layBehind(mainEntry.dayPicture, alpha, place.main, back.day, place.other, w, h);
+      out.alpha = layBehind(alpha, alpha, place.main, back.alpha, place.other, w, h);
+      if (main_.nightPresent)
+        out.night = layBehind(mainEntry.nightPicture, alpha, place.main, back.night, place.other, w, h);
+    }
+    for (int k = 0; k < kindCount; ++k) merged[size_t(f)].bytes[size_t(k)] = encodeBmp24(out.of(kKinds[k]));
+  });
+
   QVector<Box> boxes;
   for (int32_t f = 0; f <= n; ++f) {
-    const bool extra = f == n;
-    if (!extra) {
-      showFrameProgress(context_, QLatin1String(kMergeProgressName), z, v, f, n);
-      if (context_.stopRequested()) return ViewBuild::Stopped;
-    }
     const FrameEntry& mainEntry = mainView.frames.at(f);
     const FrameEntry& otherEntry = otherView.frames.at(f);
     // The other set's record of this very frame, zoom and view: the one its
     // own frame list names, whatever the order of its records.
     const PictureRecord& otherRecord = other_.pics.at(otherEntry.pictureIndex);
     PictureRecord record = main_.pics.at(mainEntry.pictureIndex);
-
-    const int32_t w = place.width;
-    const int32_t h = place.height;
-    FramePictures merged;
-    if (extra) {
-      // The extra entry shows only the main set's centre marker; its night
-      // file holds the day picture.
-      merged.day = placePicture(mainEntry.dayPicture, place.main, w, h);
-      merged.alpha = placePicture(mainEntry.alphaPicture, place.main, w, h);
-      merged.night = merged.day;
-    } else {
-      FramePictures back;
-      if (!otherPictures(otherEntry, otherRecord, &back)) return ViewBuild::Failed;
-      const QImage& alpha = mainEntry.alphaPicture;
-      merged.day = layBehind(mainEntry.dayPicture, alpha, place.main, back.day, place.other, w, h);
-      merged.alpha = layBehind(alpha, alpha, place.main, back.alpha, place.other, w, h);
-      if (main_.nightPresent)
-        merged.night = layBehind(mainEntry.nightPicture, alpha, place.main, back.night, place.other, w, h);
-    }
-    if (!writeFrame(z, v, f, merged, record)) return ViewBuild::Failed;
+    if (!writeFrame(z, v, f, merged[size_t(f)], record)) return ViewBuild::Failed;
 
     record.pictureBox = place.canvasBox();
     if (record.targetBoxes.isEmpty()) record.targetBoxes.resize(1);

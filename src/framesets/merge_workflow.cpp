@@ -191,7 +191,7 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
 }
 
 CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const WorkFolders& folders,
-                              const ShadowSettings& shadow, JobContext& context) {
+                              const ShadowSettings& shadow, JobContext& context, OldFolder oldFolder) {
   const QString start = combineTextStart(kind);
   const QString root = stagingRoot(folders);
   const QString active = sets.main.folder.isEmpty() ? QString() : QDir::cleanPath(QDir(sets.main.folder).absolutePath());
@@ -240,7 +240,7 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
   if (!writeStagedFile(QDir(staging).filePath(kAnimInfName), formatAnimInf(combined.set, sets.mainTrimSize), &why))
     return finish(CombineBuildOutcome::Failed, kEraseTempText);
   if (!swapInFrameFolder(staging, active, {start + QLatin1String(kEraseOldText), start + QLatin1String(kCopyText)},
-                         context, &why, &oldInPlace))
+                         context, &why, &oldInPlace, oldFolder == OldFolder::Leave ? &build.leftAside : nullptr))
     return finish(CombineBuildOutcome::Failed, kEraseTempText);
   build.trimmed = combined.set.trimmed;
   return finish(CombineBuildOutcome::Done, kEraseTempText);

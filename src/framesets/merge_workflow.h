@@ -10,6 +10,7 @@
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "core/work_folders.h"
+#include "framesets/folder_swap.h"
 #include "framesets/frame_loader.h"
 #include "framesets/shadow_picture.h"
 
@@ -67,6 +68,9 @@ struct CombineBuild {
   // Failed: the status text (error state), which says why and whether the
   // main folder is unchanged.
   QString failText;
+  // Done with OldFolder::Leave: the replaced main folder, stepped aside and
+  // still to be removed (removeInBackground); empty otherwise.
+  QString leftAside;
 };
 
 // Builds the merged or connected set of two loaded sets whole in a staging
@@ -74,8 +78,11 @@ struct CombineBuild {
 // the main set's folder, with the progress texts of the workflow: the temp
 // folder's files erased, the work, the old files aside, the new ones in
 // place, the temp folder's files erased again. Stopped (the context asked to
-// stop during the work) and Failed leave the main folder as it was.
+// stop during the work) and Failed leave the main folder as it was. With
+// OldFolder::Leave the replaced folder is not removed but named in the
+// result.
 CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const WorkFolders& folders,
-                              const ShadowSettings& shadow, JobContext& context);
+                              const ShadowSettings& shadow, JobContext& context,
+                              OldFolder oldFolder = OldFolder::Remove);
 
 }  // namespace roz

@@ -44,7 +44,7 @@ QString StagedFolder::nameFor(const QString& preferred, const StagedContent& con
 }
 
 QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected,
-                            QString* why) {
+                            QString* why, const QByteArray& encoded) {
   bool held = false;
   const QString name =
       nameFor(file.preferredName, content, file.frame, file.zoom, file.view, file.kind, &held);
@@ -59,7 +59,7 @@ QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& co
   if (held) return name;
   const QString path = QDir(folder_).filePath(name);
   const bool placed = content.source.isEmpty()
-                          ? writeStagedFile(path, encodeBmp24(content.picture), why)
+                          ? writeStagedFile(path, encoded.isEmpty() ? encodeBmp24(content.picture) : encoded, why)
                       : content.link ? linkStagedFile(content.source, path, why, expected)
                                      : copyStagedFile(content.source, path, why, expected);
   if (!placed) return QString();
@@ -67,8 +67,9 @@ QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& co
   return name;
 }
 
-QString StagedFolder::writePicture(const StagedFrameFile& file, const QImage& picture, QString* why) {
-  return place(file, StagedContent{QString(), picture, false}, QSize(), why);
+QString StagedFolder::writePicture(const StagedFrameFile& file, const QImage& picture, QString* why,
+                                   const QByteArray& encoded) {
+  return place(file, StagedContent{QString(), picture, false}, QSize(), why, encoded);
 }
 
 QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link,

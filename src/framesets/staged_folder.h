@@ -57,10 +57,12 @@ class StagedFolder {
   StagedFolder(QString folder, QString modelName)
       : folder_(std::move(folder)), modelName_(std::move(modelName)) {}
 
-  // Writes picture as a 24-bit BMP under the name nameFor gives (nothing is
-  // written when that name holds it already). The name, or empty with why
-  // when there is none or the file could not be written.
-  QString writePicture(const StagedFrameFile& file, const QImage& picture, QString* why);
+  // Writes picture as a 24-bit BMP (encoded: those bytes, when given) under
+  // the name nameFor gives (nothing is written when that name holds it
+  // already). The name, or empty with why when there is none or the file
+  // could not be written.
+  QString writePicture(const StagedFrameFile& file, const QImage& picture, QString* why,
+                       const QByteArray& encoded = QByteArray());
   // Copies the file at source unchanged in the same way, when it is a BMP
   // picture of the expected size; with link, a file of the folder being
   // replaced, it is linked where it can be.
@@ -83,7 +85,8 @@ class StagedFolder {
   enum class Use { Free, Same, Taken };
   Use use(const QString& name, const StagedContent& content) const;
 
-  QString place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected, QString* why);
+  QString place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected, QString* why,
+                const QByteArray& encoded = QByteArray());
 
   QString folder_;
   QString modelName_;

@@ -36,7 +36,7 @@ void reportLoadEnd(JobContext& context, CombineKind kind, const CombineSets& set
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
   view.setOverlay(OverlayMode::Hide);
@@ -57,7 +57,11 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
       view.setCommandState(CommandState::BusyNoAbort);
       view.resetPicture(PreviewReset::Empty);
       build = buildCombinedSet(kind, sets, document.folders,
-                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context);
+                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context,
+                               OldFolder::Leave);
+      // The replaced pictures go while the user works on: freeing many
+      // synced files can take the disk seconds.
+      removeInBackground(build.leftAside);
       if (build.outcome == CombineBuildOutcome::Failed)
         context.setStatus(StatusState::Error, build.failText);
       else if (build.outcome == CombineBuildOutcome::Stopped)

@@ -20,12 +20,14 @@ inline constexpr char kTrimAgainText[] =
 // after it. The window goes busy with ABORT while both sets are checked and
 // loaded, then busy without ABORT (the hourglass, an empty preview) while
 // the new set is built and swapped in. Success: the main folder is loaded
-// and shown as a load shows it; a result that is not trimmed says so in the
-// status line. A set that does not fit shows "MergeErr" or "ConnectErr"
+// and shown as a load shows it (the replaced folder goes on a thread of its
+// own meanwhile); a result that is not trimmed says so in the status line. A set that does not fit shows "MergeErr" or "ConnectErr"
 // ("BMPOverFlow" first for too many frames); a stop ends in "Not Ready"
 // without a message; any other failure shows its reason in the error state.
 // Then nothing is loaded and the main folder is as it was. Either way the
 // options are unconfirmed and the document's second set is empty.
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
+// otherFolder is a copy of its own: the load command passes the document's
+// second folder, which the request empties before it reads the set there.
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder);
 
 }  // namespace roz

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "combine_fixture.h"
+#include "formats/bmp.h"
 #include "framesets/merge_workflow.h"
 
 namespace roz {
@@ -188,6 +189,29 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
   EXPECT_EQ(sets.failText, "Connecting BMP-Files FAILED --- cannot read the Anim.inf of \"" + MainPath() + "\"");
+  ExpectUnchanged();
+}
+
+// A shadow is made from the other set's day picture and alpha as loaded;
+// where the two differ in size the shadow merge fails saying so, and
+// nothing changes.
+TEST_F(CombineChecksTest, AShadowOfPicturesOfTwoSizesFailsWithTheReason) {
+  SetSpec spec;
+  WriteSets(spec, OtherSpec(spec));
+  const QString day = frameFileName(QStringLiteral("Other"), 1, 2, 3, FrameKind::DT, QStringLiteral("00"));
+  const QString alpha = frameFileName(QStringLiteral("Other"), 1, 2, 3, FrameKind::DA, QStringLiteral("00"));
+  const QImage picture = ReadPicture(OtherPath(), alpha);
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(alpha),
+                         encodeBmp24(picture.copy(0, 0, picture.width() - 1, picture.height()))));
+  before_ = Snapshot(root_.path());
+
+  const CombineBuild build = Run(CombineKind::MergeShadow, OtherPath());
+
+  ASSERT_EQ(loadOutcome, CombineLoadOutcome::Loaded);
+  EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+  EXPECT_EQ(build.failText, "Merging BMP-Files FAILED --- " + day + " and " + alpha +
+                                " differ in size --- the frame folder is unchanged");
   ExpectUnchanged();
 }
 

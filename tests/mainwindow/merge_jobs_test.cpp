@@ -8,7 +8,9 @@
 #include <QDir>
 
 #include "framesets/combine_fixture.h"
+#include "mainwindow/load_jobs.h"
 #include "platform/file_ops.h"
+#include "support/wait.h"
 #include "window_frame_set_fixture.h"
 
 namespace roz {
@@ -29,12 +31,25 @@ const QStringList kEndLoaded = {
 class MergeJobsTest : public WindowFrameSetTest {
  public:
   void SetUp() override {
+    // A case of a table starts on the folders of the one before.
+    EXPECT_TRUE(ReplacedFolderGone());
     WindowFrameSetTest::SetUp();
     clearFileFaults();
   }
   void TearDown() override {
     clearFileFaults();
+    EXPECT_TRUE(ReplacedFolderGone());
     WindowFrameSetTest::TearDown();
+  }
+  // Waits until no replaced main folder is left beside the frame folders
+  // (a merge lets it go on a thread of its own).
+  bool ReplacedFolderGone() const {
+    return test::waitUntil([this] {
+      return QDir(QDir(root_.path()).filePath(QStringLiteral("ROZ")))
+          .entryList({QStringLiteral("*") + QLatin1String(kAsideSuffix) + QStringLiteral("*")},
+                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+          .isEmpty();
+    });
   }
   QString OtherPath() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ/Other")); }
   // A trimmed main set in the window's folder and another beside it.
@@ -89,6 +104,46 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_NE(Snapshot(FramePath()), Snapshot(OtherPath()));
   }
+}
+
+// The Bitmap Loader's requests as the load command runs them: the second
+// folder is the document's own, which the request empties as it starts; the
+// set there is merged or connected all the same.
+TEST_F(MergeJobsTest, TheLoadCommandCombinesTheDocumentsSecondFolder) {
+  const struct {
+    const char* mode;
+    int32_t frames;
+  } cases[] = {{"MERGE", 2}, {"SHADOW", 2}, {"CONNECT", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetUp();
+    WriteSets(SetSpec{}, SetSpec{});
+    const auto otherBefore = Snapshot(OtherPath());
+    window().document().other.folder = OtherPath();
+    window().document().loadMode = QString::fromLatin1(c.mode);
+
+    runLoadCommand(window(), window());
+
+    EXPECT_TRUE(window().document().animLoaded) << label_.caption.toStdString();
+    EXPECT_EQ(window().document().set.frameCount, c.frames);
+    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
+  }
+}
+
+// The replaced main folder goes after the merge, on a thread the window does
+// not wait for; only the two frame folders are left.
+TEST_F(MergeJobsTest, TheReplacedFolderGoesAfterTheMerge) {
+  WriteSets(SetSpec{}, SetSpec{});
+
+  runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
+
+  ASSERT_TRUE(window().document().animLoaded);
+  EXPECT_TRUE(ReplacedFolderGone());
+  EXPECT_EQ(QDir(QDir(root_.path()).filePath(QStringLiteral("ROZ")))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            (QStringList{QStringLiteral("Other"), QStringLiteral("Tower")}));
 }
 
 // A merge whose views no longer load as trimmed: the set is loaded
