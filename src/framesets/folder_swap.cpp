@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "framesets/window_relay.h"
@@ -45,7 +46,15 @@ bool fail(QString* why, const QString& text) {
 bool syncStagedFolder(const QString& folder) {
   QStringList files;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) files << dir.filePath(name);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString path = dir.filePath(name);
+    // A second name given to a picture of the folder being replaced holds
+    // bytes that reached the disk when that folder was written; only its new
+    // entry needs the folder's sync.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) continue;
+    files << path;
+  }
   return syncFilesAndFolder(files, folder);
 }
 
