@@ -257,4 +257,27 @@ void fitTrimBox(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
   trimBox.width = Clamp32(right - left + 1);
 }
 
+int32_t midpointHalfToEven(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + b;
+  int64_t q = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);  // floor of sum / 2
+  if (sum % 2 != 0 && q % 2 != 0) ++q;                 // a half: take the even neighbour
+  return static_cast<int32_t>(q);
+}
+
+Box emptyBoxUnion() {
+  // Frame boxes lie well inside these edges.
+  constexpr int32_t kFar = 100000;
+  Box u;
+  u.left = u.top = kFar;
+  u.right = u.bottom = -kFar;
+  return u;
+}
+
+void growBoxUnion(Box& u, const Box& box) {
+  u.left = std::min(u.left, box.left);
+  u.top = std::min(u.top, box.top);
+  u.right = std::max(u.right, box.right);
+  u.bottom = std::max(u.bottom, box.bottom);
+}
+
 }  // namespace roz

@@ -14,6 +14,15 @@ namespace roz {
 // Sentinels of the frame-box union in frameBoxByOrder.
 constexpr int32_t kFrameBoxSentinel = 1000000;
 
+// The middle of two edges, a half going to the even neighbour: the centre of
+// a view taken from its extra entry's frame box.
+int32_t midpointHalfToEven(int32_t a, int32_t b);
+
+// The union of a view's frame boxes: it starts empty, and the first box
+// grown into it replaces it whole.
+Box emptyBoxUnion();
+void growBoxUnion(Box& u, const Box& box);
+
 // Finds the content box of a picture given as rows of 4-byte pixels (blue,
 // green, red, alpha), no row padding, the first stored row being the
 // picture's bottom row. A pixel is content when its colour bytes are not all

@@ -16,9 +16,6 @@ namespace roz {
 
 namespace {
 
-// Start values of a view's frame-box union: any frame box replaces them.
-constexpr int32_t kUnionSentinel = 100000;
-
 bool fail(QString* failText, const QString& why) {
   if (failText) *failText = QLatin1String(kLoadFailText) + why;
   return false;
@@ -37,12 +34,6 @@ bool loadPicture(const QString& folder, const QString& name, QImage* out, QStrin
 }
 
 // Half of an integer sum, rounded to the nearest integer with halves to even.
-int32_t HalfToEven(int64_t sum) {
-  int64_t q = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);  // floor of sum / 2
-  if (sum % 2 != 0 && q % 2 != 0) ++q;                 // a half: take the even neighbour
-  return static_cast<int32_t>(q);
-}
-
 // For each frame 0 to n of the view, the index of the first record in Pics
 // that describes it, -1 where there is none. One pass over Pics instead of a
 // search per frame keeps large sets linear.
@@ -139,9 +130,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
     return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
 
-  Box u;
-  u.left = u.top = kUnionSentinel;
-  u.right = u.bottom = -kUnionSentinel;
+  Box u = emptyBoxUnion();
   Box f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
     if (context) {
@@ -160,14 +149,11 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
         return false;
       }
       if (p.frame == n) {
-        view.centreBox.left = HalfToEven(static_cast<int64_t>(f.left) + f.right);
-        view.centreBox.top = HalfToEven(static_cast<int64_t>(f.top) + f.bottom);
+        view.centreBox.left = midpointHalfToEven(f.left, f.right);
+        view.centreBox.top = midpointHalfToEven(f.top, f.bottom);
       }
     }
-    u.left = std::min(u.left, f.left);
-    u.right = std::max(u.right, f.right);
-    u.top = std::min(u.top, f.top);
-    u.bottom = std::max(u.bottom, f.bottom);
+    growBoxUnion(u, f);
   }
   fitTrimBox(u, view.centreBox, trimSize);
   view.boundingBox = u;

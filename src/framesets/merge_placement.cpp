@@ -38,12 +38,6 @@ Box cutAtCanvasEdge(Box place) {
 
 // Half of an integer sum, halves to the even neighbour: the centre a load
 // takes from the extra entry's box.
-int32_t halfToEven(int64_t sum) {
-  int64_t q = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-  if (sum % 2 != 0 && q % 2 != 0) ++q;
-  return static_cast<int32_t>(q);
-}
-
 }  // namespace
 
 ViewGeometry viewGeometryOf(const FrameSet& set, int32_t zoom, int32_t view) {
@@ -139,8 +133,8 @@ bool viewLoadsAsPictured(const QVector<Box>& frameBoxes, int32_t width, int32_t 
     first = false;
   }
   Box centre;
-  centre.left = halfToEven(int64_t{frame.left} + frame.right);
-  centre.top = halfToEven(int64_t{frame.top} + frame.bottom);
+  centre.left = midpointHalfToEven(frame.left, frame.right);
+  centre.top = midpointHalfToEven(frame.top, frame.bottom);
   fitTrimBox(u, centre, trimSize);
   return u.left == 0 && u.top == 0 && u.right == width - 1 && u.bottom == height - 1;
 }

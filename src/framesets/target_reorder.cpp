@@ -18,9 +18,6 @@ namespace roz {
 
 namespace {
 
-// Start values of the frame-box union: any frame box replaces them.
-constexpr int32_t kUnionSentinel = 100000;
-
 bool refuse(QString* failText, const QString& why) {
   if (failText) *failText = QLatin1String(kReorderFailText) + why;
   return false;
@@ -130,17 +127,6 @@ QImage blackPicture(const QImage& like, int width, int height) {
   QImage out(width, height, QImage::Format_RGB32);
   out.fill(qRgb(0, 0, 0));
   return out;
-}
-
-void growUnion(Box& u, const Box& f) {
-  u.left = std::min(u.left, f.left);
-  u.top = std::min(u.top, f.top);
-  u.right = std::max(u.right, f.right);
-  u.bottom = std::max(u.bottom, f.bottom);
-}
-
-int32_t halfToEven(int32_t a, int32_t b) {
-  return static_cast<int32_t>(std::nearbyint((static_cast<double>(a) + b) / 2.0));
 }
 
 // For each target a of a frame of n targets, the target whose names it takes
@@ -275,17 +261,15 @@ ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QStri
   }
 
   View& target = set.zooms[zoom].views[size_t(view)];
-  Box u;
-  u.left = u.top = kUnionSentinel;
-  u.right = u.bottom = -kUnionSentinel;
+  Box u = emptyBoxUnion();
   for (int32_t f = 0; f <= set.frameCount; ++f)
-    if (hasBox.at(f)) growUnion(u, boxes.at(f));
+    if (hasBox.at(f)) growBoxUnion(u, boxes.at(f));
   // The centre comes from the extra entry, the last of the list, whatever
   // frame numbers the records carry after sequence edits.
   const int32_t extra = set.frameCount;
   if (hasBox.at(extra)) {
-    target.centreBox.left = halfToEven(boxes.at(extra).left, boxes.at(extra).right);
-    target.centreBox.top = halfToEven(boxes.at(extra).top, boxes.at(extra).bottom);
+    target.centreBox.left = midpointHalfToEven(boxes.at(extra).left, boxes.at(extra).right);
+    target.centreBox.top = midpointHalfToEven(boxes.at(extra).top, boxes.at(extra).bottom);
   }
   fitTrimBox(u, target.centreBox, trimSize);
   target.boundingBox = u;

@@ -387,6 +387,26 @@ TEST(FitTrimBox, OddSizesEndWithoutLooping) {
   EXPECT_GE(huge.left, -124);
 }
 
+TEST(BoxUnion, MidpointHalvesToEvenAndTheUnionTakesItsFirstBoxWhole) {
+  const struct {
+    int32_t a, b, mid;
+  } cases[] = {{0, 4, 2}, {0, 3, 2}, {1, 4, 2}, {2, 5, 4}, {-3, 0, -2}, {-1, 0, 0}, {7, 7, 7},
+               {2147483647, 2147483647, 2147483647}, {-2147483647 - 1, 2147483647, 0}};
+  for (const auto& c : cases) EXPECT_EQ(midpointHalfToEven(c.a, c.b), c.mid) << c.a << " " << c.b;
+
+  Box u = emptyBoxUnion();
+  growBoxUnion(u, boxfix::Edges(5, 6, 9, 8));
+  EXPECT_EQ(u.left, 5);
+  EXPECT_EQ(u.top, 6);
+  EXPECT_EQ(u.right, 9);
+  EXPECT_EQ(u.bottom, 8);
+  growBoxUnion(u, boxfix::Edges(2, 7, 6, 12));
+  EXPECT_EQ(u.left, 2);
+  EXPECT_EQ(u.top, 6);
+  EXPECT_EQ(u.right, 9);
+  EXPECT_EQ(u.bottom, 12);
+}
+
 }  // namespace
 
 }  // namespace roz
