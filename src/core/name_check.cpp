@@ -32,7 +32,18 @@ NameProblem nameProblem(const QString& name) {
   const QString trimmed = name.trimmed();
   if (isDotsOnly(trimmed)) return NameProblem::DotsOnly;
   if (trimmed.size() > kNameMax) return NameProblem::TooLong;
+  if (hasProgramFolderSuffix(trimmed, Qt::CaseInsensitive)) return NameProblem::ProgramSuffix;
   return NameProblem::None;
+}
+
+bool hasProgramFolderSuffix(const QString& name, Qt::CaseSensitivity cs) {
+  qsizetype end = name.size();
+  while (end > 0 && name.at(end - 1).isDigit() && name.at(end - 1).unicode() < 0x80) --end;
+  const QStringView stem = QStringView(name).left(end);
+  for (const char* suffix : kProgramFolderSuffixes) {
+    if (stem.endsWith(QLatin1String(suffix), cs) && stem.size() > qsizetype(qstrlen(suffix))) return true;
+  }
+  return false;
 }
 
 QString nameProblemText(NameProblem problem) {
@@ -51,6 +62,9 @@ QString nameProblemText(NameProblem problem) {
       return QStringLiteral("The name may hold only printable Latin-1 characters.");
     case NameProblem::TooLong:
       return QStringLiteral("The name may hold at most %1 characters.").arg(kNameMax);
+    case NameProblem::ProgramSuffix:
+      return QStringLiteral("The name may not end in .ROZ_OLD, .ROZ_COPY, .ROZ_NEW or .ROZ_DEL: "
+                            "the program names its own working folders so.");
   }
   return QString();
 }
@@ -96,6 +110,7 @@ QString exemplarNameProblemText(NameProblem problem) {
     case NameProblem::ForbiddenCharacter:
     case NameProblem::ControlCharacter:
     case NameProblem::DotsOnly:
+    case NameProblem::ProgramSuffix:
       return QStringLiteral("The name holds a character it may not hold.");
     case NameProblem::NotOneByte:
       return QStringLiteral("The name holds a character the exemplar cannot hold.");

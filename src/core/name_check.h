@@ -39,11 +39,24 @@ enum class NameProblem {
                        // the exemplar and the file names hold a name one byte a
                        // character
   TooLong,
+  ProgramSuffix,       // ends in a suffix the program gives its own working
+                       // folders (".ROZ_OLD", ".ROZ_COPY", ...)
 };
+
+// The suffixes the program gives the folders it makes beside the frame sets
+// of the work folder while it works (an old set stepping aside, a copy being
+// built, a set carried over from another volume, a set on its way out), each
+// optionally followed by digits. Such a folder is the program's only when it
+// also carries the program's marker (platform/owned_folder.h).
+inline constexpr const char* kProgramFolderSuffixes[] = {".ROZ_OLD", ".ROZ_COPY", ".ROZ_NEW", ".ROZ_DEL"};
+
+// Whether name ends in one of kProgramFolderSuffixes, digits allowed after it.
+bool hasProgramFolderSuffix(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // A model name, or the new name of a frame folder, as typed: refused when
 // blank, holding one of \ / : * ? < > | , " or a character a file name,
-// Anim.inf or the exemplar cannot hold, "." or "..", or longer than kNameMax.
+// Anim.inf or the exemplar cannot hold, "." or "..", longer than kNameMax, or
+// ending in one of the program's folder suffixes (in any letter case).
 // A name this accepts also makes a valid package name and a valid default
 // exemplar name.
 NameProblem nameProblem(const QString& name);

@@ -38,6 +38,17 @@ TEST(NameCheck, NamesAcceptedAndRefused) {
       {"a\xC2\x85" "b", NameProblem::NotOneByte},    // a C1 control
       {"\xE2\x82\xAC" "uro", NameProblem::NotOneByte},  // the euro sign
       {"\xE5\xA1\x94", NameProblem::NotOneByte},     // a CJK character
+      // The program's own working-folder suffixes, in any letter case.
+      {"Keep.ROZ_COPY", NameProblem::ProgramSuffix},
+      {"Beta.ROZ_OLD", NameProblem::ProgramSuffix},
+      {"Beta.ROZ_OLD7 ", NameProblem::ProgramSuffix},
+      {"Beta.roz_old", NameProblem::ProgramSuffix},
+      {"Beta.ROZ_NEW12", NameProblem::ProgramSuffix},
+      {"Beta.ROZ_DEL", NameProblem::ProgramSuffix},
+      {"Beta.ROZ_OLDER", NameProblem::None},
+      {"Beta.ROZ_OLD.x", NameProblem::None},
+      {"ROZ_OLD", NameProblem::None},
+      {"Beta_ROZ_OLD", NameProblem::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,6 +56,19 @@ TEST(NameCheck, NamesAcceptedAndRefused) {
     EXPECT_EQ(isValidName(QString::fromUtf8(c.name)), c.problem == NameProblem::None);
     EXPECT_EQ(nameProblemText(c.problem).isEmpty(), c.problem == NameProblem::None);
   }
+}
+
+TEST(NameCheck, ProgramFolderSuffixesAreRecognisedInTheirOwnCaseOnly) {
+  EXPECT_TRUE(hasProgramFolderSuffix(QStringLiteral("Beta.ROZ_OLD")));
+  EXPECT_TRUE(hasProgramFolderSuffix(QStringLiteral("Beta.ROZ_OLD3")));
+  EXPECT_TRUE(hasProgramFolderSuffix(QStringLiteral("Keep_Copy(1).ROZ_COPY")));
+  EXPECT_FALSE(hasProgramFolderSuffix(QStringLiteral("Beta.roz_old")));
+  EXPECT_TRUE(hasProgramFolderSuffix(QStringLiteral("Beta.roz_old"), Qt::CaseInsensitive));
+  EXPECT_FALSE(hasProgramFolderSuffix(QStringLiteral(".ROZ_OLD")));  // a suffix needs a name before it
+  EXPECT_FALSE(hasProgramFolderSuffix(QStringLiteral("Beta")));
+  EXPECT_EQ(nameProblemText(NameProblem::ProgramSuffix),
+            QStringLiteral("The name may not end in .ROZ_OLD, .ROZ_COPY, .ROZ_NEW or .ROZ_DEL: "
+                           "the program names its own working folders so."));
 }
 
 TEST(NameCheck, NamesLongerThanTheLimitAreRefused) {
@@ -153,7 +177,8 @@ TEST(NameCheckTest, EveryBrokenRuleHasALineAndNoneHasNone) {
   for (auto text : {nameProblemText, storedNameProblemText, exemplarNameProblemText}) {
     EXPECT_TRUE(text(NameProblem::None).isEmpty());
     for (NameProblem r : {NameProblem::Blank, NameProblem::ForbiddenCharacter, NameProblem::ControlCharacter,
-                          NameProblem::DotsOnly, NameProblem::NotOneByte, NameProblem::TooLong})
+                          NameProblem::DotsOnly, NameProblem::NotOneByte, NameProblem::TooLong,
+                          NameProblem::ProgramSuffix})
       EXPECT_FALSE(text(r).isEmpty());
   }
   EXPECT_TRUE(idRuleText(IdRule::None).isEmpty());
