@@ -292,6 +292,18 @@ TEST_F(RewriteTest, AFileThatCannotBeCarriedOverFailsTheRewriteAndKeepsTheFolder
   }
 }
 
+TEST_F(RewriteTest, AKillWhileTheFilesAreCarriedOverLeavesTheFolderWhole) {
+  for (Rewrite job : {Rewrite::Trim, Rewrite::Merge, Rewrite::Connect, Rewrite::Export}) {
+    SCOPED_TRACE(NameOf(job));
+    const QString folder = PrepareFolder(job);
+    const QMap<QString, QByteArray> before = Entries(folder);
+    injectFileKill(FileOp::Copy, QDir(folder).filePath(QStringLiteral("link.txt")));
+    EXPECT_THROW(RunJob(job), FileOpKilled);
+    clearFileFaults();
+    EXPECT_EQ(Entries(folder), before);
+  }
+}
+
 }  // namespace
 
 }  // namespace roz
