@@ -1,6 +1,9 @@
 #include "core/recovery.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include "core/bat_scripts.h"
 #include "platform/file_ops.h"
@@ -51,14 +54,26 @@ QStringList recoverBatScripts(const WorkFolders& folders) {
   return said;
 }
 
+QString packagePartName(const QString& packageName) {
+  return QLatin1Char('.') + packageName + QLatin1String(kPackagePartSuffix);
+}
+
+bool isPackagePartName(const QString& fileName) {
+  const QLatin1String suffix(kPackagePartSuffix);
+  return fileName.size() > suffix.size() + 1 && fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(suffix);
+}
+
 QStringList removeStalePackageParts(const QString& pluginsFolder) {
   QStringList said;
   if (pluginsFolder.isEmpty() || !folderExists(pluginsFolder)) return said;
-  const QStringList parts = QDir(pluginsFolder).entryList({QStringLiteral("*.Dat.part")},
-                                                          QDir::Files | QDir::Hidden | QDir::CaseSensitive,
-                                                          QDir::Name);
-  for (const QString& name : parts) {
+  const QStringList names =
+      QDir(pluginsFolder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
+  for (const QString& name : names) {
+    if (!isPackagePartName(name)) continue;
     const QString path = QDir(pluginsFolder).filePath(name);
+    // Only a file the writer made: a link of that name is not its.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     QString error;
     if (deleteFile(path, &error))
       said << QStringLiteral("the unfinished package \"%1\" was removed").arg(shown(path));

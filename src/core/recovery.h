@@ -3,8 +3,8 @@
 // leaves behind. It touches only the program's own names: the BAT's scripts
 // are put back from their "BAK_" copies only where the script itself is
 // missing, the hidden copies the program was writing (".<script>.*", first
-// line beginning with the program's marker) and stale package parts in the
-// Plugins folder (".Dat.part") are removed. The frame folders are recovered
+// line beginning with the program's marker) and the program's own unfinished
+// packages in the Plugins folder (".<package>.sc4roz-part") are removed. The frame folders are recovered
 // by recoverFrameFolders (framesets/frame_folder_recovery.h), which start-up
 // reaches through its hooks. Every repair comes back as one line for the
 // status line.
@@ -21,8 +21,22 @@ namespace roz {
 // and the install of this start puts the program's copy in place again.
 QStringList recoverBatScripts(const WorkFolders& folders);
 
-// Package parts ("<name>.Dat.part") a package write left when it was cut off:
-// the older package beside them is whole, the part never is.
+// The ending of the name a package is assembled under beside it.
+inline constexpr char kPackagePartSuffix[] = ".sc4roz-part";
+
+// The name a package is assembled under until it is whole: hidden, and with
+// an ending no other program writes ("Mill.Dat" -> ".Mill.Dat.sc4roz-part"),
+// so that the start can tell the program's unfinished packages from another
+// program's unfinished downloads, which are none of its business.
+QString packagePartName(const QString& packageName);
+
+// Whether fileName is one packagePartName gives.
+bool isPackagePartName(const QString& fileName);
+
+// The program's package parts (packagePartName) a package write left when it
+// was cut off: the older package beside them is whole, the part never is.
+// Only regular files of such a name go; a link of such a name stays, and so
+// does every other file (a "<name>.Dat.part" is another program's).
 QStringList removeStalePackageParts(const QString& pluginsFolder);
 
 }  // namespace roz

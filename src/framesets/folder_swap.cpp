@@ -50,9 +50,10 @@ bool syncStagedFolder(const QString& folder) {
     const QString path = dir.filePath(name);
     // A second name given to a picture of the folder being replaced holds
     // bytes that reached the disk when that folder was written; only its new
-    // entry needs the folder's sync.
+    // entry needs the folder's sync. So does a link carried over from there
+    // (what it points to is none of the set's, and may be missing).
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) continue;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_nlink > 1 || S_ISLNK(st.st_mode))) continue;
     files << path;
   }
   return syncFilesAndFolder(files, folder);

@@ -17,9 +17,11 @@
 #include "formats/model_package.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "framesets/loose_files.h"
 #include "framesets/model_package.h"
 #include "framesets/picture_record_growth.h"
 #include "framesets/tga_convert.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -68,6 +70,17 @@ bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
   if (!info.exists() && !info.isSymLink()) return true;
   if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
   return QFile::remove(path);
+}
+
+// The night alpha pictures (".NAL") served only the night composite, which
+// was made as each night render came in; Anim.inf never names them. They go
+// before the staged set is swapped in, so that a program killed after the
+// swap leaves none in the frame folder. Everything in the staging folder is
+// the intake's own. One that cannot go now goes at the BAT run's end.
+void removeNightAlphaPictures(const QString& staging) {
+  const QStringList names = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names)
+    if (name.endsWith(QLatin1String(".NAL"), Qt::CaseInsensitive)) deleteFile(QDir(staging).filePath(name), nullptr);
 }
 
 PendingIntake pendingIntake(const FrameSet& set, const WorkFolders& folders) {
@@ -371,6 +384,12 @@ bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* erro
                         .arg(QDir::toNativeSeparators(pending.final)));
     return false;
   }
+
+  removeNightAlphaPictures(pending.staging);
+  // The user's own files of an earlier set's folder go with the new set.
+  // An export over a folder without a readable Anim.inf keeps every file but
+  // the frame pictures of the model by name (see carryOverLooseFiles).
+  if (!carryOverLooseFiles(pending.final, pending.staging, set.modelName, error)) return false;
 
   const FolderSwap swap = swapInFolder(pending.staging, pending.final, true);
   switch (swap.failedStep) {

@@ -97,9 +97,12 @@ IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameS
 // "TGAsetError" and Failed.
 IntakeStep checkRenderSet(JobContext& context, FrameSet& set, const RenderTally& tally);
 
-// Replaces the work folder's frame folder of set's staging folder by it: the
-// old folder is renamed aside, the new one renamed in, the old one's
-// sub-folders moved into the new one and the old one removed. On failure the
+// Replaces the work folder's frame folder of set's staging folder by it:
+// the night alpha pictures (".NAL") leave the staging folder, the old
+// folder's files that its set does not name are carried into it
+// (carryOverLooseFiles), the old folder is renamed aside, the new one
+// renamed in, the old one's sub-folders moved into the new one and the old
+// one removed. On failure the
 // old folder is put back and the result is false with error (when given)
 // set. On success set.folder is the frame folder in the work folder.
 bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* error = nullptr);

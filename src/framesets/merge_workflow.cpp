@@ -9,6 +9,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/connect.h"
 #include "framesets/folder_swap.h"
+#include "framesets/loose_files.h"
 #include "framesets/merge.h"
 #include "framesets/merge_placement.h"
 #include "framesets/staging_files.h"
@@ -238,6 +239,9 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
 
   // The new Anim.inf goes with the new pictures into the staging folder.
   if (!writeStagedFile(QDir(staging).filePath(kAnimInfName), formatAnimInf(combined.set, sets.mainTrimSize), &why))
+    return finish(CombineBuildOutcome::Failed, kEraseTempText);
+  // The user's own files of the main folder go with the new set.
+  if (!carryOverLooseFiles(active, staging, sets.main.modelName, &why))
     return finish(CombineBuildOutcome::Failed, kEraseTempText);
   if (!swapInFrameFolder(staging, active, {start + QLatin1String(kEraseOldText), start + QLatin1String(kCopyText)},
                          context, &why, &oldInPlace, oldFolder == OldFolder::Leave ? &build.leftAside : nullptr))

@@ -74,8 +74,10 @@ struct CombineBuild {
 };
 
 // Builds the merged or connected set of two loaded sets whole in a staging
-// folder under folders.temp (its pictures and Anim.inf) and swaps it in for
-// the main set's folder, with the progress texts of the workflow: the temp
+// folder under folders.temp (its pictures and Anim.inf), carries the main
+// folder's files that its set does not name into it (carryOverLooseFiles)
+// and swaps it in for the main set's folder, with the progress texts of the
+// workflow: the temp
 // folder's files erased, the work, the old files aside, the new ones in
 // place, the temp folder's files erased again. Stopped (the context asked to
 // stop during the work) and Failed leave the main folder as it was. With

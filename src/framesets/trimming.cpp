@@ -14,6 +14,7 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
 #include "framesets/folder_swap.h"
+#include "framesets/loose_files.h"
 #include "framesets/staging_files.h"
 #include "formats/frame_file_name.h"
 #include "platform/file_ops.h"
@@ -274,6 +275,8 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     ok = writeAnimInf(trimmed, trimSize, staging);
     if (!ok) why = QStringLiteral("cannot write Anim.inf");
   }
+  // The user's own files of the frame folder go with the new set.
+  if (ok) ok = carryOverLooseFiles(active, staging, set.modelName, &why);
   bool oldInPlace = true;
   if (ok)
     ok = swapInFrameFolder(staging, active,

@@ -4,10 +4,12 @@
 // new content of the frame folder with a new Anim.inf.
 //
 // The new set is built whole in a staging folder inside the temp folder
-// (<temp>/ROZ_TRIM/<frame folder name>), its Anim.inf included, and only
-// then swapped in for the old frame folder (the old folder renamed aside, the
-// new one renamed into place, the old one removed; the old one put back when
-// the swap fails). A failure at any point leaves the frame folder as it was.
+// (<temp>/ROZ_TRIM/<frame folder name>), its Anim.inf included, the old
+// folder's files that the set does not name (the user's) carried into it
+// (carryOverLooseFiles), and only then swapped in for the old frame folder
+// (the old folder renamed aside, the new one renamed into place, the old one
+// removed; the old one put back when the swap fails). A failure at any point
+// leaves the frame folder as it was.
 #include <QString>
 #include <QVector>
 #include <cstdint>

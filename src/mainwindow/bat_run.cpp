@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "core/canvas.h"
 #include "core/job_context.h"
 #include "core/utils.h"
+#include "formats/frame_file_name.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
 #include "mainwindow/job_end.h"
@@ -129,7 +132,17 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   // the frame folder an earlier export left stays as it was.
   deleteFiles(view.document().folders.temp, QString(), context);
   discardIntakeFolder(view.document().set, view.document().folders);
-  deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context);
+  // A night alpha picture of the model that the intake could not remove
+  // before its swap goes now; a file of the user's that only ends alike
+  // stays (carried over with the frame folder, it is none of the set's).
+  deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context, QString(),
+              [model = view.document().set.modelName](const QString& path) {
+                const std::optional<FrameFileNameParts> picture = parseFrameFileName(QFileInfo(path).fileName());
+                if (!picture || picture->kind != FrameKind::NA ||
+                    picture->modelName.compare(model, Qt::CaseInsensitive) != 0)
+                  return true;
+                return QFile::remove(path);
+              });
   if (Canvas* preview = view.loadCanvases().preview) {
     preview->setSize(kPreviewSide, kPreviewSide);
     preview->Refresh();

@@ -3,8 +3,9 @@
 // the BAT's temp folder, starts the BAT launcher, waits until gmax has opened
 // and closed again, takes in what the BAT exported (a frame folder with its
 // Anim.inf), loads the new set and shows it. Whatever happens it ends with the
-// temp folder empty and no night alpha picture (".NAL") left in the active
-// folder; a failed or stopped run leaves any earlier frame folder as it was.
+// temp folder empty and no night alpha picture of the model (".NAL") left in
+// the active folder (the user's own files there stay); a failed or stopped
+// run leaves any earlier frame folder as it was.
 #include <QString>
 #include <cstdint>
 #include <functional>

@@ -21,6 +21,7 @@
 #include <io.h>
 #endif
 
+#include "core/recovery.h"
 #include "formats/qfs.h"
 #include "formats/qfs_parallel.h"
 #include "package/yielding_work.h"
@@ -327,7 +328,7 @@ void regroupEntries(QVector<PackageEntry>& entries) {
   }
 }
 
-QString dbpfPartName(const QString& datName) { return datName + QStringLiteral(".part"); }
+QString dbpfPartName(const QString& datName) { return packagePartName(datName); }
 
 DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
                              const QString& datName, JobContext& context, unsigned threads) {

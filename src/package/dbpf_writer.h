@@ -80,7 +80,10 @@ struct DbpfWriteResult {
 DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
                              const QString& datName, JobContext& context, unsigned threads = 0);
 
-// The temporary name under which writePackage assembles datName.
+// The temporary name under which writePackage assembles datName: the hidden
+// ".<datName>.sc4roz-part" (packagePartName), a name only this program
+// writes, so that the start removes what a cut-off write left and never
+// another program's unfinished download.
 QString dbpfPartName(const QString& datName);
 
 }  // namespace roz

@@ -113,7 +113,7 @@ TEST_F(RecoveryTest, AKillBeforeTheProgramsCopyIsRenamedInLeavesAHiddenCopyThatG
 }
 
 TEST_F(RecoveryTest, TheFrameFoldersAreRecoveredFirstBeforeTheScriptsAreTouched) {
-  writeFile(plugins_ + "/A.Dat.part", "half");
+  writeFile(plugins_ + "/" + packagePartName("A.Dat"), "half");
   int calls = 0;
   WorkFolders seen;
   const StartupResult started = start([&](const WorkFolders& f) {
@@ -146,19 +146,45 @@ TEST_F(RecoveryTest, APackagePartLeftByACutOffWriteGoesAndTheOlderPackageStays) 
   const struct {
     const char* name;
     QByteArray bytes;
-  } parts[] = {{"Mill-0x5AC4F00D-0x3A5F0000.Dat.part", QByteArray("\0\0\0\0 written whole, magic missing", 34)},
-               {"Other-0x1-0x2.Dat.part", "half"}};
+  } parts[] = {{".Mill-0x5AC4F00D-0x3A5F0000.Dat.sc4roz-part", QByteArray("\0\0\0\0 written whole, magic missing", 34)},
+               {".Other-0x1-0x2.Dat.sc4roz-part", "half"}};
   for (const auto& p : parts) writeFile(plugins_ + "/" + p.name, p.bytes);
-  writeFile(plugins_ + "/readme.part", "not a package part");
+  EXPECT_EQ(packagePartName("Mill-0x5AC4F00D-0x3A5F0000.Dat"), parts[0].name);
 
   const StartupResult started = start();
   ASSERT_TRUE(started.started);
   EXPECT_EQ(started.repairs,
-            (QStringList{QStringLiteral("the unfinished package \"%1/Mill-0x5AC4F00D-0x3A5F0000.Dat.part\" was removed").arg(plugins_),
-                         QStringLiteral("the unfinished package \"%1/Other-0x1-0x2.Dat.part\" was removed").arg(plugins_)}));
-  EXPECT_EQ(QDir(plugins_).entryList(QDir::Files, QDir::Name),
-            (QStringList{"Mill-0x5AC4F00D-0x3A5F0000.Dat", "readme.part"}));
+            (QStringList{QStringLiteral("the unfinished package \"%1/.Mill-0x5AC4F00D-0x3A5F0000.Dat.sc4roz-part\" was removed").arg(plugins_),
+                         QStringLiteral("the unfinished package \"%1/.Other-0x1-0x2.Dat.sc4roz-part\" was removed").arg(plugins_)}));
+  EXPECT_EQ(QDir(plugins_).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList{"Mill-0x5AC4F00D-0x3A5F0000.Dat"});
   EXPECT_EQ(readFile(plugins_ + "/Mill-0x5AC4F00D-0x3A5F0000.Dat"), "DBPF the older package");
+}
+
+TEST_F(RecoveryTest, TheStartRemovesNoPartOfAnotherProgramNorWhatALinkOfThatNamePointsTo) {
+  // Another program's unfinished downloads and notes, named much like a
+  // package part, and entries of the program's part name that it never
+  // writes: a link (to a file outside) and a folder.
+  const QString outside = root("outside.Dat");
+  writeFile(outside, "a package of the user's elsewhere");
+  const char* const foreign[] = {"x.Dat.part", "Mill.Dat.part", ".Mill.Dat.part", "readme.part", "Mill.Dat.sc4roz-part",
+                                 ".sc4roz-part", ".Mill.Dat.SC4ROZ-PART"};
+  for (const char* name : foreign) writeFile(plugins_ + "/" + name, name);
+  ASSERT_TRUE(QFile::link(outside, plugins_ + "/" + packagePartName("Linked.Dat")));
+  ASSERT_TRUE(QDir().mkpath(plugins_ + "/" + packagePartName("Folder.Dat") + "/inside"));
+  writeFile(plugins_ + "/" + packagePartName("Own.Dat"), "half");
+  const QMap<QString, QByteArray> before = snapshot(plugins_);
+
+  const QStringList said = removeStalePackageParts(plugins_);
+  EXPECT_EQ(said, QStringList{QStringLiteral("the unfinished package \"%1\" was removed")
+                                  .arg(plugins_ + "/" + packagePartName("Own.Dat"))});
+  QMap<QString, QByteArray> expected = before;
+  expected.remove(packagePartName("Own.Dat"));
+  EXPECT_EQ(snapshot(plugins_), expected);
+  for (const char* name : foreign) EXPECT_EQ(readFile(plugins_ + "/" + name), name) << name;
+  EXPECT_TRUE(QFileInfo(plugins_ + "/" + packagePartName("Linked.Dat")).isSymLink());
+  EXPECT_EQ(readFile(outside), "a package of the user's elsewhere");
+  EXPECT_TRUE(QFileInfo(plugins_ + "/" + packagePartName("Folder.Dat") + "/inside").isDir());
 }
 
 TEST_F(RecoveryTest, ARepairThatFailsSaysWhyWithTheSystemsText) {

@@ -63,6 +63,62 @@ TEST(FrameFileName, TargetComesFromCharactersSevenAndEightOfTheRenderName) {
   EXPECT_EQ(renderTargetDigits(QStringLiteral("Render7")), "7");
 }
 
+TEST(FrameFileName, ANameReadsBackIntoWhatItWasMadeFrom) {
+  const struct {
+    const char* model;
+    int32_t frame, zoom, view;
+    FrameKind kind;
+    const char* target;
+  } made[] = {
+      {"Fountain", 12, 2, 0, FrameKind::DT, "03"}, {"Fountain", 12, 2, 0, FrameKind::NA, "03"},
+      {"Fountain", -1, 4, 3, FrameKind::DA, "01"}, {"Mill", 999999, 3, 2, FrameKind::NT, "07"},
+      {"M", 5, 0, 1, FrameKind::DT, "x"},          {"M", 5, 0, 1, FrameKind::DT, ""},
+      // A model name may hold what a frame file name holds.
+      {"A_000001_Z1S_DT00", 2, 1, 3, FrameKind::DT, "00"}, {"My Mill.v2", 0, 0, 0, FrameKind::DA, "00"},
+  };
+  for (const auto& c : made) {
+    const QString name = frameFileName(QString::fromLatin1(c.model), c.frame, c.zoom, c.view, c.kind,
+                                       QString::fromLatin1(c.target));
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<FrameFileNameParts> parts = parseFrameFileName(name);
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(parts->modelName, QString::fromLatin1(c.model));
+    EXPECT_EQ(parts->frame, c.frame);
+    EXPECT_EQ(parts->zoom, c.zoom);
+    EXPECT_EQ(parts->view, c.view);
+    EXPECT_EQ(parts->kind, c.kind);
+    EXPECT_EQ(parts->target, QString::fromLatin1(c.target));
+  }
+  // Letter case does not count; the model name comes back as written.
+  const std::optional<FrameFileNameParts> lower = parseFrameFileName(QStringLiteral("fountain_cgf____z2n_na01.nal"));
+  ASSERT_TRUE(lower.has_value());
+  EXPECT_EQ(lower->modelName, "fountain");
+  EXPECT_EQ(lower->frame, -1);
+  EXPECT_EQ(lower->zoom, 1);
+  EXPECT_EQ(lower->view, 2);  // "SENW"
+  EXPECT_EQ(lower->kind, FrameKind::NA);
+}
+
+TEST(FrameFileName, OtherNamesAreNoFrameFileNames) {
+  const char* const others[] = {
+      "readme.txt",
+      "Anim.inf",
+      "Fountain_000012_Z3S_DT03.BMP.bak",
+      "Fountain_000012_Z3S_NA03.BMP",   // a night alpha is never a ".BMP"
+      "Fountain_000012_Z3S_DT03.NAL",   // nor a day picture a ".NAL"
+      "Fountain_000012_Z6S_DT03.BMP",   // zoom 6
+      "Fountain_000012_Z0S_DT03.BMP",
+      "Fountain_000012_Z3X_DT03.BMP",   // no such view
+      "Fountain_00012_Z3S_DT03.BMP",    // five digits
+      "Fountain_00001a_Z3S_DT03.BMP",
+      "Fountain_000012_Z3S_XX03.BMP",   // no such kind
+      "Fountain_000012_Z3S_DT003.BMP",  // a target of three
+      "_000012_Z3S_DT03.BMP",           // no model name
+      "Fountain_000012_Z3S_DT03.TGA",
+  };
+  for (const char* name : others) EXPECT_FALSE(parseFrameFileName(QString::fromLatin1(name)).has_value()) << name;
+}
+
 }  // namespace
 
 }  // namespace roz

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "framesets/frame_folder_recovery.h"
 #include "intake_run_fixture.h"
 
 namespace roz {
@@ -25,7 +26,12 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   EXPECT_EQ(set_.instanceIdText, "12340000");
   ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
   FinishRun();
-  const QMap<QString, QByteArray> built = Snapshot(set_.folder);
+  QMap<QString, QByteArray> built = Snapshot(set_.folder);
+  // The night alpha pictures served the night composite only: the set that
+  // is swapped in holds none.
+  for (const QString& name : built.keys())
+    if (name.endsWith(".NAL")) built.remove(name);
+  ASSERT_EQ(built.size(), Snapshot(set_.folder).size() - 20 * 3);
 
   QString error;
   ASSERT_TRUE(commitIntakeFolder(set_, folders_, &error)) << error.toStdString();
@@ -39,6 +45,30 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   EXPECT_EQ(set_.groupIdText, "ABCDEF01");
   EXPECT_EQ(set_.instanceIdText, "12340000");
   EXPECT_EQ(intakeFinalFolder(set_, folders_), "");
+}
+
+TEST_F(IntakeTest, AKillAfterTheSwapLeavesNoNightAlphaPictureInTheWorkFolder) {
+  // The night alpha pictures serve the night composite only; a program
+  // killed once the new set has its name (here while the old folder's
+  // sub-folder moves over) leaves none behind, nor does the recovery.
+  WriteOldSet("Fountain");
+  WriteExport({0, 1, 1, true, true});
+  injectFileKill(FileOp::Rename, Roz("Fountain.ROZ_OLD/keep"));
+  EXPECT_THROW(takeInExport(folders_, 124, context_, options_), FileOpKilled);
+  clearFileFaults();
+  const auto nightAlphas = [this] {
+    QStringList found;
+    QDirIterator it(folders_.roz, {QStringLiteral("*.NAL")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+  };
+  ASSERT_TRUE(QFileInfo(Roz("Fountain/Anim.inf")).isFile());
+  EXPECT_TRUE(QFileInfo(Roz("Fountain.ROZ_OLD/keep")).isDir());
+  EXPECT_EQ(nightAlphas(), QStringList());
+  recoverFrameFolders(folders_);
+  EXPECT_EQ(nightAlphas(), QStringList());
+  EXPECT_TRUE(QFileInfo(Roz("Fountain/Anim.inf")).isFile());
 }
 
 TEST_F(IntakeTest, CommitIntoAnEmptyWorkFolder) {

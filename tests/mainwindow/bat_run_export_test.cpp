@@ -89,10 +89,7 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   FakeExportSpec second = first;
   second.frameCount = 1;  // frame 0 only
   second.seed = 7;
-  QString error;
-  ASSERT_TRUE(writeFakeExport(second, folders().temp, &error)) << error.toStdString();
-  form->document().devMode = true;
-  runThroughTimer();
+  runExportInDevMode(second);
 
   EXPECT_TRUE(form->document().animLoaded);
   EXPECT_EQ(form->document().set.frameCount, 1);
@@ -103,6 +100,31 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   EXPECT_TRUE(earlier.keys().filter(QStringLiteral("_000001_")).size() > 0);
   EXPECT_TRUE(QDir(frameFolder()).entryList({QStringLiteral("*_000001_*")}, QDir::Files).isEmpty());
   expectCleanedUp();
+}
+
+TEST_F(BatRunTest, ASecondExportKeepsTheUsersOwnFilesOfTheFolder) {
+  FakeExportSpec first;
+  first.frameCount = 1;
+  prepareEarlierSet(first);
+  // The user's files, one of them ending like a night alpha picture, and a
+  // night alpha picture of the model an intake cut off left behind.
+  const QMap<QString, QByteArray> users = {{QStringLiteral("readme.txt"), "read me\r\n"},
+                                           {QStringLiteral("mine.NAL"), "the user's, not a picture"}};
+  for (auto it = users.cbegin(); it != users.cend(); ++it)
+    ASSERT_TRUE(writeFile(frameFolder() + QLatin1Char('/') + it.key(), it.value()));
+  const QString leftOver = QStringLiteral("FakeProp_000000_Z1S_NA01.NAL");
+  ASSERT_TRUE(writeFile(frameFolder() + QLatin1Char('/') + leftOver, "a night alpha"));
+
+  FakeExportSpec second = first;
+  second.seed = 7;
+  runExportInDevMode(second);
+
+  EXPECT_TRUE(form->document().animLoaded);
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
+  const QMap<QString, QByteArray> now = snapshot(frameFolder());
+  for (auto it = users.cbegin(); it != users.cend(); ++it) EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+  EXPECT_FALSE(now.contains(leftOver));
+  EXPECT_EQ(QDir(frameFolder()).entryList({QStringLiteral("*.NAL")}, QDir::Files), QStringList{"mine.NAL"});
 }
 
 TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {

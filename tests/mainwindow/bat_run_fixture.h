@@ -256,13 +256,19 @@ class BatRunTest : public ::testing::Test {
     EXPECT_TRUE(safety.isActive()) << "the run had to be stopped by the safety net";
   }
 
-  // A developer-mode run over a prepared temp folder: the set an earlier
-  // export left in the work folder.
-  void prepareEarlierSet(const FakeExportSpec& spec) {
+  // A developer-mode run over the export of spec, written into the temp
+  // folder first.
+  void runExportInDevMode(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
     form->document().devMode = true;
     runThroughTimer();
+  }
+
+  // A developer-mode run over a prepared temp folder: the set an earlier
+  // export left in the work folder.
+  void prepareEarlierSet(const FakeExportSpec& spec) {
+    runExportInDevMode(spec);
     form->document().devMode = false;
     ASSERT_TRUE(form->document().animLoaded);
     earlier = snapshot(frameFolder());

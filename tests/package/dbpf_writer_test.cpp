@@ -335,7 +335,7 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
       {"package name taken by a folder", "Folder.Dat",
        [](DbpfWriterTest& t) { QDir().mkpath(t.plugin("Folder.Dat") + "/inside"); }},
       {"temporary name taken by a folder", "F.Dat",
-       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin("F.Dat.part") + "/inside"); }},
+       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin(dbpfPartName("F.Dat")) + "/inside"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,7 +378,7 @@ TEST_F(DbpfWriterTest, ASystemErrorIsToldInTheSystemsWordsAndKeepsTheOlderPackag
     clearFileFaults();
     EXPECT_EQ(r.status, DbpfWriteStatus::Failed);
     const QString expected = QString::fromLatin1(c.expected)
-                                 .replace(QStringLiteral("%1"), plugin("F.Dat.part"))
+                                 .replace(QStringLiteral("%1"), plugin(dbpfPartName("F.Dat")))
                                  .replace(QStringLiteral("%2"), plugin("F.Dat"))
                                  .replace(QStringLiteral("%3"), systemErrorText(c.errorNumber));
     EXPECT_EQ(r.error, expected) << r.error.toStdString();
@@ -393,7 +393,7 @@ TEST_F(DbpfWriterTest, AKillBeforeThePackageIsRenamedInLeavesAPartTheStartRemove
   injectFileKill(FileOp::Rename, plugin("F.Dat"));
   EXPECT_THROW(write("F.Dat"), FileOpKilled);
   clearFileFaults();
-  EXPECT_EQ(pluginFiles(), (QStringList{"F.Dat", "F.Dat.part"}));
+  EXPECT_EQ(pluginFiles(), (QStringList{".F.Dat.sc4roz-part", "F.Dat"}));
   EXPECT_EQ(removeStalePackageParts(plugins_).size(), 1);
   EXPECT_EQ(pluginFiles(), QStringList{"F.Dat"});
   EXPECT_EQ(readAll(plugin("F.Dat")), QByteArray("older package"));
