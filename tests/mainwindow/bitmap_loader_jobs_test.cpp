@@ -1,13 +1,15 @@
-// Copy F. and Delete F. in the real main window: the window's event loop
-// turns while they run, their progress shows in its status line, ABORT asks
-// its question through its modal seam, and a full disk is reported in the
-// system's words.
+// The Bitmap Loader's folder commands in the real main window: the window's
+// event loop turns while Copy F. and Delete F. run, their progress shows in
+// its status line, ABORT asks its question through its modal seam, and a
+// refusal (a full disk, a name of the program's own) reaches the user with
+// its whole reason.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/name_check.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
@@ -23,6 +26,7 @@
 #include "platform/file_ops.h"
 #include "answering_modal_runner.h"
 #include "support/wait.h"
+#include "typing.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -172,6 +176,27 @@ TEST_F(LoaderJobsTest, AFullDiskIsSaidInTheSystemsWords) {
   EXPECT_TRUE(modal_->texts[0].contains(QLatin1String("Anim.inf\": No space left on device")))
       << modal_->texts[0].toStdString();
   EXPECT_FALSE(modal_->texts[0].contains(QLatin1String("Unknown error")));
+  EXPECT_EQ(Snapshot(root_.path()), before);
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
+}
+
+// A new name that ends in one of the program's own folder suffixes is
+// refused in the message box with the reason; nothing is renamed.
+TEST_F(LoaderJobsTest, ANameOfTheProgramsOwnIsRefusedWithItsReason) {
+  const auto before = Snapshot(root_.path());
+  auto* box = child<QLineEdit>(*loader_, QStringLiteral("renameBox"));
+  for (const char* name : {"Keep.ROZ_COPY", "Tower.ROZ_OLD", "Beta.roz_del7"}) {
+    SCOPED_TRACE(name);
+    modal_->texts.clear();
+    Select(QStringLiteral("Tower"));
+    button("renameButton")->click();
+    test::Type(box, QLatin1String(name));
+    test::key(box, Qt::Key_Return);
+    ASSERT_EQ(modal_->texts.size(), 1);
+    EXPECT_EQ(modal_->texts[0],
+              QStringLiteral("Error : ") + nameProblemText(NameProblem::ProgramSuffix).simplified());
+    test::key(box, Qt::Key_Escape);
+  }
   EXPECT_EQ(Snapshot(root_.path()), before);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
 }
