@@ -337,6 +337,8 @@ void BitmapLoaderDialog::setFolderJobRunning(bool running) {
     if (running) enabledBeforeJob_[size_t(b)] = button->isEnabled();
     button->setEnabled(running ? false : enabledBeforeJob_[size_t(b)]);
   }
+  // A rename must not reach the folders the job works on.
+  renameBox_->setEnabled(!running);
   buttons_[CancelButton]->setText(QLatin1String(running ? kAbortCaption : kButtons[CancelButton].caption));
 }
 

@@ -2,13 +2,13 @@
 // The Bitmap Loader: the modal window in which the user picks a frame folder
 // of the work folder and says what to do with it (load it, merge it into the
 // loaded set plainly or as a shadow, connect it after the loaded set), and in
-// which frame folders are copied, renamed and deleted. A copy or delete runs
-// as a job of the main window's (progress in its status line) while this
-// window keeps answering: its buttons are off and Cancel reads "ABORT". It
-// loads nothing
+// which frame folders are copied, renamed and deleted. It loads nothing
 // itself: it records the request in the document it was opened on (the
 // active or the other folder, the shadow values) and in request(), and
-// closes; the main window's Load command then schedules the load.
+// closes; the main window's Load command then schedules the load. A copy or
+// delete runs as a job of the main window's (its progress in the main
+// window's status line) while this window keeps answering: its buttons and
+// the rename box are off and Cancel reads "ABORT".
 //
 // Its controls carry object names: activeFolderLabel, folderList, renameBox,
 // loadButton, mergeButton, shadowButton, connectButton, folderFrame,
@@ -78,8 +78,8 @@ class BitmapLoaderDialog : public QDialog {
   void request(LoaderRequest request, const QString& name);
   void copySelected(const QString& name);
   void deleteSelected(const QString& name);
-  // Runs a copy or delete with the buttons off and Cancel as ABORT; the
-  // status line gets its text back afterwards.
+  // Runs a copy or delete with the buttons and the rename box off and Cancel
+  // as ABORT; the status line gets its text back afterwards.
   FolderResult runFolderJob(const std::function<FolderResult()>& job);
   void setFolderJobRunning(bool running);
   // ABORT: the main window's question, and the stop request on Yes.

@@ -353,8 +353,8 @@ TEST_F(BitmapLoaderTest, RemovalRefusedAfterTheFolderLeftItsName) {
   EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
 }
 
-// While a copy or delete runs the window answers: its buttons are off and
-// Cancel reads ABORT, the close box and Esc leave it open, and the status
+// While a copy or delete runs the window answers: its buttons and the rename
+// box are off and Cancel reads ABORT, the close box and Esc leave it open, and the status
 // line counts the files. ABORT asks the main window's question; Yes stops
 // the work where it leaves the folders as they were (the copy removed, the
 // set whole), No lets it go on. Afterwards the buttons, Cancel and the
@@ -389,7 +389,7 @@ TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
     window().onYield = [&](int n) {
       if (n != 1) return;
       cancelCaption = button(Cancel)->text();
-      enabledWhileRunning = Enabled();
+      enabledWhileRunning = Enabled() << box()->isEnabled();
       status = label_.caption;
       d.reject();
       stayedOpen = d.isVisible();
@@ -400,7 +400,7 @@ TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
     window().onYield = nullptr;
 
     EXPECT_EQ(cancelCaption, QStringLiteral("ABORT"));
-    EXPECT_EQ(enabledWhileRunning, (QList<bool>{false, false, false, false, false, false, false, true}));
+    EXPECT_EQ(enabledWhileRunning, (QList<bool>{false, false, false, false, false, false, false, true, false}));
     EXPECT_EQ(status, QString::fromLatin1(c.progress).arg(files));
     EXPECT_TRUE(stayedOpen);
     const QStringList question = {QStringLiteral("[ROZ]:STOP")};
@@ -411,6 +411,7 @@ TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
     EXPECT_FALSE(window().stop);
     EXPECT_EQ(button(Cancel)->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(Enabled(), enabled);
+    EXPECT_TRUE(box()->isEnabled());
     EXPECT_EQ(label_.caption, QStringLiteral("READY"));
     EXPECT_TRUE(d.isVisible());
     button(Cancel)->click();
