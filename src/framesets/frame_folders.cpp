@@ -2,80 +2,138 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QVector>
 #include <algorithm>
 
 #include "core/name_check.h"
 #include "framesets/folder_swap.h"
 #include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
 namespace {
 
 // A copy is built under this suffix in the work folder where it cannot be
-// built in the temporary folder.
-const QString kCopySuffix = QStringLiteral(".ROZ_COPY");
+// built in the temporary folder; a folder being deleted waits under the
+// other until it is gone.
+constexpr char kCopySuffix[] = ".ROZ_COPY";
+constexpr char kDeleteSuffix[] = ".ROZ_DEL";
 // The folder of the temporary folder copies are built in.
-const QString kCopyStagingRoot = QStringLiteral("ROZ_COPY");
-const QString kCopyMark = QStringLiteral("_Copy(");
+constexpr char kCopyStagingRoot[] = "ROZ_COPY";
+constexpr char kCopyMark[] = "_Copy(";
 
 // A file, folder or link (a broken one too) carries the path.
 bool nameTaken(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// Removes path and everything below it; links are removed, never followed.
-bool removeTree(const QString& path, QString* error) {
-  const QFileInfo info(path);
-  if (info.isSymLink() || !info.isDir()) return deleteFile(path, error);
-  const QFileInfoList entries =
-      QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QFileInfo& entry : entries)
-    if (!removeTree(entry.filePath(), error)) return false;
-  return removeFolder(path, error);
+QString goneText(const QString& name) { return QStringLiteral("The folder %1 is no longer there.").arg(quoted(name)); }
+
+QFileInfoList entriesOf(const QString& folder) {
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-// Copies the folder from into the new folder to; links are copied as links.
-bool copyTree(const QString& from, const QString& to, QString* error) {
-  if (fileExists(to) || QFileInfo(to).isSymLink()) {
-    if (error) *error = QStringLiteral("%1 already exists").arg(quoted(to));
-    return false;
+bool isMarkerName(const QString& name) { return name == QLatin1String(kOwnedMarkerName); }
+
+// A folder the program made for itself in the work folder: its name alone
+// does not make it so.
+bool isProgramsOwnFolder(const QFileInfo& entry) {
+  return hasProgramFolderSuffix(entry.fileName()) && isOwnedFolder(entry.filePath());
+}
+
+// The files at and below entry: a file or a link is one, a folder holds its
+// own; links are never followed.
+int64_t countFiles(const QFileInfo& entry) {
+  if (entry.isSymLink() || !entry.isDir()) return 1;
+  int64_t files = 0;
+  for (const QFileInfo& child : entriesOf(entry.filePath())) files += countFiles(child);
+  return files;
+}
+
+// The top-level entries of a frame folder, each with its files, the
+// program's marker left out: it is never one of the set's files.
+struct TopEntry {
+  QString name;
+  int64_t files = 0;
+};
+QVector<TopEntry> topEntries(const QString& folder, int64_t* total) {
+  QVector<TopEntry> entries;
+  *total = 0;
+  for (const QFileInfo& entry : entriesOf(folder)) {
+    if (isMarkerName(entry.fileName())) continue;
+    entries.push_back({entry.fileName(), countFiles(entry)});
+    *total += entries.back().files;
   }
-  if (!makeFolder(to, error)) return false;
-  const QFileInfoList entries =
-      QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QFileInfo& entry : entries) {
+  return entries;
+}
+
+// The files copied so far, told to the caller's progress after each.
+class CopyProgress {
+ public:
+  CopyProgress(const FolderProgress& report, int64_t total) : report_(report), total_(total) {}
+  bool start() { return !report_ || report_(0, total_); }
+  bool fileDone() { return !report_ || report_(++done_, total_); }
+  void restart() { done_ = 0; }
+
+ private:
+  const FolderProgress& report_;
+  int64_t total_;
+  int64_t done_ = 0;
+};
+
+// How a copy ended when it did not end whole.
+struct CopyFailure {
+  QString why;
+  bool stopped = false;
+};
+
+// Copies the entries of from into the existing folder to; links are copied
+// as links. The program's marker at from's top is not copied.
+bool copyEntries(const QString& from, const QString& to, bool top, CopyProgress& progress, CopyFailure* failure) {
+  for (const QFileInfo& entry : entriesOf(from)) {
+    if (top && isMarkerName(entry.fileName())) continue;
     const QString target = QDir(to).filePath(entry.fileName());
     bool done = false;
     if (entry.isSymLink())
-      done = copyLink(entry.filePath(), target, error);
+      done = copyLink(entry.filePath(), target, &failure->why);
     else if (entry.isDir())
-      done = copyTree(entry.filePath(), target, error);
+      done = makeFolder(target, &failure->why) && copyEntries(entry.filePath(), target, false, progress, failure);
     else
-      done = copyFile(entry.filePath(), target, ReplaceMode::NoReplace, error);
+      done = copyFile(entry.filePath(), target, ReplaceMode::NoReplace, &failure->why);
     if (!done) return false;
+    if ((entry.isSymLink() || !entry.isDir()) && !progress.fileDone()) {
+      failure->stopped = true;
+      return false;
+    }
   }
   return true;
 }
 
-// Builds a copy of source under staging and renames it to target; whatever
-// fails, staging is gone afterwards.
-bool copyViaStaging(const QString& source, const QString& staging, const QString& target, QString* error) {
-  if (!copyTree(source, staging, error) || !renameFile(staging, target, ReplaceMode::NoReplace, error)) {
-    removeTree(staging, nullptr);
-    return false;
-  }
-  return true;
+// Builds a copy of from beside target under a free staging name of the
+// program's, marked as its own while the copy grows, and renames it to
+// target once whole and unmarked; whatever fails, the staging folder is gone
+// afterwards.
+bool copyViaOwnedStaging(const QString& from, const QString& target, CopyProgress& progress, CopyFailure* failure) {
+  const QString staging = freeNameBeside(target, QLatin1String(kCopySuffix));
+  if (!makeFolder(staging, &failure->why)) return false;
+  const bool whole = markFolderAsOwned(staging, &failure->why) &&
+                     copyEntries(from, staging, true, progress, failure) &&
+                     removeOwnedMarker(staging, &failure->why) &&
+                     renameFile(staging, target, ReplaceMode::NoReplace, &failure->why);
+  if (!whole) removeTree(staging, nullptr);
+  return whole;
+}
+
+FolderResult failed(FolderResult r, const CopyFailure& failure) {
+  if (failure.stopped)
+    r.stopped = true;
+  else
+    r.error = failure.why;
+  return r;
 }
 
 }  // namespace
-
-bool isStagingFolderName(const QString& name) {
-  static const QRegularExpression staging(
-      QStringLiteral("\\.ROZ_(OLD|COPY)[0-9]*$"));  // a constant pattern
-  return staging.match(name).hasMatch();
-}
 
 bool isPlainChildName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
@@ -91,7 +149,7 @@ QStringList listFrameFolders(const QString& workFolder) {
       QDir(workFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& entry : entries)
     // (The system entries asked for bring broken links along.)
-    if (entry.isDir() && !isStagingFolderName(entry.fileName())) names << entry.fileName();
+    if (entry.isDir() && !isProgramsOwnFolder(entry)) names << entry.fileName();
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
@@ -100,46 +158,58 @@ QStringList listFrameFolders(const QString& workFolder) {
 }
 
 QString copyNameFor(const QString& name, const QStringList& listed, const QString& workFolder) {
-  const qsizetype mark = name.indexOf(kCopyMark);
+  const qsizetype mark = name.indexOf(QLatin1String(kCopyMark));
   const QString base = mark >= 0 ? name.left(mark) : name;
   for (int n = 1;; ++n) {
-    const QString candidate = base + kCopyMark + QString::number(n) + QLatin1Char(')');
+    const QString candidate = base + QLatin1String(kCopyMark) + QString::number(n) + QLatin1Char(')');
     if (!listed.contains(candidate) && !nameTaken(QDir(workFolder).filePath(candidate))) return candidate;
   }
 }
 
-FolderResult copyFrameFolder(const WorkFolders& folders, const QString& name, const QStringList& listed) {
+FolderResult copyFrameFolder(const WorkFolders& folders, const QString& name, const QStringList& listed,
+                             const FolderProgress& progress) {
   FolderResult r;
   const QString source = QDir(folders.roz).filePath(name);
   if (!isPlainChildName(name) || !folderExists(source)) {
-    r.error = QStringLiteral("The folder %1 is no longer there.").arg(quoted(name));
+    r.error = goneText(name);
     return r;
   }
   r.name = copyNameFor(name, listed, folders.roz);
   const QString target = QDir(folders.roz).filePath(r.name);
-
-  QString why;
-  const QString stagingRoot = folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(kCopyStagingRoot);
-  if (!stagingRoot.isEmpty() && folderExists(folders.temp) && makeFolder(stagingRoot, &why)) {
-    const QString staging = freeNameBeside(QDir(stagingRoot).filePath(r.name), QString());
-    if (!copyTree(source, staging, &why)) {
-      removeTree(staging, nullptr);
-      removeFolder(stagingRoot, nullptr);  // only when nothing else is in it
-      r.error = why;
-      return r;
-    }
-    const bool placed = renameFile(staging, target, ReplaceMode::NoReplace, &why);
-    // Where the temporary folder lies on another volume the whole copy is
-    // carried over under a staging name of the work folder first.
-    const bool carried = placed || (!nameTaken(target) &&
-                                    copyViaStaging(staging, freeNameBeside(target, kCopySuffix), target, &why));
-    if (!placed) removeTree(staging, nullptr);
-    removeFolder(stagingRoot, nullptr);
-    if (!carried) r.error = why;
+  int64_t total = 0;
+  topEntries(source, &total);
+  CopyProgress copied(progress, total);
+  if (!copied.start()) {
+    r.stopped = true;
     return r;
   }
-  if (!copyViaStaging(source, freeNameBeside(target, kCopySuffix), target, &why)) r.error = why;
-  return r;
+
+  CopyFailure failure;
+  const QString stagingRoot =
+      folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(QLatin1String(kCopyStagingRoot));
+  if (stagingRoot.isEmpty() || !folderExists(folders.temp) || !makeFolder(stagingRoot, &failure.why)) {
+    if (!copyViaOwnedStaging(source, target, copied, &failure)) return failed(r, failure);
+    return r;
+  }
+  // The temporary folder's copy area is the program's own: what is built
+  // there needs no marker.
+  const QString staging = freeNameBeside(QDir(stagingRoot).filePath(r.name), QString());
+  if (!makeFolder(staging, &failure.why) || !copyEntries(source, staging, true, copied, &failure)) {
+    removeTree(staging, nullptr);
+    removeFolder(stagingRoot, nullptr);  // only when nothing else is in it
+    return failed(r, failure);
+  }
+  const bool placed = renameFile(staging, target, ReplaceMode::NoReplace, &failure.why);
+  bool carried = placed;
+  if (!placed && !nameTaken(target)) {
+    // Where the temporary folder lies on another volume the whole copy is
+    // carried over under a staging name of the work folder first.
+    copied.restart();
+    carried = copyViaOwnedStaging(staging, target, copied, &failure);
+  }
+  if (!placed) removeTree(staging, nullptr);
+  removeFolder(stagingRoot, nullptr);
+  return carried ? r : failed(r, failure);
 }
 
 FolderResult renameFrameFolder(const QString& workFolder, const QString& oldName, const QString& newName) {
@@ -152,7 +222,7 @@ FolderResult renameFrameFolder(const QString& workFolder, const QString& oldName
   }
   const QString from = QDir(workFolder).filePath(oldName);
   if (!isPlainChildName(oldName) || !folderExists(from)) {
-    r.error = QStringLiteral("The folder %1 is no longer there.").arg(quoted(oldName));
+    r.error = goneText(oldName);
     return r;
   }
   const QString to = QDir(workFolder).filePath(newName);
@@ -164,18 +234,40 @@ FolderResult renameFrameFolder(const QString& workFolder, const QString& oldName
   return r;
 }
 
-FolderResult deleteFrameFolder(const QString& workFolder, const QString& name) {
+FolderResult deleteFrameFolder(const QString& workFolder, const QString& name, const FolderProgress& progress) {
   FolderResult r;
   const QString path = QDir(workFolder).filePath(name);
   if (!isPlainChildName(name) || !folderExists(path)) {
-    r.error = QStringLiteral("The folder %1 is no longer there.").arg(quoted(name));
+    r.error = goneText(name);
     return r;
   }
   if (QFileInfo(path).isSymLink()) {
-    removeFolder(path, &r.error);
+    r.gone = removeFolder(path, &r.error);
     return r;
   }
-  removeTree(path, &r.error);
+  int64_t total = 0;
+  const QVector<TopEntry> entries = topEntries(path, &total);
+  if (progress && !progress(0, total)) {
+    r.stopped = true;
+    return r;
+  }
+  // Marked first, then out of its name in one step: from here on no half set
+  // is listed, and the start-up recovery knows the rest for the program's.
+  if (!markFolderAsOwned(path, &r.error)) return r;
+  const QString deleting = freeNameBeside(path, QLatin1String(kDeleteSuffix));
+  if (!renameFile(path, deleting, ReplaceMode::NoReplace, &r.error)) {
+    removeOwnedMarker(path, nullptr);
+    return r;
+  }
+  r.gone = true;
+  int64_t done = 0;
+  for (const TopEntry& entry : entries) {
+    if (!removeTree(QDir(deleting).filePath(entry.name), &r.error)) return r;
+    done += entry.files;
+    if (progress) progress(done, total);
+  }
+  // The marker goes last, with the folder.
+  removeTree(deleting, &r.error);
   return r;
 }
 

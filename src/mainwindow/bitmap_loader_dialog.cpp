@@ -11,6 +11,7 @@
 
 #include "core/job_context.h"
 #include "core/name_check.h"
+#include "framesets/folder_jobs.h"
 #include "framesets/frame_folders.h"
 #include "mainwindow/window_view.h"
 #include "platform/file_ops.h"
@@ -40,6 +41,8 @@ const ButtonDesign kButtons[8] = {
     {"Delete F.", "Delete selected folder", "deleteButton", 8, 88, 100, 30},
     {"Cancel", "", "cancelButton", 360, 394, 100, 33},
 };
+// What Cancel reads while a copy or delete runs: pressing it asks for the stop.
+constexpr char kAbortCaption[] = "ABORT";
 
 // The two sliders: caption, where the value shows in it (right-aligned in
 // the gap that ends the caption's first part), range and the names of
@@ -174,6 +177,8 @@ void BitmapLoaderDialog::nameControls() {
 }
 
 void BitmapLoaderDialog::done(int result) {
+  // The window stays while a copy or delete runs: ABORT stops them.
+  if (folderJobRunning_) return;
   if (!unloaded_) {
     unloaded_ = true;
     document_.loaderWindowPos.y = pos().y() * kTwipsPerPixel;
@@ -236,7 +241,10 @@ QString BitmapLoaderDialog::selectedName() const {
 
 void BitmapLoaderDialog::clicked(Button button) {
   if (button == CancelButton) {
-    reject();
+    if (folderJobRunning_)
+      askToStop();
+    else
+      reject();
     return;
   }
   const QString name = selectedName();
@@ -284,28 +292,58 @@ void BitmapLoaderDialog::request(LoaderRequest request, const QString& name) {
 void BitmapLoaderDialog::showError(const QString& reason) { context_.ask(Message::Error, reason); }
 
 void BitmapLoaderDialog::copySelected(const QString& name) {
-  view_.setPointer(MousePointer::Hourglass);
   QStringList listed;
   for (int row = 0; row < folderList_->count(); ++row) listed << folderList_->item(row)->text();
-  const FolderResult copied = copyFrameFolder(document_.folders, name, listed);
+  const FolderResult copied =
+      runFolderJob([&] { return copyFrameFolderJob(document_.folders, name, listed, context_); });
   refresh();
   view_.setPointer(MousePointer::Default);
-  if (!copied.ok()) showError(copied.error);
+  if (!copied.ok() && !copied.stopped) showError(copied.error);
 }
 
 void BitmapLoaderDialog::deleteSelected(const QString& name) {
   if (context_.ask(Message::DeleteFolder, name) != Answer::Ok) return;
-  view_.setPointer(MousePointer::Hourglass);
   const bool active = isActive(name);
-  const FolderResult deleted = deleteFrameFolder(document_.folders.roz, name);
-  // The set shown loses its folder only when the folder is gone.
-  if (deleted.ok() && active) {
+  const FolderResult deleted =
+      runFolderJob([&] { return deleteFrameFolderJob(document_.folders.roz, name, context_); });
+  // The set shown loses its folder only when the folder has left its name.
+  if (deleted.gone && active) {
     document_.set.folder.clear();
     view_.setCaption(QString());
   }
   refresh();
   view_.setPointer(MousePointer::Default);
-  if (!deleted.ok()) showError(deleted.error);
+  if (!deleted.ok() && !deleted.stopped) showError(deleted.error);
+}
+
+FolderResult BitmapLoaderDialog::runFolderJob(const std::function<FolderResult()>& job) {
+  view_.setPointer(MousePointer::ArrowHourglass);
+  const QString statusBefore = context_.statusText();
+  setFolderJobRunning(true);
+  // Only an ABORT confirmed during this job stops it, and it stops nothing
+  // after it.
+  view_.clearStopRequest();
+  const FolderResult result = job();
+  view_.clearStopRequest();
+  setFolderJobRunning(false);
+  context_.setStatus(document_.animLoaded ? StatusState::Ready : StatusState::NotReady, statusBefore);
+  return result;
+}
+
+void BitmapLoaderDialog::setFolderJobRunning(bool running) {
+  folderJobRunning_ = running;
+  for (int b = LoadButton; b <= DeleteButton; ++b) {
+    QPushButton* button = buttons_[size_t(b)];
+    if (running) enabledBeforeJob_[size_t(b)] = button->isEnabled();
+    button->setEnabled(running ? false : enabledBeforeJob_[size_t(b)]);
+  }
+  // A rename must not reach the folders the job works on.
+  renameBox_->setEnabled(!running);
+  buttons_[CancelButton]->setText(QLatin1String(running ? kAbortCaption : kButtons[CancelButton].caption));
+}
+
+void BitmapLoaderDialog::askToStop() {
+  if (context_.ask(Message::StopWork, QString()) == Answer::Yes) context_.requestStop();
 }
 
 // ---- The rename box -----------------------------------------------------------

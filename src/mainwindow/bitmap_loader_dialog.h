@@ -5,7 +5,10 @@
 // which frame folders are copied, renamed and deleted. It loads nothing
 // itself: it records the request in the document it was opened on (the
 // active or the other folder, the shadow values) and in request(), and
-// closes; the main window's Load command then schedules the load.
+// closes; the main window's Load command then schedules the load. A copy or
+// delete runs as a job of the main window's (its progress in the main
+// window's status line) while this window keeps answering: its buttons and
+// the rename box are off and Cancel reads "ABORT".
 //
 // Its controls carry object names: activeFolderLabel, folderList, renameBox,
 // loadButton, mergeButton, shadowButton, connectButton, folderFrame,
@@ -14,6 +17,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "mainwindow/field_edit.h"
@@ -30,6 +34,7 @@ namespace roz {
 class JobContext;
 class WindowView;
 struct Document;
+struct FolderResult;
 
 // What the user asked the loader for.
 enum class LoaderRequest { None, Load, Merge, Shadow, Connect };
@@ -73,6 +78,12 @@ class BitmapLoaderDialog : public QDialog {
   void request(LoaderRequest request, const QString& name);
   void copySelected(const QString& name);
   void deleteSelected(const QString& name);
+  // Runs a copy or delete with the buttons and the rename box off and Cancel
+  // as ABORT; the status line gets its text back afterwards.
+  FolderResult runFolderJob(const std::function<FolderResult()>& job);
+  void setFolderJobRunning(bool running);
+  // ABORT: the main window's question, and the stop request on Yes.
+  void askToStop();
   void openRenameBox(const QString& name);
   void closeRenameBox();
   std::optional<QString> commitRename(const QString& text);
@@ -97,6 +108,8 @@ class BitmapLoaderDialog : public QDialog {
   bool renamed_ = false;
   LoaderRequest request_ = LoaderRequest::None;
   bool unloaded_ = false;
+  bool folderJobRunning_ = false;
+  std::array<bool, ButtonCount> enabledBeforeJob_{};
 };
 
 }  // namespace roz

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +31,9 @@ QString CleanPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-// True (and the fault used up) when a fault is waiting for this operation;
-// why gets the failure's text.
-bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QString()) {
+// The error number of the fault waiting for this operation (0: refused
+// without one), the fault used up; none when no fault waits.
+std::optional<int> TakeFaultNumber(FileOp op, const QString& a, const QString& b = QString()) {
   const QString ca = CleanPath(a);
   const QString cb = b.isEmpty() ? QString() : CleanPath(b);
   for (int i = 0; i < g_faults.size(); ++i) {
@@ -41,11 +42,19 @@ bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QSt
       const bool kill = g_faults[i].kill;
       g_faults.removeAt(i);
       if (kill) throw FileOpKilled{};
-      if (why) *why = err != 0 ? ErrnoText(err) : QStringLiteral("the operation was refused");
-      return true;
+      return err;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+// True (and the fault used up) when a fault is waiting for this operation;
+// why gets the failure's text.
+bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QString()) {
+  const std::optional<int> err = TakeFaultNumber(op, a, b);
+  if (!err) return false;
+  if (why) *why = *err != 0 ? ErrnoText(*err) : QStringLiteral("the operation was refused");
+  return true;
 }
 
 void SetError(QString* error, const QString& text) {
@@ -132,6 +141,8 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
     SetError(error, what + tmp.errorString());
     return false;
   }
+  // A failed write (a full disk) leaves its reason only in errno: the file's
+  // own error text then says "Unknown error".
   char buf[64 * 1024];
   for (;;) {
     const qint64 n = src.read(buf, sizeof buf);
@@ -140,13 +151,19 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
       return false;
     }
     if (n == 0) break;
+    errno = 0;
     if (tmp.write(buf, n) != n) {
-      SetError(error, what + tmp.errorString());
+      SetError(error, what + writeFailureText(errno, tmp.errorString()));
       return false;
     }
   }
-  if (!tmp.flush() || ::fsync(tmp.handle()) != 0) {
-    SetError(error, what + tmp.errorString());
+  // A write fault of the seam fails the flush as the disk would, its error
+  // number left in errno.
+  errno = 0;
+  const std::optional<int> refused = TakeFaultNumber(FileOp::Write, to);
+  if (refused) errno = *refused;
+  if (refused || !tmp.flush() || ::fsync(tmp.handle()) != 0) {
+    SetError(error, what + writeFailureText(errno, tmp.errorString()));
     return false;
   }
   tmp.setPermissions(src.permissions());

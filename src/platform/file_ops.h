@@ -20,6 +20,8 @@ bool renameFile(const QString& from, const QString& to, ReplaceMode mode, QStrin
 
 // Copies `from` to `to`: the bytes go to a temporary name beside `to` first and
 // are renamed into place when complete, so `to` is either untouched or whole.
+// A write that fails says why in the system's words ("No space left on
+// device"); a FileOp::Write fault on `to` fails it so.
 bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString* error);
 
 // Makes `to` a link with the same target as the link `from` (the target is

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <cerrno>
 
 #include "core/name_check.h"
+#include "frame_folders_fixture.h"
 #include "frame_set_fixture.h"
 #include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
@@ -17,70 +20,36 @@ namespace {
 
 using frame_set_fixture::Snapshot;
 
-// A work folder and a temporary folder side by side, with a folder outside
-// both for links to point at.
-class FrameFoldersTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    ASSERT_TRUE(QDir().mkpath(Roz()));
-    ASSERT_TRUE(QDir().mkpath(Temp()));
-    ASSERT_TRUE(QDir().mkpath(Outside()));
-    WriteFile(QDir(Outside()).filePath(QStringLiteral("keep.bmp")), "outside");
-    folders_.roz = Roz();
-    folders_.temp = Temp();
-  }
-  void TearDown() override { clearFileFaults(); }
-
-  QString Roz() const { return root_.filePath(QStringLiteral("ROZ")); }
-  QString Temp() const { return root_.filePath(QStringLiteral("temp")); }
-  QString Outside() const { return root_.filePath(QStringLiteral("outside")); }
-  QString InRoz(const QString& name) const { return QDir(Roz()).filePath(name); }
-
-  static void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-  }
-  // A frame folder with an Anim.inf, two pictures and a sub-folder.
-  void MakeFrameFolder(const QString& name) {
-    ASSERT_TRUE(QDir().mkpath(QDir(InRoz(name)).filePath(QStringLiteral("notes"))));
-    WriteFile(QDir(InRoz(name)).filePath(QStringLiteral("Anim.inf")), "frames 1\r\n");
-    WriteFile(QDir(InRoz(name)).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP")), "BM day");
-    WriteFile(QDir(InRoz(name)).filePath(QStringLiteral("Tower_000000_Z1S_DA00.BMP")), "BM alpha");
-    WriteFile(QDir(InRoz(name)).filePath(QStringLiteral("notes/read me.txt")), "notes");
-  }
-
-  QTemporaryDir root_;
-  WorkFolders folders_;
-};
-
 // Every sub-folder is listed, a link to a folder too, sorted without regard
-// to letter case; files, broken links and the program's staging folders are
-// not.
+// to letter case; files and broken links are not, nor the program's own
+// working folders: those carry a program suffix and its marker. A folder
+// named like one by hand, a marked folder of another name and a link to a
+// marked folder are the user's and listed.
 TEST_F(FrameFoldersTest, ListsEverySubFolderSortedWithoutRegardToCase) {
   for (const char* name : {"tower_copy(1)", "Tower", "Tower_Copy(1)", "alpha", " Tower2 ", "No Anim",
-                           "Tower.ROZ_OLD", "Tower.ROZ_OLD2", "Beta.ROZ_COPY", "Zoë Fountain", "tower"})
+                           "Beta.ROZ_OLD7", "Beta.ROZ_COPY", "Zoë Fountain", "tower"})
     ASSERT_TRUE(QDir().mkpath(InRoz(QString::fromUtf8(name))));
+  for (const char* name : {"Tower.ROZ_OLD", "Tower.ROZ_OLD2", "Keep.ROZ_COPY3", "Gamma.ROZ_NEW", "Old.ROZ_DEL1",
+                           "Marked", "Lower.roz_old"})
+    MakeOwnedFolder(QString::fromLatin1(name));
   WriteFile(InRoz(QStringLiteral("file.txt")), "a file");
   ASSERT_TRUE(QFile::link(Outside(), InRoz(QStringLiteral("Linked"))));
+  ASSERT_TRUE(QFile::link(InRoz(QStringLiteral("Tower.ROZ_OLD")), InRoz(QStringLiteral("Link.ROZ_OLD"))));
   ASSERT_TRUE(QFile::link(root_.filePath(QStringLiteral("gone")), InRoz(QStringLiteral("Broken"))));
 
   const QStringList expected = {QStringLiteral(" Tower2 "), QStringLiteral("alpha"),
-                                QStringLiteral("Linked"),   QStringLiteral("No Anim"),
-                                QStringLiteral("Tower"),    QStringLiteral("tower"),
-                                QStringLiteral("Tower_Copy(1)"), QStringLiteral("tower_copy(1)"),
-                                QString::fromUtf8("Zoë Fountain")};
+                                QStringLiteral("Beta.ROZ_COPY"), QStringLiteral("Beta.ROZ_OLD7"),
+                                QStringLiteral("Link.ROZ_OLD"), QStringLiteral("Linked"),
+                                QStringLiteral("Lower.roz_old"), QStringLiteral("Marked"),
+                                QStringLiteral("No Anim"), QStringLiteral("Tower"),
+                                QStringLiteral("tower"), QStringLiteral("Tower_Copy(1)"),
+                                QStringLiteral("tower_copy(1)"), QString::fromUtf8("Zoë Fountain")};
   EXPECT_EQ(listFrameFolders(Roz()), expected);
   EXPECT_TRUE(listFrameFolders(root_.filePath(QStringLiteral("missing"))).isEmpty());
   EXPECT_TRUE(listFrameFolders(QString()).isEmpty());
 }
 
-TEST_F(FrameFoldersTest, StagingAndPlainNames) {
-  for (const char* name : {"A.ROZ_OLD", "A.ROZ_OLD12", "A B.ROZ_COPY", "A.ROZ_COPY3"})
-    EXPECT_TRUE(isStagingFolderName(QString::fromLatin1(name))) << name;
-  for (const char* name : {"A", "ROZ_OLD", "A.ROZ_OLDx", "A.roz_old"})
-    EXPECT_FALSE(isStagingFolderName(QString::fromLatin1(name))) << name;
+TEST_F(FrameFoldersTest, PlainChildNames) {
   for (const char* name : {"Tower", " Tower2 ", "a.b", "..."})
     EXPECT_TRUE(isPlainChildName(QString::fromLatin1(name))) << name;
   for (const char* name : {"", ".", "..", "a/b", "a\\b", "a\tb"})
@@ -114,25 +83,50 @@ TEST_F(FrameFoldersTest, CopyNames) {
 // A copy holds the same files under the new name, links inside copied as
 // links; nothing is left in the temporary folder. Without a temporary
 // folder, and where the rename from it is refused (another volume), the copy
-// is built beside its place instead, with the same result.
+// is built beside its place instead, under a staging name marked as the
+// program's (so never listed) while it grows, with the same result. A marker
+// the source holds is not copied; the copy holds none.
 TEST_F(FrameFoldersTest, CopyIsWholeUnderItsNewName) {
   MakeFrameFolder(QStringLiteral("Tower"));
   ASSERT_TRUE(QFile::link(Outside(), QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("elsewhere"))));
   const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
+  QString why;
+  ASSERT_TRUE(markFolderAsOwned(InRoz(QStringLiteral("Tower")), &why)) << why.toStdString();
   const auto outside = Snapshot(Outside());
   enum class Way { ThroughTemp, NoTemp, RenameRefused };
-  for (Way way : {Way::ThroughTemp, Way::NoTemp, Way::RenameRefused}) {
-    SCOPED_TRACE(int(way));
+  struct Case {
+    Way way;
+    QStringList staged;  // where the copy grew, at each file
+  };
+  const QStringList inTemp(5, QStringLiteral("temp"));
+  const QStringList besideItsPlace(5, QStringLiteral("owned"));
+  const Case cases[] = {{Way::ThroughTemp, inTemp}, {Way::NoTemp, besideItsPlace},
+                        {Way::RenameRefused, inTemp + besideItsPlace}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.way));
     WorkFolders folders = folders_;
-    if (way == Way::NoTemp) folders.temp.clear();
+    if (c.way == Way::NoTemp) folders.temp.clear();
     const QStringList listed = listFrameFolders(Roz());
     const QString expectedName = copyNameFor(QStringLiteral("Tower"), listed, Roz());
-    if (way == Way::RenameRefused) injectFileFault(FileOp::Rename, InRoz(expectedName));
+    if (c.way == Way::RenameRefused) injectFileFault(FileOp::Rename, InRoz(expectedName));
+    QStringList staged;
+    const FolderProgress progress = [&](int64_t done, int64_t total) {
+      EXPECT_EQ(total, 5);
+      if (done == 0) return true;
+      const QString beside = expectedName + QStringLiteral(".ROZ_COPY");
+      if (QFileInfo::exists(InRoz(beside)))
+        staged << (isOwnedFolder(InRoz(beside)) && !listFrameFolders(Roz()).contains(beside) ? QStringLiteral("owned")
+                                                                                              : QStringLiteral("listed"));
+      else if (QFileInfo::exists(QDir(Temp()).filePath(QStringLiteral("ROZ_COPY/") + expectedName)))
+        staged << QStringLiteral("temp");
+      return true;
+    };
 
-    const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), listed);
+    const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), listed, progress);
 
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.name, expectedName);
+    EXPECT_EQ(staged, c.staged);
     EXPECT_EQ(Snapshot(InRoz(r.name)), original);
     const QFileInfo link(QDir(InRoz(r.name)).filePath(QStringLiteral("elsewhere")));
     EXPECT_TRUE(link.isSymLink());
@@ -145,9 +139,10 @@ TEST_F(FrameFoldersTest, CopyIsWholeUnderItsNewName) {
   EXPECT_EQ(QDir(Roz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 4);
 }
 
-// A copy that fails part-way (a file it cannot copy, a folder it cannot
-// make, the rename into place refused twice) leaves no folder behind, in
-// the work folder or the temporary folder, and says why.
+// A copy that fails part-way (a file it cannot copy, a full disk, a folder
+// it cannot make or mark, the rename into place refused twice) leaves no
+// folder behind, in the work folder or the temporary folder, and says why in
+// the system's words.
 TEST_F(FrameFoldersTest, FailedCopyLeavesNothingBehind) {
   MakeFrameFolder(QStringLiteral("Tower"));
   const auto before = Snapshot(root_.path());
@@ -155,25 +150,83 @@ TEST_F(FrameFoldersTest, FailedCopyLeavesNothingBehind) {
     const char* name;
     FileOp op;
     QString path;
+    bool noTemp;
+    int errorNumber;
     int times;
+    const char* reason;
   };
+  const QString refused = QStringLiteral("the operation was refused");
   const QString picture = QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP"));
+  const QString inTemp = QDir(Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)"));
+  const QString beside = InRoz(QStringLiteral("Tower_Copy(1).ROZ_COPY"));
   const Case cases[] = {
-      {"a picture", FileOp::Copy, picture, 1},
+      {"a picture", FileOp::Copy, picture, false, 0, 1, "the operation was refused"},
       {"a file in the sub-folder", FileOp::Copy,
-       QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("notes/read me.txt")), 1},
-      {"the staging folder", FileOp::MakeFolder, QDir(Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)")), 1},
-      {"the rename into place", FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")), 2},
+       QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("notes/read me.txt")), false, 0, 1,
+       "the operation was refused"},
+      {"the staging folder", FileOp::MakeFolder, inTemp, false, 0, 1, "the operation was refused"},
+      {"the rename into place", FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")), false, 0, 2,
+       "the operation was refused"},
+      {"a full disk", FileOp::Write, QDir(inTemp).filePath(QStringLiteral("Anim.inf")), false, ENOSPC, 1,
+       "Anim.inf\": No space left on device"},
+      {"a full work folder", FileOp::Write, QDir(beside).filePath(QStringLiteral("Tower_000000_Z1S_DA00.BMP")),
+       true, ENOSPC, 1, "DA00.BMP\": No space left on device"},
+      {"the staging folder's marker", FileOp::Write, QDir(beside).filePath(QLatin1String(kOwnedMarkerName)), true,
+       EROFS, 1, "Read-only file system"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < c.times; ++i) injectFileFault(c.op, c.path);
-    const FolderResult r = copyFrameFolder(folders_, QStringLiteral("Tower"), {QStringLiteral("Tower")});
+    for (int i = 0; i < c.times; ++i) injectFileFault(c.op, c.path, c.errorNumber);
+    WorkFolders folders = folders_;
+    if (c.noTemp) folders.temp.clear();
+    const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")});
     clearFileFaults();
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QLatin1String("the operation was refused"))) << r.error.toStdString();
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QLatin1String("Unknown error"))) << r.error.toStdString();
     EXPECT_EQ(Snapshot(root_.path()), before);
   }
+}
+
+// A copy stopped at any file, in any of its ways, leaves nothing behind and
+// reports no failure.
+TEST_F(FrameFoldersTest, StoppedCopyLeavesNothingBehind) {
+  MakeFrameFolder(QStringLiteral("Tower"));
+  const auto before = Snapshot(root_.path());
+  enum class Way { ThroughTemp, NoTemp, RenameRefused };
+  for (Way way : {Way::ThroughTemp, Way::NoTemp, Way::RenameRefused}) {
+    // Each way asks before the first file and after each of the four, the
+    // carried copy again after each.
+    const int asks = way == Way::RenameRefused ? 9 : 5;
+    for (int stopAt = 1; stopAt <= asks; ++stopAt) {
+      SCOPED_TRACE(QStringLiteral("way %1, stop at %2").arg(int(way)).arg(stopAt).toStdString());
+      WorkFolders folders = folders_;
+      if (way == Way::NoTemp) folders.temp.clear();
+      if (way == Way::RenameRefused) injectFileFault(FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")));
+      int asked = 0;
+      const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")},
+                                             [&](int64_t, int64_t) { return ++asked != stopAt; });
+      clearFileFaults();
+      EXPECT_TRUE(r.stopped);
+      EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+      EXPECT_EQ(asked, stopAt);
+      EXPECT_EQ(Snapshot(root_.path()), before);
+    }
+  }
+}
+
+// A copy killed while it grows beside its place leaves a folder marked as
+// the program's, which the list does not show and the start-up recovery
+// removes.
+TEST_F(FrameFoldersTest, KilledCopyLeavesOnlyTheProgramsStagingFolder) {
+  MakeFrameFolder(QStringLiteral("Tower"));
+  WorkFolders folders = folders_;
+  folders.temp.clear();
+  injectFileKill(FileOp::Copy, QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP")));
+  EXPECT_THROW(copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")}), FileOpKilled);
+  EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower_Copy(1).ROZ_COPY"))));
+  EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
 }
 
 // Refused names and taken names change nothing; the reason is the checker's
@@ -201,6 +254,12 @@ TEST_F(FrameFoldersTest, RenameRefusesBadAndTakenNames) {
       {QStringLiteral("."), nameProblemText(NameProblem::DotsOnly)},
       {QStringLiteral(".."), nameProblemText(NameProblem::DotsOnly)},
       {QStringLiteral("Tab\tName"), nameProblemText(NameProblem::ControlCharacter)},
+      // Names the program gives its own working folders.
+      {QStringLiteral("Keep.ROZ_COPY"), nameProblemText(NameProblem::ProgramSuffix)},
+      {QStringLiteral("Other.ROZ_OLD"), nameProblemText(NameProblem::ProgramSuffix)},
+      {QStringLiteral("Beta.ROZ_OLD7"), nameProblemText(NameProblem::ProgramSuffix)},
+      {QStringLiteral("Tower.roz_del"), nameProblemText(NameProblem::ProgramSuffix)},
+      {QStringLiteral("Tower.ROZ_NEW12"), nameProblemText(NameProblem::ProgramSuffix)},
       {QStringLiteral("Other"), taken},
       {QStringLiteral("Empty"), taken},
       {QStringLiteral("file.txt"), taken},
@@ -262,21 +321,26 @@ TEST_F(FrameFoldersTest, RenameWithoutNoReplaceSupportStillReplacesNothing) {
 }
 
 // A folder goes with everything in it, links inside removed as links; a
-// listed link goes as a link. What they point to stays. Deleting the last
-// folder leaves the list empty.
+// listed link goes as a link. What they point to stays, and nothing is left
+// in the work folder. Deleting the last folder leaves the list empty.
 TEST_F(FrameFoldersTest, DeleteRemovesOnlyTheFolderOrTheLink) {
   MakeFrameFolder(QStringLiteral("Tower"));
   ASSERT_TRUE(QFile::link(Outside(), QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("elsewhere"))));
   ASSERT_TRUE(QFile::link(Outside(), InRoz(QStringLiteral("Linked"))));
   const auto outside = Snapshot(Outside());
 
-  ASSERT_TRUE(deleteFrameFolder(Roz(), QStringLiteral("Linked")).ok());
+  const FolderResult link = deleteFrameFolder(Roz(), QStringLiteral("Linked"));
+  ASSERT_TRUE(link.ok()) << link.error.toStdString();
+  EXPECT_TRUE(link.gone);
   EXPECT_FALSE(QFileInfo(InRoz(QStringLiteral("Linked"))).isSymLink());
   EXPECT_EQ(Snapshot(Outside()), outside);
 
-  ASSERT_TRUE(deleteFrameFolder(Roz(), QStringLiteral("Tower")).ok());
+  const FolderResult folder = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
+  ASSERT_TRUE(folder.ok()) << folder.error.toStdString();
+  EXPECT_TRUE(folder.gone);
   EXPECT_EQ(Snapshot(Outside()), outside);
   EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
+  EXPECT_TRUE(QDir(Roz()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 
   EXPECT_FALSE(deleteFrameFolder(Roz(), QStringLiteral("Tower")).ok());
   for (const char* name : {"", ".", "..", "../outside"})
@@ -285,16 +349,92 @@ TEST_F(FrameFoldersTest, DeleteRemovesOnlyTheFolderOrTheLink) {
   EXPECT_TRUE(QDir(Roz()).exists());
 }
 
-// A file the system refuses to delete stops the delete with its reason; the
-// folder stays with what was not removed.
-TEST_F(FrameFoldersTest, FailedDeleteSaysWhyAndKeepsTheFolder) {
+// The steps of a delete, as the fault seam names them, and where each leaves
+// the set: whole under its name, or gone from the list.
+struct DeleteStep {
+  const char* name;
+  FileOp op;
+  const char* path;  // in the work folder
+  bool gone;
+};
+const DeleteStep kDeleteSteps[] = {
+    {"marking", FileOp::Write, "Tower/.sc4roz-owned", false},
+    {"leaving its name", FileOp::Rename, "Tower", false},
+    {"removing Anim.inf", FileOp::Delete, "Tower.ROZ_DEL/Anim.inf", true},
+    {"removing a picture", FileOp::Delete, "Tower.ROZ_DEL/Tower_000000_Z1S_DA00.BMP", true},
+    {"removing a file of the sub-folder", FileOp::Delete, "Tower.ROZ_DEL/notes/read me.txt", true},
+    {"removing the sub-folder", FileOp::Delete, "Tower.ROZ_DEL/notes", true},
+    {"removing the marker", FileOp::Delete, "Tower.ROZ_DEL/.sc4roz-owned", true},
+};
+
+// A delete ended at any step, by a kill or by a step the system refuses,
+// leaves either the whole set listed under its name or nothing listed: what
+// is left of it is a ".ROZ_DEL" folder marked as the program's, for the
+// start-up recovery. A refusal says why; one before the folder has left its
+// name takes the marker away again.
+TEST_F(FrameFoldersTest, DeleteEndedAtAnyStepLeavesTheSetWholeOrUnlisted) {
+  for (const bool killed : {true, false}) {
+    for (const DeleteStep& step : kDeleteSteps) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(killed ? "killed" : "refused", step.name).toStdString());
+      ASSERT_TRUE(QDir(Roz()).removeRecursively());
+      ASSERT_TRUE(QDir().mkpath(Roz()));
+      MakeFrameFolder(QStringLiteral("Tower"));
+      const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
+      if (killed) {
+        injectFileKill(step.op, InRoz(QLatin1String(step.path)));
+        EXPECT_THROW(deleteFrameFolder(Roz(), QStringLiteral("Tower")), FileOpKilled);
+      } else {
+        injectFileFault(step.op, InRoz(QLatin1String(step.path)), EACCES);
+        const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.gone, step.gone);
+        EXPECT_TRUE(r.error.contains(QFileInfo(QLatin1String(step.path)).fileName())) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QLatin1String(": Permission denied"))) << r.error.toStdString();
+      }
+      clearFileFaults();
+      if (step.gone) {
+        EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
+        EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
+      } else {
+        EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
+        const auto left = Snapshot(InRoz(QStringLiteral("Tower")));
+        EXPECT_EQ(killed ? WithoutMarker(left) : left, original);
+      }
+    }
+  }
+}
+
+// A stop asked for before the folder leaves its name keeps the set whole and
+// unmarked; once it has left, the removal runs to its end whatever the
+// progress answers. A "Tower.ROZ_DEL" of the user's is left alone.
+TEST_F(FrameFoldersTest, StoppedDeleteLeavesTheSetWholeOrGone) {
   MakeFrameFolder(QStringLiteral("Tower"));
-  injectFileFault(FileOp::Delete, QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Anim.inf")));
-  const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
-  EXPECT_FALSE(r.ok());
-  EXPECT_TRUE(r.error.contains(QLatin1String("Anim.inf"))) << r.error.toStdString();
-  EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Tower/Anim.inf"))).isFile());
-  EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
+  ASSERT_TRUE(QDir().mkpath(InRoz(QStringLiteral("Tower.ROZ_DEL/mine"))));
+  const auto before = Snapshot(root_.path());
+  QList<int64_t> told;
+  FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"), [&](int64_t done, int64_t total) {
+    told << done << total;
+    return false;
+  });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_FALSE(r.gone);
+  EXPECT_TRUE(r.error.isEmpty());
+  EXPECT_EQ(told, (QList<int64_t>{0, 4}));
+  EXPECT_EQ(Snapshot(root_.path()), before);
+
+  told.clear();
+  r = deleteFrameFolder(Roz(), QStringLiteral("Tower"), [&](int64_t done, int64_t total) {
+    told << done << total;
+    return done == 0;
+  });
+  EXPECT_FALSE(r.stopped);
+  EXPECT_TRUE(r.gone);
+  EXPECT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(told.mid(0, 2), (QList<int64_t>{0, 4}));
+  EXPECT_EQ(told.mid(told.size() - 2), (QList<int64_t>{4, 4}));
+  EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower.ROZ_DEL")});
+  EXPECT_TRUE(QDir(InRoz(QStringLiteral("Tower.ROZ_DEL/mine"))).exists());
+  EXPECT_EQ(QDir(Roz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/name_check.h"
 #include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 #include "typing.h"
 #include "window_controls.h"
 #include "window_frame_set_fixture.h"
@@ -133,12 +134,17 @@ TEST_F(BitmapLoaderTest, ControlsCaptionsAndTips) {
 // document's shadow values. Without a loaded set, Merge, Merge as Shadow and
 // Connect are off.
 TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
-  MakeFolders({QStringLiteral("alpha"), QStringLiteral("Zed")});
+  MakeFolders({QStringLiteral("alpha"), QStringLiteral("Zed"), QStringLiteral("Beta.ROZ_OLD7"),
+               QStringLiteral("Tower.ROZ_OLD")});
+  // Only a folder the program marked as its own stays off the list.
+  QString why;
+  ASSERT_TRUE(markFolderAsOwned(InRoz(QStringLiteral("Tower.ROZ_OLD")), &why)) << why.toStdString();
   window().document().shadowTransp = 25;
   window().document().shadowSlope = 100;
   BitmapLoaderDialog& d = Open();
-  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Tower"), QStringLiteral("Zed")}));
-  EXPECT_EQ(list()->currentRow(), 1);
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta.ROZ_OLD7"), QStringLiteral("Tower"),
+                                 QStringLiteral("Zed")}));
+  EXPECT_EQ(list()->currentRow(), 2);
   EXPECT_EQ(child<QLabel>(d, QStringLiteral("activeFolderLabel"))->text(), QStringLiteral("Tower"));
   EXPECT_EQ(Enabled(), (QList<bool>{true, true, true, true, true, true, true, true}));
   EXPECT_EQ(slider(0)->value(), 25);
@@ -155,7 +161,7 @@ TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
     if (variant == 1) window().document().set.folder.clear();
     Open();
     EXPECT_EQ(Enabled(), (QList<bool>{true, false, false, false, true, true, true, true}));
-    EXPECT_EQ(list()->currentRow(), variant == 0 ? 1 : 0);
+    EXPECT_EQ(list()->currentRow(), variant == 0 ? 2 : 0);
   }
 }
 
@@ -259,9 +265,9 @@ TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
   }
 }
 
-// Copy F. copies under the next free name of the base, with the hourglass
-// while it works, and lists the copy; a copy that fails says why and lists
-// nothing new.
+// Copy F. copies under the next free name of the base, with the busy
+// pointer while it works, and lists the copy; a copy that fails says why and
+// lists nothing new.
 TEST_F(BitmapLoaderTest, CopyListsTheNewCopy) {
   WriteSet(1, false);
   MakeFolders({QStringLiteral("Tower_Copy(1)"), QStringLiteral("tower_copy(2)")});
@@ -277,7 +283,7 @@ TEST_F(BitmapLoaderTest, CopyListsTheNewCopy) {
                                  QStringLiteral("Tower_Copy(2)"), QStringLiteral("tower_copy(2)")}));
   EXPECT_EQ(Snapshot(InRoz(QStringLiteral("Tower_Copy(2)"))), Snapshot(InRoz(QStringLiteral("Tower_Copy(1)"))));
   EXPECT_EQ(Snapshot(InRoz(QStringLiteral("Tower_Copy(2)"))).size(), 1);
-  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer Hourglass"), QStringLiteral("Pointer Default")}));
+  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"), QStringLiteral("Pointer Default")}));
   EXPECT_TRUE(asked_.isEmpty());
 
   injectFileFault(FileOp::Copy, Path(QStringLiteral("Anim.inf")));
@@ -290,7 +296,8 @@ TEST_F(BitmapLoaderTest, CopyListsTheNewCopy) {
 
 // Delete F. asks first; the active folder's delete clears the active folder
 // and the caption; deleting the last folder ends in "Missing Folder" with
-// only Cancel usable. A refused delete says why and keeps the active folder.
+// only Cancel usable. A delete refused before the folder leaves its name
+// says why and keeps the active folder.
 TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
   WriteSet(1, false);
   MakeFolders({QStringLiteral("Other")});
@@ -307,7 +314,7 @@ TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
   EXPECT_EQ(window().document().set.folder, FramePath());
 
-  injectFileFault(FileOp::Delete, Path(QStringLiteral("Anim.inf")));
+  injectFileFault(FileOp::Rename, FramePath());
   asked_.clear();
   window().log.clear();
   button(Delete)->click();
@@ -322,9 +329,94 @@ TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
   EXPECT_TRUE(window().document().set.folder.isEmpty());
   EXPECT_FALSE(window().document().animLoaded);
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Missing Folder")}));
-  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer Hourglass"), QStringLiteral("Caption SC4ROZ - Velmora"),
-                                       QStringLiteral("Pointer Default")}));
+  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
+                                       QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
   EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
+}
+
+// A removal refused once the folder has left its name says why; the set is
+// no longer listed (what is left is the program's, for the start-up recovery
+// to remove) and the window forgets it as the active folder.
+TEST_F(BitmapLoaderTest, RemovalRefusedAfterTheFolderLeftItsName) {
+  WriteSet(1, false);
+  MakeFolders({QStringLiteral("Other")});
+  Open();
+  Select(QStringLiteral("Tower"));
+  answer_ = int(Answer::Ok);
+  injectFileFault(FileOp::Delete, InRoz(QStringLiteral("Tower.ROZ_DEL/Anim.inf")));
+  button(Delete)->click();
+  EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Other")});
+  EXPECT_TRUE(window().document().set.folder.isEmpty());
+  EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
+                                       QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
+  EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
+}
+
+// While a copy or delete runs the window answers: its buttons and the rename
+// box are off and Cancel reads ABORT, the close box and Esc leave it open, and the status
+// line counts the files. ABORT asks the main window's question; Yes stops
+// the work where it leaves the folders as they were (the copy removed, the
+// set whole), No lets it go on. Afterwards the buttons, Cancel and the
+// status line are as before.
+TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
+  WriteSet(1, false);
+  const int files = int(QDir(FramePath()).entryList(QDir::Files).size());
+  struct Case {
+    int button;
+    Answer abortAnswer;
+    const char* progress;
+    bool changed;  // the work ran to its end
+  };
+  const Case cases[] = {
+      {Copy, Answer::Yes, "Copying \"Tower\": 0 of %1 files", false},
+      {Delete, Answer::Yes, "Deleting \"Tower\": 0 of %1 files", false},
+      {Copy, Answer::No, "Copying \"Tower\": 0 of %1 files", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kButtonNames[c.button]);
+    const auto before = Snapshot(root_.path());
+    BitmapLoaderDialog& d = Open();
+    d.show();
+    Select(QStringLiteral("Tower"));
+    label_.setCaption(QStringLiteral("READY"));
+    const QList<bool> enabled = Enabled();
+    answer_ = int(Answer::Ok);
+    QString cancelCaption, status;
+    QList<bool> enabledWhileRunning;
+    bool stayedOpen = false;
+    window().yields = 0;
+    window().onYield = [&](int n) {
+      if (n != 1) return;
+      cancelCaption = button(Cancel)->text();
+      enabledWhileRunning = Enabled() << box()->isEnabled();
+      status = label_.caption;
+      d.reject();
+      stayedOpen = d.isVisible();
+      answer_ = int(c.abortAnswer);
+      button(Cancel)->click();
+    };
+    button(c.button)->click();
+    window().onYield = nullptr;
+
+    EXPECT_EQ(cancelCaption, QStringLiteral("ABORT"));
+    EXPECT_EQ(enabledWhileRunning, (QList<bool>{false, false, false, false, false, false, false, true, false}));
+    EXPECT_EQ(status, QString::fromLatin1(c.progress).arg(files));
+    EXPECT_TRUE(stayedOpen);
+    const QStringList question = {QStringLiteral("[ROZ]:STOP")};
+    EXPECT_EQ(asked_, c.button == Delete ? QStringList{QStringLiteral("[ROZ]:Delete Folder")} + question : question);
+    EXPECT_EQ(Snapshot(root_.path()) != before, c.changed);
+    EXPECT_EQ(Rows().size(), c.changed ? 2 : 1);
+    EXPECT_EQ(window().document().set.folder, FramePath());
+    EXPECT_FALSE(window().stop);
+    EXPECT_EQ(button(Cancel)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(Enabled(), enabled);
+    EXPECT_TRUE(box()->isEnabled());
+    EXPECT_EQ(label_.caption, QStringLiteral("READY"));
+    EXPECT_TRUE(d.isVisible());
+    button(Cancel)->click();
+    EXPECT_FALSE(d.isVisible());
+  }
 }
 
 enum class End { Enter, Leave };
@@ -393,8 +485,9 @@ TEST_F(BitmapLoaderTest, RefusedNamesKeepTheBoxOpen) {
     const char* typed;
     bool errorShown;
   };
-  const Case cases[] = {{"Tower,2", true}, {"To\\wer", true}, {"   ", true},     {"", true},
-                        {"..", true},      {"Other", true},   {"Empty", true},   {"file.txt", true},
+  const Case cases[] = {{"Tower,2", true},       {"To\\wer", true},      {"   ", true},      {"", true},
+                        {"..", true},            {"Other", true},        {"Empty", true},    {"file.txt", true},
+                        {"Keep.ROZ_COPY", true}, {"Other.ROZ_OLD", true}, {"Beta.ROZ_OLD7", true},
                         {"Tower", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -235,9 +235,12 @@ TEST_F(FileOpsTest, AnInjectedSystemErrorReadsAsTheSystemWordsIt) {
        QStringLiteral("Can't read \"%1\": No such file or directory").arg(a)},
       {FileOp::MakeFolder, ENOSPC, [&](QString* e) { return makeFolder(P("b"), e); },
        QStringLiteral("Can't create the folder \"%1\": No space left on device").arg(b)},
+      // The disk fills while the copy's bytes are written.
+      {FileOp::Write, ENOSPC, [&](QString* e) { return copyFile(P("a"), P("b"), ReplaceMode::NoReplace, e); },
+       QStringLiteral("Can't copy \"%1\" to \"%2\": No space left on device").arg(a, b)},
   };
   for (const auto& c : cases) {
-    injectFileFault(c.op, c.op == FileOp::MakeFolder ? P("b") : P("a"), c.errorNumber);
+    injectFileFault(c.op, c.op == FileOp::MakeFolder || c.op == FileOp::Write ? P("b") : P("a"), c.errorNumber);
     QString error;
     EXPECT_FALSE(c.run(&error));
     EXPECT_EQ(error, c.expected);
