@@ -140,13 +140,15 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
       return false;
     }
     if (n == 0) break;
+    errno = 0;  // a short write (a full disk) leaves its reason here only
     if (tmp.write(buf, n) != n) {
-      SetError(error, what + tmp.errorString());
+      SetError(error, what + writeFailureText(errno, tmp.errorString()));
       return false;
     }
   }
+  errno = 0;
   if (!tmp.flush() || ::fsync(tmp.handle()) != 0) {
-    SetError(error, what + tmp.errorString());
+    SetError(error, what + writeFailureText(errno, tmp.errorString()));
     return false;
   }
   tmp.setPermissions(src.permissions());
