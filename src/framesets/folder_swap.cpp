@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -14,27 +15,11 @@
 #include "framesets/window_relay.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
 namespace {
-
-// Where a rename cannot carry staging into place, its files are copied into a
-// new folder of the target's name; a copy that fails leaves no such folder.
-bool copyIntoNewFolder(const QString& staging, const QString& target, QString* error) {
-  if (!makeFolder(target, error)) return false;
-  const QStringList files =
-      QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : files) {
-    if (!copyFile(QDir(staging).filePath(name), QDir(target).filePath(name),
-                   ReplaceMode::NoReplace, error)) {
-      QDir(target).removeRecursively();
-      return false;
-    }
-  }
-  QDir(staging).removeRecursively();
-  return true;
-}
 
 bool fail(QString* why, const QString& text) {
   if (why) *why = text;
@@ -42,8 +27,9 @@ bool fail(QString* why, const QString& text) {
 }
 
 // Pushes the files of the staging folder and its entries to the disk: only
-// what the job wrote, never the whole disk with other programs' data.
-bool syncStagedFolder(const QString& folder) {
+// what the job wrote, never the whole disk with other programs' data. False,
+// with the file and the system's words, when one cannot be synced.
+bool syncStagedFolder(const QString& folder, QString* error) {
   QStringList files;
   const QDir dir(folder);
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -56,13 +42,43 @@ bool syncStagedFolder(const QString& folder) {
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_nlink > 1 || S_ISLNK(st.st_mode))) continue;
     files << path;
   }
-  return syncFilesAndFolder(files, folder);
+  return syncFilesAndFolder(files, folder, error);
 }
 
-// Removes the tree below and at a path, depth first, without following links.
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+// Where no rename can carry the staged set beside the target (another
+// volume), its files are copied into the new folder incoming, marked as the
+// program's first: each file is written whole and synced (copyFile), then
+// the folder's entries. A copy that fails leaves no such folder; one cut off
+// by a kill leaves a marked folder that is not whole, which the start-up
+// recovery removes.
+bool copyIntoIncoming(const QString& staging, const QString& incoming, QString* error) {
+  if (!makeFolder(incoming, error)) return false;
+  bool copied = markFolderAsOwned(incoming, error);
+  const QStringList files =
+      QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : files) {
+    if (!copied) break;
+    if (name == QLatin1String(kOwnedMarkerName)) continue;
+    copied = copyFile(QDir(staging).filePath(name), QDir(incoming).filePath(name), ReplaceMode::NoReplace, error);
+  }
+  if (copied) copied = syncFilesAndFolder({}, incoming, error);
+  if (!copied) removeOwnedTree(incoming, nullptr);
+  return copied;
+}
+
+// Removes the tree below a path, depth first, without following links; the
+// folder itself and its marker are left for last.
+int removeEntryButMarker(const char* path, const struct stat*, int, struct FTW* at) {
+  if (at->level == 0) return 0;
+  if (at->level == 1 && std::strcmp(path + at->base, kOwnedMarkerName) == 0) return 0;
   ::remove(path);
   return 0;
+}
+
+void removeMarkedTree(const std::string& path) {
+  ::nftw(path.c_str(), removeEntryButMarker, 16, FTW_DEPTH | FTW_PHYS);
+  ::unlink((path + '/' + kOwnedMarkerName).c_str());
+  ::remove(path.c_str());
 }
 
 }  // namespace
@@ -72,6 +88,29 @@ QString freeNameBeside(const QString& path, const QString& suffix) {
   for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
     name = path + suffix + QString::number(n);
   return name;
+}
+
+bool removeOwnedTree(const QString& folder, QString* why) {
+  const QFileInfo info(folder);
+  if (info.isDir() && !info.isSymLink()) {
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : entries) {
+      if (name != QLatin1String(kOwnedMarkerName) && !removeTree(QDir(folder).filePath(name), why)) return false;
+    }
+  }
+  return removeTree(folder, why);
+}
+
+bool moveSubFolders(const QString& from, const QString& to) {
+  bool allMoved = true;
+  const QStringList subFolders =
+      QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QString& sub : subFolders) {
+    if (!renameFile(QDir(from).filePath(sub), QDir(to).filePath(sub), ReplaceMode::NoReplace, nullptr))
+      allMoved = false;
+  }
+  return allMoved;
 }
 
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
@@ -86,45 +125,81 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
     return r;
   }
 
+  // 1. The new set is the program's wherever it stands, and on the disk
+  // before anything changes under the name.
+  if (!markFolderAsOwned(staging, &r.error)) {
+    r.failedStep = SwapStep::Place;
+    return r;
+  }
+  if (!syncStagedFolder(staging, &r.error)) {
+    removeOwnedMarker(staging, nullptr);
+    r.failedStep = SwapStep::Place;
+    r.notFlushed = true;
+    return r;
+  }
+
+  // 2. Beside the frame folder, whole: one rename on one volume, else a copy.
+  const QString incoming = freeNameBeside(target, QLatin1String(kIncomingSuffix));
+  const bool renamed = renameFile(staging, incoming, ReplaceMode::NoReplace, nullptr);
+  if (!renamed && !copyIntoIncoming(staging, incoming, &r.error)) {
+    removeOwnedMarker(staging, nullptr);
+    r.failedStep = SwapStep::Place;
+    return r;
+  }
+  // Where a later step fails, the new set goes back where it came from.
+  const auto withdrawIncoming = [&] {
+    if (!renamed)
+      removeOwnedTree(incoming, nullptr);
+    else if (!renameFile(incoming, staging, ReplaceMode::NoReplace, nullptr))
+      return;
+    removeOwnedMarker(staging, nullptr);
+  };
+
+  // 3. The old folder steps aside, marked first: a folder of that suffix
+  // without the marker is the user's, which the recovery leaves alone.
   if (beforeAside) beforeAside();
   if (hasOld) {
     r.aside = freeNameBeside(target, QLatin1String(kAsideSuffix));
-    if (!renameFile(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
+    const bool marked = oldIsLink || markFolderAsOwned(target, &r.error);
+    if (!marked || !renameFile(target, r.aside, ReplaceMode::NoReplace, &r.error)) {
+      if (!oldIsLink) removeOwnedMarker(target, nullptr);
+      withdrawIncoming();
       r.failedStep = SwapStep::Aside;
       return r;
     }
   }
 
+  // 4. The new set takes the name; a marker left by a kill right after is
+  // removed by the next start.
   if (beforePlace) beforePlace();
-  if (!renameFile(staging, target, ReplaceMode::NoReplace, &r.error) &&
-      !copyIntoNewFolder(staging, target, &r.error)) {
+  if (!renameFile(incoming, target, ReplaceMode::NoReplace, &r.error)) {
     r.failedStep = SwapStep::Place;
-    if (hasOld && !renameFile(r.aside, target, ReplaceMode::NoReplace, &r.putBackError))
-      r.oldInPlace = false;
+    if (hasOld) {
+      if (renameFile(r.aside, target, ReplaceMode::NoReplace, &r.putBackError))
+        removeOwnedMarker(target, nullptr);
+      else
+        r.oldInPlace = false;
+    }
+    withdrawIncoming();
     return r;
   }
+  removeOwnedMarker(target, nullptr);
+  if (!renamed) removeOwnedTree(staging, nullptr);
 
+  // 5. The old folder goes.
   if (!hasOld) return r;
   if (oldIsLink) {
     // Only the link goes; what it pointed to is left alone.
-    QFile::remove(r.aside);
+    removeTree(r.aside, nullptr);
     return r;
   }
-  // Sub-folders are none of the set's; they stay with the frame folder.
-  bool allMoved = true;
-  const QStringList subFolders =
-      QDir(r.aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QString& sub : subFolders) {
-    if (!renameFile(QDir(r.aside).filePath(sub), QDir(target).filePath(sub),
-                     ReplaceMode::NoReplace, nullptr))
-      allMoved = false;
-  }
-  // A sub-folder that could not move keeps the old folder where it stands.
-  if (!allMoved) return r;
+  // Sub-folders are none of the set's; they stay with the frame folder. One
+  // that could not move keeps the old folder where it stands.
+  if (!moveSubFolders(r.aside, target)) return r;
   if (oldFolder == OldFolder::Leave)
     r.leftAside = r.aside;
   else
-    QDir(r.aside).removeRecursively();
+    removeOwnedTree(r.aside, nullptr);
   return r;
 }
 
@@ -135,12 +210,8 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
   // Syncing thousands of pictures and swapping and removing folders of them
   // may take the disk seconds: that runs off the window thread, which goes on
   // answering; the progress texts are still shown there, in their order.
-  bool synced = false;
   FolderSwap swap;
   runOffWindowThread(context, [&](WindowRelay& relay) {
-    // The new pictures reach the disk before the old ones are let go.
-    synced = syncStagedFolder(staging);
-    if (!synced) return;
     swap = swapInFolder(
         staging, active, false,
         [&] {
@@ -157,7 +228,8 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
         },
         leftAside ? OldFolder::Leave : OldFolder::Remove);
   });
-  if (!synced) return fail(why, QStringLiteral("cannot write the new pictures to disk"));
+  if (swap.notFlushed)
+    return fail(why, QStringLiteral("cannot write the new pictures to disk (%1)").arg(swap.error));
 
   const QString native = QDir::toNativeSeparators(active);
   *oldInPlace = swap.oldInPlace;
@@ -185,10 +257,10 @@ void removeInBackground(const QString& folder) {
   // program's objects while it ends.
   const std::string path = QFile::encodeName(folder).constData();
   try {
-    std::thread([path] { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }).detach();
+    std::thread([path] { removeMarkedTree(path); }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the folder goes now, while the caller waits.
-    ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    removeMarkedTree(path);
   }
 }
 

@@ -5,26 +5,63 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
+#include <QVector>
 #include <algorithm>
 
 #include "formats/bmp.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "framesets/frame_folders.h"
 #include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
 namespace {
 
 // The staging areas in the temp folder: the intake's, the trimming's, a
-// merge's or connect's, and a folder copy's.
+// merge's or connect's, and a folder copy's. What lies in them is the
+// program's by where it lies.
 const char* const kStagingRoots[] = {"ROZ_INTAKE", "ROZ_TRIM", "ROZ_MERGE", "ROZ_COPY"};
-// "<name>.ROZ_OLD", "<name>.ROZ_OLD1", ... (freeNameBeside).
-const QRegularExpression kAsideName(QStringLiteral("^(.+)\\.ROZ_OLD(\\d*)$"));
-// A copy built beside the work folder's sets when the temp folder lies on
-// another drive: "<copy name>.ROZ_COPY", "<copy name>.ROZ_COPY1", ...
-const QRegularExpression kCopyStagingName(QStringLiteral("^(.+)\\.ROZ_COPY(\\d*)$"));
+
+// What a leftover of the program's is, in the order a leftover is preferred
+// for the frame folder's name: the newest set by construction first.
+enum class Leftover {
+  Incoming,      // "<name>.ROZ_NEW": the new set of a swap, whole beside the old one
+  Staged,        // "temp/ROZ_.../<name>": a set built for a swap, or part of one
+  Copy,          // "<copy>.ROZ_COPY": a copy being built
+  SetAside,      // "<name>.ROZ_OLD": the old set of a swap
+  BeingDeleted,  // "<name>.ROZ_DEL": a frame folder on its way out
+};
+
+// The suffixes of the program's folders beside the frame sets, each then 1,
+// 2, ... when the name was taken (freeNameBeside). Letter case counts: the
+// program writes them as they stand here.
+const struct {
+  const char* suffix;
+  Leftover kind;
+} kLeftoverSuffixes[] = {
+    {kIncomingSuffix, Leftover::Incoming},
+    {".ROZ_COPY", Leftover::Copy},
+    {kAsideSuffix, Leftover::SetAside},
+    {".ROZ_DEL", Leftover::BeingDeleted},
+};
+
+// Whether entry is "<name><suffix>[digits]" for one of kLeftoverSuffixes.
+bool splitLeftoverName(const QString& entry, QString* name, Leftover* kind) {
+  qsizetype end = entry.size();
+  while (end > 0 && entry.at(end - 1) >= QLatin1Char('0') && entry.at(end - 1) <= QLatin1Char('9')) --end;
+  const QStringView stem = QStringView(entry).left(end);
+  for (const auto& s : kLeftoverSuffixes) {
+    const QLatin1String suffix(s.suffix);
+    if (stem.size() > suffix.size() && stem.endsWith(suffix)) {
+      *name = stem.left(stem.size() - suffix.size()).toString();
+      *kind = s.kind;
+      return true;
+    }
+  }
+  return false;
+}
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -45,45 +82,193 @@ QDateTime writtenAt(const QString& folder) {
   return QFileInfo(QDir(folder).filePath(QStringLiteral("Anim.inf"))).lastModified();
 }
 
-// The whole one written last, else (when wholeOnly is false) the one written last.
-QString pickNewest(QStringList folders, bool wholeOnly) {
-  std::sort(folders.begin(), folders.end(),
-            [](const QString& a, const QString& b) { return writtenAt(a) > writtenAt(b); });
-  for (const QString& f : folders) {
-    if (isWholeFrameFolder(f)) return f;
-  }
-  return wholeOnly || folders.isEmpty() ? QString() : folders.first();
+struct Candidate {
+  QString path;
+  Leftover kind;
+  bool whole;
+  QDateTime written;
+};
+
+Candidate candidateAt(const QString& path, Leftover kind) {
+  // A folder on its way out is removed whatever it holds.
+  const bool whole = kind != Leftover::BeingDeleted && isWholeFrameFolder(path);
+  return {path, kind, whole, writtenAt(path)};
 }
 
-// Removes a staging folder; only ever one inside a staging area of the temp folder.
-void removeStaging(const QString& staging, QStringList& said) {
-  if (QDir(staging).removeRecursively())
-    said << QStringLiteral("the unfinished frame set \"%1\" was removed").arg(shown(staging));
-  else
-    said << QStringLiteral("the unfinished frame set \"%1\" could not be removed").arg(shown(staging));
-}
+class FrameFolderRecovery {
+ public:
+  explicit FrameFolderRecovery(const WorkFolders& folders) : folders_(folders) {}
 
-// The old folder of a finished swap: its sub-folders (none of the set's)
-// move over into the frame folder, then it goes; a link goes alone.
-void removeAside(const QString& aside, const QString& target, QStringList& said) {
-  if (QFileInfo(aside).isSymLink() || !QFileInfo(aside).isDir()) {
-    if (QFile::remove(aside)) said << QStringLiteral("the old frame folder \"%1\" was removed").arg(shown(aside));
-    return;
+  QStringList run() {
+    if (folders_.roz.isEmpty() || !QFileInfo(folders_.roz).isDir()) return said_;
+    QMap<QString, QVector<Candidate>> byName;
+    gatherWorkFolder(byName);
+    const QStringList roots = gatherStaging(byName);
+    for (auto it = byName.begin(); it != byName.end(); ++it) recoverName(it.key(), it.value());
+    for (const QString& root : roots) QDir().rmdir(root);  // only when empty
+    return said_;
   }
-  bool allMoved = true;
-  const QStringList subFolders =
-      QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QString& sub : subFolders) {
-    if (!renameFile(QDir(aside).filePath(sub), QDir(target).filePath(sub), ReplaceMode::NoReplace, nullptr))
-      allMoved = false;
+
+ private:
+  QString inWorkFolder(const QString& name) const { return QDir(folders_.roz).filePath(name); }
+
+  // The marked folders of the work folder with one of the program's
+  // suffixes; a marker under a plain name (a kill between marking a folder
+  // and renaming it) goes.
+  void gatherWorkFolder(QMap<QString, QVector<Candidate>>& byName) {
+    const QStringList entries =
+        QDir(folders_.roz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+      const QString path = inWorkFolder(entry);
+      QString name;
+      Leftover kind;
+      const bool programName = splitLeftoverName(entry, &name, &kind);
+      if (!isOwnedFolder(path)) continue;  // the user's, whatever its name
+      if (programName) {
+        byName[name] << candidateAt(path, kind);
+        continue;
+      }
+      QString why;
+      if (removeOwnedMarker(path, &why))
+        said_ << QStringLiteral("the program's marker was removed from \"%1\"").arg(shown(path));
+      else
+        said_ << why;
+    }
   }
-  if (!allMoved) {
-    said << QStringLiteral("the old frame folder \"%1\" was kept: a folder inside it could not move into \"%2\"")
-                .arg(shown(aside), shown(target));
-    return;
+
+  // The staged sets of the temp folder's staging areas; a link there goes
+  // at once, as a link. Returns the staging areas.
+  QStringList gatherStaging(QMap<QString, QVector<Candidate>>& byName) {
+    QStringList roots;
+    if (folders_.temp.isEmpty()) return roots;
+    for (const char* root : kStagingRoots) {
+      const QString rootPath = QDir(folders_.temp).filePath(QLatin1String(root));
+      if (QFileInfo(rootPath).isSymLink()) {
+        removeLeftover(rootPath, QStringLiteral("the link \"%1\" was removed"));
+        continue;
+      }
+      roots << rootPath;
+      const QStringList entries =
+          QDir(rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+      for (const QString& entry : entries) {
+        const QString path = QDir(rootPath).filePath(entry);
+        if (QFileInfo(path).isSymLink())
+          removeLeftover(path, QStringLiteral("the unfinished frame set \"%1\" was removed"));
+        else if (QFileInfo(path).isDir())
+          byName[entry] << candidateAt(path, Leftover::Staged);
+      }
+    }
+    return roots;
   }
-  if (QDir(aside).removeRecursively()) said << QStringLiteral("the old frame folder \"%1\" was removed").arg(shown(aside));
-}
+
+  void recoverName(const QString& name, QVector<Candidate> leftovers) {
+    const QString target = inWorkFolder(name);
+    // A delete cut off: the user asked for the folder to go.
+    for (const Candidate& c : leftovers) {
+      if (c.kind == Leftover::BeingDeleted)
+        removeLeftover(c.path, QStringLiteral("the frame folder \"%1\" being deleted was removed"));
+    }
+    leftovers.removeIf([](const Candidate& c) { return c.kind == Leftover::BeingDeleted; });
+    std::sort(leftovers.begin(), leftovers.end(), [](const Candidate& a, const Candidate& b) {
+      return a.kind != b.kind ? a.kind < b.kind : a.written > b.written;
+    });
+    const auto firstWhole = std::find_if(leftovers.cbegin(), leftovers.cend(), [](const Candidate& c) { return c.whole; });
+
+    // A set that is not whole does not keep the name while a whole one
+    // waits for it; it is kept under a name of its own.
+    if (firstWhole != leftovers.cend() && QFileInfo(target).isDir() && !isWholeFrameFolder(target)) {
+      const QString copy = moveToCopyName(target, name, false);
+      if (copy.isEmpty()) return;
+      said_ << QStringLiteral("the frame set \"%1\" is not whole; it was moved to \"%2\"").arg(shown(target), shown(copy));
+    }
+    if (!existsOrLink(target)) {
+      auto chosen = firstWhole;
+      if (chosen == leftovers.cend())  // none whole: the old set as it was
+        chosen = std::find_if(leftovers.cbegin(), leftovers.cend(),
+                              [](const Candidate& c) { return c.kind == Leftover::SetAside; });
+      if (chosen != leftovers.cend()) {
+        // Where the name cannot be taken, everything else stays as it is.
+        if (!takeName(*chosen, target)) return;
+        leftovers.erase(chosen);
+      }
+    }
+    for (const Candidate& c : leftovers) settle(c, name, target);
+  }
+
+  bool takeName(const Candidate& c, const QString& target) {
+    if (c.kind == Leftover::Staged) {
+      const FolderSwap swap = swapInFolder(c.path, target, true);
+      if (!swap.ok()) {
+        said_ << swap.error;
+        return false;
+      }
+    } else {
+      QString error;
+      if (!renameFile(c.path, target, ReplaceMode::NoReplace, &error)) {
+        said_ << error;
+        return false;
+      }
+      removeOwnedMarker(target, nullptr);  // a marker left here goes at the next start
+    }
+    if (c.kind == Leftover::SetAside)
+      said_ << QStringLiteral("the frame set \"%1\" was put back from \"%2\"").arg(shown(target), shown(c.path));
+    else
+      said_ << QStringLiteral("the frame set \"%1\" finished before the program ended was moved in").arg(shown(target));
+    return true;
+  }
+
+  // A leftover beside a frame folder that has its name: staging goes, a
+  // whole set is kept under a name of its own, the rest goes.
+  void settle(const Candidate& c, const QString& name, const QString& target) {
+    if (c.kind == Leftover::Staged) {
+      removeLeftover(c.path, QStringLiteral("the unfinished frame set \"%1\" was removed"));
+      return;
+    }
+    // The old folder's sub-folders are none of the set's: they stay with
+    // the frame folder.
+    const bool subFoldersMoved = c.kind != Leftover::SetAside || moveSubFolders(c.path, target);
+    if (c.whole) {
+      const QString copy = moveToCopyName(c.path, name, true);
+      if (!copy.isEmpty())
+        said_ << QStringLiteral("the frame set \"%1\" was kept as \"%2\"").arg(shown(c.path), shown(copy));
+      return;
+    }
+    if (!subFoldersMoved) {
+      said_ << QStringLiteral("the old frame folder \"%1\" was kept: a folder inside it could not move into \"%2\"")
+                   .arg(shown(c.path), shown(target));
+      return;
+    }
+    removeLeftover(c.path, c.kind == Leftover::SetAside ? QStringLiteral("the old frame folder \"%1\" was removed")
+                                                        : QStringLiteral("the unfinished frame set \"%1\" was removed"));
+  }
+
+  // Renames path to a free "<name>_Copy(n)" of the work folder, which the
+  // Bitmap Loader lists; a folder of the program's loses its marker there.
+  // The new path, or "" (said) when it cannot move.
+  QString moveToCopyName(const QString& path, const QString& name, bool owned) {
+    const QString copy = inWorkFolder(copyNameFor(name, listFrameFolders(folders_.roz), folders_.roz));
+    QString error;
+    if (!renameFile(path, copy, ReplaceMode::NoReplace, &error)) {
+      said_ << error;
+      return QString();
+    }
+    if (owned) removeOwnedMarker(copy, nullptr);
+    return copy;
+  }
+
+  // Removes path as removeOwnedTree does (a link as a link, a marker last)
+  // and says so, with doneText, or why not.
+  void removeLeftover(const QString& path, const QString& doneText) {
+    QString why;
+    if (removeOwnedTree(path, &why))
+      said_ << doneText.arg(shown(path));
+    else
+      said_ << QStringLiteral("\"%1\" could not be removed: %2").arg(shown(path), why);
+  }
+
+  const WorkFolders& folders_;
+  QStringList said_;
+};
 
 }  // namespace
 
@@ -105,72 +290,6 @@ bool isWholeFrameFolder(const QString& folder) {
   return true;
 }
 
-QStringList recoverFrameFolders(const WorkFolders& folders) {
-  QStringList said;
-  if (folders.roz.isEmpty() || !QFileInfo(folders.roz).isDir()) return said;
-
-  QMap<QString, QStringList> asides;  // frame folder name -> its old folders
-  const QStringList rozEntries =
-      QDir(folders.roz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  for (const QString& entry : rozEntries) {
-    const QRegularExpressionMatch m = kAsideName.match(entry);
-    if (m.hasMatch()) asides[m.captured(1)] << QDir(folders.roz).filePath(entry);
-    // A copy that never got its name: the set it was copied from is whole
-    // where it was, so nothing of the user's goes with it.
-    if (kCopyStagingName.match(entry).hasMatch() && QFileInfo(QDir(folders.roz).filePath(entry)).isDir() &&
-        !QFileInfo(QDir(folders.roz).filePath(entry)).isSymLink())
-      removeStaging(QDir(folders.roz).filePath(entry), said);
-  }
-  QMap<QString, QStringList> staged;  // frame folder name -> its staging folders
-  QStringList roots;
-  if (!folders.temp.isEmpty()) {
-    for (const char* root : kStagingRoots) {
-      const QString rootPath = QDir(folders.temp).filePath(QLatin1String(root));
-      roots << rootPath;
-      for (const QString& name : QDir(rootPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        staged[name] << QDir(rootPath).filePath(name);
-    }
-  }
-
-  QStringList names = asides.keys() + staged.keys();
-  names.removeDuplicates();
-  for (const QString& name : names) {
-    const QString target = QDir(folders.roz).filePath(name);
-    if (!existsOrLink(target)) {
-      if (const QString newest = pickNewest(staged.value(name), true); !newest.isEmpty()) {
-        const FolderSwap swap = swapInFolder(newest, target, true);
-        if (swap.ok())
-          said << QStringLiteral("the frame set \"%1\" finished before the program ended was moved in").arg(shown(target));
-        else
-          said << swap.error;
-        staged[name].removeAll(newest);
-      } else if (const QString old = pickNewest(asides.value(name), false); !old.isEmpty()) {
-        QString error;
-        if (renameFile(old, target, ReplaceMode::NoReplace, &error)) {
-          said << QStringLiteral("the frame set \"%1\" was put back from \"%2\"").arg(shown(target), shown(old));
-          asides[name].removeAll(old);
-        } else {
-          said << error;
-        }
-      }
-    }
-    // The set has its name again (or never lost it): the rest is left over.
-    for (const QString& staging : staged.value(name)) {
-      if (QFileInfo::exists(staging)) removeStaging(staging, said);
-    }
-    if (!QFileInfo(target).isDir()) continue;
-    // A frame folder the copy fallback of a swap left half-filled is no
-    // reason to lose the whole old set beside it.
-    const bool targetWhole = isWholeFrameFolder(target);
-    for (const QString& aside : asides.value(name)) {
-      if (!targetWhole && isWholeFrameFolder(aside))
-        said << QStringLiteral("the old frame set \"%1\" was kept: \"%2\" is not whole").arg(shown(aside), shown(target));
-      else
-        removeAside(aside, target, said);
-    }
-  }
-  for (const QString& root : roots) QDir().rmdir(root);  // only when empty
-  return said;
-}
+QStringList recoverFrameFolders(const WorkFolders& folders) { return FrameFolderRecovery(folders).run(); }
 
 }  // namespace roz

@@ -1,11 +1,16 @@
 #pragma once
 // The start-up recovery of the frame folders. A frame folder is rewritten by
 // building the new set in a staging folder inside the temp folder and
-// swapping it in (folder_swap.h): the old folder steps aside as
-// "<name>.ROZ_OLD", the new one takes its name. A program killed between
-// those steps leaves no "ROZ/<name>"; one killed before or after them leaves
-// the staging folder or the old folder behind. This puts the set back and
-// removes the leftovers, touching only the program's own names.
+// swapping it in (folder_swap.h): the new set comes beside the old one as
+// "<name>.ROZ_NEW", the old one steps aside as "<name>.ROZ_OLD", the new one
+// takes the name. A copy is built as "<copy>.ROZ_COPY" before it takes its
+// name, and a folder being deleted goes as "<name>.ROZ_DEL". A program killed
+// in the middle leaves such folders behind, or a staging folder in the temp
+// folder. This puts the sets back and removes the leftovers, and touches
+// only what is provably the program's: a folder of the work folder with one
+// of those suffixes counts only when it carries the program's marker
+// (platform/owned_folder.h); without it, it is the user's and is left alone.
+// It never removes a whole frame set of the work folder.
 #include <QString>
 #include <QStringList>
 
@@ -17,15 +22,23 @@ namespace roz {
 // picture it names is there with a readable BMP header.
 bool isWholeFrameFolder(const QString& folder);
 
-// For every frame folder name that has leftovers: where "ROZ/<name>" is
-// missing, the staged set in the temp folder is moved in when it is whole
-// (it is the newer one by construction), else the old folder is renamed back
-// (a whole one first, else the newest). Then the staging folders of that
-// name are removed, and the old folder too once its sub-folders (none of
-// the set's) have moved over into the frame folder; an old folder whose
-// sub-folder cannot move stays, and so does a whole old folder beside a
-// frame folder that is not whole (a copy into place cut off). Returns one
-// line for each repair.
+// For every frame folder name with leftovers of the program's:
+// - a marked ".ROZ_DEL" folder (a delete cut off) is removed;
+// - where "ROZ/<name>" is there but not whole while a whole set of that name
+//   is left over, it moves to a free "<name>_Copy(n)" name (said);
+// - where "ROZ/<name>" is missing, the whole set left over that is newest by
+//   construction takes the name: a marked ".ROZ_NEW", else a staged set in
+//   the temp folder, else a marked ".ROZ_COPY", else a marked ".ROZ_OLD"
+//   (the newest whole one); with no whole one, the newest ".ROZ_OLD" is put
+//   back as it is;
+// - the rest goes: staging folders of the temp folder are removed; marked
+//   folders of the work folder that are not whole are removed (an old
+//   folder once its sub-folders, none of the set's, have moved over into the
+//   frame folder; one whose sub-folder cannot move stays); a whole one gets
+//   a free "<name>_Copy(n)" name and loses its marker.
+// A marker left in a folder without such a suffix is removed. Every removal
+// takes a link as a link, never what it points to. Returns one line for
+// each repair.
 QStringList recoverFrameFolders(const WorkFolders& folders);
 
 }  // namespace roz

@@ -11,6 +11,7 @@
 #include "formats/bmp.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
@@ -86,12 +87,7 @@ bool linkStagedFile(const QString& from, const QString& to, QString* why, const 
   return copyStagedFile(from, to, why, expected);
 }
 
-bool removePath(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return true;
-  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
-  return QFile::remove(path);
-}
+bool removePath(const QString& path) { return removeTree(path, nullptr); }
 
 void eraseTempFiles(const QString& tempFolder, const QString& text, JobContext& context) {
   if (tempFolder.isEmpty()) return;

@@ -30,7 +30,9 @@ bool copyStagedFile(const QString& from, const QString& to, QString* why, const 
 // place.
 bool linkStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected = QSize());
 
-// Removes a file, a link or a whole folder; true when nothing is left.
+// Removes a file, a link or a whole folder (removeTree: a link, at the top
+// or anywhere below, goes as a link and what it points to is never
+// touched); true when nothing is left.
 bool removePath(const QString& path);
 
 // Every file of the temp folder goes (a read-only one too); its sub-folders

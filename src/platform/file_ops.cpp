@@ -151,7 +151,7 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
       return false;
     }
     if (n == 0) break;
-    errno = 0;
+    errno = 0;  // a short write (a full disk) leaves its reason here only
     if (tmp.write(buf, n) != n) {
       SetError(error, what + writeFailureText(errno, tmp.errorString()));
       return false;

@@ -1,5 +1,8 @@
-// The frame folder swap's old folder: removed before the swap returns, or
-// left aside for the caller, who lets it go on a thread of its own.
+// The frame folder swap: the new set is flushed before it takes the name,
+// a step that fails puts everything back as it was (no marker left in the
+// user's folder), a failure names the file and the system's words; the old
+// folder is removed before the swap returns, or left aside for the caller,
+// who lets it go on a thread of its own.
 #include "framesets/folder_swap.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 #include "frame_set_fixture.h"
+#include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"
 
@@ -67,8 +78,11 @@ TEST(FolderSwapTest, TheOldFolderGoesOrIsLeftAside) {
                                                                {"keep/note.txt", Digest("note")},
                                                                {"new.bmp", Digest("new")}}));
     EXPECT_EQ(swap.leftAside, c.leftAside ? f.Aside() : QString());
+    // Left aside, it carries the program's marker: it is the program's to remove.
     const QMap<QString, QByteArray> aside =
-        c.leftAside ? QMap<QString, QByteArray>{{"old.bmp", Digest("old")}} : QMap<QString, QByteArray>();
+        c.leftAside ? QMap<QString, QByteArray>{{"old.bmp", Digest("old")},
+                                                {kOwnedMarkerName, Digest(QByteArray(kOwnedMarkerLine) + '\n')}}
+                    : QMap<QString, QByteArray>();
     EXPECT_EQ(Snapshot(f.Aside()), aside);
     EXPECT_EQ(QDir(f.Aside()).exists(), c.leftAside);
   }
@@ -90,6 +104,110 @@ TEST(FolderSwapTest, AFrameFolderSwapNamesTheFolderLeftAside) {
   EXPECT_EQ(leftAside, f.Aside());
   EXPECT_TRUE(QFile::exists(QDir(f.Target()).filePath(QStringLiteral("new.bmp"))));
   EXPECT_TRUE(QFile::exists(QDir(f.Aside()).filePath(QStringLiteral("old.bmp"))));
+}
+
+// Whatever step fails, the old folder and the staged set are back as they
+// were, neither with the program's marker, and nothing is left beside the
+// frame folder; a new set that cannot be flushed to the disk never takes
+// the name, and the failure names the file and the system's words.
+TEST(FolderSwapTest, AFailedStepPutsEverythingBack) {
+  const struct {
+    const char* what;
+    std::function<void(const SwapFolders&)> arrange;
+    std::function<void(const SwapFolders&)> beforePlace;
+    SwapStep failedStep;
+    bool notFlushed;
+    QString error;  // how the failure starts
+  } cases[] = {
+      {"a picture of the new set cannot be synced",
+       [](const SwapFolders& f) { injectFileFault(FileOp::Sync, QDir(f.Staging()).filePath(QStringLiteral("new.bmp"))); },
+       {}, SwapStep::Place, true, QStringLiteral("cannot sync \"%1/new.bmp\" (Input/output error)")},
+      {"the new set's folder cannot be synced",
+       [](const SwapFolders& f) { injectFileFault(FileOp::Sync, f.Staging()); }, {}, SwapStep::Place, true,
+       QStringLiteral("cannot sync \"%1\" (Input/output error)")},
+      {"the copy from another volume fails",
+       [](const SwapFolders& f) {
+         injectFileFault(FileOp::Rename, f.Staging());
+         injectFileFault(FileOp::Copy, QDir(f.Staging()).filePath(QStringLiteral("new.bmp")), ENOSPC);
+       },
+       {}, SwapStep::Place, false, QStringLiteral("Can't copy \"%1/new.bmp\"")},
+      {"the old folder cannot step aside", [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
+       {}, SwapStep::Aside, false, QStringLiteral("Can't rename")},
+      {"the new set cannot take the name",
+       {}, [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
+       QStringLiteral("Can't rename")},
+      {"the set copied from another volume cannot take the name",
+       [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Staging()); },
+       [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
+       QStringLiteral("Can't rename")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwapFolders f;
+    ASSERT_TRUE(f.ok());
+    const auto target = Snapshot(f.Target());
+    const auto staging = Snapshot(f.Staging());
+    if (c.arrange) c.arrange(f);
+
+    const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, [&] {
+      if (c.beforePlace) c.beforePlace(f);
+    });
+    clearFileFaults();
+
+    EXPECT_EQ(swap.failedStep, c.failedStep);
+    EXPECT_EQ(swap.notFlushed, c.notFlushed);
+    EXPECT_TRUE(swap.oldInPlace);
+    const QString error = c.error.contains(QStringLiteral("%1")) ? c.error.arg(QDir::toNativeSeparators(f.Staging())) : c.error;
+    EXPECT_TRUE(swap.error.startsWith(error)) << swap.error.toStdString();
+    EXPECT_EQ(Snapshot(f.Target()), target);
+    EXPECT_EQ(Snapshot(f.Staging()), staging);
+    EXPECT_EQ(QDir(f.Root() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Tower")});
+  }
+}
+
+// The largest file size a process may write, for the time of a test: a
+// write past it fails (EFBIG) as a write to a full disk does, short first.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// A copy from another volume that the disk cannot take whole says why in
+// the system's words and names the file; the old set stays in place.
+TEST(FolderSwapTest, ACopyTheDiskCannotHoldSaysWhy) {
+  SwapFolders f;
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(WriteFile(QDir(f.Staging()).filePath(QStringLiteral("big.bmp")), QByteArray(200000, 'x')));
+  const auto target = Snapshot(f.Target());
+  injectFileFault(FileOp::Rename, f.Staging());
+  FolderSwap swap;
+  {
+    const FileSizeLimit limit(100000);
+    swap = swapInFolder(f.Staging(), f.Target(), false);
+  }
+  clearFileFaults();
+
+  EXPECT_EQ(swap.failedStep, SwapStep::Place);
+  EXPECT_TRUE(swap.error.contains(QStringLiteral("big.bmp"))) << swap.error.toStdString();
+  EXPECT_TRUE(swap.error.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << swap.error.toStdString();
+  EXPECT_EQ(Snapshot(f.Target()), target);
+  EXPECT_EQ(QDir(f.Root() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("Tower")});
 }
 
 // The folder left aside goes on its own thread, read-only files and

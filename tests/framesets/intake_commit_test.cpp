@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "framesets/frame_folder_recovery.h"
 #include "intake_run_fixture.h"
@@ -110,24 +111,48 @@ TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
   EXPECT_EQ(Snapshot(elsewhere), before);
 }
 
+// The new set reaches the disk before it takes the name: one of its files
+// that cannot be synced fails the commit, named with the system's words.
 TEST_F(IntakeTest, FailedCommitPutsTheOldSetBack) {
-  WriteOldSet("Fountain");
-  const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
-  WriteExport({0, 0, 1, false, true});
-  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
-  ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
-  FinishRun();
-  // Neither a rename nor a copy can put the new set in place.
-  injectFileFault(FileOp::Rename, set_.folder);
-  injectFileFault(FileOp::Copy, QDir(set_.folder).filePath("Anim.inf"));
-  QString error;
-  EXPECT_FALSE(commitIntakeFolder(set_, folders_, &error));
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
-  EXPECT_EQ(Snapshot(Roz("Fountain")), before);
-  discardIntakeFolder(set_, folders_);
-  EXPECT_EQ(Snapshot(Roz("Fountain")), before);
-  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  const struct {
+    const char* what;
+    std::function<void(const QString& staging)> fault;
+    QString error;  // "%1": the staged Anim.inf; "" : any
+  } cases[] = {
+      {"neither a rename nor a copy can put the new set in place",
+       [](const QString& staging) {
+         injectFileFault(FileOp::Rename, staging);
+         injectFileFault(FileOp::Copy, QDir(staging).filePath("Anim.inf"));
+       },
+       QString()},
+      {"the new Anim.inf cannot be synced",
+       [](const QString& staging) { injectFileFault(FileOp::Sync, QDir(staging).filePath("Anim.inf")); },
+       QStringLiteral("cannot sync \"%1\" (Input/output error)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewFolders();
+    WriteOldSet("Fountain");
+    const QMap<QString, QByteArray> before = Snapshot(Roz("Fountain"));
+    WriteExport({0, 0, 1, false, true});
+    ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+    ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
+    FinishRun();
+    const QString animInf = QDir::toNativeSeparators(QDir(set_.folder).filePath("Anim.inf"));
+    c.fault(set_.folder);
+    QString error;
+    EXPECT_FALSE(commitIntakeFolder(set_, folders_, &error));
+    clearFileFaults();
+    if (c.error.isEmpty())
+      EXPECT_FALSE(error.isEmpty());
+    else
+      EXPECT_EQ(error, c.error.arg(animInf));
+    EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
+    EXPECT_EQ(Snapshot(Roz("Fountain")), before);
+    discardIntakeFolder(set_, folders_);
+    EXPECT_EQ(Snapshot(Roz("Fountain")), before);
+    EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  }
 }
 
 TEST_F(IntakeTest, CommitCopiesTheSetWhereNoRenameCanMoveIt) {

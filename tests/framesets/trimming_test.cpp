@@ -85,7 +85,8 @@ TEST_F(TrimJobTest, AFailureSaysWhyAndChangesNothing) {
 }
 
 // The trimming pushes only its own files and their folder to the disk; a
-// file or the folder that cannot be synced fails it before the swap.
+// file or the folder that cannot be synced fails it before the swap, named
+// with the system's words.
 TEST_F(TrimJobTest, ANewFileOrTheFolderNotSyncedChangesNothing) {
   const FrameSet set = LoadedSet();
   const QString staging = trimStagingFolder(set, folders_);
@@ -98,7 +99,9 @@ TEST_F(TrimJobTest, ANewFileOrTheFolderNotSyncedChangesNothing) {
 
     EXPECT_EQ(result.outcome, TrimOutcome::Failed);
     EXPECT_EQ(result.failText, QStringLiteral("Saving BMP-Files FAILED --- cannot write the new pictures to disk"
-                                              " --- the frame folder is unchanged"));
+                                              " (cannot sync \"%1\" (Input/output error))"
+                                              " --- the frame folder is unchanged")
+                                   .arg(QDir::toNativeSeparators(path)));
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_FALSE(QFileInfo::exists(staging));
   }

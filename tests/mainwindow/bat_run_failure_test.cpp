@@ -101,7 +101,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
                                          QFileInfo(frameFolder()).fileName() + QStringLiteral("/Anim.inf")))},
       {"the work folder went away",
        [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel,
-       QStringLiteral(" --- Can't create the folder \"%1\": No such file or directory")
+       QStringLiteral(" --- Can't create the folder \"%1.ROZ_NEW\": No such file or directory")
            .arg(QDir::toNativeSeparators(frameFolder()))},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,46 @@
+// The removal of a staging area: a link in it, or the area itself as a link,
+// goes as a link; the folder it points to keeps every file.
+#include "framesets/staging_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/file_folder_fixture.h"
+
+namespace roz {
+
+namespace {
+
+using filefix::ReadFile;
+using filefix::WriteFile;
+
+class StagingFilesTest : public filefix::FileFolderTest {};
+
+TEST_F(StagingFilesTest, RemovePathTakesALinkAsALink) {
+  ASSERT_TRUE(QDir().mkpath(P("outside/deep")));
+  WriteFile(P("outside/deep/mine.txt"), "mine");
+  const struct {
+    const char* what;
+    QString link;     // made as a link to outside
+    QString removed;  // what is removed
+  } cases[] = {
+      {"a link in the staging area", P("ROZ_TRIM/Tower"), P("ROZ_TRIM")},
+      {"the staging area as a link", P("ROZ_MERGE"), P("ROZ_MERGE")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+    ASSERT_TRUE(QFile::link(P("outside"), c.link));
+
+    EXPECT_TRUE(removePath(c.removed));
+
+    EXPECT_FALSE(QFileInfo(c.removed).exists() || QFileInfo(c.removed).isSymLink());
+    EXPECT_EQ(ReadFile(P("outside/deep/mine.txt")), QByteArray("mine"));
+  }
+}
+
+}  // namespace
+
+}  // namespace roz
