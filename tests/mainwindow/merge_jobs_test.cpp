@@ -375,6 +375,7 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     const FrameSet set = form->document().set;
     const QString title = form->windowTitle();
     const QImage shown = form->previewCanvas().Image();
+    ASSERT_TRUE(ui.preview->overlayBox.visible);
     const auto disk = Snapshot(root_.path());
     modal->asked.clear();
     modal->texts.clear();
@@ -402,6 +403,7 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     EXPECT_EQ(lastState, CommandState::Idle);
     EXPECT_TRUE(ui.trimAction->isEnabled());
     EXPECT_EQ(form->previewCanvas().Image(), shown);
+    EXPECT_TRUE(ui.preview->overlayBox.visible);
     EXPECT_EQ(Snapshot(root_.path()), disk);
     ui.nextFrameButton->click();
     EXPECT_EQ(form->document().curFrame, 1);
