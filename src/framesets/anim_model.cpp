@@ -6,6 +6,11 @@
 
 namespace roz {
 
+QString viewName(int32_t view) {
+  static const char* const kViewNames[kViewCount] = {"East", "South", "West", "North"};
+  return view >= 0 && view < kViewCount ? QLatin1String(kViewNames[view]) : QString();
+}
+
 void copyPictureRecord(const PictureRecord& from, PictureRecord& to) { to = from; }
 
 void copyZoomLevel(const ZoomLevel& from, ZoomLevel& to) { to = from; }

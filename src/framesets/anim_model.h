@@ -13,6 +13,11 @@ namespace roz {
 constexpr int32_t kZoomCount = 5;  // zoom indices 0-4, zoom levels 1-5
 constexpr int32_t kViewCount = 4;  // view indices 0-3
 
+// The name of view index 0-3 as the window's view buttons and READY line
+// give it ("East", "South", "West", "North"), so that a text about a view
+// names it as the user sees it; empty for any other index.
+QString viewName(int32_t view);
+
 // Record copies: every string, box and array is copied; the pictures are
 // shared, not duplicated (QImage copies refer to the same pixels).
 void copyPictureRecord(const PictureRecord& from, PictureRecord& to);

@@ -110,7 +110,7 @@ ViewBuild Connector::connectView(int32_t z, int32_t v, QVector<PictureRecord>& r
     if (!placement.fitsWhole()) {
       why_ = QStringLiteral("zoom %1 view %2 of the two animations together needs %3 x %4 pixels, more than %5")
                         .arg(z + 1)
-                        .arg(v)
+                        .arg(viewName(v))
                         .arg(placement.neededWidth)
                         .arg(placement.neededHeight)
                         .arg(kMaxMergedSide);

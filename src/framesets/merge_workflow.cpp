@@ -76,7 +76,7 @@ CombineLoadOutcome loadForConnect(CombineSets& sets, int32_t otherTrimSize, JobC
     for (int32_t z = 0; z < kZoomCount; ++z)
       for (int32_t v = 0; v < kViewCount; ++v)
         if (!indexView(*set, z, v, trimSize)) {
-          sets.failText = QLatin1String(kLoadFailText) + QStringLiteral("zoom %1 view %2").arg(z + 1).arg(v);
+          sets.failText = QLatin1String(kLoadFailText) + QStringLiteral("zoom %1 view %2").arg(z + 1).arg(viewName(v));
           return CombineLoadOutcome::Failed;
         }
   }
@@ -118,7 +118,7 @@ bool framesHaveOwnRecords(const FrameSet& set, QString* why) {
                    .arg(set.modelName)
                    .arg(f)
                    .arg(z + 1)
-                   .arg(v);
+                   .arg(viewName(v));
         return false;
       }
     }
@@ -160,9 +160,10 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
   sets.main = std::move(main->set);
   sets.mainTrimSize = main->trimSize;
   std::optional<FrameSetRead> other = readFrameSet(otherFolder, trimSize);
-  // A second set that cannot be read is a failure with its reason, not a
-  // pair of sets that do not fit.
+  // A second set that cannot be read fails the check like one that does not
+  // fit, with its reason.
   if (!other) {
+    sets.outcome = CombineLoadOutcome::Mismatch;
     sets.failText = combineTextStart(kind) + QLatin1String(kFailText) +
                     QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(otherFolder));
     return sets;
@@ -204,6 +205,7 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
     eraseTempFiles(folders.temp, start + QLatin1String(eraseText), context);
     removePath(root);
     build.outcome = outcome;
+    build.mainFolderUnchanged = outcome != CombineBuildOutcome::Done && oldInPlace;
     if (outcome == CombineBuildOutcome::Failed)
       build.failText = start + QLatin1String(kFailText) + why + (oldInPlace ? QLatin1String(kUnchangedText) : QLatin1String());
     return build;

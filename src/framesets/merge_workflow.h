@@ -31,7 +31,7 @@ constexpr int32_t kMaxConnectedFrames = 999990;
 
 enum class CombineLoadOutcome {
   Loaded,    // both sets are loaded and fit together
-  Mismatch,  // the other set is unreadable or does not fit the main set
+  Mismatch,  // the other set's Anim.inf is unreadable (failText says why) or it does not fit the main set
   Overflow,  // connect: more than kMaxConnectedFrames frames together
   Stopped,   // ABORT while either set was loading
   Failed,    // the main set could not be read, or a picture of either not loaded
@@ -42,7 +42,8 @@ struct CombineSets {
   FrameSet main;
   FrameSet other;
   int32_t mainTrimSize = 0;
-  // Failed: why, in the status line's words.
+  // Failed, and Mismatch for an unreadable Anim.inf: why, in the status
+  // line's words.
   QString failText;
 };
 
@@ -68,6 +69,9 @@ struct CombineBuild {
   // Failed: the status text (error state), which says why and whether the
   // main folder is unchanged.
   QString failText;
+  // Whether the main folder is as it was: always after Stopped, after
+  // Failed unless a failed swap could not put it back; never after Done.
+  bool mainFolderUnchanged = true;
   // Done with OldFolder::Leave: the replaced main folder, stepped aside and
   // still to be removed (removeInBackground); empty otherwise.
   QString leftAside;

@@ -4,6 +4,7 @@
 
 #include "formats/anim_inf.h"
 #include "formats/bmp.h"
+#include "framesets/anim_model.h"
 #include "framesets/staging_files.h"
 
 namespace roz {
@@ -53,7 +54,7 @@ QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& co
       *why = QStringLiteral("no file name for frame %1 of zoom %2 view %3")
                  .arg(file.frame)
                  .arg(file.zoom + 1)
-                 .arg(file.view);
+                 .arg(viewName(file.view));
     return QString();
   }
   if (held) return name;

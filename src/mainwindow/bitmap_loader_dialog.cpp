@@ -1,6 +1,7 @@
 #include "mainwindow/bitmap_loader_dialog.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,23 +45,35 @@ const ButtonDesign kButtons[8] = {
 // What Cancel reads while a copy or delete runs: pressing it asks for the stop.
 constexpr char kAbortCaption[] = "ABORT";
 
-// The two sliders: caption, where the value shows in it (right-aligned in
-// the gap that ends the caption's first part), range and the names of
-// slider and value label.
+// The two sliders: caption, where the value shows, range and the names of
+// caption, slider and value label. The transparency's value fills the blank
+// gap its caption leaves before "%" ("Transparency : 10 %  to  50%"); the
+// slope's value follows its caption ("... 1   to  30").
 struct SliderDesign {
   const char* caption;
-  const char* throughGap;
+  const char* throughGap;  // the caption up to the end of the value's gap; null: the value follows it
   int max;
+  const char* captionName;
   const char* sliderName;
   const char* labelName;
 };
 const SliderDesign kSliders[2] = {
-    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencySlider",
-     "transparencyLabel"},
-    {"Brightness Slope  :        1   to", "Brightness Slope  :        ", 253, "slopeSlider", "slopeLabel"},
+    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencyCaption",
+     "transparencySlider", "transparencyLabel"},
+    {"Brightness Slope  :        1   to", nullptr, 253, "slopeCaption", "slopeSlider", "slopeLabel"},
 };
 constexpr int kSliderPageStep = 5;
 constexpr int kSliderStartValues[2] = {10, 30};
+constexpr int kSliderRowTops[2] = {384, 410};
+// The shadow settings' design (pixels): the captions' left edge, the
+// leftmost a value shown after its caption starts, the sliders' left edge
+// and their common right edge (the list's), and the narrowest a slider may
+// become where the texts need more room.
+constexpr int kSettingsLeft = 14;
+constexpr int kValueAfterCaptionX = 176;
+constexpr int kSliderLeft = 218;
+constexpr int kSliderRight = 343;
+constexpr int kMinSliderWidth = 60;
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 20) {
   auto* label = new QLabel(text, parent);
@@ -90,6 +103,53 @@ BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QW
 }
 
 BitmapLoaderDialog::~BitmapLoaderDialog() = default;
+
+void BitmapLoaderDialog::layOutSliders(int below) {
+  // Each text of a row gets its own room at the window's font: a blank's
+  // width at least between any two, the sliders after the last.
+  const QFontMetrics metrics = fontMetrics();
+  const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+  int textsEnd = 0;
+  for (int i = 0; i < 2; ++i) {
+    const SliderDesign& d = kSliders[i];
+    const int y = kSliderRowTops[i] + below;
+    const QString caption = QString::fromLatin1(d.caption);
+    const int captionWidth = metrics.horizontalAdvance(caption);
+    sliderCaptions_[size_t(i)] = makeLabel(this, caption, kSettingsLeft, y, captionWidth + 1);
+    const int valueWidth = metrics.horizontalAdvance(QString::number(d.max)) + 1;
+    // After the caption by default; right-aligned in the caption's gap, a
+    // blank short of the text after it, where the gap holds the widest value
+    // with a blank before it.
+    int valueLeft = std::max(kValueAfterCaptionX, kSettingsLeft + captionWidth + 2 * blank);
+    Qt::Alignment align = Qt::AlignLeft;
+    if (d.throughGap) {
+      const QString throughGap = QString::fromLatin1(d.throughGap);
+      const int gapStart = kSettingsLeft + metrics.horizontalAdvance(throughGap.trimmed());
+      const int inGap = kSettingsLeft + metrics.horizontalAdvance(throughGap) - blank - valueWidth;
+      if (inGap >= gapStart + blank) {
+        valueLeft = inGap;
+        align = Qt::AlignRight;
+      }
+    }
+    sliderLabels_[size_t(i)] = makeLabel(this, QString(), valueLeft, y, valueWidth);
+    sliderLabels_[size_t(i)]->setAlignment(align | Qt::AlignVCenter);
+    textsEnd = std::max({textsEnd, kSettingsLeft + captionWidth, valueLeft + valueWidth});
+  }
+  // The sliders keep their right edge and give way to the texts.
+  const int sliderLeft = std::min(std::max(kSliderLeft, textsEnd + 2 * blank), kSliderRight - kMinSliderWidth);
+  for (int i = 0; i < 2; ++i) {
+    const SliderDesign& d = kSliders[i];
+    const int y = kSliderRowTops[i] + below;
+    auto* slider = new QScrollBar(Qt::Horizontal, this);
+    slider->setGeometry(sliderLeft, y - 2, kSliderRight - sliderLeft, 19);
+    slider->setRange(0, d.max);
+    slider->setPageStep(kSliderPageStep);
+    slider->setValue(kSliderStartValues[i]);
+    sliders_[size_t(i)] = slider;
+    connect(slider, &QScrollBar::valueChanged, this,
+            [this, i](int value) { sliderLabels_[size_t(i)]->setText(QString::number(value)); });
+  }
+}
 
 void BitmapLoaderDialog::buildControls() {
   setWindowTitle(QStringLiteral("SC4ROZ - Bitmap Loader"));
@@ -137,25 +197,8 @@ void BitmapLoaderDialog::buildControls() {
   for (QPushButton* b : buttons_) b->resize(buttonWidth, b->height());
   folderFrame_->resize(folderFrame_->width() + wider, folderFrame_->height());
 
-  makeLabel(this, QStringLiteral("Shadow Settings"), 14, 360 + below, 200);
-  for (int i = 0; i < 2; ++i) {
-    const SliderDesign& d = kSliders[i];
-    const int y = (i == 0 ? 384 : 410) + below;
-    makeLabel(this, QString::fromLatin1(d.caption), 14, y, 204);
-    // The value shows in the caption's gap.
-    constexpr int kValueWidth = 26;
-    const int gapEnd = 14 + fontMetrics().horizontalAdvance(QString::fromLatin1(d.throughGap));
-    sliderLabels_[size_t(i)] = makeLabel(this, QString(), gapEnd - kValueWidth - 5, y, kValueWidth);
-    sliderLabels_[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* slider = new QScrollBar(Qt::Horizontal, this);
-    slider->setGeometry(218, y - 2, 125, 19);
-    slider->setRange(0, d.max);
-    slider->setPageStep(kSliderPageStep);
-    slider->setValue(kSliderStartValues[i]);
-    sliders_[size_t(i)] = slider;
-    connect(slider, &QScrollBar::valueChanged, this,
-            [this, i](int value) { sliderLabels_[size_t(i)]->setText(QString::number(value)); });
-  }
+  shadowSettingsCaption_ = makeLabel(this, QStringLiteral("Shadow Settings"), kSettingsLeft, 360 + below, 200);
+  layOutSliders(below);
   setFixedSize(475 + wider, 437 + below);
 
   edits_ = new FieldEditProtocol(this, [this](int, const QString& text) { return commitRename(text); });
@@ -169,8 +212,10 @@ void BitmapLoaderDialog::nameControls() {
   folderList_->setObjectName(QStringLiteral("folderList"));
   renameBox_->setObjectName(QStringLiteral("renameBox"));
   folderFrame_->setObjectName(QStringLiteral("folderFrame"));
+  shadowSettingsCaption_->setObjectName(QStringLiteral("shadowSettingsCaption"));
   for (int i = 0; i < ButtonCount; ++i) buttons_[size_t(i)]->setObjectName(QLatin1String(kButtons[i].name));
   for (int i = 0; i < 2; ++i) {
+    sliderCaptions_[size_t(i)]->setObjectName(QLatin1String(kSliders[i].captionName));
     sliders_[size_t(i)]->setObjectName(QLatin1String(kSliders[i].sliderName));
     sliderLabels_[size_t(i)]->setObjectName(QLatin1String(kSliders[i].labelName));
   }

@@ -12,8 +12,9 @@
 //
 // Its controls carry object names: activeFolderLabel, folderList, renameBox,
 // loadButton, mergeButton, shadowButton, connectButton, folderFrame,
-// copyButton, renameButton, deleteButton, cancelButton, transparencySlider,
-// transparencyLabel, slopeSlider, slopeLabel.
+// copyButton, renameButton, deleteButton, cancelButton,
+// shadowSettingsCaption, transparencyCaption, transparencySlider,
+// transparencyLabel, slopeCaption, slopeSlider, slopeLabel.
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -66,6 +67,9 @@ class BitmapLoaderDialog : public QDialog {
                 DeleteButton, CancelButton, ButtonCount };
 
   void buildControls();
+  // The shadow settings' captions, value labels and sliders, laid out at
+  // the window's font below the list (below: how far the list grew).
+  void layOutSliders(int below);
   void nameControls();
   // Fills the list from the work folder and sets the controls from the
   // document; run at the opening and after each copy, rename and delete.
@@ -98,6 +102,8 @@ class BitmapLoaderDialog : public QDialog {
   QLineEdit* renameBox_ = nullptr;
   QGroupBox* folderFrame_ = nullptr;
   std::array<QPushButton*, ButtonCount> buttons_{};
+  QLabel* shadowSettingsCaption_ = nullptr;
+  std::array<QLabel*, 2> sliderCaptions_{};    // transparency, brightness slope
   std::array<QScrollBar*, 2> sliders_{};      // transparency, brightness slope
   std::array<QLabel*, 2> sliderLabels_{};
 

@@ -67,10 +67,24 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       view.setCommandState(CommandState::NothingLoaded);
       view.setCaption(QString());
       return;
+    case JobEnd::CombineRefused:
+      clearWorkMarks(context);
+      if (!view.document().animLoaded) {
+        view.resetPicture(PreviewReset::Splash);
+        view.setCommandState(CommandState::NothingLoaded);
+        return;
+      }
+      // Nothing of the other set entered the document: the set shown before
+      // is drawn again where it was.
+      view.setOverlay(OverlayMode::FollowSwitch);
+      view.showZoomAndView();
+      view.setCommandState(CommandState::Idle);
+      return;
     case JobEnd::CombineFailed:
       clearWorkMarks(context);
       view.resetPicture(PreviewReset::Splash);
       view.setCommandState(CommandState::NothingLoaded);
+      view.setCaption(QString());
       return;
     case JobEnd::ReloadFailed:
       clearWorkMarks(context);

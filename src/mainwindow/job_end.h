@@ -17,7 +17,11 @@ enum class JobEnd {
   ReloadFailed,  // the rebuild failed: no marks, the start picture
   RunFailed,     // the BAT run ended without a set: the start picture, only BAT and Load
   TrimFailed,    // the trimming failed: the set as it was, the reason, idle
-  CombineFailed, // a merge or connect failed or stopped: no marks, the start picture, only BAT and Load
+  CombineRefused, // a merge or connect ended before the main folder changed: the window as before it,
+                  // the loaded set's frame redrawn with the overlay its switch says and idle, else as
+                  // nothing is loaded; no marks
+  CombineFailed, // a failed merge or connect could not put the main folder back: no marks, the start
+                 // picture, only BAT and Load, the caption without a folder
 };
 
 // Applies the end of a job to the window: its calls go to view, its status

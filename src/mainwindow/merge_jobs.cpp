@@ -14,24 +14,33 @@ Message mismatchMessage(CombineKind kind) {
   return kind == CombineKind::Connect ? Message::ConnectError : Message::MergeError;
 }
 
-// What the load phase's end shows when it cannot go on.
-void reportLoadEnd(JobContext& context, CombineKind kind, const CombineSets& sets) {
-  switch (sets.outcome) {
+// The message boxes of a merge or connect that did not replace the main
+// folder: the table's where the checks refuse the set, "Error" with the
+// whole reason for any other failure, none for a stop.
+void showRefusal(JobContext& context, CombineKind kind, CombineLoadOutcome outcome, const QString& failText) {
+  switch (outcome) {
     case CombineLoadOutcome::Overflow:
       context.ask(Message::BmpOverflow, QString());
       [[fallthrough]];
     case CombineLoadOutcome::Mismatch:
       context.ask(mismatchMessage(kind), QString());
-      context.setStatus(StatusState::NotReady, QString());
-      return;
+      break;
     case CombineLoadOutcome::Failed:
-      context.setStatus(StatusState::Error, sets.failText);
-      return;
+      context.ask(Message::Error, failText);
+      break;
     case CombineLoadOutcome::Stopped:
     case CombineLoadOutcome::Loaded:
-      context.setStatus(StatusState::NotReady, QString());
-      return;
+      break;
   }
+}
+
+// The status line after a refusal: the reason where there is one, in the
+// error look; else "Not Ready".
+void showRefusalStatus(JobContext& context, const QString& failText) {
+  if (failText.isEmpty())
+    context.setStatus(StatusState::NotReady, QString());
+  else
+    context.setStatus(StatusState::Error, failText);
 }
 
 }  // namespace
@@ -43,14 +52,16 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, combineStartText(kind));
   view.repaintStatusLine();
-  document.optionsConfirmed = false;
-  document.curFrame = 0;
   document.other = FrameSet();
   document.other.folder = otherFolder;
 
   CombineBuild build;
+  // What a merge or connect that ends before its swap shows.
+  CombineLoadOutcome refusal = CombineLoadOutcome::Stopped;
+  QString failText;
   {
-    // Both sets with their pictures live only as long as the work needs them.
+    // Both sets with their pictures live only as long as the work needs
+    // them; the document's set is not touched until the new one is loaded.
     const CombineSets sets = loadSetsToCombine(kind, document.set.folder, otherFolder, document.maxTrimSize, context);
     if (sets.outcome == CombineLoadOutcome::Loaded) {
       view.setPointer(MousePointer::Hourglass);
@@ -62,12 +73,11 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
       // The replaced pictures go while the user works on: freeing many
       // synced files can take the disk seconds.
       removeInBackground(build.leftAside);
-      if (build.outcome == CombineBuildOutcome::Failed)
-        context.setStatus(StatusState::Error, build.failText);
-      else if (build.outcome == CombineBuildOutcome::Stopped)
-        context.setStatus(StatusState::NotReady, QString());
+      if (build.outcome == CombineBuildOutcome::Failed) refusal = CombineLoadOutcome::Failed;
+      failText = build.failText;
     } else {
-      reportLoadEnd(context, kind, sets);
+      refusal = sets.outcome;
+      failText = sets.failText;
     }
   }
   view.setPointer(MousePointer::Default);
@@ -78,8 +88,16 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
     if (document.animLoaded && !build.trimmed) context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
     return;
   }
-  document.animLoaded = false;
-  showJobEnd(view, context, JobEnd::CombineFailed);
+  showRefusal(context, kind, refusal, failText);
+  if (build.mainFolderUnchanged) {
+    showJobEnd(view, context, JobEnd::CombineRefused);
+  } else {
+    // The folder the set was loaded from is not in place any more.
+    document.animLoaded = false;
+    document.optionsConfirmed = false;
+    showJobEnd(view, context, JobEnd::CombineFailed);
+  }
+  showRefusalStatus(context, failText);
 }
 
 }  // namespace roz

@@ -21,11 +21,15 @@ inline constexpr char kTrimAgainText[] =
 // loaded, then busy without ABORT (the hourglass, an empty preview) while
 // the new set is built and swapped in. Success: the main folder is loaded
 // and shown as a load shows it (the replaced folder goes on a thread of its
-// own meanwhile); a result that is not trimmed says so in the status line. A set that does not fit shows "MergeErr" or "ConnectErr"
-// ("BMPOverFlow" first for too many frames); a stop ends in "Not Ready"
-// without a message; any other failure shows its reason in the error state.
-// Then nothing is loaded and the main folder is as it was. Either way the
-// options are unconfirmed and the document's second set is empty.
+// own meanwhile), the options unconfirmed; a result that is not trimmed
+// says so in the status line. A refusal shows its message: "MergeErr" or
+// "ConnectErr" for a set that does not fit or whose Anim.inf cannot be read
+// ("BMPOverFlow" first for too many frames), "Error" with the whole reason
+// for any other failure, none for a stop. Then the main folder is as it was
+// and so is the window: the set, its caption, its options and frame, shown
+// again and idle; the status line says the reason in the error look, else
+// "Not Ready". Only a failed swap that could not put the main folder back
+// leaves nothing loaded. Either way the document's second set is empty.
 // otherFolder is a copy of its own: the load command passes the document's
 // second folder, which the request empties before it reads the set there.
 void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder);

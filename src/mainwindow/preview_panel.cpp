@@ -17,6 +17,7 @@
 #include "core/job_context.h"
 #include "core/status.h"
 #include "core/utils.h"
+#include "framesets/anim_model.h"
 #include "framesets/city_background.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
@@ -77,9 +78,7 @@ PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobCon
 
 QImage PreviewPanel::splashPicture() const { return c_.splash->pixmap().toImage(); }
 
-QString PreviewPanel::viewName(int32_t view) const {
-  return view >= 0 && view < 4 ? viewNames_[size_t(view)] : QString();
-}
+QString PreviewPanel::viewName(int32_t view) const { return roz::viewName(view); }
 
 void PreviewPanel::connectControls() {
   for (int i = 0; i < 5; ++i)
@@ -154,8 +153,6 @@ void PreviewPanel::initialise() {
   for (OverlayLine& l : c_.preview->overlayLines) l.visible = true;
   c_.preview->update();
 
-  viewNames_ = {QStringLiteral("East"), QStringLiteral("South"), QStringLiteral("West"),
-                QStringLiteral("North")};
   displayFlags_ = 0;
   lastZoom_ = -1;
   drawOverlayStrip();

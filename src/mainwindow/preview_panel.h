@@ -142,7 +142,6 @@ class PreviewPanel : public QObject {
   int32_t displayFlags_ = 0;
   int32_t lastZoom_ = -1;
   uint32_t overlayColour_ = 0;  // &H00BBGGRR, kept while the overlay is off
-  std::array<QString, 4> viewNames_;
   QImage overlayStrip_;
   QImage background_;  // the city of the Blended display
   PreviewRenderer renderer_;

@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "formats/exemplar.h"
 #include "formats/fsh.h"
+#include "framesets/anim_model.h"
 #include "package/anim_records.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"
@@ -24,7 +25,6 @@ namespace roz {
 namespace {
 
 const char* const kKindNames[kKindCount] = {"Day Picture", "Day Alpha Picture", "Night Picture"};
-const char* const kViewNames[4] = {"East", "South", "West", "North"};
 
 bool fail(QString* error, const QString& why) {
   if (error) *error = why;
@@ -152,7 +152,7 @@ bool PackageBuild::checkFrames(QString* error) const {
       if (!view.present || view.frames.size() < set_.frameCount) {
         return fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
                                .arg(z + 1)
-                               .arg(QLatin1String(kViewNames[v])));
+                               .arg(viewName(v)));
       }
       // Planes are cut by the view box: a frame of another size would be
       // packed shifted or cropped. Only a set trimmed since its last merge,
@@ -161,7 +161,7 @@ bool PackageBuild::checkFrames(QString* error) const {
         return fail(error, QStringLiteral("The pictures of zoom level %1, view %2 do not have the size of the "
                                           "view's box: trim the BMP-files again before Make DAT.")
                                .arg(z + 1)
-                               .arg(QLatin1String(kViewNames[v])));
+                               .arg(viewName(v)));
       }
     }
   }

@@ -93,7 +93,7 @@ TEST_F(CombineChecksTest, SetsThatDoNotFitAreNotLoaded) {
        CombineLoadOutcome::Mismatch},
       {"no other Anim.inf", CombineKind::Connect, nullptr,
        [](CombineChecksTest& t) { QFile::remove(QDir(t.OtherPath()).filePath("Anim.inf")); },
-       CombineLoadOutcome::Failed},
+       CombineLoadOutcome::Mismatch},
       {"connect, frame counts differ", CombineKind::Connect, [](SetSpec&, SetSpec& o) { o.frames = 1; }, nullptr,
        CombineLoadOutcome::Loaded},
       {"views in another order", CombineKind::Merge, [](SetSpec&, SetSpec& o) { o.viewOrder = {2, 3, 0, 1}; },
@@ -115,10 +115,13 @@ TEST_F(CombineChecksTest, SetsThatDoNotFitAreNotLoaded) {
     if (c.want == CombineLoadOutcome::Mismatch) {
       EXPECT_TRUE(context.captions.isEmpty());
     }
-    // An unreadable second set is no mismatch: its reason names the file.
-    if (c.want == CombineLoadOutcome::Failed) {
-      EXPECT_TRUE(sets.failText.startsWith(QStringLiteral("Connecting BMP-Files")));
-      EXPECT_TRUE(sets.failText.contains(QStringLiteral("cannot read the Anim.inf of")));
+    // An unreadable second set fails the check with a reason naming the
+    // file; a set that does not fit needs none.
+    if (!QFile::exists(QDir(OtherPath()).filePath("Anim.inf"))) {
+      EXPECT_EQ(sets.failText, "Connecting BMP-Files FAILED --- cannot read the Anim.inf of \"" +
+                                   QDir::toNativeSeparators(OtherPath()) + "\"");
+    } else {
+      EXPECT_TRUE(sets.failText.isEmpty());
     }
     ExpectUnchanged();
   }
@@ -180,7 +183,7 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   before_ = Snapshot(root_.path());
   sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
-  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Tower has no record for frame 1 of zoom 4 view 2");
+  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Tower has no record for frame 1 of zoom 4 view West");
   sets = loadSetsToCombine(CombineKind::Connect, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
 

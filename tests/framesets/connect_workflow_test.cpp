@@ -215,7 +215,7 @@ TEST_F(ConnectWorkflowTest, RefusesACanvasPast248) {
   const CombineBuild build = Run(OtherPath());
   EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
   EXPECT_EQ(build.failText,
-            "Connecting BMP-Files FAILED --- zoom 4 view 1 of the two animations together needs 255 x 8 pixels, "
+            "Connecting BMP-Files FAILED --- zoom 4 view South of the two animations together needs 255 x 8 pixels, "
             "more than 248 --- the frame folder is unchanged");
   EXPECT_EQ(Snapshot(root_.path()), before);
 }

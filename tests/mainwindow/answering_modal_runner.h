@@ -1,8 +1,9 @@
 #pragma once
 // A modal runner for the window tests: it answers the message box with the
-// button the test chose (or closes it) and records each box's title; any
-// other dialog goes to onDialog.
+// button the test chose (or closes it) and records each box's title and the
+// text it shows; any other dialog goes to onDialog.
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <functional>
@@ -17,6 +18,8 @@ namespace roz::test {
 class AnsweringModalRunner : public ModalRunner {
  public:
   std::vector<QString> asked;
+  // The text each box shows, as its text label holds it (long lines broken).
+  std::vector<QString> texts;
   Answer answer = Answer::Ok;
   // When set, the answer to each box in turn instead of answer.
   std::function<Answer()> nextAnswer;
@@ -28,6 +31,8 @@ class AnsweringModalRunner : public ModalRunner {
   int exec(QDialog& dialog) override {
     if (auto* box = qobject_cast<MessageBox*>(&dialog)) {
       asked.push_back(box->windowTitle());
+      const QLabel* text = box->findChild<QLabel*>(QStringLiteral("text"));
+      texts.push_back(text ? text->text() : QString());
       if (onAsked) onAsked(box->windowTitle());
       const Answer answer = nextAnswer ? nextAnswer() : this->answer;
       if (answer == Answer::Closed) {

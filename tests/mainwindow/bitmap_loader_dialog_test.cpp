@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -127,6 +128,56 @@ TEST_F(BitmapLoaderTest, ControlsCaptionsAndTips) {
   // 21 rows fill the list.
   const int rowHeight = list()->sizeHintForRow(0);
   EXPECT_EQ(list()->viewport()->height() / rowHeight, BitmapLoaderDialog::kVisibleRows);
+}
+
+// The shadow settings read at the window's font, their widest values
+// shown: every text fits its label; no two of their labels and sliders
+// overlap, but for a value shown in the blank gap its own caption leaves for
+// it, which keeps a blank's width from the caption's words on both sides;
+// and the slope's value follows its caption ("1   to  253", not
+// "Slope :253 1   to").
+TEST_F(BitmapLoaderTest, ShadowSettingsTextsHaveTheirRoom) {
+  BitmapLoaderDialog& d = Open();
+  d.show();
+  slider(0)->setValue(50);
+  slider(1)->setValue(253);
+  QLabel* transparencyCaption = child<QLabel>(d, QStringLiteral("transparencyCaption"));
+  QLabel* slopeCaption = child<QLabel>(d, QStringLiteral("slopeCaption"));
+  const QList<QLabel*> labels = {child<QLabel>(d, QStringLiteral("shadowSettingsCaption")), transparencyCaption,
+                                 sliderLabel(0), slopeCaption, sliderLabel(1)};
+  const QList<QWidget*> parts = {labels[0], labels[1], labels[2], labels[3], labels[4], slider(0), slider(1)};
+  auto captionOf = [&](const QWidget* value) -> QLabel* {
+    return value == sliderLabel(0) ? transparencyCaption : value == sliderLabel(1) ? slopeCaption : nullptr;
+  };
+  for (QLabel* l : labels)
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+
+  for (int a = 0; a < parts.size(); ++a)
+    for (int b = a + 1; b < parts.size(); ++b) {
+      if (!parts[a]->geometry().intersects(parts[b]->geometry())) continue;
+      SCOPED_TRACE(parts[a]->objectName().toStdString() + " over " + parts[b]->objectName().toStdString());
+      const QWidget* value = captionOf(parts[a]) == parts[b] ? parts[a] : captionOf(parts[b]) == parts[a] ? parts[b]
+                                                                                                             : nullptr;
+      ASSERT_NE(value, nullptr);
+      // The caption's words, each widened by a blank, keep clear of the value.
+      const QLabel* caption = captionOf(value);
+      const QFontMetrics metrics = caption->fontMetrics();
+      const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+      const QString text = caption->text();
+      for (qsizetype start = 0; start < text.size();) {
+        if (text.at(start) == QLatin1Char(' ')) {
+          ++start;
+          continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char(' ')) ++end;
+        const int left = caption->x() + metrics.horizontalAdvance(text.left(start)) - blank;
+        const int right = caption->x() + metrics.horizontalAdvance(text.left(end)) + blank;
+        EXPECT_TRUE(value->x() >= right || value->x() + value->width() <= left) << text.mid(start, end - start).toStdString();
+        start = end;
+      }
+    }
+  EXPECT_GE(sliderLabel(1)->x(), slopeCaption->x() + slopeCaption->fontMetrics().horizontalAdvance(slopeCaption->text()));
 }
 
 // The list holds the frame folders sorted without regard to case; the

@@ -19,6 +19,7 @@
 #include "mainwindow/status_label.h"
 #include "mainwindow/trim_jobs.h"
 #include "answering_modal_runner.h"
+#include "loader_window_fixture.h"
 #include "support/wait.h"
 #include "typing.h"
 #include "window_controls.h"
@@ -80,8 +81,8 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
 }
 
 // A merge asked for goes to the merge work: a second set that cannot be read
-// changes nothing on disk, says why in the error look and leaves nothing
-// loaded. A load sets its own end state and gets nothing more.
+// changes nothing on disk, shows "MergeErr", says why in the error look and
+// keeps the set loaded. A load sets its own end state and gets nothing more.
 TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
@@ -90,9 +91,9 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   runRequestedLoad(window(), window());
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
-  EXPECT_TRUE(asked_.isEmpty());
-  EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState NothingLoaded"));
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("MergeErr"), QString()).title});
+  EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
+  EXPECT_TRUE(window().document().animLoaded);
   EXPECT_TRUE(window().document().loadMode.isEmpty());
   EXPECT_TRUE(window().document().other.folder.isEmpty());
   EXPECT_EQ(Snapshot(root_.path()), disk);
@@ -111,54 +112,8 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
 
 // A real window over a work folder holding the synthetic set Tower; the
 // loader it opens is handed to onLoader instead of waiting for a user.
-class LoadButtonTest : public FrameSetTest {
+class LoadButtonTest : public test::LoaderWindowTest {
  protected:
-  void SetUp() override {
-    FrameSetTest::SetUp();
-    qApp->setQuitOnLastWindowClosed(false);
-  }
-  void TearDown() override {
-    form.reset();
-    FrameSetTest::TearDown();
-  }
-
-  QString Roz() const { return QDir(root_.path()).filePath(QStringLiteral("ROZ")); }
-
-  MainWindow& MakeReady() {
-    form = std::make_unique<MainWindow>();
-    form->onEndWork = [] {};
-    form->onQuit = [] {};
-    auto runner = std::make_unique<test::AnsweringModalRunner>();
-    modal = runner.get();
-    modal->answer = Answer::Ok;
-    modal->onDialog = [this](QDialog& dialog) {
-      auto* loader = qobject_cast<BitmapLoaderDialog*>(&dialog);
-      ASSERT_NE(loader, nullptr);
-      ++opened;
-      if (onLoader) onLoader(*loader);
-    };
-    form->setModalRunner(std::move(runner));
-    ui = test::findControls(*form);
-    form->show();
-    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
-    form->document().folders = folders_;
-    form->document().folders.roz = Roz();
-    return *form;
-  }
-  // The loader answers with the button on the folder name.
-  void Answer(const char* button, const QString& folder = QString()) {
-    onLoader = [button, folder](BitmapLoaderDialog& loader) {
-      if (!folder.isEmpty()) {
-        auto* list = test::child<QListWidget>(loader, QStringLiteral("folderList"));
-        list->setCurrentItem(list->findItems(folder, Qt::MatchExactly).value(0));
-      }
-      test::child<QPushButton>(loader, QLatin1String(button))->click();
-    };
-  }
-  // Waits until the scheduled jobs have run.
-  bool Settled() {
-    return waitUntil([this] { return form->pendingCommand() == Command::None && !form->jobRunning(); });
-  }
   // Loads Tower through the loader, with the window's own jobs.
   void LoadTower() {
     WriteSet(2, false);
@@ -168,12 +123,6 @@ class LoadButtonTest : public FrameSetTest {
     ASSERT_TRUE(Settled());
     ASSERT_TRUE(form->document().animLoaded);
   }
-
-  std::unique_ptr<MainWindow> form;
-  test::AnsweringModalRunner* modal = nullptr;
-  MainWindowControls ui;
-  std::function<void(BitmapLoaderDialog&)> onLoader;
-  int opened = 0;
 };
 
 // The button and the File menu entry open the loader; the playback stops

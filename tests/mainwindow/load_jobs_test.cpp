@@ -41,7 +41,8 @@ class LoadWorkflowTest : public WindowFrameSetTest {
 
 // "" and "LOAD" load the active folder; "MERGE", "SHADOW" and "CONNECT"
 // merge or connect the second set (here no frame set: the merge or connect
-// fails naming the unreadable Anim.inf, and nothing is loaded); any other
+// is refused, its status naming the unreadable Anim.inf, and the window
+// stays as it was, here with nothing loaded); any other
 // word (letter case counts) runs nothing. The load mode is "" afterwards in every case.
 TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
   struct Case {
@@ -72,14 +73,18 @@ TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(window().document().animLoaded, c.loads);
     EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(window().document().optionsConfirmed, !c.loads && !c.refusal);
+    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     } else if (!c.refusal) {
       EXPECT_TRUE(window().log.isEmpty());
     }
     if (c.refusal) {
-      EXPECT_TRUE(asked_.isEmpty());
+      EXPECT_EQ(asked_, QStringList{buildMessage(QLatin1String(c.mode) == QLatin1String("CONNECT")
+                                                     ? QStringLiteral("ConnectErr")
+                                                     : QStringLiteral("MergeErr"),
+                                                 QString())
+                                        .title});
       EXPECT_TRUE(label_.caption.startsWith(QLatin1String(c.refusal))) << label_.caption.toStdString();
       EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
       EXPECT_EQ(label_.colour, kErrorColour);

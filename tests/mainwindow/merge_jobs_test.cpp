@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "framesets/combine_fixture.h"
 #include "mainwindow/load_jobs.h"
+#include "mainwindow/trim_jobs.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
+#include "loader_window_fixture.h"
 #include "window_frame_set_fixture.h"
 
 namespace roz {
@@ -164,15 +168,16 @@ TEST_F(MergeJobsTest, AnUntrimmedResultAsksForATrimming) {
   EXPECT_EQ(label_.colour, kNotReadyColour);
 }
 
-// Each way of failing: the message it shows (if any), the status line, and
-// nothing loaded; both folders as they were.
-TEST_F(MergeJobsTest, FailuresLeaveNothingLoadedAndTheFoldersAsTheyWere) {
+// Each way of failing: the message it shows (if any) and the status line;
+// the set stays loaded as it was (its records, options and frame, shown
+// again and idle) and both folders as they were.
+TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
   struct Case {
     const char* name;
     CombineKind kind;
     std::function<void(MergeJobsTest&, SetSpec& main, SetSpec& other)> prepare;
     QStringList messages;
-    QString caption;  // empty: starts with the reason of an error
+    QString caption;  // empty: starts with the reason of an error, also the "Error" message's parameter
     uint32_t colour;
   };
   const Case cases[] = {
@@ -192,7 +197,7 @@ TEST_F(MergeJobsTest, FailuresLeaveNothingLoadedAndTheFoldersAsTheyWere) {
          injectFileFault(FileOp::Write, QDir(t.TempPath()).filePath(
                                             "ROZ_MERGE/Tower/" + frameFileName("Tower", 1, 3, 2, FrameKind::DA, "00")));
        },
-       {}, QString(), kErrorColour},
+       {"Error"}, QString(), kErrorColour},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +205,8 @@ TEST_F(MergeJobsTest, FailuresLeaveNothingLoadedAndTheFoldersAsTheyWere) {
     SetSpec mainSpec, otherSpec;
     c.prepare(*this, mainSpec, otherSpec);
     WriteSets(mainSpec, otherSpec);
+    window().document().curFrame = 1;
+    const FrameSet before = window().document().set;
 
     runMergeRequest(window(), window(), c.kind, OtherPath());
 
@@ -208,20 +215,57 @@ TEST_F(MergeJobsTest, FailuresLeaveNothingLoadedAndTheFoldersAsTheyWere) {
     EXPECT_EQ(asked_, titles);
     if (c.caption.isEmpty()) {
       EXPECT_TRUE(label_.caption.startsWith("Merging BMP-Files FAILED --- cannot write ")) << label_.caption.toStdString();
+      EXPECT_TRUE(label_.caption.endsWith(" --- the frame folder is unchanged")) << label_.caption.toStdString();
+      EXPECT_EQ(window().askedParams, QStringList{label_.caption});
     } else {
       EXPECT_EQ(label_.caption, c.caption);
     }
     EXPECT_EQ(label_.colour, c.colour);
-    EXPECT_FALSE(window().document().animLoaded);
-    EXPECT_FALSE(window().document().optionsConfirmed);
+    EXPECT_TRUE(window().document().animLoaded);
+    EXPECT_EQ(window().document().set, before);
+    EXPECT_TRUE(window().document().optionsConfirmed);
+    EXPECT_EQ(window().document().curFrame, 1);
     EXPECT_TRUE(window().document().other.folder.isEmpty());
-    EXPECT_EQ(Calls().mid(Calls().size() - 3),
-              (QStringList{"Pointer Default", "Reset Splash", "CommandState NothingLoaded"}));
+    EXPECT_TRUE(window().only(QStringLiteral("Caption")).isEmpty());
+    EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Overlay FollowSwitch", "ZoomAndView",
+                                                            "CommandState Idle"}));
     EXPECT_EQ(Snapshot(root_.path()), disk_);
   }
 }
 
-// Too many frames for a connect: "BMPOverFlow", then "ConnectErr".
+// A swap that fails and cannot put the main folder back leaves nothing
+// loaded (the folder the set came from is not in place) and no folder named
+// in the caption; the reason is shown whole in "Error".
+TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
+  WriteSets(SetSpec{}, SetSpec{});
+  // Once the old folder has stepped aside, a file takes its name: neither
+  // the new folder nor the old one can have it.
+  window().onYield = [this](int) {
+    if (label_.caption != QLatin1String("Merging BMP-Files --- Copying files") || QFileInfo::exists(FramePath()))
+      return;
+    QFile blocker(FramePath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  };
+
+  runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
+  window().onYield = nullptr;
+  // The old folder goes back for the fixture's clean-up.
+  const QString aside = FramePath() + QLatin1String(kAsideSuffix);
+  ASSERT_TRUE(QFile::remove(FramePath()));
+  ASSERT_TRUE(QDir().rename(aside, FramePath()));
+
+  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Error"), QString()).title});
+  EXPECT_EQ(window().askedParams, QStringList{label_.caption});
+  EXPECT_FALSE(label_.caption.endsWith(" --- the frame folder is unchanged")) << label_.caption.toStdString();
+  EXPECT_EQ(label_.colour, kErrorColour);
+  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_FALSE(window().document().optionsConfirmed);
+  EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Reset Splash",
+                                                          "CommandState NothingLoaded", "Caption SC4ROZ - Velmora"}));
+}
+
+// Too many frames for a connect: "BMPOverFlow", then "ConnectErr"; the set
+// stays loaded.
 TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
   SetSpec spec;
   spec.frames = 1;
@@ -236,8 +280,134 @@ TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
 
   EXPECT_EQ(asked_, (QStringList{buildMessage("BMPOverFlow", QString()).title,
                                  buildMessage("ConnectErr", QString()).title}));
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_TRUE(window().document().animLoaded);
+  EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
   EXPECT_EQ(Snapshot(root_.path()), disk_);
+}
+
+// ---- Through the window -----------------------------------------------------
+
+// A real window over the work folder: Tower is loaded through the Bitmap
+// Loader, then Other is merged or connected from there; every question is
+// answered OK through the modal seam, which keeps what each box shows.
+class CombineInTheWindowTest : public test::LoaderWindowTest {
+ public:
+  void SetUp() override {
+    LoaderWindowTest::SetUp();
+    MakeReady();
+    registerTrimAndLoadJobs(*form);
+    QObject::connect(form.get(), &MainWindow::commandStateSet, [this](CommandState s) { lastState = s; });
+  }
+  QString OtherPath() const { return QDir(Roz()).filePath(QStringLiteral("Other")); }
+
+  // The loader's button on folder, and the job it schedules run.
+  void Request(const char* button, const QString& folder) {
+    Answer(button, folder);
+    ui.loadButton->click();
+    ASSERT_TRUE(Settled());
+  }
+
+  CommandState lastState = CommandState::NothingLoaded;
+};
+
+// The box shows a message's text with its line breaks; a long line is broken
+// further to fit. Without any line break, the texts compare whole.
+QString Unbroken(QString text) { return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); }
+
+// A refused merge or connect shows its message box with the whole reason,
+// names the view as the window does, and keeps the set loaded as it was:
+// the same set and caption, idle, its frame shown and the preview stepping;
+// both folders unchanged.
+TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
+  struct Case {
+    const char* name;
+    const char* button;
+    SetSpec main;
+    std::function<void(CombineInTheWindowTest&)> prepare;  // after Tower is loaded
+    QStringList messages;  // keys of the boxes after the loader's question
+    QString reason;        // the "Error" box's parameter and the status text; empty: "Not Ready"
+  };
+  SetSpec wide;
+  wide.trimSize = 248;
+  wide.geometry = [](int z, int v) { return z == 0 && v == 0 ? Geometry{8, 8, 0, 4} : Geometry{}; };
+  const Case cases[] = {
+      {"an untrimmed set", "mergeButton", SetSpec{},
+       [](CombineInTheWindowTest& t) {
+         SetSpec spec;
+         spec.model = QStringLiteral("Other");
+         FrameSet other = WriteTrimmedSet(t.OtherPath(), spec);
+         other.trimmed = false;
+         ASSERT_TRUE(writeAnimInf(other, 124, t.OtherPath()));
+       },
+       {"MergeErr"}, QString()},
+      {"a frame too large", "connectButton", wide,
+       [](CombineInTheWindowTest& t) {
+         SetSpec other;
+         other.model = QStringLiteral("Other");
+         other.trimSize = 248;
+         other.geometry = [](int z, int v) { return z == 0 && v == 0 ? Geometry{248, 8, 247, 4} : Geometry{}; };
+         WriteTrimmedSet(t.OtherPath(), other);
+       },
+       {"Error"},
+       "Connecting BMP-Files FAILED --- zoom 1 view East of the two animations together needs 255 x 8 pixels, "
+       "more than 248 --- the frame folder is unchanged"},
+      {"too many frames", "connectButton", SetSpec{},
+       [](CombineInTheWindowTest& t) {
+         SetSpec other;
+         other.model = QStringLiteral("Other");
+         other.frames = 1;
+         WriteTrimmedSet(t.OtherPath(), other);
+         std::optional<FrameSetRead> read = readFrameSet(t.FramePath(), 124);
+         ASSERT_TRUE(read);
+         read->set.frameCount = 999990;
+         ASSERT_TRUE(writeAnimInf(read->set, 124, t.FramePath()));
+       },
+       {"BMPOverFlow", "ConnectErr"}, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteTrimmedSet(FramePath(), c.main);
+    Request("loadButton", QStringLiteral("Tower"));
+    ASSERT_TRUE(form->document().animLoaded);
+    c.prepare(*this);
+    form->document().optionsConfirmed = true;
+    const FrameSet set = form->document().set;
+    const QString title = form->windowTitle();
+    const QImage shown = form->previewCanvas().Image();
+    ASSERT_TRUE(ui.preview->overlayBox.visible);
+    const auto disk = Snapshot(root_.path());
+    modal->asked.clear();
+    modal->texts.clear();
+
+    Request(c.button, QStringLiteral("Other"));
+
+    ASSERT_EQ(modal->asked.size(), size_t(c.messages.size() + 1));
+    for (qsizetype i = 0; i < c.messages.size(); ++i) {
+      const MsgRec expected = buildMessage(c.messages[i], c.reason);
+      EXPECT_EQ(modal->asked[size_t(i + 1)], expected.title);
+      EXPECT_EQ(Unbroken(modal->texts[size_t(i + 1)]), Unbroken(expected.text));
+    }
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(form->statusLine().caption(), QStringLiteral("Not Ready"));
+      EXPECT_EQ(form->statusLine().backColour(), statusLook(StatusState::NotReady).colour);
+    } else {
+      EXPECT_EQ(form->statusLine().caption(), c.reason);
+      EXPECT_EQ(form->statusLine().backColour(), statusLook(StatusState::Error).colour);
+    }
+    EXPECT_TRUE(form->document().animLoaded);
+    EXPECT_TRUE(form->document().set == set);
+    EXPECT_TRUE(form->document().optionsConfirmed);
+    EXPECT_TRUE(form->document().other.folder.isEmpty());
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_EQ(lastState, CommandState::Idle);
+    EXPECT_TRUE(ui.trimAction->isEnabled());
+    EXPECT_EQ(form->previewCanvas().Image(), shown);
+    EXPECT_TRUE(ui.preview->overlayBox.visible);
+    EXPECT_EQ(Snapshot(root_.path()), disk);
+    ui.nextFrameButton->click();
+    EXPECT_EQ(form->document().curFrame, 1);
+  }
 }
 
 }  // namespace

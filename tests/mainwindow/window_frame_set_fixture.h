@@ -46,7 +46,8 @@ struct FakeLabel {
 // "Caption <caption>", "Schedule <code>", "ZoomAndView", "Step <step>",
 // "Reset <Empty|Splash>", "Overlay <mode>", "Borders <0|1>", "SelectDay",
 // "DayNight Handlers <0|1>", "Zoom <z> <colour>", "View <v> <colour>". The
-// status line goes to its label, the questions' titles to asked.
+// status line goes to its label, the questions' titles to asked and their
+// parameters to askedParams.
 class FakeWindow : public WindowView, public JobContext {
  public:
   FakeWindow(FakeLabel& label, Canvas& preview, Canvas& work, QStringList& asked, int& answer)
@@ -105,6 +106,7 @@ class FakeWindow : public WindowView, public JobContext {
   }
   Answer ask(Message message, const QString& param) override {
     asked_ << buildMessage(messageKey(message), param).title;
+    askedParams << param;
     return static_cast<Answer>(answer_);
   }
   void showPicture(const QImage& picture) override {
@@ -125,6 +127,7 @@ class FakeWindow : public WindowView, public JobContext {
   bool stop = false;          // the stop request (ABORT confirmed)
   bool handlersLive = true;   // the window is set up
   std::function<void(int)> onYield;
+  QStringList askedParams;  // the parameter of each question, in order
   MousePointer pointer = MousePointer::Default;
   QString caption;
   QStringList log;
