@@ -59,7 +59,12 @@ bool copyIntoIncoming(const QString& staging, const QString& incoming, QString* 
   for (const QString& name : files) {
     if (!copied) break;
     if (name == QLatin1String(kOwnedMarkerName)) continue;
-    copied = copyFile(QDir(staging).filePath(name), QDir(incoming).filePath(name), ReplaceMode::NoReplace, error);
+    const QString from = QDir(staging).filePath(name);
+    const QString to = QDir(incoming).filePath(name);
+    // A link the user kept in the frame folder stays a link, what it points
+    // to (perhaps nothing) is none of the set's.
+    copied = QFileInfo(from).isSymLink() ? copyLink(from, to, error)
+                                         : copyFile(from, to, ReplaceMode::NoReplace, error);
   }
   if (copied) copied = syncFilesAndFolder({}, incoming, error);
   if (!copied) removeOwnedTree(incoming, nullptr);

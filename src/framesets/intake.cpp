@@ -17,6 +17,7 @@
 #include "formats/model_package.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "platform/owned_folder.h"
 #include "framesets/loose_files.h"
 #include "framesets/model_package.h"
 #include "framesets/picture_record_growth.h"
@@ -66,10 +67,8 @@ QString stagingRoot(const WorkFolders& folders) {
 // Removes a file, a link or a whole folder; only ever below the temp folder.
 bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
   if (!isBelow(path, folders.temp)) return false;
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return true;
-  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
-  return QFile::remove(path);
+  // A link in the staging area goes as a link: what it points to is not ours.
+  return removeTree(path, nullptr);
 }
 
 // The night alpha pictures (".NAL") served only the night composite, which

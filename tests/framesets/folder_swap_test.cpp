@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -208,6 +209,29 @@ TEST(FolderSwapTest, ACopyTheDiskCannotHoldSaysWhy) {
   EXPECT_EQ(Snapshot(f.Target()), target);
   EXPECT_EQ(QDir(f.Root() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{QStringLiteral("Tower")});
+}
+
+// Carried over from another volume, a link of the user's (a dangling one
+// too) arrives as the same link; what it points to is not copied.
+TEST(FolderSwapTest, ACopyFromAnotherVolumeKeepsLinksAsLinks) {
+  SwapFolders f;
+  ASSERT_TRUE(f.ok());
+  ASSERT_TRUE(WriteFile(QDir(f.Root()).filePath(QStringLiteral("outside.txt")), "outside"));
+  ASSERT_TRUE(QFile::link(QDir(f.Root()).filePath(QStringLiteral("outside.txt")),
+                          QDir(f.Staging()).filePath(QStringLiteral("to-outside"))));
+  ASSERT_TRUE(QFile::link(QDir(f.Root()).filePath(QStringLiteral("nowhere")),
+                          QDir(f.Staging()).filePath(QStringLiteral("dangling"))));
+  injectFileFault(FileOp::Rename, f.Staging());
+  const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false);
+  clearFileFaults();
+
+  ASSERT_TRUE(swap.ok()) << swap.error.toStdString();
+  for (const char* name : {"to-outside", "dangling"}) {
+    const QFileInfo link(QDir(f.Target()).filePath(QLatin1String(name)));
+    EXPECT_TRUE(link.isSymLink()) << name;
+  }
+  EXPECT_EQ(QFileInfo(QDir(f.Target()).filePath(QStringLiteral("to-outside"))).symLinkTarget(),
+            QDir(f.Root()).filePath(QStringLiteral("outside.txt")));
 }
 
 // The folder left aside goes on its own thread, read-only files and

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "framesets/frame_folder_recovery.h"
@@ -189,6 +190,28 @@ TEST_F(IntakeTest, FailedIntakeLeavesTheOldSetByteForByte) {
   EXPECT_EQ(WorkFolderEntries(), QStringList{"Fountain"});
   EXPECT_EQ(Snapshot(Roz("Fountain")), before);
   EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+}
+
+// What an earlier run left in the intake's staging area goes before a new
+// run, and with a discard; a link there goes as a link, and the folder it
+// points to keeps every file.
+TEST_F(IntakeTest, ALinkInTheStagingAreaGoesWithoutWhatItPointsTo) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString kept = QDir(outside.path()).filePath("keep.txt");
+  QFile keep(kept);
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  ASSERT_EQ(keep.write("the user's own"), 14);
+  keep.close();
+  ASSERT_TRUE(QDir().mkpath(StagingRoot()));
+  ASSERT_TRUE(QFile::link(outside.path(), QDir(StagingRoot()).filePath("Fountain")));
+
+  WriteExport({0, 0, 1, false, true});
+  ASSERT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Done);
+  discardIntakeFolder(set_, folders_);
+  EXPECT_FALSE(QFileInfo::exists(StagingRoot()));
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"keep.txt"});
 }
 
 TEST_F(IntakeTest, ModelsSharingAFolderTakeTheNameAndIdsStoredThere) {
