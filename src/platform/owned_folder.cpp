@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/atomic_file.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -35,9 +34,21 @@ bool markFolderAsOwned(const QString& folder, QString* why) {
     setWhy(why, QStringLiteral("Can't mark %1: %2").arg(quoted(folder), systemErrorText(ENOTDIR)));
     return false;
   }
-  QString error;
-  if (!writeFileAtomically(markerPath(folder), QByteArray(kOwnedMarkerLine) + '\n', &error)) {
-    setWhy(why, error);
+  // Written straight, not through a temporary name: a marker cut short is
+  // simply not recognised, where a temporary file would stay behind in the
+  // user's folder.
+  const QString marker = markerPath(folder);
+  const QString what = QStringLiteral("Can't write %1: ").arg(quoted(marker));
+  QString refused;
+  if (takeFileFault(FileOp::Write, marker, &refused)) {
+    setWhy(why, what + refused);
+    return false;
+  }
+  const QByteArray bytes = QByteArray(kOwnedMarkerLine) + '\n';
+  QFile file(marker);
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    setWhy(why, what + writeFailureText(errno, file.errorString()));
     return false;
   }
   return true;

@@ -58,6 +58,12 @@ TEST_F(OwnedFolderTest, OnlyAFolderWithTheMarkerIsOwned) {
   EXPECT_FALSE(isOwnedFolder(P("mine")));
   EXPECT_TRUE(removeOwnedMarker(P("mine"), &why));  // nothing there is fine
   EXPECT_FALSE(markFolderAsOwned(P("outside/keep.txt"), &why));
+
+  // A marker that cannot be written says why and leaves no other file.
+  injectFileFault(FileOp::Write, P("mine/.sc4roz-owned"), ENOSPC);
+  EXPECT_FALSE(markFolderAsOwned(P("mine"), &why));
+  EXPECT_TRUE(why.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << why.toStdString();
+  EXPECT_EQ(Listing(P("mine")), QStringList{});
 }
 
 TEST_F(OwnedFolderTest, RemovesLinksAsLinksAtTheTopAndBelow) {
