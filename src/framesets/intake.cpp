@@ -17,6 +17,7 @@
 #include "formats/model_package.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "framesets/window_relay.h"
 #include "platform/owned_folder.h"
 #include "framesets/loose_files.h"
 #include "framesets/model_package.h"
@@ -475,7 +476,9 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
     if (read.ok()) {
       set = read.value.set;
       result.trimSize = trimSizeAfterReading(read.value, trimSize);
-      whole = commitIntakeFolder(set, folders, &result.failure);
+      // Flushing and swapping thousands of pictures can take a disk seconds:
+      // the window goes on answering meanwhile.
+      runOffWindowThread(context, [&](WindowRelay&) { whole = commitIntakeFolder(set, folders, &result.failure); });
     } else {
       result.failure = animInfReadFailureText(set.folder, read);
     }
