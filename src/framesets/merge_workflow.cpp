@@ -12,6 +12,7 @@
 #include "framesets/merge.h"
 #include "framesets/merge_placement.h"
 #include "framesets/staging_files.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -150,22 +151,21 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
                               int32_t trimSize, JobContext& context, const LoadCanvases& canvases) {
   CombineSets sets;
   // The main set as its folder holds it now, not as memory remembers it.
-  std::optional<FrameSetRead> main = readFrameSet(mainFolder, trimSize);
-  if (!main) {
+  QString why;
+  auto unreadable = [&](const QString& folder) {
     sets.failText = combineTextStart(kind) + QLatin1String(kFailText) +
-                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(mainFolder));
+                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(folder)) +
+                    (why.isEmpty() ? QString() : QStringLiteral(" --- ") + why);
     return sets;
-  }
+  };
+  std::optional<FrameSetRead> main = readFrameSet(mainFolder, trimSize, &why);
+  if (!main) return unreadable(mainFolder);
   sets.main = std::move(main->set);
   sets.mainTrimSize = main->trimSize;
-  std::optional<FrameSetRead> other = readFrameSet(otherFolder, trimSize);
+  std::optional<FrameSetRead> other = readFrameSet(otherFolder, trimSize, &why);
   // A second set that cannot be read is a failure with its reason, not a
   // pair of sets that do not fit.
-  if (!other) {
-    sets.failText = combineTextStart(kind) + QLatin1String(kFailText) +
-                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(otherFolder));
-    return sets;
-  }
+  if (!other) return unreadable(otherFolder);
   if (kind == CombineKind::Connect &&
       int64_t{sets.main.frameCount} + other->set.frameCount > kMaxConnectedFrames) {
     sets.outcome = CombineLoadOutcome::Overflow;
@@ -216,8 +216,8 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
   const QString staging = QDir(root).filePath(name);
   eraseTempFiles(folders.temp, start + QLatin1String(kEraseTempStartText), context);
   removePath(root);
-  if (!QDir().mkpath(staging)) {
-    why = QStringLiteral("cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(staging));
+  if (QString cause; !makeFolderPath(staging, &cause)) {
+    why = QStringLiteral("cannot make the folder \"%1\" (%2)").arg(QDir::toNativeSeparators(staging), cause);
     return finish(CombineBuildOutcome::Failed, kEraseTempText);
   }
 

@@ -100,9 +100,9 @@ bool readShadow(const QString& folder, const QString& dayName, const QString& al
   QImage day, alpha;
   for (const auto& [name, picture] : {std::pair<const QString&, QImage*>{dayName, &day},
                                       std::pair<const QString&, QImage*>{alphaName, &alpha}}) {
-    QString error;
+    QString error = QStringLiteral("not a file name inside the frame folder");
     if (!isPlainFileName(name) || !loadBmp(QDir(folder).filePath(name), picture, &error)) {
-      if (why) *why = QStringLiteral("cannot read the shadow picture %1").arg(name);
+      if (why) *why = QStringLiteral("cannot read the shadow picture %1 (%2)").arg(name, error);
       return false;
     }
   }

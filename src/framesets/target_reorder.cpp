@@ -32,9 +32,11 @@ ReorderResult failed(const QString& why) {
 // One picture of the frame folder; the name comes from Anim.inf and must stay
 // inside the folder.
 bool readPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  if (isPlainFileName(name) && loadBmp(QDir(folder).filePath(name), out)) return true;
+  if (!isPlainFileName(name)) return refuse(failText, QStringLiteral("Cannot read ") + name);
+  QString why;
+  if (loadBmp(QDir(folder).filePath(name), out, &why)) return true;
   *out = QImage();
-  return refuse(failText, QStringLiteral("Cannot read ") + name);
+  return refuse(failText, pictureReadFailureText(name, why));
 }
 
 // The view at (zoom, view) when the set has it loaded, else null.

@@ -246,8 +246,8 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
     eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
     removePath(stagingRoot(folders));
-    if (!QDir().mkpath(staging)) {
-      why = QStringLiteral("cannot make the folder \"%1\"").arg(native(staging));
+    if (QString cause; !makeFolderPath(staging, &cause)) {
+      why = QStringLiteral("cannot make the folder \"%1\" (%2)").arg(native(staging), cause);
       ok = false;
     }
   }
@@ -271,8 +271,9 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     trimmed.picCount = static_cast<int32_t>(trimmed.pics.size());
     trimmed.pics.push_back(PictureRecord());
     trimmed.trimmed = true;
-    ok = writeAnimInf(trimmed, trimSize, staging);
-    if (!ok) why = QStringLiteral("cannot write Anim.inf");
+    QString cause;
+    ok = writeAnimInf(trimmed, trimSize, staging, &cause);
+    if (!ok) why = QStringLiteral("cannot write Anim.inf (%1)").arg(cause);
   }
   bool oldInPlace = true;
   if (ok)

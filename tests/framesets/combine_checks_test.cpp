@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include "combine_fixture.h"
 #include "formats/bmp.h"
 #include "framesets/merge_workflow.h"
@@ -169,7 +171,7 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   before_ = Snapshot(root_.path());
   CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
-  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture);
+  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture + " (BMP file shorter than its header)");
 
   // A frame of the main set without a record of its own (its record moved
   // to another view by hand).
@@ -264,8 +266,14 @@ TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
       FileOp op;
       QString path;
       QString why;
+      int errorNumber = 0;
     };
     QVector<QVector<Fault>> faults;
+    // The staging folder itself, refused as a read-only temp folder would.
+    faults.push_back({{FileOp::MakeFolder, staging,
+                       "cannot make the folder \"" + QDir::toNativeSeparators(staging) +
+                           "\" (Read-only file system)",
+                       EROFS}});
     for (const QString& name : written)
       faults.push_back({{FileOp::Write, QDir(staging).filePath(name),
                          "cannot write " + name + " (the operation was refused)"}});
@@ -276,7 +284,7 @@ TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
       SCOPED_TRACE(fault.first().path.toStdString());
       SetUp();
       WriteSets(spec, otherSpec);
-      for (const Fault& f : fault) injectFileFault(f.op, f.path);
+      for (const Fault& f : fault) injectFileFault(f.op, f.path, f.errorNumber);
       const CombineBuild build = Run(c.kind, OtherPath());
       EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
       EXPECT_TRUE(build.failText.startsWith(combineTextStart(c.kind) + " FAILED --- " + fault.first().why))

@@ -127,9 +127,9 @@ TEST(ShadowPictureTest, ReadsPaddedRowsAndChecksTheSizes) {
   };
   const Case cases[] = {
       {"D.BMP", "SMALL.BMP", "D.BMP and SMALL.BMP differ in size"},
-      {"MISSING.BMP", "A.BMP", "cannot read the shadow picture MISSING.BMP"},
-      {"D.BMP", "BAD.BMP", "cannot read the shadow picture BAD.BMP"},
-      {"../D.BMP", "A.BMP", "cannot read the shadow picture ../D.BMP"},
+      {"MISSING.BMP", "A.BMP", "cannot read the shadow picture MISSING.BMP (No such file or directory)"},
+      {"D.BMP", "BAD.BMP", "cannot read the shadow picture BAD.BMP (BMP file shorter than its header)"},
+      {"../D.BMP", "A.BMP", "cannot read the shadow picture ../D.BMP (not a file name inside the frame folder)"},
   };
   for (const Case& c : cases) {
     ShadowPictures got;

@@ -102,7 +102,7 @@ TEST_F(TargetReorderTest, ApplyToAllChangesNothingWhenAFrameFails) {
   };
   const Case cases[] = {
       {"unreadable picture", [](TargetReorderTest& t) { t.RemoveFile(TargetName(0, 7, 3, Kind::Alpha)); },
-       "Change Mapping Order --- Cannot read V0F7T3_DA.BMP, nothing changed"},
+       "Change Mapping Order --- Cannot read V0F7T3_DA.BMP (No such file or directory), nothing changed"},
       {"too few targets", [](TargetReorderTest& t) { t.RecordOf(5).targetCount = 2; },
        "Change Mapping Order --- frame 6 cannot be composed, nothing changed"},
   };
@@ -208,7 +208,7 @@ TEST_F(TargetReorderTest, ApplyToOneFrameChangesNothingWhenAPictureCannotBeRead)
   const FrameSet before = set_;
   const ReorderResult result = reorderFrame(set_, 0, 0, 1, kDefault4, kExchange12);
   EXPECT_FALSE(result.applied);
-  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP, nothing changed"));
+  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP (No such file or directory), nothing changed"));
   EXPECT_TRUE(set_ == before);
 }
 
@@ -238,7 +238,7 @@ TEST_F(TargetReorderTest, SorterOpensOnlyOnAFrameItCanShow) {
       {"order names a missing target", true, 0, 1, [](TargetReorderTest& t) { t.RecordOf(1).targetCount = 3; },
        "Change Mapping Order --- the targets of this frame do not fit the view's order"},
       {"unreadable picture", true, 0, 1, [](TargetReorderTest& t) { t.RemoveFile(TargetName(0, 1, 2, Kind::Day)); },
-       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP"},
+       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,7 +100,7 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
       {"cancel", "cancelButton", SorterRun::Closed, false, nullptr},
       {"close box", nullptr, SorterRun::Closed, false, nullptr},
       {"apply that fails", "applyAllButton", SorterRun::Failed, false,
-       "Change Mapping Order --- Cannot read V0F0T3_DT.BMP, nothing changed"},
+       "Change Mapping Order --- Cannot read V0F0T3_DT.BMP (No such file or directory), nothing changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +157,7 @@ TEST_F(MatrixSorterJobTest, AFrameItCannotShowGetsTheReasonAndNoWindow) {
       {"view not loaded", [](MatrixSorterJobTest& t) { t.window_->document().curView = 2; },
        "Change Mapping Order --- this view is not loaded"},
       {"unreadable picture", [](MatrixSorterJobTest& t) { t.RemoveFile(TargetName(0, 1, 2, Kind::Day)); },
-       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP"},
+       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

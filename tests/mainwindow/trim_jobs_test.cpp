@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <cerrno>
+
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
 #include "framesets/anim_inf_file.h"
@@ -242,7 +244,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
          };
        }},
-      {"a folder where Anim.inf goes", "cannot write Anim.inf",
+      {"a folder where Anim.inf goes", "cannot write Anim.inf (Can't write ",
        [](TrimTest& t, const QString& staging) {
          t.window().onYield = [staging](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(QStringLiteral("Anim.inf")));
@@ -256,7 +258,9 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
          injectFileFault(FileOp::Rename, staging);
          injectFileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
        }},
-      {"no staging folder can be made", "cannot make the folder",
+      {"the staging folder refused as on a read-only temp folder", "(Read-only file system) --- the frame folder",
+       [](TrimTest&, const QString& staging) { injectFileFault(FileOp::MakeFolder, staging, EROFS); }},
+      {"no staging folder can be made", "/plain/temp/ROZ_TRIM/Tower\" (Not a directory) --- the frame folder",
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
