@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
+#include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -177,12 +179,20 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
     return sets;
   }
   sets.other = std::move(other->set);
-  if (kind == CombineKind::Connect) {
-    sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
-  } else {
-    sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
-    if (sets.outcome == CombineLoadOutcome::Loaded)
-      sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
+  try {
+    if (kind == CombineKind::Connect) {
+      sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
+    } else {
+      sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
+      if (sets.outcome == CombineLoadOutcome::Loaded)
+        sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
+    }
+  } catch (const std::bad_alloc&) {
+    // Two whole sets in memory can be more than the machine has; nothing
+    // has been written.
+    sets.outcome = CombineLoadOutcome::Failed;
+    sets.failText = combineTextStart(kind) + QLatin1String(kFailText) + QLatin1String(kNotEnoughMemoryText);
+    return sets;
   }
   if (sets.outcome == CombineLoadOutcome::Loaded &&
       (!framesHaveOwnRecords(sets.other, &sets.failText) || !framesHaveOwnRecords(sets.main, &sets.failText)))

@@ -12,6 +12,7 @@
 #include "combine_fixture.h"
 #include "formats/bmp.h"
 #include "framesets/merge_workflow.h"
+#include "platform/allocation_fault.h"
 
 namespace roz {
 
@@ -232,6 +233,42 @@ TEST_F(CombineChecksTest, AStopDuringTheWorkChangesNothing) {
     EXPECT_EQ(build.outcome, CombineBuildOutcome::Stopped);
     EXPECT_EQ(context.caption, combineTextStart(kind) + " ABORTED --- Erasing temporary files");
     ExpectUnchanged();
+  }
+}
+
+// A merge, a shadow merge or a connect whose pictures find no memory, on
+// the calling thread or on one of the threads a merge makes its frames on,
+// is refused with "not enough memory" and both folders stay as they were.
+TEST_F(CombineChecksTest, AWorkWithoutMemoryIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    CombineKind kind;
+    bool otherGeometry;  // a connect makes pictures only on one canvas
+  };
+  const Case cases[] = {
+      {"merge", CombineKind::Merge, false},
+      {"shadow", CombineKind::MergeShadow, false},
+      {"connect on one canvas", CombineKind::Connect, true},
+  };
+  for (const Case& c : cases) {
+    for (int after : {0, 1, 3, 8, 40}) {
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(after));
+      SetUp();
+      SetSpec spec;
+      spec.frames = 3;
+      SetSpec otherSpec = OtherSpec(spec);
+      if (c.otherGeometry) otherSpec.geometry = [](int, int) { return Geometry{12, 8, 8, 4}; };
+      WriteSets(spec, otherSpec);
+      const CombineSets sets = loadSetsToCombine(c.kind, MainPath(), OtherPath(), 124, context);
+      ASSERT_EQ(sets.outcome, CombineLoadOutcome::Loaded);
+      injectAllocationFailure(after);
+      const CombineBuild build = buildCombinedSet(c.kind, sets, folders_, {}, context);
+      clearAllocationFaults();
+      EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+      EXPECT_EQ(build.failText,
+                combineTextStart(c.kind) + " FAILED --- not enough memory --- the frame folder is unchanged");
+      ExpectUnchanged();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "formats/bmp.h"
+#include "platform/allocation_fault.h"
 
 namespace roz {
 
@@ -137,6 +138,14 @@ TEST(ShadowPictureTest, ReadsPaddedRowsAndChecksTheSizes) {
     EXPECT_FALSE(readShadow(dir.path(), c.day, c.alpha, {10, 30}, false, &got, &why));
     EXPECT_EQ(why, QString::fromLatin1(c.why));
   }
+  // Pictures that find no memory for the shadow.
+  injectAllocationFailure(1);
+  ShadowPictures got;
+  QString why;
+  EXPECT_FALSE(readShadow(dir.path(), "D.BMP", "A.BMP", {10, 30}, true, &got, &why));
+  EXPECT_EQ(why, QStringLiteral("not enough memory"));
+  clearAllocationFaults();
+  EXPECT_TRUE(readShadow(dir.path(), "D.BMP", "A.BMP", {10, 30}, true, &got, &why));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framesets/bmp_file.h"
 #include "framesets/box_geometry.h"
 #include "framesets/frame_loader.h"
+#include "platform/allocation_fault.h"
 #include "target_set_fixture.h"
 
 namespace roz {
@@ -210,6 +211,37 @@ TEST_F(TargetReorderTest, ApplyToOneFrameChangesNothingWhenAPictureCannotBeRead)
   EXPECT_FALSE(result.applied);
   EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP (No such file or directory), nothing changed"));
   EXPECT_TRUE(set_ == before);
+}
+
+// A re-order whose pictures find no memory, at any of them (a composed frame
+// or a blank one), is refused saying so and changes nothing.
+TEST_F(TargetReorderTest, AReorderWithoutMemoryChangesNothing) {
+  const QString text = QStringLiteral("Change Mapping Order --- not enough memory, nothing changed");
+  for (int after : {0, 1, 2, 5, 9}) {
+    SCOPED_TRACE(after);
+    SetUp();
+    MakeViews(4, 4, true);
+    // Frame 3 blank: its black pictures are made anew too.
+    QImage black(512, 512, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    ViewOf(0).frames[2].dayPicture = black;
+    ViewOf(0).frames[2].alphaPicture = black;
+    ViewOf(0).frames[2].nightPicture = black;
+    const FrameSet before = set_;
+    injectAllocationFailure(after);
+    const ReorderResult all = reorderView(set_, 0, 0, kExchange12, kTrimSize);
+    EXPECT_FALSE(all.applied);
+    EXPECT_EQ(all.failText, text);
+    EXPECT_TRUE(set_ == before);
+    injectAllocationFailure(after % 3);
+    const ReorderResult one = reorderFrame(set_, 0, 0, 1, kDefault4, kExchange12);
+    EXPECT_FALSE(one.applied);
+    EXPECT_EQ(one.failText, text);
+    EXPECT_TRUE(set_ == before);
+    clearAllocationFaults();
+  }
+  // With memory the same re-order is made.
+  EXPECT_TRUE(reorderView(set_, 0, 0, kExchange12, kTrimSize).applied);
 }
 
 // ---- What the sorter opens with --------------------------------------------
