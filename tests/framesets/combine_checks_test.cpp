@@ -13,6 +13,7 @@
 #include "formats/bmp.h"
 #include "framesets/merge_workflow.h"
 #include "platform/allocation_fault.h"
+#include "support/named_pipe.h"
 
 namespace roz {
 
@@ -232,6 +233,29 @@ TEST_F(CombineChecksTest, AStopDuringTheWorkChangesNothing) {
     const CombineBuild build = buildCombinedSet(kind, sets, folders_, {}, context);
     EXPECT_EQ(build.outcome, CombineBuildOutcome::Stopped);
     EXPECT_EQ(context.caption, combineTextStart(kind) + " ABORTED --- Erasing temporary files");
+    ExpectUnchanged();
+  }
+}
+
+// A connect copies the pictures of views of equal geometry unread: one that
+// is a named pipe is refused at once, named, in either set, and never
+// waited on.
+TEST_F(CombineChecksTest, AConnectRefusesAPictureThatIsANamedPipe) {
+  for (const bool inMain : {false, true}) {
+    SCOPED_TRACE(inMain ? "main" : "other");
+    SetUp();
+    SetSpec spec;
+    spec.frames = 1;
+    WriteSets(spec, OtherSpec(spec));
+    const QString model = inMain ? QStringLiteral("Tower") : QStringLiteral("Other");
+    const QString name = frameFileName(model, 0, 2, 1, FrameKind::DA, QStringLiteral("00"));
+    ASSERT_TRUE(test::makeNamedPipe(QDir(inMain ? MainPath() : OtherPath()).filePath(name)));
+    before_ = Snapshot(root_.path());
+    const CombineBuild build = Run(CombineKind::Connect, OtherPath());
+    ASSERT_EQ(loadOutcome, CombineLoadOutcome::Loaded);
+    EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+    EXPECT_EQ(build.failText, "Connecting BMP-Files FAILED --- cannot read " + name +
+                                  " (it is a named pipe, not a regular file) --- the frame folder is unchanged");
     ExpectUnchanged();
   }
 }

@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/status_label.h"
+#include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"
 #include "window_controls.h"
@@ -101,14 +102,21 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
       {"close box", nullptr, SorterRun::Closed, false, nullptr},
       {"apply that fails", "applyAllButton", SorterRun::Failed, false,
        "Change Mapping Order --- Cannot read V0F0T3_DT.BMP (No such file or directory), nothing changed"},
+      {"apply to all without memory", "applyAllButton", SorterRun::Failed, false,
+       "Change Mapping Order --- not enough memory, nothing changed"},
+      {"apply to this frame without memory", "applyFrameButton", SorterRun::Failed, false,
+       "Change Mapping Order --- not enough memory, nothing changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     LoadIntoWindow();
-    if (c.status) RemoveFile(TargetName(0, 0, 3, Kind::Day));
+    const bool noMemory = c.status && QByteArray(c.status).contains("memory");
+    if (c.status && !noMemory) RemoveFile(TargetName(0, 0, 3, Kind::Day));
+    if (noMemory) injectAllocationFailure(1);
     const FrameSet before = window_->document().set;
     EXPECT_EQ(Run(c.button), c.run);
+    clearAllocationFaults();
     EXPECT_EQ(opened_, 1);
     EXPECT_EQ(window_->document().sequenceChanged, c.changed);
     // The preview is redrawn only after an apply.
