@@ -58,7 +58,9 @@ class LineReader {
   qsizetype remaining() const { return lines_.size() - next_; }
 
   // The number (from 1) of the line read last, or of the line missing.
-  int32_t lineNumber() const { return static_cast<int32_t>(std::min<qsizetype>(taken_, std::numeric_limits<int32_t>::max())); }
+  int32_t lineNumber() const {
+    return static_cast<int32_t>(std::min<qsizetype>(taken_, std::numeric_limits<int32_t>::max()));
+  }
   // Whether the line read last was missing: the file ended before it.
   bool endedBefore() const { return taken_ > lines_.size(); }
   // The line read last as it stands (empty when it was missing).

@@ -16,6 +16,9 @@ bool loadBmp(const QString& path, QImage* out, QString* error = nullptr);
 // "Cannot read <name> (<why>)": a picture of the frame folder that a load or
 // a re-order could not read, with loadBmp's reason.
 QString pictureReadFailureText(const QString& name, const QString& why);
+// The reason for a name from Anim.inf that would lead out of the frame
+// folder.
+inline constexpr char kNotAFolderFileName[] = "not a file name inside the frame folder";
 
 // Writes the picture as a 24-bit BMP through a temporary file beside the
 // target, renamed when complete (writeFileAtomically).

@@ -23,7 +23,8 @@ bool fail(QString* failText, const QString& why) {
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
 bool loadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  if (!isPlainFileName(name)) return fail(failText, QStringLiteral("Cannot read ") + name);
+  if (!isPlainFileName(name))
+    return fail(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
   QString why;
   if (!loadBmp(QDir(folder).filePath(name), out, &why)) {
     *out = QImage();

@@ -102,7 +102,7 @@ bool readShadow(const QString& folder, const QString& dayName, const QString& al
   QImage day, alpha;
   for (const auto& [name, picture] : {std::pair<const QString&, QImage*>{dayName, &day},
                                       std::pair<const QString&, QImage*>{alphaName, &alpha}}) {
-    QString error = QStringLiteral("not a file name inside the frame folder");
+    QString error = QLatin1String(kNotAFolderFileName);
     if (!isPlainFileName(name) || !loadBmp(QDir(folder).filePath(name), picture, &error)) {
       if (why) *why = QStringLiteral("cannot read the shadow picture %1 (%2)").arg(name, error);
       return false;

@@ -34,7 +34,7 @@ ReorderResult failed(const QString& why) {
 // One picture of the frame folder; the name comes from Anim.inf and must stay
 // inside the folder.
 bool readPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  if (!isPlainFileName(name)) return refuse(failText, QStringLiteral("Cannot read ") + name);
+  if (!isPlainFileName(name)) return refuse(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
   QString why;
   if (loadBmp(QDir(folder).filePath(name), out, &why)) return true;
   *out = QImage();

@@ -257,6 +257,7 @@ bool readRegularFile(const QString& path, QByteArray* bytes, QString* why) {
   QFile file;
   if (!openRegularFile(file, path, why)) return false;
   QByteArray all;
+  all.reserve(file.size());
   char buf[64 * 1024];
   for (;;) {
     errno = 0;

@@ -57,8 +57,8 @@ bool makeFolderPath(const QString& path, QString* why);
 
 // The system's own text for an error number ("No space left on device").
 QString systemErrorText(int errorNumber);
-// Why a write failed: the system's text for the error number the write left
-// (Qt's file classes report a short write as "Unknown error"), else the
+// Why a write or a read failed: the system's text for the error number it
+// left (Qt's file classes report a short write as "Unknown error"), else the
 // file's own error text.
 QString writeFailureText(int errorNumber, const QString& fileErrorText);
 

@@ -173,7 +173,8 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   before_ = Snapshot(root_.path());
   CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
-  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture + " (BMP file shorter than its header)");
+  EXPECT_EQ(sets.failText,
+            "BMP-files are not complete --- Cannot read " + picture + " (BMP file shorter than its header)");
 
   // A frame of the main set without a record of its own (its record moved
   // to another view by hand).

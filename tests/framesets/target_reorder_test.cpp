@@ -209,7 +209,8 @@ TEST_F(TargetReorderTest, ApplyToOneFrameChangesNothingWhenAPictureCannotBeRead)
   const FrameSet before = set_;
   const ReorderResult result = reorderFrame(set_, 0, 0, 1, kDefault4, kExchange12);
   EXPECT_FALSE(result.applied);
-  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP (No such file or directory), nothing changed"));
+  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP (No such file or "
+                                            "directory), nothing changed"));
   EXPECT_TRUE(set_ == before);
 }
 

@@ -377,9 +377,9 @@ TEST_F(ConvertRenderTest, ARenderThatIsNoRegularFileFailsNamingIt) {
     ASSERT_TRUE(QByteArray(kind) == "pipe" ? test::makeNamedPipe(path) : QDir().mkpath(path));
     const TgaConvertResult r = convertRender(set_, temp_, 0, kDayName, day, counted_.value(0), recent_);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, QStringLiteral("cannot open %1: %2")
-                           .arg(path, QByteArray(kind) == "pipe" ? QStringLiteral("it is a named pipe, not a regular file")
-                                                                 : QStringLiteral("it is a folder, not a file")));
+    const QString why = QByteArray(kind) == "pipe" ? QStringLiteral("it is a named pipe, not a regular file")
+                                                   : QStringLiteral("it is a folder, not a file");
+    EXPECT_EQ(r.error, QStringLiteral("cannot open %1: %2").arg(path, why));
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
 }

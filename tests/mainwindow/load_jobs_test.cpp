@@ -145,7 +145,8 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
          t.WriteFile(frameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")),
                      "not a picture");
        },
-       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP (BMP file shorter than its header)", kErrorColour},
+       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP (BMP file shorter than its header)",
+       kErrorColour},
       {"a picture that is a named pipe",
        [](LoadWorkflowTest& t) {
          ASSERT_TRUE(test::makeNamedPipe(
