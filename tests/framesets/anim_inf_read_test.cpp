@@ -175,6 +175,10 @@ TEST_F(AnimInfTest, AFailedReadNamesTheLineAndWhatIsWrong) {
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Anim.inf"))));
   EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
   EXPECT_EQ(failure, file + QStringLiteral(" cannot be read (it is a folder, not a file)"));
+  // An export that would reuse its IDs says why it could not read them.
+  const QString reused = reusedHeadProblem(dir_.path());
+  EXPECT_TRUE(reused.contains(QStringLiteral("(the file cannot be read: it is a folder, not a file)")))
+      << reused.toStdString();
 }
 
 TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {
