@@ -22,6 +22,9 @@ void Canvas::setSize(int width, int height) {
   height = std::max(height, 1);
   if (width == image_.width() && height == image_.height()) return;
   QImage next(width, height, QImage::Format_RGB32);
+  // No memory for the new size: the canvas stays as it was, which its
+  // callers see by its size.
+  if (next.isNull()) return;
   next.fill(qRgb(0, 0, 0));
   const int w = std::min(width, image_.width()), h = std::min(height, image_.height());
   for (int y = 0; y < h; ++y)

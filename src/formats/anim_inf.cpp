@@ -57,14 +57,25 @@ class LineReader {
 
   qsizetype remaining() const { return lines_.size() - next_; }
 
+  // The number (from 1) of the line read last, or of the line missing.
+  int32_t lineNumber() const {
+    return static_cast<int32_t>(std::min<qsizetype>(taken_, std::numeric_limits<int32_t>::max()));
+  }
+  // Whether the line read last was missing: the file ended before it.
+  bool endedBefore() const { return taken_ > lines_.size(); }
+  // The line read last as it stands (empty when it was missing).
+  QByteArray lastLine() const { return endedBefore() || taken_ < 1 ? QByteArray() : lines_.at(taken_ - 1); }
+
   // The line as it stands.
   bool line(QString* out) {
+    taken_ = next_ + 1;
     if (next_ >= lines_.size()) return false;
     *out = QString::fromLocal8Bit(lines_.at(next_++));
     return true;
   }
   // One value: blanks before it skipped, ending at a comma or the line end.
   bool value(QByteArray* out) {
+    taken_ = next_ + 1;
     if (next_ >= lines_.size()) return false;
     QByteArray v = lines_.at(next_++);
     const qsizetype comma = v.indexOf(',');
@@ -114,6 +125,7 @@ class LineReader {
     return true;
   }
   bool skip(int count) {
+    taken_ = std::min<qsizetype>(next_ + count, lines_.size() + 1);
     if (remaining() < count) return false;
     next_ += count;
     return true;
@@ -130,6 +142,7 @@ class LineReader {
 
   QList<QByteArray> lines_;
   qsizetype next_ = 0;
+  qsizetype taken_ = 0;
 };
 
 bool flagValue(const QString& v) { return v == QLatin1String("-1") || v == QLatin1String("True"); }
@@ -148,6 +161,45 @@ AnimInfParse failed(AnimInfError error) {
   out.error = error;
   return out;
 }
+
+// A line's text as a message quotes it: control characters shown as "?", a
+// long line cut.
+QString quotedLine(const QByteArray& line) {
+  constexpr qsizetype kShown = 40;
+  QString text = QString::fromLocal8Bit(line.left(kShown));
+  for (QChar& c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+  return QLatin1Char('"') + text + (line.size() > kShown ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+// A failure at the line the reader took last, with what is wrong with it.
+AnimInfParse failedAt(AnimInfError error, const LineReader& in, const QString& problem) {
+  AnimInfParse out = failed(error);
+  out.line = in.lineNumber();
+  out.problem = problem;
+  return out;
+}
+
+// The line the reader took last is missing, or is not what was expected
+// ("a whole number", "a decimal number", "a file name").
+AnimInfParse failedLine(AnimInfError error, const LineReader& in, const char* expected) {
+  if (in.endedBefore()) return failedAt(error, in, QStringLiteral("the file ends before this line"));
+  return failedAt(error, in, QStringLiteral("%1 is not %2").arg(quotedLine(in.lastLine()), QLatin1String(expected)));
+}
+
+// A number read whole that lies outside its range.
+AnimInfParse failedRange(AnimInfError error, const LineReader& in, const char* what, int64_t value, int64_t low,
+                         int64_t high) {
+  return failedAt(error, in, QStringLiteral("the %1 %2 is not between %3 and %4")
+                                 .arg(QLatin1String(what))
+                                 .arg(value)
+                                 .arg(low)
+                                 .arg(high));
+}
+
+constexpr char kNumber[] = "a whole number";
+constexpr char kDecimal[] = "a decimal number";
+constexpr char kFileName[] = "a file name";
 
 }  // namespace
 
@@ -212,20 +264,25 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
   LineReader in(bytes);
   AnimInf file;
   FrameSet& set = file.set;
+  const AnimInfError head = AnimInfError::Head;
+  const AnimInfError records = AnimInfError::Records;
 
   QString value;
   double dim = 0;
   int32_t picCount = 0;
-  if (!readName(in, &set.modelName)) return failed(AnimInfError::Head);
-  if (!in.number(&set.frameCount) || set.frameCount < 0 || set.frameCount > kMaxAnimFrameCount)
-    return failed(AnimInfError::Head);
-  if (!in.number(&picCount) || picCount < 0) return failed(AnimInfError::Head);
-  if (!in.value(&value)) return failed(AnimInfError::Head);
+  if (!readName(in, &set.modelName)) return failedLine(head, in, "a model name");
+  if (!in.number(&set.frameCount)) return failedLine(head, in, kNumber);
+  if (set.frameCount < 0 || set.frameCount > kMaxAnimFrameCount)
+    return failedRange(head, in, "frame count", set.frameCount, 0, kMaxAnimFrameCount);
+  if (!in.number(&picCount)) return failedLine(head, in, kNumber);
+  if (picCount < 0) return failedRange(head, in, "record count", picCount, 0, std::numeric_limits<int32_t>::max());
+  const int32_t picCountLine = in.lineNumber();
+  if (!in.value(&value)) return failedLine(head, in, "a flag");
   set.nightPresent = flagValue(value);
-  if (!in.value(&value)) return failed(AnimInfError::Head);
+  if (!in.value(&value)) return failedLine(head, in, "a flag");
   set.trimmed = flagValue(value);
-  if (!in.value(&set.groupIdText) || !in.value(&set.instanceIdText))
-    return failed(AnimInfError::Head);
+  if (!in.value(&set.groupIdText)) return failedLine(head, in, "an ID");
+  if (!in.value(&set.instanceIdText)) return failedLine(head, in, "an ID");
   // A head that breaks the rules would give the next package a name or IDs
   // no user could have typed.
   if (QString problem = animInfHeadProblem(set.modelName, set.groupIdText, set.instanceIdText);
@@ -234,19 +291,25 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
     out.problem = problem;
     return out;
   }
-  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  if (!in.decimal(&dim)) return failedLine(head, in, kDecimal);
   set.modelSize.width = dim;
-  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  if (!in.decimal(&dim)) return failedLine(head, in, kDecimal);
   set.modelSize.height = dim;
-  if (!in.decimal(&dim)) return failed(AnimInfError::Head);
+  if (!in.decimal(&dim)) return failedLine(head, in, kDecimal);
   set.modelSize.depth = dim;
-  if (!in.number(&file.trimSize)) return failed(AnimInfError::Head);
-  if (!in.skip(kAnimInfHeadLines - 11)) return failed(AnimInfError::Head);  // version, reserved
+  if (!in.number(&file.trimSize)) return failedLine(head, in, kNumber);
+  // The version and reserved lines: only their number matters.
+  if (!in.skip(kAnimInfHeadLines - 11)) return failedAt(head, in, QStringLiteral("the file ends before this line"));
 
   // Every record takes at least 6 lines and one target block; a count the
   // remaining lines cannot hold is refused before anything is allocated.
   const int64_t minRecordLines = 6 + (set.nightPresent ? 7 : 6);
-  if (picCount * minRecordLines > in.remaining()) return failed(AnimInfError::Records);
+  if (picCount * minRecordLines > in.remaining()) {
+    AnimInfParse out = failed(records);
+    out.line = picCountLine;
+    out.problem = QStringLiteral("%1 picture records need more lines than the file holds").arg(picCount);
+    return out;
+  }
   set.picCount = picCount;
 
   set.pics = QVector<PictureRecord>(static_cast<qsizetype>(picCount) + 1);
@@ -255,28 +318,37 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
     int32_t targets = 0;
     if (!in.number(&p.frame) || !in.number(&p.zoom) || !in.number(&p.view) ||
         !in.number(&p.pictureBox.height) || !in.number(&p.pictureBox.width) || !in.number(&targets))
-      return failed(AnimInfError::Records);
-    if (targets < 1 || targets > kMaxAnimTargetCount) return failed(AnimInfError::Records);
+      return failedLine(records, in, kNumber);
+    if (targets < 1 || targets > kMaxAnimTargetCount)
+      return failedRange(records, in, "target count", targets, 1, kMaxAnimTargetCount);
     p.targetCount = targets;
     p.targetBoxes.resize(targets + 1);
     p.dayNames.resize(targets + 1);
     p.alphaNames.resize(targets + 1);
     p.nightNames.resize(targets + 1);
+    // A name is read, then looked up in the folder; line says where it stood.
+    auto missing = [&](const QString& name, int32_t line) {
+      AnimInfParse out = failed(AnimInfError::MissingPicture);
+      out.line = line;
+      out.problem = QStringLiteral("\"%1\" is not in the folder").arg(name);
+      return out;
+    };
     for (int32_t t = 0; t < targets; ++t) {
       Box& b = p.targetBoxes[t];
       if (!in.number(&b.left) || !in.number(&b.right) || !in.number(&b.top) || !in.number(&b.bottom))
-        return failed(AnimInfError::Records);
+        return failedLine(records, in, kNumber);
       b.y = b.top;
       b.x = b.left;
       b.height = clampedSpan(b.top, b.bottom);
       b.width = clampedSpan(b.left, b.right);
-      if (!readName(in, &p.dayNames[t]) || !readName(in, &p.alphaNames[t]))
-        return failed(AnimInfError::Records);
-      if (!presentFiles.contains(p.dayNames.at(t)) || !presentFiles.contains(p.alphaNames.at(t)))
-        return failed(AnimInfError::MissingPicture);
+      if (!readName(in, &p.dayNames[t])) return failedLine(records, in, kFileName);
+      const int32_t dayLine = in.lineNumber();
+      if (!readName(in, &p.alphaNames[t])) return failedLine(records, in, kFileName);
+      if (!presentFiles.contains(p.dayNames.at(t))) return missing(p.dayNames.at(t), dayLine);
+      if (!presentFiles.contains(p.alphaNames.at(t))) return missing(p.alphaNames.at(t), in.lineNumber());
       if (set.nightPresent) {
-        if (!readName(in, &p.nightNames[t])) return failed(AnimInfError::Records);
-        if (!presentFiles.contains(p.nightNames.at(t))) return failed(AnimInfError::MissingPicture);
+        if (!readName(in, &p.nightNames[t])) return failedLine(records, in, kFileName);
+        if (!presentFiles.contains(p.nightNames.at(t))) return missing(p.nightNames.at(t), in.lineNumber());
       }
     }
   }

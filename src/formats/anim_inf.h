@@ -38,7 +38,12 @@ struct AnimInf {
 struct AnimInfParse {
   AnimInf value;  // empty unless error is None
   AnimInfError error = AnimInfError::None;
-  QString problem;  // HeadRules: the rule broken, as one line for the user
+  // What is wrong, as one line for the user: for HeadRules the rule broken;
+  // for Head, Records and MissingPicture what the line holds or lacks.
+  QString problem;
+  // Head, Records and MissingPicture: the line (from 1) found wrong; one
+  // past the last line when the file ends too early.
+  int32_t line = 0;
   bool ok() const { return error == AnimInfError::None; }
 };
 

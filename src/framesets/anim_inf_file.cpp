@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -12,23 +13,24 @@ namespace {
 
 const QString kAnimInfName = QStringLiteral("Anim.inf");
 
-bool readFile(const QString& folder, QByteArray* bytes) {
+// The file's bytes. False when there is none (why stays empty) or it cannot
+// be read (why says why, in the system's words where it can).
+bool readFile(const QString& folder, QByteArray* bytes, QString* why = nullptr) {
   if (folder.isEmpty()) return false;
   const QString path = QDir(folder).filePath(kAnimInfName);
-  if (!QFileInfo(path).isFile()) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  *bytes = f.readAll();
-  return f.error() == QFileDevice::NoError;
+  if (!QFileInfo::exists(path)) return false;
+  return readRegularFile(path, bytes, why);
 }
 
 }  // namespace
 
 AnimInfParse readAnimInf(const QString& folder) {
   QByteArray bytes;
-  if (!readFile(folder, &bytes)) {
+  QString why;
+  if (!readFile(folder, &bytes, &why)) {
     AnimInfParse out;
     out.error = AnimInfError::NoFile;
+    out.problem = why;
     return out;
   }
   // The pictures the records may name: the folder's files, exact names.
@@ -38,11 +40,12 @@ AnimInfParse readAnimInf(const QString& folder) {
   return out;
 }
 
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem) {
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* failure) {
   AnimInfParse read = readAnimInf(folder);
-  if (headProblem) headProblem->clear();
+  if (failure) failure->clear();
   if (!read.ok()) {
-    if (headProblem && read.error == AnimInfError::HeadRules) *headProblem = animInfReadFailureText(folder, read);
+    const bool noFile = read.error == AnimInfError::NoFile && read.problem.isEmpty();
+    if (failure && !noFile) *failure = animInfReadFailureText(folder, read);
     return std::nullopt;
   }
   FrameSetRead out;
@@ -65,20 +68,22 @@ QString animInfPathShown(const QString& folder) {
 
 QString animInfReadFailureText(const QString& folder, const AnimInfParse& read) {
   const QString file = QLatin1Char('"') + animInfPathShown(folder) + QLatin1Char('"');
+  // The line and what is wrong with it, where the read knows them.
+  const QString at = read.line > 0 ? QStringLiteral(", line %1").arg(read.line) : QString();
+  const QString what = read.problem.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(read.problem);
   switch (read.error) {
     case AnimInfError::None:
       return QString();
     case AnimInfError::NoFile:
-      return file + QStringLiteral(" cannot be read");
+      return file + QStringLiteral(" cannot be read") + what;
     case AnimInfError::Head:
-      return file + QStringLiteral(": its head is cut short or malformed");
+      return file + at + QStringLiteral(": its head is cut short or malformed") + what;
     case AnimInfError::HeadRules:
-      return file + QStringLiteral(": the model name or IDs of its head cannot be used (") + read.problem +
-             QLatin1Char(')');
+      return file + QStringLiteral(": the model name or IDs of its head cannot be used") + what;
     case AnimInfError::Records:
-      return file + QStringLiteral(": a picture record is cut short or malformed");
+      return file + at + QStringLiteral(": a picture record is cut short or malformed") + what;
     case AnimInfError::MissingPicture:
-      return file + QStringLiteral(": a picture it names is missing");
+      return file + at + QStringLiteral(": a picture it names is missing") + what;
   }
   return QString();
 }
@@ -87,8 +92,8 @@ QString reusedHeadProblem(const QString& folder) {
   QByteArray bytes;
   if (!QFileInfo(QDir(folder).filePath(kAnimInfName)).exists()) return QString();
   QString problem;
-  if (!readFile(folder, &bytes)) {
-    problem = QStringLiteral("the file cannot be read");
+  if (QString why; !readFile(folder, &bytes, &why)) {
+    problem = QStringLiteral("the file cannot be read: ") + why;
   } else if (const std::optional<AnimInfHead> head = parseAnimInfHead(bytes); !head || !head->idsRead) {
     problem = QStringLiteral("its head is cut short or malformed");
   } else {

@@ -10,7 +10,8 @@
 namespace roz {
 
 // Reads folder/Anim.inf; the set's folder is folder. NoFile when folder is ""
-// or holds no Anim.inf file; MissingPicture when a record names a picture the
+// or holds no Anim.inf (problem empty), or the file cannot be read (problem
+// says why: a folder or named pipe of that name is not read); MissingPicture when a record names a picture the
 // folder does not hold under exactly that name.
 AnimInfParse readAnimInf(const QString& folder);
 
@@ -23,10 +24,10 @@ struct FrameSetRead {
 
 // Reads folder/Anim.inf into a new set; the trimming size is the one the file
 // states for a trimmed set, 248 for an untrimmed one, else trimSize as it
-// was. Nothing when the file cannot be read; headProblem (when given) then
-// says, naming the file, which rule the head's name or IDs broke, and is
-// empty when the read failed for another reason.
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* headProblem = nullptr);
+// was. Nothing when the file cannot be read; failure (when given) then says
+// why as animInfReadFailureText does (the file, the line and what is wrong
+// with it), and is empty when the folder holds no Anim.inf at all.
+std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* failure = nullptr);
 
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
@@ -37,8 +38,9 @@ bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder, 
 // folder/Anim.inf as the user reads it in a message.
 QString animInfPathShown(const QString& folder);
 
-// Why a read of folder/Anim.inf failed, naming the file; for a head that
-// breaks its rules, which one.
+// Why a read of folder/Anim.inf failed, naming the file: the line (from 1)
+// and what is wrong with it; for a head that breaks its rules, which one; for
+// a file that cannot be read, the system's words.
 QString animInfReadFailureText(const QString& folder, const AnimInfParse& read);
 
 // Before an export into an existing frame folder takes the IDs of its

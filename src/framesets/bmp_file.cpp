@@ -3,19 +3,18 @@
 #include <QFile>
 #include <QVarLengthArray>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 
 #include "formats/bmp.h"
 #include "platform/atomic_file.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
 bool loadBmp(const QString& path, QImage* out, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    if (error) *error = QStringLiteral("cannot open %1").arg(path);
-    return false;
-  }
+  QFile f;
+  if (!openRegularFile(f, path, error)) return false;
   // A 32-bit picture (the frame pictures of the intake) is read from the file
   // straight into the picture's memory, then turned top side up in place:
   // no copy of the whole file in between.
@@ -26,11 +25,18 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
     QImage img(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
     const int64_t count = w * hh;
     if (img.isNull() || img.bytesPerLine() != w * 4) {
-      if (error) *error = QStringLiteral("no memory for the BMP picture");
+      if (error) *error = QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(w).arg(hh);
       return false;
     }
-    if ((h.DataOffset != BmpHeader::kSize && !f.seek(h.DataOffset)) ||
-        f.read(reinterpret_cast<char*>(img.bits()), count * 4) != count * 4) {
+    errno = 0;
+    const qint64 got = (h.DataOffset != BmpHeader::kSize && !f.seek(h.DataOffset))
+                           ? -1
+                           : f.read(reinterpret_cast<char*>(img.bits()), count * 4);
+    if (got < 0) {
+      if (error) *error = writeFailureText(errno, f.errorString());
+      return false;
+    }
+    if (got != count * 4) {
       if (error) *error = QStringLiteral("BMP pixel data is truncated");
       return false;
     }
@@ -55,11 +61,22 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
     *out = img;
     return true;
   }
+  errno = 0;
   if (!f.seek(0)) {
-    if (error) *error = QStringLiteral("cannot read %1").arg(path);
+    if (error) *error = writeFailureText(errno, f.errorString());
     return false;
   }
-  return decodeBmp(f.readAll(), out, error);
+  errno = 0;
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    if (error) *error = writeFailureText(errno, f.errorString());
+    return false;
+  }
+  return decodeBmp(bytes, out, error);
+}
+
+QString pictureReadFailureText(const QString& name, const QString& why) {
+  return QStringLiteral("Cannot read %1 (%2)").arg(name, why);
 }
 
 bool saveBmp24(const QImage& image, const QString& path, QString* error) {

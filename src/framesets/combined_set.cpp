@@ -1,13 +1,18 @@
 #include "framesets/combined_set.h"
 
+#include <new>
+
+#include "core/picture_memory.h"
 #include "framesets/anim_model.h"
 
 namespace roz {
 
-CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
-                            const std::function<ViewBuild(int32_t zoom, int32_t view,
-                                                          QVector<PictureRecord>& records)>& buildView,
-                            const QString& why) {
+namespace {
+
+CombinedSet buildEveryView(const FrameSet& main, int32_t frameCount,
+                           const std::function<ViewBuild(int32_t zoom, int32_t view,
+                                                         QVector<PictureRecord>& records)>& buildView,
+                           const QString& why) {
   CombinedSet result;
   result.set = main;
   result.set.zooms.clear();
@@ -37,6 +42,23 @@ CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
   result.set.trimmed = allTrimmed;
   result.outcome = CombineOutcome::Built;
   return result;
+}
+
+}  // namespace
+
+CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
+                            const std::function<ViewBuild(int32_t zoom, int32_t view,
+                                                          QVector<PictureRecord>& records)>& buildView,
+                            const QString& why) {
+  try {
+    return buildEveryView(main, frameCount, buildView, why);
+  } catch (const std::bad_alloc&) {
+    // Whatever was written went into the staging folder only.
+    CombinedSet refused;
+    refused.outcome = CombineOutcome::Failed;
+    refused.why = QLatin1String(kNotEnoughMemoryText);
+    return refused;
+  }
 }
 
 }  // namespace roz

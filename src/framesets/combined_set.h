@@ -29,7 +29,9 @@ enum class ViewBuild { Trimmed, Untrimmed, Stopped, Failed };
 // The new set with main's head and frameCount, its records those that
 // buildView appends for zoom index 0 to 4 and, inside, view 0 to 3, in that
 // order. Trimmed when main is and every view is. Ends at the first view that
-// stops or fails, why being the reason buildView gave for a failure.
+// stops or fails, why being the reason buildView gave for a failure. Work
+// that finds no memory (std::bad_alloc) fails with "not enough memory"
+// (kNotEnoughMemoryText).
 CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
                             const std::function<ViewBuild(int32_t zoom, int32_t view,
                                                           QVector<PictureRecord>& records)>& buildView,

@@ -10,7 +10,6 @@
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
 #include "formats/order_string.h"
-#include "framesets/bmp_file.h"
 
 namespace roz {
 
@@ -24,11 +23,12 @@ bool fail(QString* failText, const QString& why) {
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
 bool loadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  const QString why = QStringLiteral("Cannot read ") + name;
-  if (!isPlainFileName(name)) return fail(failText, why);
-  if (!loadBmp(QDir(folder).filePath(name), out)) {
+  if (!isPlainFileName(name))
+    return fail(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
+  QString why;
+  if (!loadBmp(QDir(folder).filePath(name), out, &why)) {
     *out = QImage();
-    return fail(failText, why);
+    return fail(failText, pictureReadFailureText(name, why));
   }
   return true;
 }

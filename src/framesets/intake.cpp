@@ -127,8 +127,9 @@ QStringList tempFiles(const WorkFolders& folders, const QString& pattern) {
 // True when the package in the temp folder holds at least one model entry;
 // the size reader cannot tell a package without one from a model of no size.
 bool hasModelEntry(const QString& tempFolder, const QString& modelFile) {
-  QFile file(QDir(tempFolder).filePath(modelFile));
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPackageSize) return false;
+  QFile file;
+  if (!openRegularFile(file, QDir(tempFolder).filePath(modelFile), nullptr) || file.size() > kMaxPackageSize)
+    return false;
   const QByteArray data = file.readAll();
   DbpfPackage pkg;
   if (!parseDbpf(data, pkg)) return false;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,21 +38,34 @@ struct MergedFrame {
 };
 
 // Runs work(0) to work(count - 1) on a few threads, this one among them;
-// each index once. The frames of a view are independent of each other.
+// each index once. The frames of a view are independent of each other. What
+// a work item throws (std::bad_alloc when a picture finds no memory) ends
+// the run early and is thrown again here, on the calling thread, once every
+// thread has ended: an exception must never leave a thread of its own.
 void forEachFrameInParallel(int32_t count, const std::function<void(int32_t)>& work) {
   const int32_t threads = std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 4);
   std::atomic<int32_t> next{0};
+  std::mutex failureLock;
+  std::exception_ptr failure;
   auto run = [&] {
-    for (int32_t i = next++; i < count; i = next++) work(i);
+    try {
+      for (int32_t i = next++; i < count; i = next++) work(i);
+    } catch (...) {
+      next = count;  // the other threads take no new item
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> helpers;
   // A thread the system refuses leaves its share to the others.
   try {
     for (int32_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(run);
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
   run();
   for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // One merge under way.

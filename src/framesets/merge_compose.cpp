@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/picture_memory.h"
+
 namespace roz {
 
 namespace {
@@ -10,14 +12,12 @@ constexpr QRgb kColourBytes = 0x00FFFFFFu;
 constexpr QRgb kOpaque = 0xFF000000u;
 
 QImage blackPicture(int32_t width, int32_t height) {
-  QImage out(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  QImage out = allocatePicture(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   out.fill(qRgb(0, 0, 0));
   return out;
 }
 
-const QImage asRgb32(const QImage& picture) {
-  return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-}
+const QImage asRgb32(const QImage& picture) { return convertedPicture(picture, QImage::Format_RGB32); }
 
 // The part of a picture a placement paints on a canvas: from canvas column
 // left and row top, columns x rows pixels of the picture's top-left corner.

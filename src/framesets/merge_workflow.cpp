@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
+#include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -13,6 +15,7 @@
 #include "framesets/merge.h"
 #include "framesets/merge_placement.h"
 #include "framesets/staging_files.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -151,22 +154,23 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
                               int32_t trimSize, JobContext& context, const LoadCanvases& canvases) {
   CombineSets sets;
   // The main set as its folder holds it now, not as memory remembers it.
-  std::optional<FrameSetRead> main = readFrameSet(mainFolder, trimSize);
-  if (!main) {
+  QString why;
+  auto unreadable = [&](const QString& folder) {
     sets.failText = combineTextStart(kind) + QLatin1String(kFailText) +
-                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(mainFolder));
+                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(folder)) +
+                    (why.isEmpty() ? QString() : QStringLiteral(" --- ") + why);
     return sets;
-  }
+  };
+  std::optional<FrameSetRead> main = readFrameSet(mainFolder, trimSize, &why);
+  if (!main) return unreadable(mainFolder);
   sets.main = std::move(main->set);
   sets.mainTrimSize = main->trimSize;
-  std::optional<FrameSetRead> other = readFrameSet(otherFolder, trimSize);
+  std::optional<FrameSetRead> other = readFrameSet(otherFolder, trimSize, &why);
   // A second set that cannot be read fails the check like one that does not
   // fit, with its reason.
   if (!other) {
     sets.outcome = CombineLoadOutcome::Mismatch;
-    sets.failText = combineTextStart(kind) + QLatin1String(kFailText) +
-                    QStringLiteral("cannot read the Anim.inf of \"%1\"").arg(QDir::toNativeSeparators(otherFolder));
-    return sets;
+    return unreadable(otherFolder);
   }
   if (kind == CombineKind::Connect &&
       int64_t{sets.main.frameCount} + other->set.frameCount > kMaxConnectedFrames) {
@@ -179,12 +183,20 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
     return sets;
   }
   sets.other = std::move(other->set);
-  if (kind == CombineKind::Connect) {
-    sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
-  } else {
-    sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
-    if (sets.outcome == CombineLoadOutcome::Loaded)
-      sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
+  try {
+    if (kind == CombineKind::Connect) {
+      sets.outcome = loadForConnect(sets, other->trimSize, context, canvases);
+    } else {
+      sets.outcome = loadPictures(sets.other, other->trimSize, context, canvases, &sets.failText);
+      if (sets.outcome == CombineLoadOutcome::Loaded)
+        sets.outcome = loadPictures(sets.main, sets.mainTrimSize, context, canvases, &sets.failText);
+    }
+  } catch (const std::bad_alloc&) {
+    // Two whole sets in memory can be more than the machine has; nothing
+    // has been written.
+    sets.outcome = CombineLoadOutcome::Failed;
+    sets.failText = combineTextStart(kind) + QLatin1String(kFailText) + QLatin1String(kNotEnoughMemoryText);
+    return sets;
   }
   if (sets.outcome == CombineLoadOutcome::Loaded &&
       (!framesHaveOwnRecords(sets.other, &sets.failText) || !framesHaveOwnRecords(sets.main, &sets.failText)))
@@ -219,8 +231,8 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
   const QString staging = QDir(root).filePath(name);
   eraseTempFiles(folders.temp, start + QLatin1String(kEraseTempStartText), context);
   removePath(root);
-  if (!QDir().mkpath(staging)) {
-    why = QStringLiteral("cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(staging));
+  if (QString cause; !makeFolderPath(staging, &cause)) {
+    why = QStringLiteral("cannot make the folder \"%1\" (%2)").arg(QDir::toNativeSeparators(staging), cause);
     return finish(CombineBuildOutcome::Failed, kEraseTempText);
   }
 

@@ -1,8 +1,10 @@
 #include "framesets/model_package.h"
 
 #include <QFile>
+#include <cerrno>
 
 #include "formats/model_package.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -25,18 +27,21 @@ std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString&
     return std::nullopt;
   }
   const QString path = tempFolder + QLatin1Char('/') + modelFile;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    setError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));
+  QFile file;
+  QString why;
+  if (!openRegularFile(file, path, &why)) {
+    setError(error, QStringLiteral("The model package \"%1\" cannot be read (%2).").arg(path, why));
     return std::nullopt;
   }
   if (file.size() > kMaxPackageSize) {
     setError(error, QStringLiteral("The model package \"%1\" is too large.").arg(path));
     return std::nullopt;
   }
+  errno = 0;
   const QByteArray data = file.readAll();
   if (data.size() != file.size()) {
-    setError(error, QStringLiteral("The model package \"%1\" cannot be read.").arg(path));
+    setError(error, QStringLiteral("The model package \"%1\" cannot be read (%2).")
+                        .arg(path, writeFailureText(errno, file.errorString())));
     return std::nullopt;
   }
   ModelSize size;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <array>
 #include <cmath>
+#include <new>
 
+#include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "framesets/bmp_file.h"
 
@@ -35,8 +37,8 @@ uint8_t nightTintedByte(uint8_t day, int channel) {
 
 ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const ShadowSettings& settings,
                           bool night) {
-  const QImage day = dayIn.convertToFormat(QImage::Format_RGB32);
-  const QImage alpha = alphaIn.convertToFormat(QImage::Format_RGB32);
+  const QImage day = convertedPicture(dayIn, QImage::Format_RGB32);
+  const QImage alpha = convertedPicture(alphaIn, QImage::Format_RGB32);
   const int w = day.width();
   const int h = day.height();
 
@@ -61,8 +63,8 @@ ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const Shad
   const double keep = 1 - settings.transparency / 100.0;
   const double light = settings.transparency / 100.0;
   ShadowPictures out;
-  out.day = QImage(w, h, QImage::Format_RGB32);
-  out.alpha = QImage(w, h, QImage::Format_RGB32);
+  out.day = allocatePicture(w, h, QImage::Format_RGB32);
+  out.alpha = allocatePicture(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
     const auto* dayRow = reinterpret_cast<const QRgb*>(day.constScanLine(y));
     const auto* alphaRow = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
@@ -83,7 +85,7 @@ ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const Shad
     }
   }
   if (!night) return out;
-  out.night = QImage(w, h, QImage::Format_RGB32);
+  out.night = allocatePicture(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(out.day.constScanLine(y));
     auto* to = reinterpret_cast<QRgb*>(out.night.scanLine(y));
@@ -100,9 +102,9 @@ bool readShadow(const QString& folder, const QString& dayName, const QString& al
   QImage day, alpha;
   for (const auto& [name, picture] : {std::pair<const QString&, QImage*>{dayName, &day},
                                       std::pair<const QString&, QImage*>{alphaName, &alpha}}) {
-    QString error;
+    QString error = QLatin1String(kNotAFolderFileName);
     if (!isPlainFileName(name) || !loadBmp(QDir(folder).filePath(name), picture, &error)) {
-      if (why) *why = QStringLiteral("cannot read the shadow picture %1").arg(name);
+      if (why) *why = QStringLiteral("cannot read the shadow picture %1 (%2)").arg(name, error);
       return false;
     }
   }
@@ -111,7 +113,12 @@ bool readShadow(const QString& folder, const QString& dayName, const QString& al
       *why = QStringLiteral("%1 and %2 differ in size").arg(dayName, alphaName);
     return false;
   }
-  *out = makeShadow(day, alpha, settings, night);
+  try {
+    *out = makeShadow(day, alpha, settings, night);
+  } catch (const std::bad_alloc&) {
+    if (why) *why = QLatin1String(kNotEnoughMemoryText);
+    return false;
+  }
   return true;
 }
 

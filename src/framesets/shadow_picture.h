@@ -28,7 +28,8 @@ struct ShadowPictures {
 // byte in the alpha, gets alpha (1 - T/100)(1 - d/range) x 255 and grey
 // ((1 - T/100)(d/range) + T/100) x S + 1, each rounded half to even and kept
 // to its low 8 bits; every other pixel is black in both. With night, the
-// grey picture tinted as the intake tints night pictures.
+// grey picture tinted as the intake tints night pictures. Throws
+// std::bad_alloc when there is no memory for the pictures.
 ShadowPictures makeShadow(const QImage& day, const QImage& alpha, const ShadowSettings& settings, bool night);
 
 // One colour byte of a night picture from the day byte of that channel
@@ -37,7 +38,8 @@ uint8_t nightTintedByte(uint8_t day, int channel);
 
 // Reads the day picture dayName and the day alpha alphaName of folder with
 // the program's checked BMP reader and makes their shadow. False, with why,
-// when either cannot be read or their sizes differ.
+// when either cannot be read, their sizes differ or there is not enough
+// memory for the shadow.
 bool readShadow(const QString& folder, const QString& dayName, const QString& alphaName,
                 const ShadowSettings& settings, bool night, ShadowPictures* out, QString* why);
 

@@ -61,12 +61,10 @@ bool writeStagedFile(const QString& path, const QByteArray& bytes, QString* why)
 bool copyStagedFile(const QString& from, const QString& to, QString* why, const QSize& expected) {
   if (takeFileFault(FileOp::Copy, from) || takeFileFault(FileOp::Copy, to))
     return fail(why, QStringLiteral("cannot copy %1 (the operation was refused)").arg(fileNameOf(from)));
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly))
-    return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
+  QByteArray bytes;
+  QString refused;
+  if (!readRegularFile(from, &bytes, &refused))
+    return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), refused));
   if (!hasExpectedSize(from, bytes, bytes.size(), expected, why)) return false;
   return writeStagedFile(to, bytes, why);
 }
@@ -76,10 +74,13 @@ bool linkStagedFile(const QString& from, const QString& to, QString* why, const 
     return fail(why, QStringLiteral("cannot copy %1 (the operation was refused)").arg(fileNameOf(from)));
   if (takeFileFault(FileOp::Write, to))
     return fail(why, QStringLiteral("cannot write %1 (the operation was refused)").arg(fileNameOf(to)));
-  if (expected.isValid()) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-      return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), in.errorString()));
+  {
+    // Only a regular file gets a second name: a named pipe linked into the
+    // new set would hold the next load.
+    QFile in;
+    QString refused;
+    if (!openRegularFile(in, from, &refused))
+      return fail(why, QStringLiteral("cannot read %1 (%2)").arg(fileNameOf(from), refused));
     if (!hasExpectedSize(from, in.read(BmpHeader::kSize), in.size(), expected, why)) return false;
   }
   QFile::remove(to);

@@ -5,7 +5,9 @@
 #include <QPair>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "formats/order_string.h"
 #include "framesets/anim_model.h"
@@ -32,9 +34,11 @@ ReorderResult failed(const QString& why) {
 // One picture of the frame folder; the name comes from Anim.inf and must stay
 // inside the folder.
 bool readPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  if (isPlainFileName(name) && loadBmp(QDir(folder).filePath(name), out)) return true;
+  if (!isPlainFileName(name)) return refuse(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
+  QString why;
+  if (loadBmp(QDir(folder).filePath(name), out, &why)) return true;
   *out = QImage();
-  return refuse(failText, QStringLiteral("Cannot read ") + name);
+  return refuse(failText, pictureReadFailureText(name, why));
 }
 
 // The view at (zoom, view) when the set has it loaded, else null.
@@ -99,11 +103,23 @@ bool readTargets(const FrameSet& set, const PictureRecord& rec, TargetPictures* 
   return true;
 }
 
+// False when the order cannot compose the targets; throws std::bad_alloc
+// when a composed picture finds no memory.
 bool composeTargets(const QString& order, const TargetPictures& targets, bool night, ComposedFrame* out) {
-  out->day = joinByOrder(order, targets.day, nullptr);
-  out->alpha = joinByOrder(order, targets.alpha, nullptr);
-  out->night = night ? joinByOrder(order, targets.night, nullptr) : QImage();
-  return !out->day.isNull() && !out->alpha.isNull() && (!night || !out->night.isNull());
+  OrderLayout layout;
+  if (!parseOrderString(order, &layout) || layout.maxTarget() >= targets.day.size()) return false;
+  const int width = layout.columns * kTargetTile;
+  const int height = layout.rows * kTargetTile;
+  // The order can be read: a picture missing now is one the memory refused.
+  auto join = [&](const QVector<QImage>& pictures) {
+    QImage joined = joinByOrder(order, pictures, nullptr);
+    expectAllocated(joined, width, height);
+    return joined;
+  };
+  out->day = join(targets.day);
+  out->alpha = join(targets.alpha);
+  out->night = night ? join(targets.night) : QImage();
+  return true;
 }
 
 // Composes one frame of several targets with order from its record.
@@ -124,7 +140,7 @@ bool composeFrame(const FrameSet& set, const PictureRecord& rec, const QString& 
 
 QImage blackPicture(const QImage& like, int width, int height) {
   if (like.isNull()) return QImage();
-  QImage out(width, height, QImage::Format_RGB32);
+  QImage out = allocatePicture(width, height, QImage::Format_RGB32);
   out.fill(qRgb(0, 0, 0));
   return out;
 }
@@ -170,8 +186,10 @@ QVector<T> permuted(const QVector<T>& values, const QVector<int32_t>& source) {
 
 }  // namespace
 
-SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
-                                int32_t frame) {
+namespace {
+
+SorterFrameRead readFrameForSorter(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
+                                   int32_t frame) {
   SorterFrameRead read;
   if (!loaded) {
     refuse(&read.why, QStringLiteral("no frame set is loaded"));
@@ -202,8 +220,8 @@ SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, 
   return read;
 }
 
-ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
-                          int32_t trimSize, const std::function<void(int32_t)>& progress) {
+ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
+                               int32_t trimSize, const std::function<void(int32_t)>& progress) {
   const View* current = loadedView(set, zoom, view);
   OrderLayout layout;
   if (!current || current->frames.size() <= set.frameCount || set.frameCount < 0)
@@ -278,8 +296,8 @@ ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QStri
   return ReorderResult{true, QString()};
 }
 
-ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
-                           const QString& oldOrder, const QString& newOrder) {
+ReorderResult reorderOneFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
+                              const QString& oldOrder, const QString& newOrder) {
   const View* current = loadedView(set, zoom, view);
   if (!current || frame < 0 || frame >= current->frames.size())
     return failed(QStringLiteral("this view is not loaded"));
@@ -291,7 +309,9 @@ ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t fr
   if (!composeFrame(set, *rec, newOrder, frame, &composed, &why)) return ReorderResult{false, why};
 
   const QVector<int32_t> source = namesFollowingCells(oldOrder, newOrder, rec->targetCount);
-  PictureRecord& record = set.pics[entry.pictureIndex];
+  // Everything that can fail for want of memory first (the new lists, the
+  // set's own copies of what it shares), then only assignments.
+  PictureRecord record = *rec;
   if (!source.isEmpty()) {
     record.dayNames = permuted(record.dayNames, source);
     record.alphaNames = permuted(record.alphaNames, source);
@@ -299,11 +319,50 @@ ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t fr
     // A content box belongs to its picture file and moves with its name.
     record.targetBoxes = permuted(record.targetBoxes, source);
   }
+  const qsizetype index = entry.pictureIndex;
+  PictureRecord& stored = set.pics[index];
   FrameEntry& changed = set.zooms[zoom].views[size_t(view)].frames[frame];
+  stored = std::move(record);
   changed.dayPicture = composed.day;
   changed.alphaPicture = composed.alpha;
   changed.nightPicture = composed.night;
   return ReorderResult{true, QString()};
+}
+
+// A re-order that found no memory; nothing of the set has changed.
+QString noMemoryText() {
+  return QLatin1String(kReorderFailText) + QLatin1String(kNotEnoughMemoryText) + QStringLiteral(", nothing changed");
+}
+
+}  // namespace
+
+SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
+                                int32_t frame) {
+  try {
+    return readFrameForSorter(set, loaded, zoom, view, frame);
+  } catch (const std::bad_alloc&) {
+    SorterFrameRead refused;
+    refused.why = noMemoryText();
+    return refused;
+  }
+}
+
+ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
+                          int32_t trimSize, const std::function<void(int32_t)>& progress) {
+  try {
+    return reorderWholeView(set, zoom, view, order, trimSize, progress);
+  } catch (const std::bad_alloc&) {
+    return ReorderResult{false, noMemoryText()};
+  }
+}
+
+ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
+                           const QString& oldOrder, const QString& newOrder) {
+  try {
+    return reorderOneFrame(set, zoom, view, frame, oldOrder, newOrder);
+  } catch (const std::bad_alloc&) {
+    return ReorderResult{false, noMemoryText()};
+  }
 }
 
 }  // namespace roz

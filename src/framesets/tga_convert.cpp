@@ -28,13 +28,10 @@ bool hasPathSeparator(const QString& name) {
 }
 
 bool readWholeFile(const QString& path, QByteArray* out, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  *out = f.readAll();
-  return true;
+  QString why;
+  if (readRegularFile(path, out, &why)) return true;
+  *error = QStringLiteral("cannot open %1: %2").arg(path, why);
+  return false;
 }
 
 // Writes straight to the name: the pictures go into the intake's own staging

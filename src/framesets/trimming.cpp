@@ -6,10 +6,12 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
 #include "core/canvas.h"
+#include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -124,9 +126,9 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
                        QString* failText) {
   if (!isPlainFileName(fileName))
     return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
-  // A fresh black canvas of the box's size.
-  cut_.setPicture(QImage());
-  cut_.setSize(b.width, b.height);
+  // A fresh black canvas of the box's size; without the memory for it the
+  // trimming is refused (std::bad_alloc).
+  cut_.setPicture(allocatePicture(b.width, b.height, QImage::Format_RGB32));
   cut_.Clear();
   if (cut_.width() != b.width || cut_.height() != b.height)
     return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
@@ -244,26 +246,35 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
   FrameSet trimmed = set;
   trimmed.pics.clear();
   if (ok) {
-    trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
     eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
     removePath(stagingRoot(folders));
-    if (!QDir().mkpath(staging)) {
-      why = QStringLiteral("cannot make the folder \"%1\"").arg(native(staging));
+    if (QString cause; !makeFolderPath(staging, &cause)) {
+      why = QStringLiteral("cannot make the folder \"%1\" (%2)").arg(native(staging), cause);
       ok = false;
     }
   }
   if (ok) {
     // The preview shows nothing while the pictures are cut.
     context.showPicture(QImage());
-    Trimmer trimmer(set, staging, context);
-    for (int32_t z = 0; ok && z < kZoomCount; ++z) {
-      context.markZoom(z, WorkMark::Trimming);
-      for (int32_t v = 0; ok && v < kViewCount; ++v) {
-        context.markView(v, WorkMark::Trimming);
-        ok = trimmer.trimView(z, v, trimmed.pics, &why);
-        context.markView(v, WorkMark::None);
+    int32_t z = 0, v = 0;
+    try {
+      trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
+      Trimmer trimmer(set, staging, context);
+      for (z = 0; ok && z < kZoomCount; ++z) {
+        context.markZoom(z, WorkMark::Trimming);
+        for (v = 0; ok && v < kViewCount; ++v) {
+          context.markView(v, WorkMark::Trimming);
+          ok = trimmer.trimView(z, v, trimmed.pics, &why);
+          context.markView(v, WorkMark::None);
+        }
+        context.markZoom(z, WorkMark::None);
       }
-      context.markZoom(z, WorkMark::None);
+    } catch (const std::bad_alloc&) {
+      // Only the staging folder has been written; no button stays marked.
+      if (z < kZoomCount) context.markZoom(z, WorkMark::None);
+      if (v < kViewCount) context.markView(v, WorkMark::None);
+      why = QLatin1String(kNotEnoughMemoryText);
+      ok = false;
     }
   }
 
@@ -272,8 +283,9 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     trimmed.picCount = static_cast<int32_t>(trimmed.pics.size());
     trimmed.pics.push_back(PictureRecord());
     trimmed.trimmed = true;
-    ok = writeAnimInf(trimmed, trimSize, staging);
-    if (!ok) why = QStringLiteral("cannot write Anim.inf");
+    QString cause;
+    ok = writeAnimInf(trimmed, trimSize, staging, &cause);
+    if (!ok) why = QStringLiteral("cannot write Anim.inf (%1)").arg(cause);
   }
   // The user's own files of the frame folder go with the new set.
   if (ok) ok = carryOverLooseFiles(active, staging, set.modelName, &why);

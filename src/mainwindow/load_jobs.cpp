@@ -11,8 +11,8 @@
 
 namespace roz {
 
-bool readActiveSet(Document& document, const QString& folder, QString* headProblem) {
-  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, headProblem);
+bool readActiveSet(Document& document, const QString& folder, QString* failure) {
+  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, failure);
   if (!read) return false;
   document.maxTrimSize = read->trimSize;
   document.set = std::move(read->set);
@@ -63,14 +63,14 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.document().optionsConfirmed = false;
 
   bool loaded = false;
-  QString headProblem;
-  if (!readActiveSet(view.document(), view.document().set.folder, &headProblem)) {
-    // A head whose name or IDs break their rules is an error the user must
-    // put right in the file; it is named.
-    if (headProblem.isEmpty())
+  QString readFailure;
+  if (!readActiveSet(view.document(), view.document().set.folder, &readFailure)) {
+    // An Anim.inf that is there but cannot be used is an error the user must
+    // put right in the file: the file, the line and what is wrong are named.
+    if (readFailure.isEmpty())
       context.setStatus(StatusState::NotReady, QLatin1String(kNotCompleteText));
     else
-      context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kNotCompleteText), headProblem));
+      context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kNotCompleteText), readFailure));
   } else {
     QString failText;
     loaded = loadActiveSet(view, context, &failText);

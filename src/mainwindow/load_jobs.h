@@ -16,8 +16,8 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 
 // Reads folder's Anim.inf into the active set (its pictures not yet loaded)
 // and the trimming size into document's. False when it cannot be read; nothing
-// is changed then.
-bool readActiveSet(Document& document, const QString& folder, QString* headProblem = nullptr);
+// is changed then, and failure (when given) says why as readFrameSet does.
+bool readActiveSet(Document& document, const QString& folder, QString* failure = nullptr);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; the document's zoom and view are where the load ended. Loaded: its
@@ -37,7 +37,8 @@ void runLoadCommand(WindowView& view, JobContext& context);
 // shows it. Success: AnimLoaded, the overlay on, the day display, the first
 // frame, the idle mode. Failure: AnimLoaded false, the start picture, the
 // nothing-loaded mode, the caption without a folder, and in the status line
-// "BMP-files are not complete" (Anim.inf missing or incomplete), the
+// "BMP-files are not complete" (no Anim.inf; with " --- " and the file, the
+// line and what is wrong when it cannot be read or used), the
 // loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
 // Either way the document's options are unconfirmed afterwards.
 void loadFrameSet(WindowView& view, JobContext& context);

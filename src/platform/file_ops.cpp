@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QVector>
 
@@ -59,6 +60,15 @@ bool TakeFault(FileOp op, QString* why, const QString& a, const QString& b = QSt
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
+}
+
+// Why a file that is not a regular file cannot be read as one.
+QString NotRegularFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("it is a folder, not a file");
+  if (S_ISFIFO(mode)) return QStringLiteral("it is a named pipe, not a regular file");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("it is a device, not a regular file");
+  if (S_ISSOCK(mode)) return QStringLiteral("it is a socket, not a regular file");
+  return QStringLiteral("it is not a regular file");
 }
 
 QString Quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
@@ -225,6 +235,61 @@ bool readFirstLine(const QString& path, QByteArray* line, QString* error, int ma
   return true;
 }
 
+bool openRegularFile(QFile& file, const QString& path, QString* why) {
+  QString refused;
+  if (TakeFault(FileOp::Read, &refused, path)) {
+    SetError(why, refused);
+    return false;
+  }
+  // Without O_NONBLOCK, opening a named pipe waits until something writes to
+  // it; the kind of file is known only once it is open.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(why, ErrnoText(errno));
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    SetError(why, ErrnoText(err));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    SetError(why, NotRegularFileText(st.st_mode));
+    return false;
+  }
+  // Reads of a regular file wait for the disk as they always do.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    SetError(why, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* why) {
+  QFile file;
+  if (!openRegularFile(file, path, why)) return false;
+  QByteArray all;
+  all.reserve(file.size());
+  char buf[64 * 1024];
+  for (;;) {
+    errno = 0;
+    const qint64 n = file.read(buf, sizeof buf);
+    if (n < 0) {
+      SetError(why, writeFailureText(errno, file.errorString()));
+      return false;
+    }
+    if (n == 0) break;
+    all.append(buf, n);
+  }
+  *bytes = std::move(all);
+  return true;
+}
+
 bool deleteFile(const QString& path, QString* error) {
   const QString what = QStringLiteral("Can't delete %1: ").arg(Quoted(path));
   QString why;
@@ -265,6 +330,32 @@ bool makeFolder(const QString& path, QString* error) {
   if (folderExists(path)) return true;
   if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
     SetError(error, what + ErrnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+bool makeFolderPath(const QString& path, QString* why) {
+  const QString clean = CleanPath(path);
+  // The folders to make, the innermost first.
+  QStringList missing;
+  for (QString p = clean; !folderExists(p); p = QFileInfo(p).path()) {
+    missing.prepend(p);
+    if (QFileInfo(p).path() == p) break;
+  }
+  for (const QString& folder : missing) {
+    QString refused;
+    if (TakeFault(FileOp::MakeFolder, &refused, folder)) {
+      SetError(why, refused);
+      return false;
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+      SetError(why, ErrnoText(errno));
+      return false;
+    }
+  }
+  if (!folderExists(clean)) {
+    SetError(why, ErrnoText(ENOTDIR));
     return false;
   }
   return true;

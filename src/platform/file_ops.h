@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace roz {
 
 enum class ReplaceMode { NoReplace, Replace };
@@ -32,6 +34,17 @@ bool copyLink(const QString& from, const QString& to, QString* error);
 // read, so a longer first line comes back cut.
 bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes = 4096);
 
+// Opens path for reading only when it is a regular file: a named pipe, a
+// device, a socket or a folder of that name is refused at once (the open
+// never waits for a writer), so that a picture or Anim.inf of the work
+// folder cannot hold the program. file is then open on it, unbuffered. why
+// (when given) holds the cause alone, in the system's words where there is
+// a system error; the caller names the file.
+bool openRegularFile(QFile& file, const QString& path, QString* why);
+// The whole of a regular file (openRegularFile's refusals, and a failed
+// read with the system's words).
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* why);
+
 bool deleteFile(const QString& path, QString* error);
 
 // Removes an empty folder, or a link (only the link).
@@ -39,11 +52,15 @@ bool removeFolder(const QString& path, QString* error);
 
 // Creates a folder (its parent must exist); an existing folder is success.
 bool makeFolder(const QString& path, QString* error);
+// Creates a folder and every missing folder above it, each through
+// makeFolder; an existing folder is success. why (when given) holds the cause
+// alone, in the system's words; the caller names the folder.
+bool makeFolderPath(const QString& path, QString* why);
 
 // The system's own text for an error number ("No space left on device").
 QString systemErrorText(int errorNumber);
-// Why a write failed: the system's text for the error number the write left
-// (Qt's file classes report a short write as "Unknown error"), else the
+// Why a write or a read failed: the system's text for the error number it
+// left (Qt's file classes report a short write as "Unknown error"), else the
 // file's own error text.
 QString writeFailureText(int errorNumber, const QString& fileErrorText);
 

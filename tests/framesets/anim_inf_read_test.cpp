@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/name_check.h"
+#include "support/named_pipe.h"
 
 namespace roz {
 
@@ -102,6 +103,82 @@ TEST_F(AnimInfTest, ReasonsOfAFailedRead) {
   EXPECT_EQ(parsed.value.trimSize, 124);
   EXPECT_EQ(parsed.value.set.folder, QString());
   EXPECT_EQ(formatAnimInf(parsed.value.set, parsed.value.trimSize), Lines(l));
+}
+
+// A file that cannot be used is named with the line found wrong (from 1) and
+// what is wrong with it, so that the user can put it right.
+TEST_F(AnimInfTest, AFailedReadNamesTheLineAndWhatIsWrong) {
+  SmallSet(false);
+  const QStringList l = SmallSetLines(false);
+  // Line number (from 1) replaced by text.
+  const auto withLine = [&](int line, const QString& text) {
+    QStringList lines = l;
+    lines[line - 1] = text;
+    return Lines(lines);
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    AnimInfError error;
+    int32_t line;
+    const char* text;  // after the quoted file name
+  } cases[] = {
+      {"head cut short", Lines(l.mid(0, 20)), AnimInfError::Head, 21,
+       ", line 21: its head is cut short or malformed (the file ends before this line)"},
+      {"no frame count", Lines(l.mid(0, 1)), AnimInfError::Head, 2,
+       ", line 2: its head is cut short or malformed (the file ends before this line)"},
+      {"frame count not a number", withLine(2, QStringLiteral("1O")), AnimInfError::Head, 2,
+       ", line 2: its head is cut short or malformed (\"1O\" is not a whole number)"},
+      {"frame count too large", withLine(2, QStringLiteral(" 1000000 ")), AnimInfError::Head, 2,
+       ", line 2: its head is cut short or malformed (the frame count 1000000 is not between 0 and 999990)"},
+      {"a width no decimal", withLine(8, QStringLiteral("wide")), AnimInfError::Head, 8,
+       ", line 8: its head is cut short or malformed (\"wide\" is not a decimal number)"},
+      {"a line of control characters and more than 40 bytes",
+       withLine(11, QStringLiteral("\x01") + QString(45, QLatin1Char('9'))), AnimInfError::Head, 11,
+       ", line 11: its head is cut short or malformed (\"?999999999999999999999999999999999999999...\" is not "
+       "a whole number)"},
+      {"more records than lines", Lines(l.mid(0, 30)), AnimInfError::Records, 3,
+       ", line 3: a picture record is cut short or malformed (2 picture records need more lines than the file "
+       "holds)"},
+      {"no targets", withLine(32, QStringLiteral(" 0 ")), AnimInfError::Records, 32,
+       ", line 32: a picture record is cut short or malformed (the target count 0 is not between 1 and 100)"},
+      {"an edge not a number", withLine(46, QStringLiteral("-")), AnimInfError::Records, 46,
+       ", line 46: a picture record is cut short or malformed (\"-\" is not a whole number)"},
+      {"a name outside the folder", withLine(37, QStringLiteral("../x.BMP")), AnimInfError::Records, 37,
+       ", line 37: a picture record is cut short or malformed (\"../x.BMP\" is not a file name)"},
+      {"a picture not in the folder", withLine(50, QStringLiteral("Gone.BMP")), AnimInfError::MissingPicture, 50,
+       ", line 50: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+  };
+  const QString file = QLatin1Char('"') + QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))) + QLatin1Char('"');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteInf(c.bytes);
+    const AnimInfParse read = readAnimInf(dir_.path());
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(read.line, c.line);
+    EXPECT_EQ(animInfReadFailureText(dir_.path(), read), file + QString::fromUtf8(c.text));
+    QString failure;
+    EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
+    EXPECT_EQ(failure, animInfReadFailureText(dir_.path(), read));
+  }
+
+  // No Anim.inf at all is no failure of a file: nothing to name. One that
+  // cannot be read as a file says why.
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
+  QString failure = QStringLiteral("before");
+  EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
+  EXPECT_EQ(failure, QString());
+  ASSERT_TRUE(test::makeNamedPipe(Path(QStringLiteral("Anim.inf"))));
+  EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
+  EXPECT_EQ(failure, file + QStringLiteral(" cannot be read (it is a named pipe, not a regular file)"));
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Anim.inf"))));
+  EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
+  EXPECT_EQ(failure, file + QStringLiteral(" cannot be read (it is a folder, not a file)"));
+  // An export that would reuse its IDs says why it could not read them.
+  const QString reused = reusedHeadProblem(dir_.path());
+  EXPECT_TRUE(reused.contains(QStringLiteral("(the file cannot be read: it is a folder, not a file)")))
+      << reused.toStdString();
 }
 
 TEST_F(AnimInfTest, EveryShorterFileIsUnreadable) {

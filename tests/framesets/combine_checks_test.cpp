@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include "combine_fixture.h"
 #include "formats/bmp.h"
 #include "framesets/merge_workflow.h"
+#include "platform/allocation_fault.h"
+#include "support/named_pipe.h"
 
 namespace roz {
 
@@ -172,7 +176,8 @@ TEST_F(CombineChecksTest, UnreadableSetsFailWithTheirReason) {
   before_ = Snapshot(root_.path());
   CombineSets sets = loadSetsToCombine(CombineKind::Merge, MainPath(), OtherPath(), 124, context);
   EXPECT_EQ(sets.outcome, CombineLoadOutcome::Failed);
-  EXPECT_EQ(sets.failText, "BMP-files are not complete --- Cannot read " + picture);
+  EXPECT_EQ(sets.failText,
+            "BMP-files are not complete --- Cannot read " + picture + " (BMP file shorter than its header)");
 
   // A frame of the main set without a record of its own (its record moved
   // to another view by hand).
@@ -236,6 +241,65 @@ TEST_F(CombineChecksTest, AStopDuringTheWorkChangesNothing) {
   }
 }
 
+// A connect copies the pictures of views of equal geometry unread: one that
+// is a named pipe is refused at once, named, in either set, and never
+// waited on.
+TEST_F(CombineChecksTest, AConnectRefusesAPictureThatIsANamedPipe) {
+  for (const bool inMain : {false, true}) {
+    SCOPED_TRACE(inMain ? "main" : "other");
+    SetUp();
+    SetSpec spec;
+    spec.frames = 1;
+    WriteSets(spec, OtherSpec(spec));
+    const QString model = inMain ? QStringLiteral("Tower") : QStringLiteral("Other");
+    const QString name = frameFileName(model, 0, 2, 1, FrameKind::DA, QStringLiteral("00"));
+    ASSERT_TRUE(test::makeNamedPipe(QDir(inMain ? MainPath() : OtherPath()).filePath(name)));
+    before_ = Snapshot(root_.path());
+    const CombineBuild build = Run(CombineKind::Connect, OtherPath());
+    ASSERT_EQ(loadOutcome, CombineLoadOutcome::Loaded);
+    EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+    EXPECT_EQ(build.failText, "Connecting BMP-Files FAILED --- cannot read " + name +
+                                  " (it is a named pipe, not a regular file) --- the frame folder is unchanged");
+    ExpectUnchanged();
+  }
+}
+
+// A merge, a shadow merge or a connect whose pictures find no memory, on
+// the calling thread or on one of the threads a merge makes its frames on,
+// is refused with "not enough memory" and both folders stay as they were.
+TEST_F(CombineChecksTest, AWorkWithoutMemoryIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    CombineKind kind;
+    bool otherGeometry;  // a connect makes pictures only on one canvas
+  };
+  const Case cases[] = {
+      {"merge", CombineKind::Merge, false},
+      {"shadow", CombineKind::MergeShadow, false},
+      {"connect on one canvas", CombineKind::Connect, true},
+  };
+  for (const Case& c : cases) {
+    for (int after : {0, 1, 3, 8, 40}) {
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(after));
+      SetUp();
+      SetSpec spec;
+      spec.frames = 3;
+      SetSpec otherSpec = OtherSpec(spec);
+      if (c.otherGeometry) otherSpec.geometry = [](int, int) { return Geometry{12, 8, 8, 4}; };
+      WriteSets(spec, otherSpec);
+      const CombineSets sets = loadSetsToCombine(c.kind, MainPath(), OtherPath(), 124, context);
+      ASSERT_EQ(sets.outcome, CombineLoadOutcome::Loaded);
+      injectAllocationFailure(after);
+      const CombineBuild build = buildCombinedSet(c.kind, sets, folders_, {}, context);
+      clearAllocationFaults();
+      EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+      EXPECT_EQ(build.failText,
+                combineTextStart(c.kind) + " FAILED --- not enough memory --- the frame folder is unchanged");
+      ExpectUnchanged();
+    }
+  }
+}
+
 // Every file the work writes, made to fail in turn, and the two steps of the
 // swap: the workflow fails saying why, and both folders are as they were.
 TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
@@ -267,8 +331,14 @@ TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
       FileOp op;
       QString path;
       QString why;
+      int errorNumber = 0;
     };
     QVector<QVector<Fault>> faults;
+    // The staging folder itself, refused as a read-only temp folder would.
+    faults.push_back({{FileOp::MakeFolder, staging,
+                       "cannot make the folder \"" + QDir::toNativeSeparators(staging) +
+                           "\" (Read-only file system)",
+                       EROFS}});
     for (const QString& name : written)
       faults.push_back({{FileOp::Write, QDir(staging).filePath(name),
                          "cannot write " + name + " (the operation was refused)"}});
@@ -279,7 +349,7 @@ TEST_F(CombineChecksTest, AFailureAtAnyWriteChangesNothing) {
       SCOPED_TRACE(fault.first().path.toStdString());
       SetUp();
       WriteSets(spec, otherSpec);
-      for (const Fault& f : fault) injectFileFault(f.op, f.path);
+      for (const Fault& f : fault) injectFileFault(f.op, f.path, f.errorNumber);
       const CombineBuild build = Run(c.kind, OtherPath());
       EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
       EXPECT_TRUE(build.failText.startsWith(combineTextStart(c.kind) + " FAILED --- " + fault.first().why))

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "core/frame_set.h"
 #include "core/work_folders.h"
 #include "core/canvas.h"
@@ -91,6 +93,12 @@ inline QMap<QString, QByteArray> Snapshot(const QString& root) {
     if (it.fileInfo().isDir()) {
       out.insert(rel + QLatin1Char('/'), QByteArray());
     } else {
+      // A named pipe is listed, never opened: nothing writes to it.
+      struct stat st;
+      if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        out.insert(rel, QByteArray("named pipe"));
+        continue;
+      }
       QFile f(path);
       if (!f.open(QIODevice::ReadOnly)) {
         out.insert(rel, QByteArray("unreadable"));

@@ -2,8 +2,11 @@
 // load shows goes through the job context, the result says how it ended.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "frame_set_fixture.h"
 #include "framesets/frame_loader.h"
+#include "support/named_pipe.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -67,17 +70,42 @@ TEST_F(LoadJobTest, AStopAtAYieldEndsTheLoadWhereItWas) {
   EXPECT_EQ(context.only(QStringLiteral("View")).last(), QStringLiteral("View 2 1"));
 }
 
+// A picture that cannot be read ends the load with the file and the reason;
+// a named pipe or a folder of its name is refused at once, never waited on.
 TEST_F(LoadJobTest, APictureItCannotReadFailsTheLoadWithTheReason) {
-  FrameSet set = ReadSet();
-  WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DA, QStringLiteral("00")), "x");
-  const LoadResult result = loadFramePictures(set, 248, context, {});
-  EXPECT_EQ(result.outcome, LoadOutcome::Failed);
-  EXPECT_EQ(result.failText, QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP"));
-  EXPECT_EQ(context.state, StatusState::Error);
-  EXPECT_EQ(context.caption, result.failText);
-  EXPECT_EQ(context.log.mid(context.log.size() - 3),
-            (QStringList{QStringLiteral("View 1 0"), QStringLiteral("Zoom 3 0"),
-                         QStringLiteral("Status 2 ") + result.failText}));
+  const QString name = frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DA, QStringLiteral("00"));
+  const struct {
+    const char* what;
+    std::function<void(LoadJobTest&)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"not a picture", [&](LoadJobTest& t) { t.WriteFile(name, "x"); }, "BMP file shorter than its header"},
+      {"a named pipe", [&](LoadJobTest& t) { ASSERT_TRUE(test::makeNamedPipe(t.Path(name))); },
+       "it is a named pipe, not a regular file"},
+      {"a folder",
+       [&](LoadJobTest& t) {
+         ASSERT_TRUE(QFile::remove(t.Path(name)));
+         ASSERT_TRUE(QDir().mkpath(t.Path(name)));
+       },
+       "it is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    context = test::RecordingJobContext();
+    FrameSet set = ReadSet();
+    c.spoil(*this);
+    const LoadResult result = loadFramePictures(set, 248, context, {});
+    EXPECT_EQ(result.outcome, LoadOutcome::Failed);
+    EXPECT_EQ(result.failText,
+              QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP (%1)")
+                  .arg(QLatin1String(c.reason)));
+    EXPECT_EQ(context.state, StatusState::Error);
+    EXPECT_EQ(context.caption, result.failText);
+    EXPECT_EQ(context.log.mid(context.log.size() - 3),
+              (QStringList{QStringLiteral("View 1 0"), QStringLiteral("Zoom 3 0"),
+                           QStringLiteral("Status 2 ") + result.failText}));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "formats/bmp.h"
+#include "platform/allocation_fault.h"
 
 namespace roz {
 
@@ -127,9 +128,9 @@ TEST(ShadowPictureTest, ReadsPaddedRowsAndChecksTheSizes) {
   };
   const Case cases[] = {
       {"D.BMP", "SMALL.BMP", "D.BMP and SMALL.BMP differ in size"},
-      {"MISSING.BMP", "A.BMP", "cannot read the shadow picture MISSING.BMP"},
-      {"D.BMP", "BAD.BMP", "cannot read the shadow picture BAD.BMP"},
-      {"../D.BMP", "A.BMP", "cannot read the shadow picture ../D.BMP"},
+      {"MISSING.BMP", "A.BMP", "cannot read the shadow picture MISSING.BMP (No such file or directory)"},
+      {"D.BMP", "BAD.BMP", "cannot read the shadow picture BAD.BMP (BMP file shorter than its header)"},
+      {"../D.BMP", "A.BMP", "cannot read the shadow picture ../D.BMP (not a file name inside the frame folder)"},
   };
   for (const Case& c : cases) {
     ShadowPictures got;
@@ -137,6 +138,14 @@ TEST(ShadowPictureTest, ReadsPaddedRowsAndChecksTheSizes) {
     EXPECT_FALSE(readShadow(dir.path(), c.day, c.alpha, {10, 30}, false, &got, &why));
     EXPECT_EQ(why, QString::fromLatin1(c.why));
   }
+  // Pictures that find no memory for the shadow.
+  injectAllocationFailure(1);
+  ShadowPictures got;
+  QString why;
+  EXPECT_FALSE(readShadow(dir.path(), "D.BMP", "A.BMP", {10, 30}, true, &got, &why));
+  EXPECT_EQ(why, QStringLiteral("not enough memory"));
+  clearAllocationFaults();
+  EXPECT_TRUE(readShadow(dir.path(), "D.BMP", "A.BMP", {10, 30}, true, &got, &why));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framesets/bmp_file.h"
 #include "framesets/box_geometry.h"
 #include "framesets/frame_loader.h"
+#include "platform/allocation_fault.h"
 #include "target_set_fixture.h"
 
 namespace roz {
@@ -102,7 +103,7 @@ TEST_F(TargetReorderTest, ApplyToAllChangesNothingWhenAFrameFails) {
   };
   const Case cases[] = {
       {"unreadable picture", [](TargetReorderTest& t) { t.RemoveFile(TargetName(0, 7, 3, Kind::Alpha)); },
-       "Change Mapping Order --- Cannot read V0F7T3_DA.BMP, nothing changed"},
+       "Change Mapping Order --- Cannot read V0F7T3_DA.BMP (No such file or directory), nothing changed"},
       {"too few targets", [](TargetReorderTest& t) { t.RecordOf(5).targetCount = 2; },
        "Change Mapping Order --- frame 6 cannot be composed, nothing changed"},
   };
@@ -208,8 +209,40 @@ TEST_F(TargetReorderTest, ApplyToOneFrameChangesNothingWhenAPictureCannotBeRead)
   const FrameSet before = set_;
   const ReorderResult result = reorderFrame(set_, 0, 0, 1, kDefault4, kExchange12);
   EXPECT_FALSE(result.applied);
-  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP, nothing changed"));
+  EXPECT_EQ(result.failText, QStringLiteral("Change Mapping Order --- Cannot read V0F1T2_NT.BMP (No such file or "
+                                            "directory), nothing changed"));
   EXPECT_TRUE(set_ == before);
+}
+
+// A re-order whose pictures find no memory, at any of them (a composed frame
+// or a blank one), is refused saying so and changes nothing.
+TEST_F(TargetReorderTest, AReorderWithoutMemoryChangesNothing) {
+  const QString text = QStringLiteral("Change Mapping Order --- not enough memory, nothing changed");
+  for (int after : {0, 1, 2, 5, 9}) {
+    SCOPED_TRACE(after);
+    SetUp();
+    MakeViews(4, 4, true);
+    // Frame 3 blank: its black pictures are made anew too.
+    QImage black(512, 512, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    ViewOf(0).frames[2].dayPicture = black;
+    ViewOf(0).frames[2].alphaPicture = black;
+    ViewOf(0).frames[2].nightPicture = black;
+    const FrameSet before = set_;
+    injectAllocationFailure(after);
+    const ReorderResult all = reorderView(set_, 0, 0, kExchange12, kTrimSize);
+    EXPECT_FALSE(all.applied);
+    EXPECT_EQ(all.failText, text);
+    EXPECT_TRUE(set_ == before);
+    injectAllocationFailure(after % 3);
+    const ReorderResult one = reorderFrame(set_, 0, 0, 1, kDefault4, kExchange12);
+    EXPECT_FALSE(one.applied);
+    EXPECT_EQ(one.failText, text);
+    EXPECT_TRUE(set_ == before);
+    clearAllocationFaults();
+  }
+  // With memory the same re-order is made.
+  EXPECT_TRUE(reorderView(set_, 0, 0, kExchange12, kTrimSize).applied);
 }
 
 // ---- What the sorter opens with --------------------------------------------
@@ -238,7 +271,7 @@ TEST_F(TargetReorderTest, SorterOpensOnlyOnAFrameItCanShow) {
       {"order names a missing target", true, 0, 1, [](TargetReorderTest& t) { t.RecordOf(1).targetCount = 3; },
        "Change Mapping Order --- the targets of this frame do not fit the view's order"},
       {"unreadable picture", true, 0, 1, [](TargetReorderTest& t) { t.RemoveFile(TargetName(0, 1, 2, Kind::Day)); },
-       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP"},
+       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include "framesets/box_geometry.h"
 #include "framesets/picture_record_growth.h"
+#include "support/named_pipe.h"
 #include "tga_fixture.h"
 
 namespace roz {
@@ -361,6 +362,26 @@ TEST_F(ConvertRenderTest, BadCallsFail) {
   }
   EXPECT_TRUE(ActiveFiles().isEmpty());
   EXPECT_EQ(set_.pics[0].targetCount, 0);
+}
+
+// A render that is a named pipe or a folder is refused at once, named, and
+// never waited on.
+TEST_F(ConvertRenderTest, ARenderThatIsNoRegularFileFailsNamingIt) {
+  PictureRecord day;
+  day.targetCount = 1;
+  const QString path = QDir(temp_).filePath(kDayName);
+  for (const char* kind : {"pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(QByteArray(kind) == "pipe" ? test::makeNamedPipe(path) : QDir().mkpath(path));
+    const TgaConvertResult r = convertRender(set_, temp_, 0, kDayName, day, counted_.value(0), recent_);
+    EXPECT_FALSE(r.ok);
+    const QString why = QByteArray(kind) == "pipe" ? QStringLiteral("it is a named pipe, not a regular file")
+                                                   : QStringLiteral("it is a folder, not a file");
+    EXPECT_EQ(r.error, QStringLiteral("cannot open %1: %2").arg(path, why));
+  }
+  EXPECT_TRUE(ActiveFiles().isEmpty());
 }
 
 TEST_F(ConvertRenderTest, RecordWithoutRoomInItsListsStillTakesTheNames) {

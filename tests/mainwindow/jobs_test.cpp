@@ -131,7 +131,8 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
       QStringLiteral("Colour ff"),
-      QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP"),
+      QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP (BMP file shorter "
+                     "than its header)"),
   }) + kLoadFailedEnd);
 }
 

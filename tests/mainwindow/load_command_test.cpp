@@ -206,8 +206,9 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
   struct Case {
     const char* folder;
     std::function<void(const QString&)> damage;
-    const char* status;
+    QString status;
   };
+  const QString damagedInf = QDir::toNativeSeparators(QDir(Roz()).filePath(QStringLiteral("Damaged/Anim.inf")));
   const Case cases[] = {
       {"Unreadable",
        [](const QString& folder) {
@@ -216,14 +217,15 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
          ASSERT_TRUE(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
          picture.write("not a picture");
        },
-       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP"},
+       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP (BMP file shorter than its header)"},
       {"Damaged",
        [](const QString& folder) {
          QFile inf(QDir(folder).filePath(QStringLiteral("Anim.inf")));
          ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
          inf.write("\x01\x02 not an Anim.inf");
        },
-       "BMP-files are not complete"},
+       "BMP-files are not complete --- \"" + damagedInf +
+           "\", line 2: its head is cut short or malformed (the file ends before this line)"},
       {"No Anim.inf",
        [](const QString& folder) { ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("Anim.inf")))); },
        "BMP-files are not complete"},
@@ -241,7 +243,7 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
     ui.loadButton->click();
     ASSERT_TRUE(Settled());
     EXPECT_FALSE(f.document().animLoaded);
-    EXPECT_EQ(f.statusLine().caption(), QLatin1String(c.status));
+    EXPECT_EQ(f.statusLine().caption(), c.status);
     EXPECT_EQ(Snapshot(set_.folder), tower);
     EXPECT_FALSE(ui.trimAction->isEnabled());
     EXPECT_TRUE(ui.loadAction->isEnabled());

@@ -7,6 +7,7 @@
 
 #include "framesets/anim_inf_file.h"
 #include "framesets/frame_loader.h"
+#include "support/named_pipe.h"
 #include "window_frame_set_fixture.h"
 
 namespace roz {
@@ -149,7 +150,16 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
          t.WriteFile(frameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")),
                      "not a picture");
        },
-       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP", kErrorColour},
+       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP (BMP file shorter than its header)",
+       kErrorColour},
+      {"a picture that is a named pipe",
+       [](LoadWorkflowTest& t) {
+         ASSERT_TRUE(test::makeNamedPipe(
+             t.Path(frameFileName(QStringLiteral("Tower"), 1, 2, 0, FrameKind::DA, QStringLiteral("00")))));
+       },
+       "BMP-files are not complete --- Cannot read Tower_000001_Z3S_DA00.BMP (it is a named pipe, not a regular "
+       "file)",
+       kErrorColour},
       {"stopped with ABORT",
        [](LoadWorkflowTest& t) {
          t.window().onYield = [&t](int n) {

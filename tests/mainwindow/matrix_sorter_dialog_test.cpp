@@ -217,7 +217,8 @@ TEST_F(MatrixSorterDialogTest, FailedApplyClosesWithTheReasonAndNothingChanged) 
   test::child<QPushButton>(*d, QStringLiteral("applyAllButton"))->click();
   EXPECT_FALSE(d->isVisible());
   EXPECT_TRUE(d->appliedOrder().isEmpty());
-  EXPECT_EQ(d->failText(), QStringLiteral("Change Mapping Order --- Cannot read V0F2T0_DA.BMP, nothing changed"));
+  EXPECT_EQ(d->failText(), QStringLiteral("Change Mapping Order --- Cannot read V0F2T0_DA.BMP (No such file or "
+                                          "directory), nothing changed"));
   EXPECT_TRUE(document_.set == before);
 }
 

@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/status_label.h"
+#include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"
 #include "window_controls.h"
@@ -100,15 +101,22 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
       {"cancel", "cancelButton", SorterRun::Closed, false, nullptr},
       {"close box", nullptr, SorterRun::Closed, false, nullptr},
       {"apply that fails", "applyAllButton", SorterRun::Failed, false,
-       "Change Mapping Order --- Cannot read V0F0T3_DT.BMP, nothing changed"},
+       "Change Mapping Order --- Cannot read V0F0T3_DT.BMP (No such file or directory), nothing changed"},
+      {"apply to all without memory", "applyAllButton", SorterRun::Failed, false,
+       "Change Mapping Order --- not enough memory, nothing changed"},
+      {"apply to this frame without memory", "applyFrameButton", SorterRun::Failed, false,
+       "Change Mapping Order --- not enough memory, nothing changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     LoadIntoWindow();
-    if (c.status) RemoveFile(TargetName(0, 0, 3, Kind::Day));
+    const bool noMemory = c.status && QByteArray(c.status).contains("memory");
+    if (c.status && !noMemory) RemoveFile(TargetName(0, 0, 3, Kind::Day));
+    if (noMemory) injectAllocationFailure(1);
     const FrameSet before = window_->document().set;
     EXPECT_EQ(Run(c.button), c.run);
+    clearAllocationFaults();
     EXPECT_EQ(opened_, 1);
     EXPECT_EQ(window_->document().sequenceChanged, c.changed);
     // The preview is redrawn only after an apply.
@@ -157,7 +165,7 @@ TEST_F(MatrixSorterJobTest, AFrameItCannotShowGetsTheReasonAndNoWindow) {
       {"view not loaded", [](MatrixSorterJobTest& t) { t.window_->document().curView = 2; },
        "Change Mapping Order --- this view is not loaded"},
       {"unreadable picture", [](MatrixSorterJobTest& t) { t.RemoveFile(TargetName(0, 1, 2, Kind::Day)); },
-       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP"},
+       "Change Mapping Order --- Cannot read V0F1T2_DT.BMP (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <cerrno>
+
 #include "formats/bmp.h"
+#include "platform/allocation_fault.h"
 #include "framesets/bmp_file.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -242,7 +245,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
          };
        }},
-      {"a folder where Anim.inf goes", "cannot write Anim.inf",
+      {"a folder where Anim.inf goes", "cannot write Anim.inf (Can't write ",
        [](TrimTest& t, const QString& staging) {
          t.window().onYield = [staging](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(QStringLiteral("Anim.inf")));
@@ -256,7 +259,11 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
          injectFileFault(FileOp::Rename, staging);
          injectFileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
        }},
-      {"no staging folder can be made", "cannot make the folder",
+      {"no memory for a cut picture", "FAILED --- not enough memory --- the frame folder is unchanged",
+       [](TrimTest&, const QString&) { injectAllocationFailure(7); }},
+      {"the staging folder refused as on a read-only temp folder", "(Read-only file system) --- the frame folder",
+       [](TrimTest&, const QString& staging) { injectFileFault(FileOp::MakeFolder, staging, EROFS); }},
+      {"no staging folder can be made", "/plain/temp/ROZ_TRIM/Tower\" (Not a directory) --- the frame folder",
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -277,6 +284,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
     window().onYield = nullptr;
     clearFileFaults();
+    clearAllocationFaults();
 
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "file_folder_fixture.h"
+#include "support/named_pipe.h"
 
 namespace roz {
 
@@ -250,6 +251,61 @@ TEST_F(FileOpsTest, AnInjectedSystemErrorReadsAsTheSystemWordsIt) {
   // A short write leaves its reason in errno; Qt's own text is the fallback.
   EXPECT_EQ(writeFailureText(ENOSPC, QStringLiteral("Unknown error")), QStringLiteral("No space left on device"));
   EXPECT_EQ(writeFailureText(0, QStringLiteral("Disk full")), QStringLiteral("Disk full"));
+}
+
+// Only a regular file is read: a named pipe, a device or a folder of that
+// name is refused at once, saying what it is, and never waited on.
+TEST_F(FileOpsTest, OnlyARegularFileIsRead) {
+  WriteFile(P("plain"), "bytes");
+  ASSERT_TRUE(test::makeNamedPipe(P("pipe")));
+  ASSERT_TRUE(QDir().mkpath(P("folder")));
+  const struct {
+    QString path;
+    const char* why;  // empty: read
+  } cases[] = {
+      {P("plain"), ""},
+      {P("pipe"), "it is a named pipe, not a regular file"},
+      {P("folder"), "it is a folder, not a file"},
+      {QStringLiteral("/dev/null"), "it is a device, not a regular file"},
+      {P("missing"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QByteArray bytes;
+    QString why;
+    const bool read = readRegularFile(c.path, &bytes, &why);
+    EXPECT_EQ(read, *c.why == 0);
+    EXPECT_EQ(why, QString::fromLatin1(c.why));
+    EXPECT_EQ(bytes, read ? QByteArray("bytes") : QByteArray());
+    QFile file;
+    EXPECT_EQ(openRegularFile(file, c.path, &why), read);
+    EXPECT_EQ(file.isOpen(), read);
+  }
+  // The read seam refuses it in the system's words.
+  injectFileFault(FileOp::Read, P("plain"), EIO);
+  QByteArray bytes;
+  QString why;
+  EXPECT_FALSE(readRegularFile(P("plain"), &bytes, &why));
+  EXPECT_EQ(why, QStringLiteral("Input/output error"));
+}
+
+// A folder is made with every folder above it that is missing; a refusal is
+// the system's words alone.
+TEST_F(FileOpsTest, MakesAFolderPathOrSaysWhyNot) {
+  QString why;
+  EXPECT_TRUE(makeFolderPath(P("a/b/c"), &why)) << why.toStdString();
+  EXPECT_TRUE(folderExists(P("a/b/c")));
+  EXPECT_TRUE(makeFolderPath(P("a/b/c"), &why));  // already there
+
+  injectFileFault(FileOp::MakeFolder, P("x/y"), EROFS);
+  EXPECT_FALSE(makeFolderPath(P("x/y/z"), &why));
+  EXPECT_EQ(why, QStringLiteral("Read-only file system"));
+  EXPECT_FALSE(fileExists(P("x/y")));
+
+  WriteFile(P("file"), "f");
+  EXPECT_FALSE(makeFolderPath(P("file/sub"), &why));
+  EXPECT_EQ(why, QStringLiteral("Not a directory"));
+  EXPECT_EQ(ReadFile(P("file")), "f");
 }
 
 }  // namespace
