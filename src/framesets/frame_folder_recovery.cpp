@@ -71,8 +71,9 @@ bool existsOrLink(const QString& path) {
 }
 
 bool hasReadableBmpHeader(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  // A pipe named as a picture must not hold the start.
+  QFile file;
+  if (!openRegularFile(file, path, nullptr)) return false;
   BmpHeader header;
   return decodeBmpHeader(file.read(BmpHeader::kSize), &header) && header.Type[0] == 'B' && header.Type[1] == 'M';
 }

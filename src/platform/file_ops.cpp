@@ -209,18 +209,11 @@ bool copyLink(const QString& from, const QString& to, QString* error) {
 
 bool readFirstLine(const QString& path, QByteArray* line, QString* error, int maxBytes) {
   const QString what = QStringLiteral("Can't read %1: ").arg(Quoted(path));
+  // A script or marker named by a pipe must not hold the start.
   QString why;
-  if (TakeFault(FileOp::Read, &why, path)) {
+  QFile file;
+  if (!openRegularFile(file, path, &why)) {
     SetError(error, what + why);
-    return false;
-  }
-  if (QFileInfo(path).isDir()) {
-    SetError(error, what + ErrnoText(EISDIR));
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    SetError(error, what + file.errorString());
     return false;
   }
   QByteArray head = file.read(maxBytes);

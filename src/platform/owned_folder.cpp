@@ -59,8 +59,8 @@ bool isOwnedFolder(const QString& folder) {
   if (!lstatPath(folder, &st) || !S_ISDIR(st.st_mode)) return false;
   const QString marker = markerPath(folder);
   if (!lstatPath(marker, &st) || !S_ISREG(st.st_mode)) return false;
-  QFile file(marker);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!openRegularFile(file, marker, nullptr)) return false;
   const QByteArray head = file.read(sizeof kOwnedMarkerLine + 1);
   return head.startsWith(QByteArray(kOwnedMarkerLine));
 }

@@ -13,6 +13,7 @@
 #include "framesets/folder_swap.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
+#include "support/named_pipe.h"
 
 namespace roz {
 
@@ -193,6 +194,17 @@ TEST_F(FrameFolderRecoveryTest, ANewSetThatIsNotWholeGivesWayToTheWholeOldOne) {
                                QStringLiteral("the unfinished frame set \"%1\" was removed").arg(Incoming())}));
   EXPECT_TRUE(Snapshot(RozPath()) == oldSet_);
   ExpectTempEmpty();
+}
+
+// A picture of a leftover that is a named pipe makes the leftover not whole
+// at once: the start is never held waiting for a writer.
+TEST_F(FrameFolderRecoveryTest, APipeNamedAsAPictureOfALeftoverDoesNotHoldTheStart) {
+  KillTheSwap([] {}, true);
+  const QString picture = Incoming() + QLatin1Char('/') + QDir(Incoming()).entryList({QStringLiteral("*.BMP")}).first();
+  ASSERT_TRUE(test::makeNamedPipe(picture));
+  EXPECT_FALSE(isWholeFrameFolder(Incoming()));
+  recoverFrameFolders(folders_);
+  EXPECT_TRUE(Snapshot(RozPath()) == oldSet_);
 }
 
 TEST_F(FrameFolderRecoveryTest, AnOldFolderHalfRemovedGoesAndAnOldFolderWithAFolderThatCannotMoveStays) {
