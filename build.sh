@@ -2,7 +2,9 @@
 # ./build.sh run   installs what the program needs (Debian), builds it and starts it
 # ./build.sh test  installs what the tests need, builds everything and runs every test,
 #                  then the sanitizer build (its own folder) runs every test again and
-#                  each fuzz target runs a short while from its starting inputs
+#                  each fuzz target runs a short while from its starting inputs;
+#                  the run ends with one line per stage and a last line
+#                  "N passed, N failed" over all of them
 # ./build.sh quick the normal build and every test only (no sanitizers, no fuzzing)
 # ./build.sh fuzz [seconds]  the sanitizer build, then each fuzz target for that long
 #                  (default 600); what it finds lands in build-asan/fuzz-findings
@@ -41,11 +43,57 @@ install_sanitizers() {
   fi
 }
 
+# The verdict of every stage, said again at the very end of the run (also
+# when a stage stops it), with a last line over all of them.
+STAGE_LINES=()
+ALL_STAGES_RAN=0
+ALL_PASSED=0
+ALL_FAILED=0
+record_stage() {  # name passed failed
+  STAGE_LINES+=("$1: $2 passed, $3 failed")
+  ALL_PASSED=$((ALL_PASSED + $2))
+  ALL_FAILED=$((ALL_FAILED + $3))
+}
+print_summary() {
+  local rc=$?
+  [ ${#STAGE_LINES[@]} -gt 0 ] || [ "$rc" -ne 0 ] || return 0
+  echo
+  echo "== summary"
+  local line
+  for line in "${STAGE_LINES[@]}"; do echo "$line"; done
+  [ "$rc" -eq 0 ] || [ "$ALL_STAGES_RAN" -eq 1 ] ||
+    echo "stopped early (exit status $rc): the stages after the last one above did not run"
+  echo "$ALL_PASSED passed, $ALL_FAILED failed"
+}
+
+# Runs every test of a build folder; the stage's counts come from CTest's
+# own verdict line. A failing test does not stop the run: the later stages
+# still run, and the run's exit status says it failed.
+TESTS_FAILED=0
+ctest_stage() {  # name build-folder [environment...]
+  local name=$1 dir=$2 log
+  shift 2
+  log="$dir/ctest-summary.log"
+  local rc=0
+  env "$@" QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" -j "$jobs" --output-on-failure 2>&1 | tee "$log" || rc=$?
+  local verdict failed total
+  verdict=$(grep -oE '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1 || true)
+  if [ -z "$verdict" ]; then
+    record_stage "$name" 0 1
+    TESTS_FAILED=1
+    return 0
+  fi
+  failed=${verdict%% *}
+  total=${verdict##* }
+  record_stage "$name" $((total - failed)) "$failed"
+  [ "$rc" -eq 0 ] && [ "$failed" -eq 0 ] || TESTS_FAILED=1
+}
+
 normal_tests() {
   install "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
   cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC4ROZ_BUILD_TESTS=ON
   cmake --build build-tests -j "$jobs"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests -j "$jobs" --output-on-failure
+  ctest_stage "tests" build-tests
 }
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer, in
@@ -66,14 +114,13 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 sanitizer_tests() {
   # Tests that ask for more memory than any machine has expect the refusal a
   # plain allocator gives, not the sanitizer's abort.
-  ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1" \
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  ctest_stage "tests with sanitizers" build-asan ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1"
 }
 
 # Each fuzz target from its starting inputs in fuzz/corpus/<reader> (never
 # written to: new inputs go to a work folder) for the given seconds.
 run_fuzzers() {
-  local seconds=$1 out=build-asan/fuzz-findings
+  local seconds=$1 out=build-asan/fuzz-findings passed=0 failed=0
   mkdir -p "$out"
   for t in "${FUZZ_TARGETS[@]}"; do
     local work="build-asan/fuzz-work/$t"
@@ -86,9 +133,13 @@ run_fuzzers() {
     if [ "$rc" -ne 0 ]; then
       tail -n 40 "$out/$t.log" >&2
       echo "fuzz target $t found a fault: its input is in $out" >&2
-      return 1
+      failed=$((failed + 1))
+    else
+      passed=$((passed + 1))
     fi
   done
+  record_stage "fuzz targets (${seconds} s each)" "$passed" "$failed"
+  [ "$failed" -eq 0 ]
 }
 case "${1:-run}" in
   run)
@@ -102,13 +153,20 @@ case "${1:-run}" in
     exec ./build/sc4roz
     ;;
   test)
+    trap print_summary EXIT
     normal_tests
     sanitizer_build
     sanitizer_tests
-    run_fuzzers "${SC4ROZ_FUZZ_SECONDS:-20}"
+    fuzz_rc=0
+    run_fuzzers "${SC4ROZ_FUZZ_SECONDS:-20}" || fuzz_rc=1
+    ALL_STAGES_RAN=1
+    [ "$TESTS_FAILED" -eq 0 ] && [ "$fuzz_rc" -eq 0 ]
     ;;
   quick)
+    trap print_summary EXIT
     normal_tests
+    ALL_STAGES_RAN=1
+    [ "$TESTS_FAILED" -eq 0 ]
     ;;
   fuzz)
     sanitizer_build
