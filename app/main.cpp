@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   hooks.showMainWindow = [&] { ensureWindow().show(); };
   hooks.recoverFrameFolders = recoverFrameFolders;
   const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
-  if (!start.started) return 0;
+  if (!start.started) return refusedStartExitStatus(start);
   ensureWindow().document().folders = start.folders;
   ensureWindow().document().devMode = start.devMode;
   // What the recovery put right is said once, in the status line.

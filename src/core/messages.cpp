@@ -15,6 +15,13 @@ bool appendsParam(const char* key) {
   return qstrcmp(key, "CheckUp") == 0 || qstrcmp(key, "ECC") == 0;
 }
 
+// The "Missing Folder" rows: their parameter, the folder looked for, goes on
+// a line of its own below the stored text, so that the user sees which
+// folder is missing (or empty) without the texts changing.
+bool namesFolderBelow(const char* key) {
+  return qstrcmp(key, "MissingBAT") == 0 || qstrcmp(key, "MissingROZ") == 0 || qstrcmp(key, "MissingSC4") == 0;
+}
+
 }  // namespace
 
 QString replaceMessageCodes(const QString& text, const QString& param) {
@@ -116,6 +123,7 @@ MsgRec buildMessage(const QString& key, const QString& param) {
     // The appended parameter is not scanned, like every parameter: a "~" in
     // it stays as it is.
     if (appendsParam(row.key)) rec.text += param;
+    if (namesFolderBelow(row.key) && !param.isEmpty()) rec.text += kCrLf + param;
     rec.style = row.style;
     break;
   }

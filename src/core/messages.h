@@ -78,8 +78,10 @@ struct MessageRow {
 };
 
 // The 34 rows in lookup order. "CheckUp" and "ECC" get the parameter appended
-// to their text as it is (never scanned for codes); the two overflow rows
-// already end with their limit.
+// to their text as it is (never scanned for codes); "MissingBAT", "MissingROZ"
+// and "MissingSC4" get a parameter that is not empty (the folder looked for)
+// on a line of its own below their text; the two overflow rows already end
+// with their limit.
 const QVector<MessageRow>& messageTable();
 
 // The text with its codes replaced: "~NM" by param, "~CR" by CR LF; any

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -30,13 +31,18 @@ void call(const std::function<void()>& hook) {
 // The BAT and Plugins folders from GMAXLOC and the documents folder, checked;
 // the work folder is created when missing. False once a message was asked.
 bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolders& folders) {
-  const QString gmaxLoc = hooks.readGmaxLoc ? hooks.readGmaxLoc() : qEnvironmentVariable("GMAXLOC");
+  QString gmaxLoc = hooks.readGmaxLoc ? hooks.readGmaxLoc() : qEnvironmentVariable("GMAXLOC");
   if (gmaxLoc.isEmpty()) {
+    // Said on the terminal first: whoever started the program from one learns
+    // there what to do while the box waits.
+    if (hooks.tellTerminal) hooks.tellTerminal(QLatin1String(kGmaxLocUnsetHint));
+    else std::fprintf(stderr, "%s\n", kGmaxLocUnsetHint);
     ask(Message::MissingGmax, QString());
     return false;
   }
-  // GMAXLOC is expected to end with a separator; nothing is inserted, so a
-  // value without one names a folder that has no temp folder.
+  // The gmax folder is often given without its trailing separator; run
+  // together with "gamepacks" it would name a folder that is not there.
+  if (!gmaxLoc.endsWith(QLatin1Char('/'))) gmaxLoc += QLatin1Char('/');
   folders.bat = gmaxLoc + QStringLiteral("gamepacks/BAT");
   const QString documents = hooks.documentsFolder ? hooks.documentsFolder() : documentsFolder();
   // Without a documents folder there is no Plugins folder (rather than one
@@ -45,8 +51,10 @@ bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolde
   call(hooks.ensureMainWindow);
 
   deriveBatSubFolders(folders);
+  // The missing folder is named below the message: the BAT folder itself may
+  // well be there without its temp folder.
   if (!folderExists(folders.temp)) {
-    ask(Message::MissingBat, QString());
+    ask(Message::MissingBat, folders.temp);
     return false;
   }
   QString error;
@@ -55,7 +63,7 @@ bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolde
     return false;
   }
   if (!folderExists(folders.plugins)) {
-    ask(Message::MissingPlugins, QString());
+    ask(Message::MissingPlugins, folders.plugins);
     return false;
   }
   return true;
@@ -79,6 +87,7 @@ StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks) 
   if (lock == InstanceLockResult::HeldElsewhere) {
     // Another instance runs: end silently and leave it undisturbed.
     StartupResult refused;
+    refused.anotherInstanceRuns = true;
     refused.devMode = devMode;
     refused.folders.app = appFolder;
     return refused;
@@ -122,6 +131,10 @@ StartupResult checkEnvironment(const QString& appFolder, bool devMode, const Sta
   ask(Message::CheckUp, QString());
   result.started = true;
   return result;
+}
+
+int refusedStartExitStatus(const StartupResult& start) {
+  return start.anotherInstanceRuns ? 0 : kFailedStartExitStatus;
 }
 
 QString repairsStatusText(const QStringList& repairs) {

@@ -28,6 +28,9 @@ struct StartupHooks {
   std::function<void()> showMainWindow;
   // The value of GMAXLOC; "" when unset. Default: the process environment.
   std::function<QString()> readGmaxLoc;
+  // Writes one line for whoever started the program from a terminal.
+  // Default: standard error.
+  std::function<void(const QString&)> tellTerminal;
   // The user's documents folder; "" when it cannot be found. Default: Get_MyDocuments.
   std::function<QString()> documentsFolder;
   // Takes the one-instance lock. Default: Acquire_ProgramInstance.
@@ -42,12 +45,27 @@ struct StartupHooks {
 // checks got.
 struct StartupResult {
   bool started = false;  // false: the start was refused and the program ends
+  // The start was refused because another instance runs: that one goes on,
+  // so nothing failed.
+  bool anotherInstanceRuns = false;
   bool devMode = false;
   WorkFolders folders;
   WindowPositions positions;
   // What the recovery at start put right, one line each, for the status line.
   QStringList repairs;
 };
+
+// The terminal's line when GMAXLOC is unset, beside the message box.
+inline constexpr char kGmaxLocUnsetHint[] =
+    "SC4ROZ: GMAXLOC is not set: set it to your gmax folder (export GMAXLOC=/path/to/gmax/), "
+    "or use ./build.sh run for the demo.";
+
+// The exit status of a start that failed a check, whatever the check: a
+// script or a launcher sees that the program did not run.
+inline constexpr int kFailedStartExitStatus = 1;
+// The process's exit status after a refused start: 0 when another instance
+// runs (the start ended as meant), kFailedStartExitStatus otherwise.
+int refusedStartExitStatus(const StartupResult& start);
 
 // The repairs as the status line shows them, once each after the start.
 QString repairsStatusText(const QStringList& repairs);

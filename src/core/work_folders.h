@@ -6,7 +6,7 @@ namespace roz {
 
 struct WorkFolders {
   QString app;      // the program's own folder: settings file, its BAT scripts
-  QString bat;      // the BAT folder, $GMAXLOC + "gamepacks/BAT"
+  QString bat;      // the BAT folder, $GMAXLOC (with a trailing "/") + "gamepacks/BAT"
   QString temp;     // the BAT's temp folder: its exports and our staging folders
   QString scripts;  // the BAT's scripts folder
   QString roz;      // the work folder: one frame folder per frame set

@@ -251,7 +251,8 @@ void BitmapLoaderDialog::refresh() {
   }
 
   if (names.isEmpty()) {
-    context_.ask(Message::MissingRoz, QString());
+    // Named below the message: the work folder is there, only empty.
+    context_.ask(Message::MissingRoz, document_.folders.roz);
     document_.animLoaded = false;
     document_.set.folder.clear();
   } else {

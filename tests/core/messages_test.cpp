@@ -56,6 +56,18 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
            "or Cut the animation sequence.",
        16},
       {"StopWork", "", "[ROZ]:STOP", "ABORT this work ?", 36},
+      // The "Missing Folder" rows name the folder looked for on a line of
+      // their own below the text, which stays as stored; no folder, no line.
+      {"MissingBAT", "/g/gamepacks/BAT/temp", "[ROZ]:Missing Folder",
+       "Can't find BAT folder." + kCrLf + "/g/gamepacks/BAT/temp", 16},
+      {"MissingROZ", "/g/gamepacks/BAT/ROZ", "[ROZ]:Missing Folder",
+       "Can't find ROZ folders." + kCrLf + "/g/gamepacks/BAT/ROZ", 16},
+      {"MissingSC4", "/home/u/Documents/SimCity 4/Plugins~CR", "[ROZ]:Missing Folder",
+       "Can't find SimCity4 Plugins folder." + kCrLf + "/home/u/Documents/SimCity 4/Plugins~CR", 16},
+      {"MissingBAT", "", "[ROZ]:Missing Folder", "Can't find BAT folder.", 16},
+      {"MissingSC4", "", "[ROZ]:Missing Folder", "Can't find SimCity4 Plugins folder.", 16},
+      // Other rows without a place for the parameter still leave it out.
+      {"MissingGMX", "/g/", "[ROZ]:Missing BAT Path", "Can't find BAT Path(GMAXLOC).", 16},
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.key);

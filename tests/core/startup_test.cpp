@@ -35,6 +35,7 @@ class StartupTest : public BatWorld {
       return gmaxLoc_;
     };
     h.documentsFolder = [this] { return documents_; };
+    h.tellTerminal = [this](const QString& line) { log_ << "terminal: " + line; };
     h.acquireInstance = [this] { return instance_; };
     return h;
   }
@@ -89,50 +90,73 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   expectInstalled();
 }
 
-// Every refused start: its one message, no reminder, the window never shown,
-// and nothing on disk changed except the work folder where it came first.
+// Every refused start: its one message (title, text and the folder looked for
+// on a line of its own below it), no reminder, the window never shown, a
+// failed exit status, and nothing on disk changed except the work folder
+// where it came first. Only an unset GMAXLOC says something on the terminal.
 TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
   struct Case {
     const char* what;
     std::function<void(StartupTest&)> arrange;
     const char* key;
+    const char* title;
+    // The box's whole text; null where it holds a system's failure text,
+    // which is only checked to follow the message's own words.
+    std::function<QString(const StartupTest&)> text;
     bool rozCreated;
   };
+  const QString crLf = QStringLiteral("\r\n");
+  const auto missingBat = [crLf](const QString& temp) { return "Can't find BAT folder." + crLf + temp; };
+  const auto batTemp = [missingBat](const StartupTest& t) { return missingBat(t.batFolder() + "/temp"); };
+  const auto missingPlugins = [crLf](const StartupTest& t) {
+    return "Can't find SimCity4 Plugins folder." + crLf + t.root("docs/SimCity 4/Plugins");
+  };
   const Case cases[] = {
-      {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", false},
-      {"GMAXLOC without trailing separator", [](StartupTest& t) { t.gmaxLoc_ = t.root("gmax"); }, "MissingBAT",
-       false},
+      {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", "Missing BAT Path",
+       [](const StartupTest&) { return QStringLiteral("Can't find BAT Path(GMAXLOC)."); }, false},
       {"GMAXLOC with a doubled separator still finds the BAT",
        [](StartupTest& t) {
          t.gmaxLoc_ = t.root("gmax") + "//";
          QDir(t.root("docs/SimCity 4/Plugins")).removeRecursively();
        },
-       "MissingSC4", true},
+       "MissingSC4", "Missing Folder", missingPlugins, true},
       {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
+       "Missing Folder",
+       [missingBat](const StartupTest&) { return missingBat("relative\\windows\\path\\/gamepacks/BAT/temp"); },
        false},
+      {"GMAXLOC naming a folder without a BAT", [](StartupTest& t) { t.gmaxLoc_ = t.root("docs"); }, "MissingBAT",
+       "Missing Folder",
+       [missingBat](const StartupTest& t) { return missingBat(t.root("docs/gamepacks/BAT/temp")); }, false},
       {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); },
-       "MissingBAT", false},
+       "MissingBAT", "Missing Folder", batTemp, false},
       {"BAT temp is a file",
        [](StartupTest& t) {
          QDir(t.batFolder() + "/temp").removeRecursively();
          writeFile(t.batFolder() + "/temp", "x");
        },
-       "MissingBAT", false},
+       "MissingBAT", "Missing Folder", batTemp, false},
       {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); },
-       "MissingSC4", true},
-      {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", true},
+       "MissingSC4", "Missing Folder", missingPlugins, true},
+      // Without a documents folder no Plugins folder was looked for: no line.
+      {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", "Missing Folder",
+       [](const StartupTest&) { return QStringLiteral("Can't find SimCity4 Plugins folder."); }, true},
       {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
-       false},
+       "Error", nullptr, false},
       {"work folder cannot be created",
-       [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", false},
+       [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", "Error",
+       nullptr, false},
       {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
-       "MissingBATscr", true},
+       "MissingBATscr", "Missing BAT Script",
+       [crLf](const StartupTest& t) {
+         return "Can't find original BAT-scripts." + crLf + crLf + "[ " + t.batFolder() + "/scripts/TB2MainUI.ms ]";
+       },
+       true},
       {"scripts folder cannot be written",
        [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
-       true},
+       "Error", nullptr, true},
       {"a copy fails part-way",
        [](StartupTest& t) { injectFileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
-       true},
+       "Error", nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,12 +174,19 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
     log_.clear();
 
     EXPECT_FALSE(runStart().started);
+    EXPECT_EQ(refusedStartExitStatus(result_), kFailedStartExitStatus);
+    EXPECT_NE(kFailedStartExitStatus, 0);
     ASSERT_EQ(msgs_.keys(), QStringList{c.key});
-    if (QString(c.key) == "Error") {
-      EXPECT_FALSE(msgs_.shown[0].param.isEmpty());
-    } else if (QString(c.key) != "MissingBATscr") {
-      EXPECT_EQ(msgs_.shown[0].param, "");
+    const MsgRec box = buildMessage(msgs_.shown[0].key, msgs_.shown[0].param);
+    EXPECT_EQ(box.title, "[ROZ]:" + QString::fromLatin1(c.title));
+    if (c.text) {
+      EXPECT_EQ(box.text, c.text(*this));
+    } else {
+      EXPECT_TRUE(box.text.startsWith("Error : ")) << box.text.toStdString();
+      EXPECT_GT(box.text.size(), QStringLiteral("Error : ").size());
     }
+    const QString terminal = "terminal: " + QLatin1String(kGmaxLocUnsetHint);
+    EXPECT_EQ(log_.count(terminal), QString(c.key) == "MissingGMX" ? 1 : 0);
     EXPECT_FALSE(log_.contains("window shown (1 msgs)"));
     auto after = world();
     if (c.rozCreated) {
@@ -171,19 +202,50 @@ TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
   }
 }
 
-TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorRunsIntoGamepacks) {
-  gmaxLoc_ = root("gmax");
+// The terminal's line comes before the box, so that it is there while the
+// box waits; it names both ways out.
+TEST_F(StartupTest, UnsetGmaxLocTellsTheTerminalBeforeTheBox) {
+  gmaxLoc_.clear();
+  msgs_.onShow = [this](const ShownMsg& m) { log_ << "asked " + m.key; };
   EXPECT_FALSE(runStart().started);
-  EXPECT_EQ(result_.folders.bat, root("gmaxgamepacks/BAT"));
-  EXPECT_EQ(msgs_.keys(), QStringList{"MissingBAT"});
+  const QString terminal = "terminal: " + QLatin1String(kGmaxLocUnsetHint);
+  EXPECT_EQ(log_, (QStringList{"positions read", "GMAXLOC read", terminal, "asked MissingGMX"}));
+  const QString hint = QLatin1String(kGmaxLocUnsetHint);
+  EXPECT_TRUE(hint.contains("GMAXLOC"));
+  EXPECT_TRUE(hint.contains("./build.sh run"));
+  EXPECT_FALSE(hint.contains('\n'));
+}
+
+// A GMAXLOC without its trailing separator gets one: the BAT folder is
+// found, not a folder run together with "gamepacks".
+TEST_F(StartupTest, GmaxLocWithoutTrailingSeparatorGetsOne) {
+  gmaxLoc_ = root("gmax");
+  const StartupResult start = runStart();
+  ASSERT_TRUE(start.started);
+  EXPECT_EQ(msgs_.keys(), QStringList{"CheckUp"});
+  EXPECT_EQ(start.folders.bat, batFolder());
+  EXPECT_EQ(start.folders.temp, batFolder() + "/temp");
+  EXPECT_EQ(start.folders.roz, batFolder() + "/ROZ");
+  EXPECT_FALSE(QFileInfo::exists(root("gmaxgamepacks")));
+  expectInstalled();
+}
+
+// A work folder without a single frame folder is nothing to report at start:
+// the reminder is the only message, and the folder stays as it is.
+TEST_F(StartupTest, EmptyWorkFolderIsNotReportedAtStart) {
+  ASSERT_TRUE(QDir().mkpath(batFolder() + "/ROZ"));
+  ASSERT_TRUE(runStart().started);
+  EXPECT_EQ(msgs_.keys(), QStringList{"CheckUp"});
+  EXPECT_TRUE(QDir(batFolder() + "/ROZ").isEmpty());
 }
 
 TEST_F(StartupTest, SecondInstanceEndsSilently) {
   instance_ = InstanceLockResult::HeldElsewhere;
   const auto before = world();
   EXPECT_FALSE(runStart().started);
+  EXPECT_EQ(refusedStartExitStatus(result_), 0);  // the start ended as meant
   EXPECT_TRUE(msgs_.shown.isEmpty());
-  EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at
+  EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at, nor the terminal told
   endWork();                     // must not restore what the running instance installed
   EXPECT_EQ(world(), before);
 }

@@ -2,10 +2,13 @@
 // once and silently, the first goes on undisturbed.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "core/startup.h"
 
 namespace roz {
 
@@ -71,6 +74,31 @@ TEST(ProgramInstance, SecondStartEndsSilentlyWhileTheFirstRuns) {
   EXPECT_FALSE(third.waitForFinished(1500));
   third.kill();
   third.waitForFinished(5000);
+}
+
+// Started straight from a terminal without GMAXLOC, the program says on
+// standard error what to do, while its box waits for the user.
+TEST(ProgramStart, UnsetGmaxLocTellsTheTerminalWhatToDoWhileTheBoxWaits) {
+  ProgramCopy copy;
+  ASSERT_TRUE(QFile::exists(copy.program));
+  QProcess program;
+  program.setReadChannel(QProcess::StandardError);
+  copy.Start(program);
+  ASSERT_TRUE(program.waitForStarted(10000));
+  const QByteArray hint = QByteArray(kGmaxLocUnsetHint) + '\n';
+  QByteArray said;
+  QElapsedTimer waited;
+  waited.start();
+  while (!said.contains(hint) && program.state() == QProcess::Running && waited.elapsed() < 10000) {
+    program.waitForReadyRead(100);
+    said += program.readAllStandardError();
+  }
+  EXPECT_TRUE(said.contains(hint)) << said.toStdString();
+  EXPECT_EQ(said.count(hint), 1);
+  // The box is still open: the line does not end the start by itself.
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  program.waitForFinished(5000);
 }
 
 }  // namespace

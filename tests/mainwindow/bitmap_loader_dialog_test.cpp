@@ -216,16 +216,21 @@ TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
   }
 }
 
-// An empty work folder: "Missing Folder", nothing loaded, no active folder,
-// only Cancel usable, whether a set was loaded or not.
+// An empty work folder: "Missing Folder" with the work folder named on a
+// line of its own below the text, nothing loaded, no active folder, only
+// Cancel usable, whether a set was loaded or not.
 TEST_F(BitmapLoaderTest, EmptyWorkFolder) {
   ASSERT_TRUE(QDir(FramePath()).removeRecursively());
   for (bool loaded : {true, false}) {
     SCOPED_TRACE(loaded);
     window().document().animLoaded = loaded;
     window().document().set.folder = FramePath();
+    window().askedParams.clear();
     Open();
     EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Missing Folder")});
+    ASSERT_EQ(window().askedParams, QStringList{Roz()});
+    EXPECT_EQ(buildMessage(QStringLiteral("MissingROZ"), window().askedParams[0]).text,
+              QStringLiteral("Can't find ROZ folders.\r\n") + Roz());
     EXPECT_FALSE(window().document().animLoaded);
     EXPECT_TRUE(window().document().set.folder.isEmpty());
     EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
