@@ -230,7 +230,7 @@ QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
 }
 
 TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
-                       JobContext& context) {
+                       JobContext& context, OldFolder oldFolder) {
   const int32_t n = set.frameCount;
   const QString active = set.folder.isEmpty() ? QString() : cleanFolder(set.folder);
   const QString staging = trimStagingFolder(set, folders);
@@ -293,7 +293,7 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
   if (ok)
     ok = swapInFrameFolder(staging, active,
                            {QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText)}, context,
-                           &why, &oldInPlace);
+                           &why, &oldInPlace, oldFolder == OldFolder::Leave ? &result.leftAside : nullptr);
 
   eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
   removePath(stagingRoot(folders));

@@ -17,6 +17,7 @@
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "core/work_folders.h"
+#include "framesets/folder_swap.h"
 
 namespace roz {
 
@@ -38,6 +39,9 @@ struct TrimResult {
   // Failed: the status text, which says why and whether the folder is
   // unchanged.
   QString failText;
+  // Done with OldFolder::Leave: the replaced folder, still to be removed
+  // (removeInBackground); empty otherwise.
+  QString leftAside;
 };
 
 // The staging folder the trimmed set is built in (<temp>/ROZ_TRIM/<name of
@@ -49,7 +53,9 @@ QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders);
 // and swaps it in for set.folder. The set itself is not changed: the caller
 // takes the new records from a result that is Done. Marks the zoom and view
 // at work and shows its progress; the preview is cleared while it cuts.
+// With OldFolder::Leave the replaced folder is left aside for the caller to
+// let go, so that nobody waits while a disk frees its pictures.
 TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
-                       JobContext& context);
+                       JobContext& context, OldFolder oldFolder = OldFolder::Remove);
 
 }  // namespace roz

@@ -48,7 +48,11 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   view.setPointer(MousePointer::Hourglass);
   view.setCommandState(CommandState::BusyNoAbort);
 
-  const TrimResult result = trimAndSave(view.document().set, view.document().maxTrimSize, view.document().folders, context);
+  // The replaced folder goes on a thread of its own: freeing thousands of
+  // synced pictures can take a disk seconds that nobody needs to wait for.
+  const TrimResult result = trimAndSave(view.document().set, view.document().maxTrimSize, view.document().folders,
+                                        context, OldFolder::Leave);
+  removeInBackground(result.leftAside);
   if (result.outcome != TrimOutcome::Done) {
     showJobEnd(view, context, JobEnd::TrimFailed, result.failText);
     return TrimJobEnd::Failed;

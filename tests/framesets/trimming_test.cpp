@@ -12,6 +12,7 @@
 #include "frame_set_fixture.h"
 #include "framesets/frame_loader.h"
 #include "platform/file_ops.h"
+#include "platform/owned_folder.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -29,6 +30,26 @@ class TrimJobTest : public FrameSetTest {
   }
   test::RecordingJobContext context;
 };
+
+// Asked to leave the replaced folder aside, the trimming names it: the old
+// set whole under the program's marked ".ROZ_OLD" name, for the caller to
+// let go; by default nothing is left.
+TEST_F(TrimJobTest, TheReplacedFolderIsLeftAsideWhenAskedAndGoneOtherwise) {
+  const FrameSet set = LoadedSet();
+  const auto before = Snapshot(set_.folder);
+  const TrimResult left = trimAndSave(set, 124, folders_, context, OldFolder::Leave);
+  ASSERT_EQ(left.outcome, TrimOutcome::Done) << left.failText.toStdString();
+  ASSERT_FALSE(left.leftAside.isEmpty());
+  EXPECT_TRUE(isOwnedFolder(left.leftAside));
+  auto aside = Snapshot(left.leftAside);
+  aside.remove(QLatin1String(kOwnedMarkerName));
+  EXPECT_EQ(aside, before);
+
+  const FrameSet again = set_;
+  const TrimResult removed = trimAndSave(again, 124, folders_, context);
+  ASSERT_EQ(removed.outcome, TrimOutcome::Done) << removed.failText.toStdString();
+  EXPECT_EQ(removed.leftAside, QString());
+}
 
 TEST_F(TrimJobTest, ReturnsTheNewRecordsAndLeavesTheSetAlone) {
   const FrameSet set = LoadedSet();

@@ -19,6 +19,7 @@
 #include "framesets/frame_loader.h"
 #include "window_frame_set_fixture.h"
 #include "platform/file_ops.h"
+#include "support/wait.h"
 
 namespace roz {
 
@@ -43,6 +44,14 @@ QByteArray ReadAll(const QString& path) {
 
 class TrimTest : public WindowFrameSetTest {
  public:
+  // The replaced folder goes on a thread of its own, which the trimming does
+  // not wait for: the work folder soon holds the frame folder alone.
+  void ExpectOnlyTheFrameFolderLeft() {
+    const QDir roz(root_.path() + QStringLiteral("/ROZ"));
+    const auto listing = [&] { return roz.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    EXPECT_TRUE(test::waitUntil([&] { return listing() == QStringList{QStringLiteral("Tower")}; }))
+        << listing().join(QLatin1Char(' ')).toStdString();
+  }
 
   // Every record of Pics names files that hold the view's trim box cut out of
   // that frame's pictures in before, as standard 24-bit BMP files.
@@ -98,8 +107,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()), oldNames);
   EXPECT_EQ(ReadAll(Path(QStringLiteral("notes/keep.txt"))), QByteArray("kept"));
   EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-  EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("Tower")});
+  ExpectOnlyTheFrameFolderLeft();
 
   // The new records: zoom, view, frame order; one target each.
   EXPECT_EQ(window().document().set.picCount, 220);
@@ -322,8 +330,7 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   ExpectFilesHoldTheirFrames(before);
   EXPECT_TRUE(QDir(TempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_EQ(window().log.last(), QStringLiteral("Schedule 3"));
-  EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("Tower")});
+  ExpectOnlyTheFrameFolderLeft();
 }
 
 // Frames of one view that share a record but not its pictures (a blank
