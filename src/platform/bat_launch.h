@@ -51,7 +51,9 @@ class BatLauncher {
 // first bytes: "#!" (a script) or an ELF header runs directly; "MZ" (a
 // Windows program) runs through `wine` found on PATH. A missing or
 // unreadable file, any other content, no wine for a Windows program, or a
-// start that fails gives null with the reason in *error (when given).
+// start that fails gives null with the reason in *error (when given). A
+// thread of its own watches the launcher and reaps it when it ends, so it
+// never lingers as a zombie.
 std::unique_ptr<BatLauncher> startBatLauncher(const QString& path, QString* error = nullptr);
 
 // Why a launcher that ended with a failure before gmax opened stopped the
