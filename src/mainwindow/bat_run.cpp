@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <memory>
+#include <optional>
 
 #include "core/canvas.h"
 #include "core/job_context.h"
@@ -30,7 +32,7 @@ constexpr int kPreviewSide = 256;
 enum class RunEnd {
   Taken,           // the set is in its frame folder, Anim.inf read back
   GmaxClosed,      // the waits are over (or skipped); the intake comes next
-  LaunchFailed,    // the launcher could not be started
+  LaunchFailed,    // the launcher could not be started, or ended with a failure before gmax opened
   Stopped,         // ABORT, before the intake or after it returned
   IntakeFailed,    // takeInRenders failed
   TgaIncomplete,   // checkRenderSet failed
@@ -52,18 +54,28 @@ void runEventsFor(JobContext& context, int ms) {
 // Empties the temp folder, starts the launcher and waits until gmax has
 // opened and closed again. Both waits keep the window alive and end on ABORT;
 // neither has a time-out, as the user may take as long as he likes in gmax.
+// The wait for gmax to open also ends when the launcher ends with a failure.
 RunEnd launchAndWait(const WorkFolders& folders, JobContext& context, const GmaxProbe& gmaxOpen) {
   deleteFiles(folders.temp, QString(), context);
   setProgressText(context, QLatin1String(kBatStartingText));
   context.yield();
 
   QString error;
-  if (!startBatLauncher(QDir(folders.bat).filePath(QLatin1String(kBatLauncherName)), &error)) {
+  const std::unique_ptr<BatLauncher> launcher =
+      startBatLauncher(QDir(folders.bat).filePath(QLatin1String(kBatLauncherName)), &error);
+  if (!launcher) {
     context.setStatus(StatusState::Error, QLatin1String(kBatStartFailText) + error);
     return RunEnd::LaunchFailed;
   }
 
   while (!gmaxOpen()) {
+    // A launcher that failed opens no gmax (Wine without its 32-bit part
+    // says so on stderr and ends); one that ended well may have handed
+    // over to gmax, which is still on its way.
+    if (const std::optional<LauncherEnd> ended = launcher->end(); ended && ended->failed()) {
+      context.setStatus(StatusState::Error, QLatin1String(kBatStartFailText) + launcherFailureText(*launcher, *ended));
+      return RunEnd::LaunchFailed;
+    }
     runEventsFor(context, kGmaxPollMs);
     if (context.stopRequested()) break;
   }

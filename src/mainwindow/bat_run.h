@@ -33,7 +33,7 @@ inline constexpr char kBatLauncherName[] = "SC4BatLauncher.exe";
 // run in between.
 inline constexpr int kGmaxPollMs = 250;
 
-// What tells the run whether gmax is open: Gmax_WindowPresent for the real
+// What tells the run whether gmax is open: gmaxWindowPresent for the real
 // program, the test's own look at its stand-in otherwise.
 using GmaxProbe = std::function<bool()>;
 
@@ -42,7 +42,7 @@ using GmaxProbe = std::function<bool()>;
 void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen);
 
 // Makes the run the job of Command::RunBat; the job keeps the probe it is
-// given (an empty one: Gmax_WindowPresent).
+// given (an empty one: gmaxWindowPresent, the user's own gmax).
 void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen = {});
 
 }  // namespace roz

@@ -1,6 +1,7 @@
 // The BAT run that fails: a spoilt export, a set that cannot be written or
-// moved in, gmax closed without an export, a launcher that cannot start. Each
-// leaves the earlier set as it was and nothing behind.
+// moved in, gmax closed without an export, a launcher that cannot start or
+// that ends with a failure before gmax opens. Each leaves the earlier set as
+// it was and nothing behind.
 #include <gtest/gtest.h>
 
 #include "bat_run_fixture.h"
@@ -180,6 +181,46 @@ TEST_F(BatRunTest, ALauncherThatCannotStartEndsWithAClearStatus) {
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);
     EXPECT_GT(status->beeps, beeps);
     EXPECT_FALSE(status->showed(QStringLiteral("ABORTED : BAT Exporting is canceled")));
+    expectNothingLoadedAndEarlierSetKept();
+  }
+}
+
+TEST_F(BatRunTest, ALauncherThatFailsBeforeGmaxOpensEndsTheWaitWithItsCause) {
+  FakeExportSpec earlierSpec;
+  earlierSpec.frameCount = 1;
+  prepareEarlierSet(earlierSpec);
+  const QString launcher =
+      QLatin1Char('"') + QDir::toNativeSeparators(folders().bat + QLatin1Char('/') + QLatin1String(kBatLauncherName)) +
+      QLatin1Char('"');
+
+  struct Case {
+    const char* what;
+    QByteArray script;
+    QString status;  // %1 the launcher's quoted path
+  };
+  const Case cases[] = {
+      {"Wine without its 32-bit part",
+       "echo 'it looks like wine32 is missing, you should install it.' >&2\n"
+       "echo 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 1\n",
+       "B.A.T. cannot be started --- The BAT launcher %1 ended with exit status 1 before gmax opened: "
+       "wine: could not load kernel32.dll, status c0000135"},
+      {"killed", "echo 'going down' >&2\nkill -KILL $$\n",
+       "B.A.T. cannot be started --- The BAT launcher %1 was killed by signal 9 (Killed) before gmax opened: going down"},
+      {"silent", "exit 2\n", "B.A.T. cannot be started --- The BAT launcher %1 ended with exit status 2 before gmax opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    installLauncherScript("#!/bin/sh\n" + c.script);
+    ASSERT_TRUE(writeFile(folders().temp + QStringLiteral("/left over.txt"), "x"));
+    const int beeps = status->beeps;
+    runThroughTimer();
+
+    EXPECT_TRUE(status->showed(QStringLiteral("Starting B.A.T.")));
+    EXPECT_EQ(ui.statusLine->caption(), c.status.arg(launcher)) << ui.statusLine->caption().toStdString();
+    EXPECT_EQ(ui.statusLine->backColour(), kColorError);
+    EXPECT_GT(status->beeps, beeps);
+    EXPECT_FALSE(status->showed(QStringLiteral("ABORTED : BAT Exporting is canceled")));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
     expectNothingLoadedAndEarlierSetKept();
   }
 }

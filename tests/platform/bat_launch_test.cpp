@@ -8,7 +8,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "support/env_guard.h"
+#include "support/wait.h"
 
 namespace roz {
 
@@ -22,6 +26,18 @@ void Put(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// The user the fake process tables are looked at for.
+constexpr uid_t kOwner = 1000;
+
+// A status file of a process of the given real and effective uid.
+QByteArray StatusOf(uid_t real, uid_t effective) {
+  return QStringLiteral("Name:\tgmax.exe\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t%1\t%2\t%1\t%2\nGid:\t0\t0\t0\t0\n")
+      .arg(real)
+      .arg(effective)
+      .toLatin1();
+}
+const QByteArray kOwnStatus = StatusOf(kOwner, kOwner);
+
 // One process entry of a fake /proc: which of its files exist and hold what.
 // A file given as "<dir>" is made a folder, so reading it fails.
 struct FakeProcess {
@@ -29,6 +45,7 @@ struct FakeProcess {
   const char* comm;     // nullptr: no file
   QByteArray cmdline;   // empty: no file
   const char* stat;     // nullptr: no file
+  QByteArray status = kOwnStatus;  // who runs it; empty: no file
 };
 
 struct ProcCase {
@@ -49,6 +66,7 @@ void BuildProc(const QString& root, const std::vector<FakeProcess>& processes) {
     if (p.comm) put("comm", p.comm);
     if (!p.cmdline.isEmpty()) put("cmdline", p.cmdline);
     if (p.stat) put("stat", p.stat);
+    if (!p.status.isEmpty()) put("status", p.status);
   }
 }
 
@@ -58,8 +76,18 @@ QByteArray Argv(std::initializer_list<const char*> args) {
   return out;
 }
 
+void ExpectCases(const std::vector<ProcCase>& cases) {
+  for (const ProcCase& c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/proc";
+    BuildProc(root, c.processes);
+    EXPECT_EQ(gmaxWindowPresent(root, kOwner), c.expected) << c.what;
+  }
+}
+
 TEST(GmaxWindowPresentTest, FindsGmaxByCommOrArgvZeroInAnyCaseAndSkipsWhatIsNotAProcess) {
-  const ProcCase cases[] = {
+  ExpectCases({
       {"empty tree", {}, false},
       {"comm as Wine sets it", {{"101", "gmax.exe\n", Argv({"C:\\gmax\\gmax.exe"}), "101 (gmax.exe) S 1 1"}}, true},
       {"comm in upper case", {{"102", "GMAX.EXE\n", {}, nullptr}}, true},
@@ -87,20 +115,32 @@ TEST(GmaxWindowPresentTest, FindsGmaxByCommOrArgvZeroInAnyCaseAndSkipsWhatIsNotA
       {"a bracket in the name does not fool the state",
        {{"402", "gmax.exe\n", {}, "402 (a) Z (b) S 1 1"}}, true},
       {"sleeping gmax counts", {{"403", "gmax.exe\n", {}, "403 (gmax.exe) S 1 1"}}, true},
-  };
-  for (const ProcCase& c : cases) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString root = dir.path() + "/proc";
-    BuildProc(root, c.processes);
-    EXPECT_EQ(gmaxWindowPresent(root), c.expected) << c.what;
-  }
+  });
+}
+
+TEST(GmaxWindowPresentTest, OnlyTheUsersOwnGmaxCounts) {
+  const QByteArray otherUsers = StatusOf(kOwner + 1, kOwner + 1);
+  ExpectCases({
+      {"another user's gmax", {{"500", "gmax.exe\n", Argv({"C:\\gmax\\gmax.exe"}), nullptr, otherUsers}}, false},
+      {"root's gmax", {{"501", "gmax.exe\n", {}, nullptr, StatusOf(0, 0)}}, false},
+      {"another user's gmax beside the user's own",
+       {{"502", "gmax.exe\n", {}, nullptr, otherUsers}, {"503", "gmax.exe\n", {}, nullptr, kOwnStatus}}, true},
+      {"the user's only by its real uid", {{"504", "gmax.exe\n", {}, nullptr, StatusOf(kOwner, kOwner + 1)}}, false},
+      {"the user's by its effective uid", {{"505", "gmax.exe\n", {}, nullptr, StatusOf(kOwner + 1, kOwner)}}, true},
+      {"no status file", {{"506", "gmax.exe\n", {}, nullptr, {}}}, false},
+      {"a status that cannot be read", {{"507", "gmax.exe\n", {}, nullptr, "<dir>"}}, false},
+      {"a status without its Uid line", {{"508", "gmax.exe\n", {}, nullptr, "Name:\tgmax.exe\nGid:\t1000\n"}}, false},
+      {"a Uid line with one number only", {{"509", "gmax.exe\n", {}, nullptr, "Uid:\t1000\n"}}, false},
+      {"a Uid line that is no number", {{"510", "gmax.exe\n", {}, nullptr, "Uid:\t1000\tx1000\t1000\t1000\n"}}, false},
+      {"a uid beyond the range of uids",
+       {{"511", "gmax.exe\n", {}, nullptr, "Uid:\t1000\t4294968296\t1000\t1000\n"}}, false},
+  });
 }
 
 TEST(GmaxWindowPresentTest, MissingRootMeansNoGmax) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  EXPECT_FALSE(gmaxWindowPresent(dir.path() + "/nothing"));
+  EXPECT_FALSE(gmaxWindowPresent(dir.path() + "/nothing", kOwner));
 }
 
 bool WaitForFile(const QString& path, int ms) {
@@ -180,6 +220,111 @@ TEST(StartBatLauncherTest, RefusesWhatItCannotStartWithAReason) {
   EXPECT_FALSE(error.isEmpty());
   QThread::msleep(200);
   EXPECT_FALSE(QFile::exists(dir.path() + "/ran.txt"));
+}
+
+// Sends this process's stderr into a file while it lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const QString& file) : path_(file), saved_(::dup(STDERR_FILENO)) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~StderrCapture() {
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  QByteArray text() const {
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+ private:
+  QString path_;
+  int saved_;
+};
+
+// A launcher script in folder; the launcher's file name as the BAT has it.
+QString PutLauncher(const QString& folder, const QByteArray& script) {
+  const QString launcher = folder + "/SC4BatLauncher.exe";
+  Put(launcher, "#!/bin/sh\n" + script);
+  EXPECT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  return launcher;
+}
+
+std::optional<LauncherEnd> WaitForEnd(const BatLauncher& launcher) {
+  test::waitUntil([&] { return launcher.end().has_value(); }, 20000);
+  return launcher.end();
+}
+
+TEST(StartBatLauncherTest, TellsHowTheLauncherEndedWithItsLastLineOnStderrPassedOn) {
+  struct Case {
+    const char* what;
+    QByteArray script;
+    bool killed;
+    int number;
+    QString lastLine;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"exits 1 after two lines",
+       "echo 'it looks like wine32 is missing' >&2\necho 'wine: could not load kernel32.dll' >&2\nexit 1\n", false, 1,
+       "wine: could not load kernel32.dll", true},
+      {"blank lines after the last", "echo real >&2\necho >&2\necho '  ' >&2\nexit 3\n", false, 3, "real", true},
+      {"a last line without its newline", "printf 'one\\ntwo ' >&2\nexit 4\n", false, 4, "two", true},
+      {"only stdout", "echo out\nexit 2\n", false, 2, "", true},
+      {"killed by a signal", "echo going >&2\nkill -KILL $$\n", true, 9, "going", true},
+      {"a launcher that hands over and ends well", "echo fine >&2\nexit 0\n", false, 0, "fine", false},
+      {"a long line is cut", "head -c 3000 /dev/zero | tr '\\0' x >&2\nexit 5\n", false, 5, QString(1000, 'x'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString launcher = PutLauncher(dir.path(), c.script);
+    std::optional<LauncherEnd> end;
+    QByteArray passedOn;
+    {
+      StderrCapture capture(dir.path() + "/stderr.txt");
+      QString error;
+      const std::unique_ptr<BatLauncher> started = startBatLauncher(launcher, &error);
+      ASSERT_TRUE(started) << error.toStdString();
+      EXPECT_EQ(started->name(), QLatin1Char('"') + QDir::toNativeSeparators(launcher) + QLatin1Char('"'));
+      end = WaitForEnd(*started);
+      passedOn = capture.text();
+    }
+    ASSERT_TRUE(end.has_value()) << "the launcher never ended";
+    EXPECT_EQ(end->killed, c.killed);
+    EXPECT_EQ(end->number, c.number);
+    EXPECT_EQ(end->lastErrorLine, c.lastLine);
+    EXPECT_EQ(end->failed(), c.failed);
+    // Every line went on to this program's stderr, stdout stayed apart.
+    EXPECT_TRUE(passedOn.contains(c.lastLine.toLocal8Bit())) << passedOn.toStdString();
+    EXPECT_FALSE(passedOn.contains("out"));
+  }
+}
+
+TEST(StartBatLauncherTest, WhatTheLauncherStartedStillPassesOnAfterItsEnd) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The launcher hands over to a program that writes to the same stderr
+  // once the test lets it (never later than half a minute).
+  const QString launcher = PutLauncher(dir.path(),
+                                       "(i=0; while [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done;"
+                                       " echo later >&2) &\necho handed over >&2\nexit 0\n");
+  StderrCapture capture(dir.path() + "/stderr.txt");
+  const std::unique_ptr<BatLauncher> started = startBatLauncher(launcher);
+  ASSERT_TRUE(started);
+  // Its end is known while its stderr is still open.
+  const std::optional<LauncherEnd> end = WaitForEnd(*started);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_FALSE(end->failed());
+  EXPECT_EQ(end->lastErrorLine, QStringLiteral("handed over"));
+  Put(dir.path() + "/go", "");
+  EXPECT_TRUE(test::waitUntil([&] { return capture.text().contains("later\n"); }, 20000)) << capture.text().toStdString();
+  EXPECT_EQ(started->end()->lastErrorLine, QStringLiteral("handed over"));
 }
 
 }  // namespace
