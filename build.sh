@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make qt6-base-dev libsquish-dev libgl-dev)
-TEST_PACKAGES=(googletest libgtest-dev)
+# desktop-file-utils: the install test validates the desktop entry.
+TEST_PACKAGES=(googletest libgtest-dev desktop-file-utils)
 BENCH_PACKAGES=(libbenchmark-dev zlib1g-dev)
 # The sanitizer build and libFuzzer come with clang; its runtime libraries
 # (libclang-rt-<version>-dev) are looked up once clang is there.

@@ -7,12 +7,17 @@
 #include "framesets/frame_folder_recovery.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/program_icon.h"
 
 using namespace roz;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("SC4ROZ");
+  // The icon of every title bar; the desktop file's name lets a Wayland
+  // desktop match the windows to the installed menu entry and its icon.
+  QApplication::setWindowIcon(programIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("sc4roz"));
 
   // Declared before the window, so that they outlive it.
   WindowPositions positions;
@@ -67,6 +72,10 @@ int main(int argc, char** argv) {
   // What the recovery put right is said once, in the status line.
   if (!start.repairs.isEmpty())
     ensureWindow().jobContext().setStatus(StatusState::NotReady, repairsStatusText(start.repairs));
-  exitCleanup = std::make_unique<ExitCleanup>(start, ask);
+  // A settings file that cannot be saved at exit is said in the status line.
+  exitCleanup = std::make_unique<ExitCleanup>(start, ask, [&window](const QString& text) {
+    window->jobContext().setStatus(StatusState::Error, text);
+    window->repaintStatusLine();
+  });
   return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QVector>
 
+#include "core/data_files.h"
 #include "core/messages.h"
 #include "platform/file_ops.h"
 
@@ -144,7 +145,7 @@ QString batScriptBackupPath(const WorkFolders& folders, const QString& name) {
 }
 
 QString batScriptProgramPath(const WorkFolders& folders, const QString& name) {
-  return folders.app + QStringLiteral("/scripts/") + name;
+  return findDataFile(folders.app, QStringLiteral("scripts/") + name);
 }
 
 BatScriptCheck checkBatScript(const QString& livePath, const QString& backupPath, const AskFunction& ask,

@@ -20,7 +20,8 @@ inline constexpr char kRozScriptMarker[] = "--SC4ROZ";
 QString batScriptLivePath(const WorkFolders& folders, const QString& name);
 // "BAK_" + name beside it.
 QString batScriptBackupPath(const WorkFolders& folders, const QString& name);
-// The program's copy, in "scripts" in the program's folder.
+// The program's copy: in "scripts" beside the program, else in the installed
+// data folder (findDataFile).
 QString batScriptProgramPath(const WorkFolders& folders, const QString& name);
 
 enum class BatScriptCheck {

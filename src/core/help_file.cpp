@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "core/data_files.h"
 #include "platform/file_viewer.h"
 
 namespace roz {
@@ -21,7 +22,7 @@ QString cannotShow(const QString& path, const QString& reason) {
 QString helpFilePath(const QString& appFolder) {
   const QDir folder(appFolder);
   const QString help = folder.filePath(QLatin1String(kHelpFileName));
-  return QFileInfo(help).isFile() ? help : folder.filePath(QLatin1String(kManualFileName));
+  return QFileInfo(help).isFile() ? help : findDataFile(appFolder, QLatin1String(kManualFileName));
 }
 
 QString showHelpFile(const QString& appFolder, FileViewer& viewer,

@@ -12,7 +12,7 @@ inline constexpr char kHelpFileName[] = "Readme.chm";
 inline constexpr char kManualFileName[] = "manual.html";
 
 // Readme.chm in the program's folder when that file is there, else the
-// manual installed beside the program.
+// manual: beside the program, else in the installed data folder.
 QString helpFilePath(const QString& appFolder);
 
 // Hands the help file to viewer, not waiting for it. "" once the viewer is

@@ -1,11 +1,15 @@
 #include "core/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/atomic_file.h"
+#include "platform/file_ops.h"
 
 namespace roz {
 
@@ -48,7 +52,19 @@ std::array<const Box*, 4> boxesInFileOrder(const WindowPositions& p) {
 QString settingsPath(const QString& appFolder) {
   // Without a program folder there is no settings file (rather than one at
   // the top of the file system).
-  return appFolder.isEmpty() ? QString() : appFolder + QStringLiteral("/SC4roz.cdt");
+  return appFolder.isEmpty() ? QString() : appFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
+QString userSettingsPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
+QString settingsReadPath(const QString& appFolder) {
+  const QString beside = settingsPath(appFolder);
+  if (!beside.isEmpty() && QFileInfo::exists(beside)) return beside;
+  const QString user = userSettingsPath();
+  return user.isEmpty() ? beside : user;
 }
 
 bool parseSettings(const QByteArray& bytes, SettingsValues* values) {
@@ -110,6 +126,35 @@ bool saveSettings(const QString& path, const WindowPositions& positions, QString
     return false;
   }
   return writeFileAtomically(path, formatSettings(values), error);
+}
+
+bool saveSettingsAfterRead(const QString& readPath, const QString& appFolder, const WindowPositions& positions,
+                           QString* error) {
+  // No file was read: neither the program's folder nor the config folder is known.
+  if (readPath.isEmpty()) {
+    if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");
+    return false;
+  }
+  QStringList failures;
+  const QString beside = settingsPath(appFolder);
+  if (!beside.isEmpty() && readPath == beside) {
+    QString why;
+    if (saveSettings(beside, positions, &why)) return true;
+    failures << why;
+  }
+  const QString user = userSettingsPath();
+  const QString userFolder = QFileInfo(user).absolutePath();
+  QString why;
+  if (user.isEmpty())
+    failures << QStringLiteral("Can't write the settings: the user's config folder is not known");
+  else if (!makeFolderPath(userFolder, &why))
+    failures << QStringLiteral("Can't make the folder %1: %2").arg(QDir::toNativeSeparators(userFolder), why);
+  else if (!saveSettings(user, positions, &why))
+    failures << why;
+  else
+    return true;
+  if (error) *error = failures.join(QStringLiteral("; "));
+  return false;
 }
 
 }  // namespace roz

@@ -1,6 +1,8 @@
 #pragma once
-// The settings file SC4roz.cdt beside the program: the saved top and left of
-// the four windows, eight integers, one per line.
+// The settings file SC4roz.cdt: the saved top and left of the four windows,
+// eight integers, one per line. A copy of the program that has the file
+// beside it keeps it there; otherwise (an installed program, a fresh build)
+// it lives in the user's config folder.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -22,8 +24,16 @@ struct WindowPositions {
   bool operator==(const WindowPositions&) const = default;
 };
 
+inline constexpr char kSettingsFileName[] = "SC4roz.cdt";
+
 // "SC4roz.cdt" in the program's folder; "" when that folder is not known.
 QString settingsPath(const QString& appFolder);
+// "SC4roz.cdt" in the user's config folder for the program
+// (QStandardPaths::AppConfigLocation); "" when there is none.
+QString userSettingsPath();
+// The file a start reads: the one beside the program when it is there, else
+// the user's.
+QString settingsReadPath(const QString& appFolder);
 
 // The eight values of a settings file's bytes, in file order. False when the
 // bytes are not a settings file: fewer than eight values, a value that is not
@@ -39,5 +49,11 @@ WindowPositions loadSettings(const QString& path, bool* fileRead = nullptr);
 // Writes the positions to the file (writeFileAtomically, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool saveSettings(const QString& path, const WindowPositions& positions, QString* error = nullptr);
+// The exit's save: to readPath when that is the file beside the program; when
+// it is not, or that write fails (a program folder the user cannot write), to
+// the user's config folder, made when missing. False when no file could be
+// written, with every failure (file and cause) in error.
+bool saveSettingsAfterRead(const QString& readPath, const QString& appFolder, const WindowPositions& positions,
+                           QString* error = nullptr);
 
 }  // namespace roz

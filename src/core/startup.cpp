@@ -107,7 +107,8 @@ StartupResult checkEnvironment(const QString& appFolder, bool devMode, const Sta
   result.devMode = devMode;
   result.folders.app = appFolder;
   bool settingsRead = false;
-  result.positions = loadSettings(settingsPath(appFolder), &settingsRead);
+  result.settingsFile = settingsReadPath(appFolder);
+  result.positions = loadSettings(result.settingsFile, &settingsRead);
   if (!settingsRead) call(hooks.beep);
   if (hooks.positionsRead) hooks.positionsRead(result.positions);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -142,8 +143,16 @@ QString repairsStatusText(const QStringList& repairs) {
   return QStringLiteral("Put right after an unfinished run: ") + repairs.join(QStringLiteral("; "));
 }
 
-ExitCleanup::ExitCleanup(const StartupResult& start, AskFunction ask)
-    : folders_(start.folders), ask_(std::move(ask)), done_(!start.started) {}
+QString settingsNotSavedStatusText(const QString& failure) {
+  return QStringLiteral("The window positions were not saved --- ") + failure;
+}
+
+ExitCleanup::ExitCleanup(const StartupResult& start, AskFunction ask, ShowStatus settingsNotSaved)
+    : folders_(start.folders),
+      settingsFile_(start.settingsFile),
+      ask_(std::move(ask)),
+      settingsNotSaved_(std::move(settingsNotSaved)),
+      done_(!start.started) {}
 
 void ExitCleanup::endWork(const WindowPositions& positions) {
   if (done_) return;
@@ -151,9 +160,10 @@ void ExitCleanup::endWork(const WindowPositions& positions) {
   // second close arriving then must not start the clean-up again.
   done_ = true;
   QString error;
-  if (!saveSettings(settingsPath(folders_.app), positions, &error)) {
+  if (!saveSettingsAfterRead(settingsFile_, folders_.app, positions, &error)) {
     // Only the window positions are lost; the BAT's scripts matter more.
     qWarning("SC4ROZ: %s", qPrintable(error));
+    if (settingsNotSaved_) settingsNotSaved_(settingsNotSavedStatusText(error));
   }
   // Without a BAT folder the start never got as far as the scripts.
   if (!folders_.scripts.isEmpty()) exchangeBatScripts(BatScriptsMode::Restore, folders_, ask_);

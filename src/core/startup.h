@@ -51,6 +51,9 @@ struct StartupResult {
   bool devMode = false;
   WorkFolders folders;
   WindowPositions positions;
+  // The settings file the positions were read from (or, when there was none,
+  // would have been): the exit saves them back there.
+  QString settingsFile;
   // What the recovery at start put right, one line each, for the status line.
   QStringList repairs;
 };
@@ -90,20 +93,31 @@ StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks =
 // recoverFrameFolders hook).
 StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks = {});
 
+// The status line's text when the exit could not save the window positions:
+// a status text, " --- " and the failure (the file and the system's cause).
+QString settingsNotSavedStatusText(const QString& failure);
+
 // The exit clean-up, once per run: saves the settings, then puts the BAT's own
 // scripts back. A failed settings write does not keep the scripts from going back.
 class ExitCleanup {
  public:
+  // Shows a status text in the window's status line.
+  using ShowStatus = std::function<void(const QString& text)>;
+
   // A refused start leaves nothing to clean up: should the clean-up still be
-  // asked for, it must not restore scripts another instance installed.
-  ExitCleanup(const StartupResult& start, AskFunction ask);
+  // asked for, it must not restore scripts another instance installed. A
+  // settings file that cannot be saved is told through settingsNotSaved
+  // (settingsNotSavedStatusText), before the scripts go back.
+  ExitCleanup(const StartupResult& start, AskFunction ask, ShowStatus settingsNotSaved = {});
 
   void endWork(const WindowPositions& positions);
   bool done() const { return done_; }
 
  private:
   WorkFolders folders_;
+  QString settingsFile_;
   AskFunction ask_;
+  ShowStatus settingsNotSaved_;
   bool done_ = false;
 };
 

@@ -5,7 +5,7 @@
 namespace roz {
 
 struct WorkFolders {
-  QString app;      // the program's own folder: settings file, its BAT scripts
+  QString app;      // the program's own folder: its data and settings are looked for here first
   QString bat;      // the BAT folder, $GMAXLOC (with a trailing "/") + "gamepacks/BAT"
   QString temp;     // the BAT's temp folder: its exports and our staging folders
   QString scripts;  // the BAT's scripts folder

@@ -323,7 +323,10 @@ TEST_F(StartupTest, FirstStartBeepsForTheMissingSettingsAndTheExitWritesThem) {
   WindowPositions positions = start.positions;
   positions.main.y = 1500;
   endWork(positions);
-  EXPECT_EQ(readFile(root("app/SC4roz.cdt")), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+  // No file beside the program: the positions go to the user's config folder.
+  ASSERT_TRUE(userSettingsPath().startsWith(root("home/.config/")));
+  EXPECT_EQ(readFile(userSettingsPath()), QByteArray(" 1500\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
 }
 
 TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
@@ -334,21 +337,22 @@ TEST_F(StartupTest, EndWorkSavesAndRestoresOnceOnly) {
   endWork(positions);
   EXPECT_TRUE(cleanup_->done());
   EXPECT_EQ(snapshot(batFolder() + "/scripts"), batBefore);
-  EXPECT_EQ(readFile(root("app/SC4roz.cdt")), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
+  EXPECT_EQ(readFile(userSettingsPath()), QByteArray(" 0\r\n 0\r\n 0\r\n 42\r\n 0\r\n 0\r\n 0\r\n 0\r\n"));
 
   // A second call neither writes the settings nor touches the scripts.
-  ASSERT_TRUE(QFile::remove(root("app/SC4roz.cdt")));
+  ASSERT_TRUE(QFile::remove(userSettingsPath()));
   ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs_.ask()));
   const auto reinstalled = snapshot(batFolder() + "/scripts");
   endWork(positions);
-  EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
+  EXPECT_FALSE(QFileInfo::exists(userSettingsPath()));
   EXPECT_EQ(snapshot(batFolder() + "/scripts"), reinstalled);
 }
 
 TEST_F(StartupTest, EndWorkRestoresTheScriptsEvenWhenTheSettingsCannotBeWritten) {
   const auto batBefore = snapshot(batFolder() + "/scripts");
   ASSERT_TRUE(runStart().started);
-  ASSERT_TRUE(QDir().mkpath(root("app/SC4roz.cdt/blocked")));
+  // The settings file's name is taken by a folder: nothing can be written there.
+  ASSERT_TRUE(QDir().mkpath(userSettingsPath() + "/blocked"));
   msgs_.shown.clear();
   endWork();
   EXPECT_EQ(snapshot(batFolder() + "/scripts"), batBefore);

@@ -1,0 +1,7 @@
+#include "mainwindow/program_icon.h"
+
+namespace roz {
+
+QIcon programIcon() { return QIcon(QString::fromLatin1(kProgramIconResource)); }
+
+}  // namespace roz

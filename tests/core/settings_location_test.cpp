@@ -1,0 +1,118 @@
+// Where the settings file is read at start and written at exit: beside the
+// program when a file is there, else in the user's config folder; a program
+// folder that cannot be written sends the positions to the config folder, and
+// a save that fails everywhere is told to the status line.
+#include <QFileInfo>
+#include <cerrno>
+
+#include "core/settings.h"
+#include "core/startup.h"
+#include "platform/file_ops.h"
+#include "startup_test_support.h"
+
+namespace roz {
+
+namespace {
+
+using namespace startup_test;
+
+constexpr int kNoFault = -1;
+
+class SettingsLocationTest : public BatWorld {
+ public:
+  StartupResult start() {
+    StartupHooks hooks;
+    hooks.ask = msgs_.ask();
+    hooks.readGmaxLoc = [this] { return root("gmax") + "/"; };
+    hooks.documentsFolder = [this] { return root("docs"); };
+    hooks.acquireInstance = [] { return InstanceLockResult::Acquired; };
+    return startProgram(root("app"), hooks);
+  }
+
+  static WindowPositions mainAt(int32_t top) {
+    WindowPositions p;
+    p.main.y = top;
+    return p;
+  }
+  static QByteArray bytesFor(int32_t top) { return formatSettings({top, 0, 0, 0, 0, 0, 0, 0}); }
+
+  QString beside() const { return root("app/SC4roz.cdt"); }
+
+  MsgRecorder msgs_;
+};
+
+TEST_F(SettingsLocationTest, ReadBesideTheProgramWhenThereElseFromTheConfigFolderAndWrittenBackThere) {
+  enum class Where { Beside, User, Nowhere };
+  struct Case {
+    const char* what;
+    bool besideFile;
+    bool userFile;
+    int besideWriteFault;  // an error number, or kNoFault
+    int userWriteFault;
+    bool userFolderFault;  // the config folder cannot be made
+    Where read;
+    Where written;
+  };
+  const Case cases[] = {
+      {"a file beside the program", true, false, kNoFault, kNoFault, false, Where::Beside, Where::Beside},
+      {"beside wins over the config folder", true, true, kNoFault, kNoFault, false, Where::Beside, Where::Beside},
+      {"only in the config folder", false, true, kNoFault, kNoFault, false, Where::User, Where::User},
+      {"first start: made in the config folder", false, false, kNoFault, kNoFault, false, Where::Nowhere, Where::User},
+      {"program folder not writable", true, false, EACCES, kNoFault, false, Where::Beside, Where::User},
+      {"neither writable", true, true, EACCES, EROFS, false, Where::Beside, Where::Nowhere},
+      {"config folder not writable", false, true, kNoFault, EROFS, false, Where::User, Where::Nowhere},
+      {"config folder cannot be made", false, false, kNoFault, kNoFault, true, Where::Nowhere, Where::Nowhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts with no settings file anywhere; the BAT's scripts
+    // are back in place after each exit.
+    QFile::remove(beside());
+    ASSERT_TRUE(QDir(root("home/.config")).removeRecursively());
+    const QString user = userSettingsPath();
+    ASSERT_TRUE(user.startsWith(root("home/.config/"))) << user.toStdString();
+    if (c.besideFile) writeFile(beside(), bytesFor(111));
+    if (c.userFile) writeFile(user, bytesFor(222));
+    const auto batBefore = snapshot(root("gmax/gamepacks/BAT/scripts"));
+
+    const StartupResult started = start();
+    ASSERT_TRUE(started.started);
+    const int32_t expectedTop = c.read == Where::Beside ? 111 : c.read == Where::User ? 222 : 0;
+    EXPECT_EQ(started.positions.main.y, expectedTop);
+
+    QStringList statusTexts;
+    ExitCleanup cleanup(started, msgs_.ask(), [&statusTexts](const QString& text) { statusTexts << text; });
+    if (c.besideWriteFault != kNoFault) injectFileFault(FileOp::Write, beside(), c.besideWriteFault);
+    if (c.userWriteFault != kNoFault) injectFileFault(FileOp::Write, user, c.userWriteFault);
+    if (c.userFolderFault) injectFileFault(FileOp::MakeFolder, QFileInfo(user).absolutePath(), EACCES);
+    cleanup.endWork(mainAt(999));
+
+    // The scripts go back whatever became of the settings, and nothing is asked.
+    EXPECT_EQ(snapshot(root("gmax/gamepacks/BAT/scripts")), batBefore);
+    EXPECT_EQ(msgs_.keys(), QStringList{"CheckUp"});
+
+    const QByteArray besideBefore = c.besideFile ? bytesFor(111) : QByteArray("<missing>");
+    const QByteArray userBefore = c.userFile ? bytesFor(222) : QByteArray("<missing>");
+    EXPECT_EQ(readFile(beside()), c.written == Where::Beside ? bytesFor(999) : besideBefore);
+    EXPECT_EQ(readFile(user), c.written == Where::User ? bytesFor(999) : userBefore);
+    if (c.written != Where::Nowhere) {
+      EXPECT_TRUE(statusTexts.isEmpty()) << statusTexts.join('\n').toStdString();
+    } else {
+      // One line: each file (or folder) tried, with the system's words for its cause.
+      QStringList failures;
+      if (c.besideWriteFault != kNoFault) failures << "Can't write " + beside() + ": Permission denied";
+      if (c.userFolderFault)
+        failures << "Can't make the folder " + QFileInfo(user).absolutePath() + ": Permission denied";
+      else
+        failures << "Can't write " + user + ": Read-only file system";
+      EXPECT_EQ(statusTexts,
+                QStringList{"The window positions were not saved --- " + failures.join("; ")});
+    }
+    clearFileFaults();
+    msgs_.shown.clear();
+  }
+}
+
+}  // namespace
+
+}  // namespace roz
