@@ -119,9 +119,7 @@ void MainWindow::cancelPendingCommand() { runner_->cancel(); }
 
 Command MainWindow::pendingCommand() const { return runner_->pending(); }
 
-bool MainWindow::commandTimerActive() const { return runner_->timerActive(); }
-
-int MainWindow::commandTimerInterval() const { return runner_->timerInterval(); }
+bool MainWindow::commandDue() const { return runner_->runDue(); }
 
 bool MainWindow::jobRunning() const { return runner_->jobRunning(); }
 
