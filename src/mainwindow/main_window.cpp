@@ -171,7 +171,11 @@ LoadCanvases MainWindow::loadCanvases() {
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
-void MainWindow::repaintStatusLine() { c_.statusLine->repaintNow(); }
+void MainWindow::repaintStatusLine() {
+  // The status line may wait for its paint with what else the job showed.
+  context_.paintPending();
+  c_.statusLine->repaintNow();
+}
 
 void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
 
@@ -200,6 +204,8 @@ void MainWindow::initialise() {
 }
 
 void MainWindow::afterJob() {
+  // What the job showed last is on screen when it ends.
+  context_.paintPending();
   if (jobRunning()) return;
   if (closeRequested_) {
     closeRequested_ = false;
@@ -254,6 +260,8 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
 Answer MainWindow::ask(Message message, const QString& param) {
+  // Whatever a job showed before it asks is on screen with the question.
+  context_.paintPending();
   MsgRec rec = buildMessage(messageKey(message), param);
   presentMessageBox(rec, this, *modal_);
   return static_cast<Answer>(rec.answer);

@@ -21,6 +21,7 @@ class QDialog;
 namespace roz {
 
 class Canvas;
+class CanvasView;
 class CommandRunner;
 class FileViewer;
 class ModalRunner;
@@ -60,6 +61,7 @@ class MainWindow : public QMainWindow, public WindowView {
   SequenceFields& sequenceFields() { return *fields_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();
+  CanvasView& previewView() { return *c_.preview; }
 
   // ---- Jobs ---------------------------------------------------------------
   // What the window's jobs report through and ask with.

@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRadioButton>
+#include <QWindow>
+#include <functional>
 
 #include "answering_modal_runner.h"
 #include "core/canvas.h"
+#include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/paint_pacer.h"
 #include "mainwindow/status_label.h"
+#include "scheduled_commands.h"
+#include "support/qt_print.h"
+#include "support/wait.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -159,6 +167,108 @@ TEST_F(WindowJobContextTest, PictureGoesIntoThePreview) {
   context().showPicture(picture);
   EXPECT_EQ(window->previewCanvas().Image().pixel(5, 5), qRgb(10, 20, 30));
   EXPECT_EQ(&window->previewCanvas(), &ui.preview->canvas());
+}
+
+// Counts a widget's paint events and takes what it shows at each.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<QString()> shown) : shown_(std::move(shown)) {
+    widget->installEventFilter(this);
+  }
+  int paints = 0;
+  QString lastPainted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      lastPainted = shown_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<QString()> shown_;
+};
+
+QImage Uniform(int value) {
+  QImage picture(256, 256, QImage::Format_RGB32);
+  picture.fill(qRgb(value % 256, 7, 9));
+  return picture;
+}
+
+// What a job shows while it works is painted on screen, at the pace the
+// window paints, not once for every call.
+class PacedJobContextTest : public WindowJobContextTest {
+ protected:
+  void SetUp() override {
+    WindowJobContextTest::SetUp();
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    modal = runner.get();
+    window->setModalRunner(std::move(runner));
+    window->show();
+    ASSERT_TRUE(test::waitUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    test::pumpEvents(50);  // the first paints of the window
+    canvas = std::make_unique<PaintWatch>(
+        ui.preview, [this] { return QString::number(qRed(ui.preview->canvas().Image().pixel(3, 3))); });
+    status = std::make_unique<PaintWatch>(ui.statusLine, [this] { return ui.statusLine->text(); });
+    mark = std::make_unique<PaintWatch>(ui.zoomOptions[1], [this] {
+      QWidget* b = ui.zoomOptions[1];
+      return b->autoFillBackground() ? b->palette().color(QPalette::Window).name() : QStringLiteral("face");
+    });
+  }
+  // One step of a job: a picture, a progress text and a mark.
+  void Show(int step) {
+    context().showPicture(Uniform(step));
+    context().setStatus(StatusState::GoingOn, QStringLiteral("Step %1").arg(step));
+    context().markZoom(1, step % 2 ? WorkMark::Loading : WorkMark::Trimming);
+  }
+  QString MarkName(int step) {
+    return colourFromVb(workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming)).name();
+  }
+
+  test::AnsweringModalRunner* modal = nullptr;
+  std::unique_ptr<PaintWatch> canvas, status, mark;
+};
+
+TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
+  QElapsedTimer clock;
+  clock.start();
+  const int steps = 300;
+  for (int step = 0; step < steps; ++step) {
+    Show(step);
+    context().yield();  // every turn of the event loop could paint
+  }
+  // At most one paint per interval, and one for the first change.
+  const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 2;
+  ASSERT_LT(bound, steps) << "too slow a run to tell";
+  for (PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) EXPECT_LE(watch->paints, bound);
+  // The widgets hold the last at once, whatever is painted.
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Step 299"));
+  EXPECT_EQ(ui.preview->canvas().Image().pixel(3, 3), Uniform(299).pixel(3, 3));
+  static_cast<WindowJobContext&>(context()).paintPending();
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Step 299"));
+  EXPECT_EQ(canvas->lastPainted, QString::number(299 % 256));
+  EXPECT_EQ(mark->lastPainted, MarkName(299));
+}
+
+TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobEnds) {
+  QStringList atQuestion;
+  modal->onAsked = [&](const QString&) {
+    atQuestion << status->lastPainted << canvas->lastPainted << mark->lastPainted;
+  };
+  window->setJob(Command::Trim, [this] {
+    // No yield in between: nothing but the question and the end paints.
+    for (int step = 0; step < 50; ++step) Show(step);
+    context().ask(Message::StopWork, QString());
+    for (int step = 50; step < 100; ++step) Show(step);
+  });
+  window->schedule(Command::Trim);
+  ASSERT_TRUE(test::runScheduledCommands(*window));
+  EXPECT_EQ(atQuestion, (QStringList{QStringLiteral("Step 49"), QString::number(49), MarkName(49)}));
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Step 99"));
+  EXPECT_EQ(canvas->lastPainted, QString::number(99));
+  EXPECT_EQ(mark->lastPainted, MarkName(99));
 }
 
 }  // namespace
