@@ -15,6 +15,8 @@ bool addOnce(std::vector<QPointer<QWidget>>& widgets, QWidget* widget) {
 
 PaintPacer::PaintPacer() {
   releaseTimer_.setSingleShot(true);
+  // A coarse timer may fire a little early, a paint within the interval.
+  releaseTimer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&releaseTimer_, &QTimer::timeout, [this] { release(); });
 }
 

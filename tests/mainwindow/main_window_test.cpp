@@ -471,13 +471,14 @@ TEST_F(MainWindowTest, RunBatIsRefusedWhileAJobRuns) {
       f.setCommandState(mode);
       ui.runBatAction->trigger();  // File > Run B.A.T. while the job yields
       ui.loadAction->trigger();
-      pumpEvents(300);
+      // Turns of the event loop, in which a scheduled command would be due.
+      for (int turn = 0; turn < 3; ++turn) f.jobContext().yield();
       EXPECT_EQ(bats, 0);
       f.setCommandState(CommandState::NothingLoaded);
     });
     f.schedule(Command::MakeDat);
     ASSERT_TRUE(waitUntil([&] { return ui.runBatAction->isEnabled(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(test::runScheduledCommands(f));
     EXPECT_EQ(bats, 0);
     EXPECT_EQ(f.pendingCommand(), Command::None);
   }

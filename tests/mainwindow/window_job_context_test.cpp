@@ -239,8 +239,9 @@ TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
     Show(step);
     context().yield();  // every turn of the event loop could paint
   }
-  // At most one paint per interval, and one for the first change.
-  const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 2;
+  // At most one paint per interval, one for the first change and one for
+  // the interval under way.
+  const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 3;
   ASSERT_LT(bound, steps) << "too slow a run to tell";
   for (PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) EXPECT_LE(watch->paints, bound);
   // The widgets hold the last at once, whatever is painted.
