@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QWindow>
 #include <functional>
@@ -17,7 +18,6 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/paint_pacer.h"
 #include "mainwindow/status_label.h"
-#include "scheduled_commands.h"
 #include "support/qt_print.h"
 #include "support/wait.h"
 #include "window_controls.h"
@@ -258,14 +258,24 @@ TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobE
   modal->onAsked = [&](const QString&) {
     atQuestion << status->lastPainted << canvas->lastPainted << mark->lastPainted;
   };
-  window->setJob(Command::Trim, [this] {
+  // A job of the window's that the preview's double-click runs at once:
+  // no turn of the event loop comes between its end and the checks, so
+  // what is painted then is what the job's end painted.
+  window->document().animLoaded = true;
+  window->setCommandState(CommandState::Idle);
+  bool ran = false;
+  window->onPreviewDoubleClick = [this, &ran] {
     // No yield in between: nothing but the question and the end paints.
     for (int step = 0; step < 50; ++step) Show(step);
     context().ask(Message::StopWork, QString());
     for (int step = 50; step < 100; ++step) Show(step);
-  });
-  window->schedule(Command::Trim);
-  ASSERT_TRUE(test::runScheduledCommands(*window));
+    ran = true;
+  };
+  const QPointF at(10, 10);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, ui.preview->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ui.preview, &click);
+  ASSERT_TRUE(ran);
   EXPECT_EQ(atQuestion, (QStringList{QStringLiteral("Step 49"), QString::number(49), MarkName(49)}));
   EXPECT_EQ(status->lastPainted, QStringLiteral("Step 99"));
   EXPECT_EQ(canvas->lastPainted, QString::number(99));
