@@ -1,5 +1,8 @@
 #include "mainwindow/command_runner.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace roz {
 
 CommandRunner::CommandRunner(QObject* parent, std::function<void()> afterJob)
@@ -48,7 +51,12 @@ void CommandRunner::runPending() {
   pending_ = Command::None;
   if (command == Command::None) return;
   const std::function<void()> job = jobs_[size_t(command)];
-  if (job) run(job);
+  if (!job) return;
+  // The window's paints wait behind this call in the event queue; what the
+  // handlers showed before the command is painted first, as it was when a
+  // command waited for a later turn.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  run(job);
 }
 
 void CommandRunner::run(const std::function<void()>& job) {

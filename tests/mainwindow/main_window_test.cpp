@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 #include "answering_modal_runner.h"
+#include "paint_watch.h"
 #include "framesets/preview_fixture.h"
 #include "scheduled_commands.h"
 #include "support/wait.h"
@@ -227,7 +229,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
 }
 
-TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
+TEST_F(MainWindowTest, OnlyTheLastOfTwoQuickCommandsRuns) {
   MainWindow& f = MakeReady();
   std::vector<Command> ran;
   for (int code = 2; code < kCommandCount; ++code) {
@@ -241,6 +243,28 @@ TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
   EXPECT_EQ(ran, std::vector<Command>{Command::Trim});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(f.commandDue());
+}
+
+// A command runs at the next turn of the event loop, yet what the handler
+// that scheduled it showed is painted before its job starts, as the user
+// saw it when commands waited for a later turn.
+TEST_F(MainWindowTest, WhatTheSchedulingHandlerShowedIsPaintedBeforeTheJob) {
+  MainWindow& f = MakeReady();
+  ASSERT_TRUE(waitUntil([&] { return f.windowHandle() && f.windowHandle()->isExposed(); }));
+  pumpEvents(50);  // the first paints of the window
+  test::PaintWatch status(ui.statusLine, [this] { return ui.statusLine->text(); });
+  QString paintedAtStart;
+  bool ran = false;
+  f.setJob(Command::Trim, [&] {
+    paintedAtStart = status.lastPainted;
+    ran = true;
+  });
+  QTimer::singleShot(0, &f, [&] {
+    ui.statusLine->setCaption(QStringLiteral("Before the trim"));
+    f.schedule(Command::Trim);
+  });
+  ASSERT_TRUE(waitUntil([&] { return ran; }));
+  EXPECT_EQ(paintedAtStart, QStringLiteral("Before the trim"));
 }
 
 TEST_F(MainWindowTest, NoCommandOrACommandWithoutAJobRunsNothing) {

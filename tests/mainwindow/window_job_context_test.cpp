@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/paint_pacer.h"
 #include "mainwindow/status_label.h"
+#include "paint_watch.h"
 #include "support/qt_print.h"
 #include "support/wait.h"
 #include "window_controls.h"
@@ -169,28 +170,6 @@ TEST_F(WindowJobContextTest, PictureGoesIntoThePreview) {
   EXPECT_EQ(&window->previewCanvas(), &ui.preview->canvas());
 }
 
-// Counts a widget's paint events and takes what it shows at each.
-class PaintWatch : public QObject {
- public:
-  PaintWatch(QWidget* widget, std::function<QString()> shown) : shown_(std::move(shown)) {
-    widget->installEventFilter(this);
-  }
-  int paints = 0;
-  QString lastPainted;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints;
-      lastPainted = shown_();
-    }
-    return false;
-  }
-
- private:
-  std::function<QString()> shown_;
-};
-
 QImage Uniform(int value) {
   QImage picture(256, 256, QImage::Format_RGB32);
   picture.fill(qRgb(value % 256, 7, 9));
@@ -209,10 +188,10 @@ class PacedJobContextTest : public WindowJobContextTest {
     window->show();
     ASSERT_TRUE(test::waitUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     test::pumpEvents(50);  // the first paints of the window
-    canvas = std::make_unique<PaintWatch>(
+    canvas = std::make_unique<test::PaintWatch>(
         ui.preview, [this] { return QString::number(qRed(ui.preview->canvas().Image().pixel(3, 3))); });
-    status = std::make_unique<PaintWatch>(ui.statusLine, [this] { return ui.statusLine->text(); });
-    mark = std::make_unique<PaintWatch>(ui.zoomOptions[1], [this] {
+    status = std::make_unique<test::PaintWatch>(ui.statusLine, [this] { return ui.statusLine->text(); });
+    mark = std::make_unique<test::PaintWatch>(ui.zoomOptions[1], [this] {
       QWidget* b = ui.zoomOptions[1];
       return b->autoFillBackground() ? b->palette().color(QPalette::Window).name() : QStringLiteral("face");
     });
@@ -228,7 +207,7 @@ class PacedJobContextTest : public WindowJobContextTest {
   }
 
   test::AnsweringModalRunner* modal = nullptr;
-  std::unique_ptr<PaintWatch> canvas, status, mark;
+  std::unique_ptr<test::PaintWatch> canvas, status, mark;
 };
 
 TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
@@ -243,7 +222,7 @@ TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
   // the interval under way.
   const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 3;
   ASSERT_LT(bound, steps) << "too slow a run to tell";
-  for (PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) EXPECT_LE(watch->paints, bound);
+  for (test::PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) EXPECT_LE(watch->paints, bound);
   // The widgets hold the last at once, whatever is painted.
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Step 299"));
   EXPECT_EQ(ui.preview->canvas().Image().pixel(3, 3), Uniform(299).pixel(3, 3));
