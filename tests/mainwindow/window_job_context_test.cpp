@@ -213,23 +213,29 @@ class PacedJobContextTest : public WindowJobContextTest {
 TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
   QElapsedTimer clock;
   clock.start();
-  const int steps = 300;
-  for (int step = 0; step < steps; ++step) {
-    Show(step);
+  // Steps for a few intervals at least, so that the held paints come due
+  // while the job works.
+  int steps = 0;
+  while (steps < 300 || clock.elapsed() < 5 * PaintPacer::kIntervalMs) {
+    Show(steps++);
     context().yield();  // every turn of the event loop could paint
   }
   // At most one paint per interval, one for the first change and one for
-  // the interval under way.
+  // the interval under way; and the window is painted while the job works.
   const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 3;
   ASSERT_LT(bound, steps) << "too slow a run to tell";
-  for (test::PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) EXPECT_LE(watch->paints, bound);
+  for (test::PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) {
+    EXPECT_LE(watch->paints, bound);
+    EXPECT_GE(watch->paints, 1);
+  }
   // The widgets hold the last at once, whatever is painted.
-  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Step 299"));
-  EXPECT_EQ(ui.preview->canvas().Image().pixel(3, 3), Uniform(299).pixel(3, 3));
+  const int last = steps - 1;
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Step %1").arg(last));
+  EXPECT_EQ(ui.preview->canvas().Image().pixel(3, 3), Uniform(last).pixel(3, 3));
   static_cast<WindowJobContext&>(context()).paintPending();
-  EXPECT_EQ(status->lastPainted, QStringLiteral("Step 299"));
-  EXPECT_EQ(canvas->lastPainted, QString::number(299 % 256));
-  EXPECT_EQ(mark->lastPainted, MarkName(299));
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Step %1").arg(last));
+  EXPECT_EQ(canvas->lastPainted, QString::number(last % 256));
+  EXPECT_EQ(mark->lastPainted, MarkName(last));
 }
 
 TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobEnds) {
