@@ -15,9 +15,10 @@ bool addOnce(std::vector<QPointer<QWidget>>& widgets, QWidget* widget) {
 
 PaintPacer::PaintPacer() {
   releaseTimer_.setSingleShot(true);
-  // A coarse timer may fire a little early, a paint within the interval.
+  // A coarse timer may fire a little early, which would paint within the
+  // interval.
   releaseTimer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&releaseTimer_, &QTimer::timeout, [this] { release(); });
+  QObject::connect(&releaseTimer_, &QTimer::timeout, &releaseTimer_, [this] { release(); });
 }
 
 void PaintPacer::aboutToChange(QWidget* widget) {

@@ -34,6 +34,8 @@ void WindowJobContext::setStatus(StatusState state, const QString& text) {
   line.setBackColour(statusLook(state).colour);
   if (text != QLatin1String("=")) line.setCaption(statusCaptionAfter(state, text, line.caption()));
   if (state == StatusState::Error) {
+    // The beep is heard at once; the error it sounds for is seen with it.
+    pacer_.paintNow();
     ++beeps_;
     QApplication::beep();
   }

@@ -267,6 +267,14 @@ TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobE
   EXPECT_EQ(mark->lastPainted, MarkName(99));
 }
 
+TEST_F(PacedJobContextTest, AnErrorIsOnScreenWithItsBeep) {
+  // Texts in a row that wait for their paint, then the error.
+  for (int step = 0; step < 20; ++step) Show(step);
+  context().setStatus(StatusState::Error, QStringLiteral("Disk full"));
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Disk full"));
+  EXPECT_EQ(canvas->lastPainted, QString::number(19));
+}
+
 }  // namespace
 
 }  // namespace roz
