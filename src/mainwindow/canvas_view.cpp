@@ -16,13 +16,22 @@ CanvasView::CanvasView(QWidget* parent, int width, int height)
   canvas_.setRefreshCallback([this] { showCanvas(); });
 }
 
-void CanvasView::showCanvas() {
+void CanvasView::followCanvasSize() {
   const QSize size(canvas_.width(), canvas_.height());
   if (this->size() != size) resize(size);
+}
+
+void CanvasView::showCanvas() {
+  followCanvasSize();
   if (isVisible())
     repaint();
   else
     update();
+}
+
+void CanvasView::showCanvasLater() {
+  followCanvasSize();
+  update();
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {

@@ -47,6 +47,9 @@ class CanvasView : public QWidget {
   // Follows the canvas's size and paints it now; the canvas's Refresh()
   // lands here.
   void showCanvas();
+  // Follows the canvas's size and paints it at the next turn of the event
+  // loop, with whatever else changed by then.
+  void showCanvasLater();
 
  signals:
   void doubleClicked();
@@ -56,6 +59,8 @@ class CanvasView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
 
  private:
+  void followCanvasSize();
+
   Canvas canvas_;
 };
 

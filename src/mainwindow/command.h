@@ -1,10 +1,10 @@
 #pragma once
-// The commands the main window runs from its one-slot command timer.
+// The commands the main window runs from its one command slot.
 #include <cstdint>
 
 namespace roz {
 
-// Each names the job the timer runs.
+// Each names the job the window runs for it.
 enum class Command : int32_t {
   None = 0,
   Init = 1,          // the window's initialisation

@@ -1,19 +1,12 @@
 #include "mainwindow/command_runner.h"
 
-#include <QTimer>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace roz {
 
-namespace {
-constexpr int kTimerInterval = 200;  // ms
-}  // namespace
-
 CommandRunner::CommandRunner(QObject* parent, std::function<void()> afterJob)
-    : QObject(parent), afterJob_(std::move(afterJob)) {
-  timer_ = new QTimer(this);
-  timer_->setInterval(kTimerInterval);
-  connect(timer_, &QTimer::timeout, this, &CommandRunner::tick);
-}
+    : QObject(parent), afterJob_(std::move(afterJob)) {}
 
 void CommandRunner::setJob(Command command, std::function<void()> job) {
   if (command == Command::None) return;
@@ -31,31 +24,39 @@ void CommandRunner::schedule(Command command) {
   // under the new folder or size.
   if (pending_ == Command::LoadPictures || pending_ == Command::Reload) return;
   pending_ = command;
-  timer_->start();
+  postRun();
 }
 
-void CommandRunner::cancel() {
-  timer_->stop();
-  pending_ = Command::None;
-}
-
-bool CommandRunner::timerActive() const { return timer_->isActive(); }
-
-int CommandRunner::timerInterval() const { return timer_->interval(); }
+void CommandRunner::cancel() { pending_ = Command::None; }
 
 void CommandRunner::resumePending() {
-  if (pending_ != Command::None && !timer_->isActive()) timer_->start();
+  if (pending_ != Command::None) postRun();
 }
 
-void CommandRunner::tick() {
-  timer_->stop();
-  // One job at a time: the command waits in its slot for the running one.
+void CommandRunner::postRun() {
+  // A posted call, not a call now: the handler that scheduled the command
+  // returns first, and whatever it asked the window to show before is
+  // delivered in the order it was asked for.
+  if (runPosted_) return;
+  runPosted_ = true;
+  QMetaObject::invokeMethod(this, &CommandRunner::runPending, Qt::QueuedConnection);
+}
+
+void CommandRunner::runPending() {
+  runPosted_ = false;
+  // One job at a time: the command waits in its slot for the running one,
+  // whose end lets it run (resumePending).
   if (jobRunning()) return;
   const Command command = pending_;
   pending_ = Command::None;
   if (command == Command::None) return;
   const std::function<void()> job = jobs_[size_t(command)];
-  if (job) run(job);
+  if (!job) return;
+  // The window's paints wait behind this call in the event queue; what the
+  // handlers showed before the command is painted first, as it was when a
+  // command waited for a later turn.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  run(job);
 }
 
 void CommandRunner::run(const std::function<void()>& job) {

@@ -1,14 +1,13 @@
 #pragma once
 // The main window's command runner: one slot for the command to run next,
-// a 200 ms timer that runs it, one job at a time. A command that arrives
-// while a job yields keeps its slot and runs when that job has returned.
+// run at the next turn of the event loop after the handler that scheduled
+// it returns, one job at a time. A command that arrives while a job yields
+// keeps its slot and runs when that job has returned.
 #include <QObject>
 #include <array>
 #include <functional>
 
 #include "mainwindow/command.h"
-
-class QTimer;
 
 namespace roz {
 
@@ -24,14 +23,15 @@ class CommandRunner : public QObject {
 
   // Stores the command in the slot (replacing one not yet run, except a load
   // or reload: a command scheduled while one of those waits is dropped) and
-  // starts the timer.
+  // lets the next turn of the event loop run it.
   void schedule(Command command);
-  // Empties the slot and stops the timer.
+  // Empties the slot: nothing runs.
   void cancel();
   Command pending() const { return pending_; }
-  bool timerActive() const;
-  int timerInterval() const;
-  // Starts the timer again when a command waits and the timer is off.
+  // True while a command waits for the next turn of the event loop to run
+  // it (false while it waits for a running job to return).
+  bool runDue() const { return runPosted_ && pending_ != Command::None; }
+  // Lets the next turn run the command that waits, when none is due.
   void resumePending();
 
   // Runs job now as a job of this runner (the preview's double-click).
@@ -40,10 +40,13 @@ class CommandRunner : public QObject {
   bool jobRunning() const { return depth_ > 0; }
 
  private:
-  void tick();
+  void postRun();
+  void runPending();
 
-  QTimer* timer_ = nullptr;
   Command pending_ = Command::None;
+  // A call of runPending is posted and not yet delivered; one is enough
+  // however often the slot changes before it arrives.
+  bool runPosted_ = false;
   std::array<std::function<void()>, kCommandCount> jobs_;
   std::function<void()> afterJob_;
   int depth_ = 0;

@@ -119,9 +119,7 @@ void MainWindow::cancelPendingCommand() { runner_->cancel(); }
 
 Command MainWindow::pendingCommand() const { return runner_->pending(); }
 
-bool MainWindow::commandTimerActive() const { return runner_->timerActive(); }
-
-int MainWindow::commandTimerInterval() const { return runner_->timerInterval(); }
+bool MainWindow::commandDue() const { return runner_->runDue(); }
 
 bool MainWindow::jobRunning() const { return runner_->jobRunning(); }
 
@@ -173,7 +171,11 @@ LoadCanvases MainWindow::loadCanvases() {
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
-void MainWindow::repaintStatusLine() { c_.statusLine->repaintNow(); }
+void MainWindow::repaintStatusLine() {
+  // The status line may wait for its paint with what else the job showed.
+  context_.paintPending();
+  c_.statusLine->repaintNow();
+}
 
 void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
 
@@ -202,6 +204,8 @@ void MainWindow::initialise() {
 }
 
 void MainWindow::afterJob() {
+  // What the job showed last is on screen when it ends.
+  context_.paintPending();
   if (jobRunning()) return;
   if (closeRequested_) {
     closeRequested_ = false;
@@ -256,6 +260,8 @@ void MainWindow::setModalRunner(std::unique_ptr<ModalRunner> runner) {
 int MainWindow::execModal(QDialog& dialog) { return modal_->exec(dialog); }
 
 Answer MainWindow::ask(Message message, const QString& param) {
+  // Whatever a job showed before it asks is on screen with the question.
+  context_.paintPending();
   MsgRec rec = buildMessage(messageKey(message), param);
   presentMessageBox(rec, this, *modal_);
   return static_cast<Answer>(rec.answer);

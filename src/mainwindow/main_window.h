@@ -21,6 +21,7 @@ class QDialog;
 namespace roz {
 
 class Canvas;
+class CanvasView;
 class CommandRunner;
 class FileViewer;
 class ModalRunner;
@@ -41,11 +42,11 @@ class MainWindow : public QMainWindow, public WindowView {
   void setJob(Command command, std::function<void()> job);
   std::function<void()> job(Command command) const;
   void schedule(Command command) override;
-  // Empties the command slot and stops its timer.
+  // Empties the command slot.
   void cancelPendingCommand();
   Command pendingCommand() const;
-  bool commandTimerActive() const;
-  int commandTimerInterval() const;
+  // A command waits for the next turn of the event loop to run it.
+  bool commandDue() const;
   bool jobRunning() const;
   // The command state; while a close waits for a job, the stop request is
   // kept up so the job's own state changes do not forget it.
@@ -60,6 +61,7 @@ class MainWindow : public QMainWindow, public WindowView {
   SequenceFields& sequenceFields() { return *fields_; }
   StatusLabel& statusLine() { return *c_.statusLine; }
   Canvas& previewCanvas();
+  CanvasView& previewView() { return *c_.preview; }
 
   // ---- Jobs ---------------------------------------------------------------
   // What the window's jobs report through and ask with.

@@ -226,12 +226,16 @@ void PreviewPanel::sliderChanged(bool magnification) {
 }
 
 void PreviewPanel::markButton(MarkedButton which, int32_t index, uint32_t vbColour) {
+  if (QWidget* button = markableButton(which, index)) setButtonColour(button, vbColour);
+}
+
+QWidget* PreviewPanel::markableButton(MarkedButton which, int32_t index) const {
   if (which == MarkedButton::Zoom) {
-    if (index >= 0 && index < int32_t(c_.zoomOptions.size()))
-      setButtonColour(c_.zoomOptions[size_t(index)], vbColour);
+    if (index >= 0 && index < int32_t(c_.zoomOptions.size())) return c_.zoomOptions[size_t(index)];
   } else if (index >= 0 && index < int32_t(c_.viewOptions.size())) {
-    setButtonColour(c_.viewOptions[size_t(index)], vbColour);
+    return c_.viewOptions[size_t(index)];
   }
+  return nullptr;
 }
 
 // ---- Overlay -----------------------------------------------------------------

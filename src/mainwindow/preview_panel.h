@@ -96,6 +96,9 @@ class PreviewPanel : public QObject {
   void selectDayOption();
   // kColorButtonFace (window_job_context.h) gives the normal look back.
   void markButton(MarkedButton which, int32_t index, uint32_t vbColour);
+  // The zoom or view button markButton colours; nullptr for an index
+  // outside the buttons.
+  QWidget* markableButton(MarkedButton which, int32_t index) const;
 
   // ---- What the tests read ------------------------------------------------
   int32_t displayFlags() const { return displayFlags_; }

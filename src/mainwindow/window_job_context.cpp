@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/canvas.h"
+#include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
@@ -29,23 +30,31 @@ void WindowJobContext::requestStop() { window_.requestStop(); }
 
 void WindowJobContext::setStatus(StatusState state, const QString& text) {
   StatusLabel& line = window_.statusLine();
+  pacer_.aboutToChange(&line);
   line.setBackColour(statusLook(state).colour);
   if (text != QLatin1String("=")) line.setCaption(statusCaptionAfter(state, text, line.caption()));
   if (state == StatusState::Error) {
+    // The beep is heard at once; the error it sounds for is seen with it.
+    pacer_.paintNow();
     ++beeps_;
     QApplication::beep();
   }
 }
 
-void WindowJobContext::clearStatusText() { window_.statusLine().setCaption(QString()); }
+void WindowJobContext::clearStatusText() {
+  pacer_.aboutToChange(&window_.statusLine());
+  window_.statusLine().setCaption(QString());
+}
 
 QString WindowJobContext::statusText() const { return window_.statusLine().caption(); }
 
 void WindowJobContext::markZoom(int32_t zoom, WorkMark mark) {
+  pacer_.aboutToChange(window_.preview().markableButton(MarkedButton::Zoom, zoom));
   window_.preview().markButton(MarkedButton::Zoom, zoom, workMarkColour(mark));
 }
 
 void WindowJobContext::markView(int32_t view, WorkMark mark) {
+  pacer_.aboutToChange(window_.preview().markableButton(MarkedButton::View, view));
   window_.preview().markButton(MarkedButton::View, view, workMarkColour(mark));
 }
 
@@ -54,9 +63,10 @@ Answer WindowJobContext::ask(Message message, const QString& param) { return win
 void WindowJobContext::setPointer(MousePointer pointer) { window_.setPointer(pointer); }
 
 void WindowJobContext::showPicture(const QImage& picture) {
-  Canvas& canvas = window_.previewCanvas();
-  canvas.setPicture(picture);
-  canvas.Refresh();
+  CanvasView& preview = window_.previewView();
+  pacer_.aboutToChange(&preview);
+  preview.canvas().setPicture(picture);
+  preview.showCanvasLater();
 }
 
 }  // namespace roz

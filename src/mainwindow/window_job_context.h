@@ -2,10 +2,13 @@
 // The main window as the context of its jobs: the status line with its four
 // looks, the stop flag ABORT raises, the marks on the zoom and view buttons,
 // questions in the window's message box, the application's mouse pointer and
-// the preview canvas for the picture a job works on.
+// the preview canvas for the picture a job works on. What a job shows is
+// painted at most about 30 times a second (PaintPacer), the last of it
+// before each question and at the job's end.
 #include <cstdint>
 
 #include "core/job_context.h"
+#include "mainwindow/paint_pacer.h"
 
 namespace roz {
 
@@ -36,11 +39,16 @@ class WindowJobContext : public JobContext {
   void setPointer(MousePointer pointer) override;
   void showPicture(const QImage& picture) override;
 
+  // Paints now what the job showed and is not painted yet: before a
+  // question, at the end of a job and before a long step that does not yield.
+  void paintPending() { pacer_.paintNow(); }
+
   // How often an error status has beeped.
   int beeps() const { return beeps_; }
 
  private:
   MainWindow& window_;
+  PaintPacer pacer_;
   int beeps_ = 0;
 };
 

@@ -28,7 +28,8 @@ class WindowView {
   virtual void setPointer(MousePointer pointer) = 0;
   // The caption for the active folder's name ("" when none is active).
   virtual void setCaption(const QString& folderName) = 0;
-  // Runs command from the command timer once the job has returned.
+  // Runs command at the next turn of the event loop once the job has
+  // returned.
   virtual void schedule(Command command) = 0;
   // Paints the status line now, before a long read that does not yield.
   virtual void repaintStatusLine() = 0;

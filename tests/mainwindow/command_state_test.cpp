@@ -188,7 +188,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     EXPECT_EQ(ui.abortButton->isHidden(), c.State != CommandState::Busy);
     EXPECT_FALSE(f.stopRequested());
     EXPECT_EQ(f.pendingCommand(), Command::None);
-    EXPECT_FALSE(f.commandTimerActive());
+    EXPECT_FALSE(f.commandDue());
     EXPECT_EQ(f.preview().isPlaying(), c.playing);
     if (idle && c.AnimLoaded) {
       EXPECT_EQ(ui.idFields[0]->text(), "Windmill");
@@ -237,7 +237,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   EXPECT_TRUE(ui.trimSizeOptions[0]->isChecked());
   EXPECT_EQ(form_->document().maxTrimSize, 248);
   EXPECT_EQ(f.pendingCommand(), Command::Reload);
-  EXPECT_TRUE(f.commandTimerActive());
+  EXPECT_TRUE(f.commandDue());
   EXPECT_FALSE(f.preview().isPlaying());  // a change of size stops the playback first
   EXPECT_TRUE(ui.trimSizeActions[0]->isChecked());
   EXPECT_FALSE(ui.trimSizeActions[1]->isChecked());

@@ -153,7 +153,7 @@ TEST_F(LoadButtonTest, OpensTheLoaderAfterTheFirstStep) {
 }
 
 // Once the loader has answered, the window is busy until the load has run:
-// Trim clicked before the timer's tick does nothing, and a command scheduled
+// Trim clicked before the load has run does nothing, and a command scheduled
 // meanwhile does not replace the load. The same holds for the reload after a
 // change of the frame size.
 TEST_F(LoadButtonTest, NothingRunsBeforeTheScheduledLoadOrReload) {
@@ -186,7 +186,6 @@ TEST_F(LoadButtonTest, NothingRunsBeforeTheScheduledLoadOrReload) {
     f.schedule(Command::Trim);
     EXPECT_EQ(f.pendingCommand(), expected);
     ASSERT_TRUE(Settled());
-    pumpEvents(300);
     EXPECT_EQ(ran, QStringList{frameSize ? QStringLiteral("reload") : QStringLiteral("load")});
   }
 }

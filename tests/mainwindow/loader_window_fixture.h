@@ -16,6 +16,7 @@
 #include "mainwindow/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
 #include "answering_modal_runner.h"
+#include "scheduled_commands.h"
 #include "support/wait.h"
 #include "window_controls.h"
 
@@ -70,7 +71,7 @@ class LoaderWindowTest : public frame_set_fixture::FrameSetTest {
   }
   // Waits until the scheduled jobs have run.
   bool Settled() {
-    return waitUntil([this] { return form->pendingCommand() == Command::None && !form->jobRunning(); });
+    return runScheduledCommands(*form);
   }
 
   std::unique_ptr<MainWindow> form;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,9 @@
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 #include "answering_modal_runner.h"
+#include "paint_watch.h"
 #include "framesets/preview_fixture.h"
+#include "scheduled_commands.h"
 #include "support/wait.h"
 #include "window_controls.h"
 
@@ -66,7 +69,7 @@ class MainWindowTest : public ::testing::Test {
     ui = test::findControls(*form);
     return *form;
   }
-  // A shown window after its initialisation ran from the timer.
+  // A shown window after its initialisation ran from its command slot.
   MainWindow& MakeReady() {
     Make();
     form->show();
@@ -96,22 +99,21 @@ TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
   EXPECT_FALSE(f.handlersLive());
   EXPECT_EQ(f.designSize(), f.size());
   EXPECT_EQ(f.pendingCommand(), Command::Init);
-  EXPECT_TRUE(f.commandTimerActive());
-  EXPECT_EQ(f.commandTimerInterval(), 200);
+  EXPECT_TRUE(f.commandDue());
   EXPECT_EQ(f.windowTitle(), "SC4ROZ - Velmora");
   // The window takes the commands and the caption its jobs' window side sets.
   f.cancelPendingCommand();
   WindowView& view = f;
   view.schedule(Command::Trim);
   EXPECT_EQ(f.pendingCommand(), Command::Trim);
-  EXPECT_TRUE(f.commandTimerActive());
+  EXPECT_TRUE(f.commandDue());
   view.setCaption(QStringLiteral("Mill"));
   EXPECT_EQ(f.windowTitle(), "SC4ROZ --- Active Folder : Mill");
 }
 
 TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
   struct Case {
-    int Selected;  // the frame-size option selected when the timer runs
+    int Selected;  // the frame-size option selected when the initialisation runs
     int32_t MaxTrimSize;
   };
   for (const Case c : {Case{1, 124}, Case{0, 248}}) {
@@ -148,7 +150,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_EQ(f.preview().viewName(2), "West");
     EXPECT_EQ(f.preview().viewName(3), "North");
     EXPECT_EQ(f.pendingCommand(), Command::None);
-    EXPECT_FALSE(f.commandTimerActive());
+    EXPECT_FALSE(f.commandDue());
 
     // Nothing loaded: of the buttons only BAT and Load, no ABORT.
     EXPECT_FALSE(f.stopRequested());
@@ -227,7 +229,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
 }
 
-TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
+TEST_F(MainWindowTest, OnlyTheLastOfTwoQuickCommandsRuns) {
   MainWindow& f = MakeReady();
   std::vector<Command> ran;
   for (int code = 2; code < kCommandCount; ++code) {
@@ -237,11 +239,32 @@ TEST_F(MainWindowTest, TimerRunsOnlyTheLastOfTwoQuickCommands) {
   f.schedule(Command::ChangeOrder);
   f.schedule(Command::Trim);
   EXPECT_EQ(f.pendingCommand(), Command::Trim);
-  ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
-  pumpEvents(400);
+  ASSERT_TRUE(test::runScheduledCommands(f));
   EXPECT_EQ(ran, std::vector<Command>{Command::Trim});
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_FALSE(f.commandTimerActive());
+  EXPECT_FALSE(f.commandDue());
+}
+
+// A command runs at the next turn of the event loop, yet what the handler
+// that scheduled it showed is painted before its job starts, as the user
+// saw it when commands waited for a later turn.
+TEST_F(MainWindowTest, WhatTheSchedulingHandlerShowedIsPaintedBeforeTheJob) {
+  MainWindow& f = MakeReady();
+  ASSERT_TRUE(waitUntil([&] { return f.windowHandle() && f.windowHandle()->isExposed(); }));
+  pumpEvents(50);  // the first paints of the window
+  test::PaintWatch status(ui.statusLine, [this] { return ui.statusLine->text(); });
+  QString paintedAtStart;
+  bool ran = false;
+  f.setJob(Command::Trim, [&] {
+    paintedAtStart = status.lastPainted;
+    ran = true;
+  });
+  QTimer::singleShot(0, &f, [&] {
+    ui.statusLine->setCaption(QStringLiteral("Before the trim"));
+    f.schedule(Command::Trim);
+  });
+  ASSERT_TRUE(waitUntil([&] { return ran; }));
+  EXPECT_EQ(paintedAtStart, QStringLiteral("Before the trim"));
 }
 
 TEST_F(MainWindowTest, NoCommandOrACommandWithoutAJobRunsNothing) {
@@ -253,7 +276,7 @@ TEST_F(MainWindowTest, NoCommandOrACommandWithoutAJobRunsNothing) {
   for (Command command : {Command::None, Command::ChangeOrder}) {
     SCOPED_TRACE(int(command));
     f.schedule(command);
-    ASSERT_TRUE(waitUntil([&] { return !f.commandTimerActive(); }));
+    ASSERT_TRUE(test::runScheduledCommands(f));
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(f.pendingCommand(), Command::None);
   }
@@ -265,20 +288,19 @@ TEST_F(MainWindowTest, CommandScheduledDuringAJobWaitsUntilItReturns) {
   f.setJob(Command::Play, [&] {
     log.push_back("play start");
     f.schedule(Command::MakeDat);  // e.g. a click while the job yields
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 600) {  // three timer periods of yielding
-      f.jobContext().yield();
-      QThread::msleep(5);
-    }
-    log.push_back("play end");
+    // Yield until the turn that runs commands has come and gone, and a few
+    // turns more: the command stays in its slot all the while.
+    for (int turn = 0; turn < 100 && f.commandDue(); ++turn) f.jobContext().yield();
+    log.push_back(f.commandDue() ? "never looked at" : "looked at");
+    for (int turn = 0; turn < 3; ++turn) f.jobContext().yield();
+    log.push_back(f.pendingCommand() == Command::MakeDat ? "play end" : "slot lost");
   });
   f.setJob(Command::MakeDat, [&] {
     log.push_back(f.jobRunning() ? "make dat" : "make dat outside a job?");
   });
   f.schedule(Command::Play);
-  ASSERT_TRUE(waitUntil([&] { return log.size() == 3; }));
-  EXPECT_EQ(log, (std::vector<std::string>{"play start", "play end", "make dat"}));
+  ASSERT_TRUE(waitUntil([&] { return log.size() == 4; }));
+  EXPECT_EQ(log, (std::vector<std::string>{"play start", "looked at", "play end", "make dat"}));
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(f.jobRunning());
 }
@@ -338,7 +360,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
       EXPECT_EQ(Asked()[0], anyChg);
     }
     EXPECT_EQ(f.pendingCommand(), Command::None);
-    EXPECT_FALSE(f.commandTimerActive());
+    EXPECT_FALSE(f.commandDue());
     EXPECT_EQ(endWorks, c.Ends ? 1 : 0);
     EXPECT_EQ(quits, c.Ends ? 1 : 0);
     EXPECT_EQ(f.isVisible(), !c.Ends);
@@ -473,13 +495,14 @@ TEST_F(MainWindowTest, RunBatIsRefusedWhileAJobRuns) {
       f.setCommandState(mode);
       ui.runBatAction->trigger();  // File > Run B.A.T. while the job yields
       ui.loadAction->trigger();
-      pumpEvents(300);
+      // Turns of the event loop, in which a scheduled command would be due.
+      for (int turn = 0; turn < 3; ++turn) f.jobContext().yield();
       EXPECT_EQ(bats, 0);
       f.setCommandState(CommandState::NothingLoaded);
     });
     f.schedule(Command::MakeDat);
     ASSERT_TRUE(waitUntil([&] { return ui.runBatAction->isEnabled(); }));
-    pumpEvents(300);
+    ASSERT_TRUE(test::runScheduledCommands(f));
     EXPECT_EQ(bats, 0);
     EXPECT_EQ(f.pendingCommand(), Command::None);
   }

@@ -259,7 +259,7 @@ TEST_F(MatrixSorterWindowTest, DoubleClickOnThePreviewOpensItAtOnce) {
   QMouseEvent ev(QEvent::MouseButtonDblClick, p, ui_.preview->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                  Qt::NoModifier);
   QCoreApplication::sendEvent(ui_.preview, &ev);
-  EXPECT_EQ(titles_.size(), 1);  // not through the timer
+  EXPECT_EQ(titles_.size(), 1);  // not through the command slot
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(f.document().sequenceChanged);
   EXPECT_EQ(CellColour(f.document().set.zooms[0].views[0].frames[1].dayPicture, 0, 1),

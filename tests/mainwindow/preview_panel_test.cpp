@@ -204,7 +204,7 @@ TEST_F(PreviewPanelTest, PlayButtonAndAnimationMenuSwitchBetweenPlayAndPause) {
   ui.playButton->click();
   playing(true);
   EXPECT_EQ(f.pendingCommand(), Command::Play);
-  EXPECT_TRUE(f.commandTimerActive());
+  EXPECT_TRUE(f.commandDue());
   ui.runAnimationAction->trigger();  // Run while playing: nothing
   playing(true);
   ui.pauseAnimationAction->trigger();  // Pause

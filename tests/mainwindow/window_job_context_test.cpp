@@ -5,13 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QWindow>
+#include <functional>
 
 #include "answering_modal_runner.h"
 #include "core/canvas.h"
+#include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/paint_pacer.h"
 #include "mainwindow/status_label.h"
+#include "paint_watch.h"
+#include "support/qt_print.h"
+#include "support/wait.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -159,6 +168,111 @@ TEST_F(WindowJobContextTest, PictureGoesIntoThePreview) {
   context().showPicture(picture);
   EXPECT_EQ(window->previewCanvas().Image().pixel(5, 5), qRgb(10, 20, 30));
   EXPECT_EQ(&window->previewCanvas(), &ui.preview->canvas());
+}
+
+QImage Uniform(int value) {
+  QImage picture(256, 256, QImage::Format_RGB32);
+  picture.fill(qRgb(value % 256, 7, 9));
+  return picture;
+}
+
+// What a job shows while it works is painted on screen, at the pace the
+// window paints, not once for every call.
+class PacedJobContextTest : public WindowJobContextTest {
+ protected:
+  void SetUp() override {
+    WindowJobContextTest::SetUp();
+    auto runner = std::make_unique<test::AnsweringModalRunner>();
+    modal = runner.get();
+    window->setModalRunner(std::move(runner));
+    window->show();
+    ASSERT_TRUE(test::waitUntil([this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    test::pumpEvents(50);  // the first paints of the window
+    canvas = std::make_unique<test::PaintWatch>(
+        ui.preview, [this] { return QString::number(qRed(ui.preview->canvas().Image().pixel(3, 3))); });
+    status = std::make_unique<test::PaintWatch>(ui.statusLine, [this] { return ui.statusLine->text(); });
+    mark = std::make_unique<test::PaintWatch>(ui.zoomOptions[1], [this] {
+      QWidget* b = ui.zoomOptions[1];
+      return b->autoFillBackground() ? b->palette().color(QPalette::Window).name() : QStringLiteral("face");
+    });
+  }
+  // One step of a job: a picture, a progress text and a mark.
+  void Show(int step) {
+    context().showPicture(Uniform(step));
+    context().setStatus(StatusState::GoingOn, QStringLiteral("Step %1").arg(step));
+    context().markZoom(1, step % 2 ? WorkMark::Loading : WorkMark::Trimming);
+  }
+  QString MarkName(int step) {
+    return colourFromVb(workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming)).name();
+  }
+
+  test::AnsweringModalRunner* modal = nullptr;
+  std::unique_ptr<test::PaintWatch> canvas, status, mark;
+};
+
+TEST_F(PacedJobContextTest, ManyPicturesAndTextsInARowPaintAtTheWindowsPace) {
+  QElapsedTimer clock;
+  clock.start();
+  // Steps for a few intervals at least, so that the held paints come due
+  // while the job works.
+  int steps = 0;
+  while (steps < 300 || clock.elapsed() < 5 * PaintPacer::kIntervalMs) {
+    Show(steps++);
+    context().yield();  // every turn of the event loop could paint
+  }
+  // At most one paint per interval, one for the first change and one for
+  // the interval under way; and the window is painted while the job works.
+  const int bound = int(clock.elapsed() / PaintPacer::kIntervalMs) + 3;
+  ASSERT_LT(bound, steps) << "too slow a run to tell";
+  for (test::PaintWatch* watch : {canvas.get(), status.get(), mark.get()}) {
+    EXPECT_LE(watch->paints, bound);
+    EXPECT_GE(watch->paints, 1);
+  }
+  // The widgets hold the last at once, whatever is painted.
+  const int last = steps - 1;
+  EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Step %1").arg(last));
+  EXPECT_EQ(ui.preview->canvas().Image().pixel(3, 3), Uniform(last).pixel(3, 3));
+  static_cast<WindowJobContext&>(context()).paintPending();
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Step %1").arg(last));
+  EXPECT_EQ(canvas->lastPainted, QString::number(last % 256));
+  EXPECT_EQ(mark->lastPainted, MarkName(last));
+}
+
+TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobEnds) {
+  QStringList atQuestion;
+  modal->onAsked = [&](const QString&) {
+    atQuestion << status->lastPainted << canvas->lastPainted << mark->lastPainted;
+  };
+  // A job of the window's that the preview's double-click runs at once:
+  // no turn of the event loop comes between its end and the checks, so
+  // what is painted then is what the job's end painted.
+  window->document().animLoaded = true;
+  window->setCommandState(CommandState::Idle);
+  bool ran = false;
+  window->onPreviewDoubleClick = [this, &ran] {
+    // No yield in between: nothing but the question and the end paints.
+    for (int step = 0; step < 50; ++step) Show(step);
+    context().ask(Message::StopWork, QString());
+    for (int step = 50; step < 100; ++step) Show(step);
+    ran = true;
+  };
+  const QPointF at(10, 10);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, ui.preview->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ui.preview, &click);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(atQuestion, (QStringList{QStringLiteral("Step 49"), QString::number(49), MarkName(49)}));
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Step 99"));
+  EXPECT_EQ(canvas->lastPainted, QString::number(99));
+  EXPECT_EQ(mark->lastPainted, MarkName(99));
+}
+
+TEST_F(PacedJobContextTest, AnErrorIsOnScreenWithItsBeep) {
+  // Texts in a row that wait for their paint, then the error.
+  for (int step = 0; step < 20; ++step) Show(step);
+  context().setStatus(StatusState::Error, QStringLiteral("Disk full"));
+  EXPECT_EQ(status->lastPainted, QStringLiteral("Disk full"));
+  EXPECT_EQ(canvas->lastPainted, QString::number(19));
 }
 
 }  // namespace

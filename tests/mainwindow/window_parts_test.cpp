@@ -111,7 +111,7 @@ TEST_F(WindowViewTest, ForwardsToTheWindow) {
 
   view.schedule(Command::MakeDat);
   EXPECT_EQ(form.pendingCommand(), Command::MakeDat);
-  EXPECT_TRUE(form.commandTimerActive());
+  EXPECT_TRUE(form.commandDue());
 
   view.setCommandState(CommandState::Busy);
   EXPECT_FALSE(ui.abortButton->isHidden());
