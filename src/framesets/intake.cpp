@@ -155,14 +155,12 @@ void resetIntake(FrameSet& set, RenderTally& tally) {
   set.modelName.clear();
   set.folder.clear();
   tally.count = 0;
+  tally.recordAt.clear();
   set.picCount = 0;
   tally.records = QVector<PictureRecord>(13);
   set.pics = QVector<PictureRecord>(13);
 }
 
-bool sameKey(const PictureRecord& rec, const RenderKey& key) {
-  return rec.frame == key.frame && rec.zoom == key.zoom && rec.view == key.view;
-}
 
 // Takes one render into the lists and converts it: Done when taken in or
 // skipped.
@@ -183,8 +181,8 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
   keyRec.view = key.view;
   (key.night ? keyRec.nightTargetCount : keyRec.targetCount) = 1;
 
-  int32_t k = 0;
-  while (k < tally.count && !sameKey(tally.records[k], key)) ++k;
+  const int64_t recordKey = RenderTally::recordKey(key.frame, key.zoom, key.view);
+  int32_t k = tally.recordAt.value(recordKey, tally.count);
 
   if (k < tally.count) {
     PictureRecord& rec = tally.records[k];
@@ -208,6 +206,7 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
     rec.view = key.view;
     growPictureRecord(rec, 0);
     set.pics[k] = rec;
+    tally.recordAt.insert(recordKey, k);
     (key.night ? rec.nightNames : rec.dayNames)[0] = name;
     (key.night ? rec.nightTargetCount : rec.targetCount) = 1;
     ++set.picCount;

@@ -9,6 +9,7 @@
 // moves the staging folder into the work folder with commitIntakeFolder once
 // the set has been checked and its Anim.inf written and read back, or drops
 // it with discardIntakeFolder.
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -76,6 +77,13 @@ struct IntakeOptions {
 struct RenderTally {
   QVector<PictureRecord> records;
   int32_t count = 0;
+  // Where each record stands among the first count, by its frame, zoom and
+  // view (recordKey): a render finds its record at once, however many
+  // frames the export holds.
+  QHash<int64_t, int32_t> recordAt;
+  static int64_t recordKey(int32_t frame, int32_t zoom, int32_t view) {
+    return (int64_t{frame} << 8) | (int64_t{zoom} << 4) | int64_t{view};
+  }
 };
 
 // Takes the export set of the temp folder into set, which it first empties
