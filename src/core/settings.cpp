@@ -138,9 +138,12 @@ bool saveSettingsAfterRead(const QString& readPath, const QString& appFolder, co
   QStringList failures;
   const QString beside = settingsPath(appFolder);
   if (!beside.isEmpty() && readPath == beside) {
+    // A file beside the program is read first at every start: positions
+    // kept anywhere else would never come back, so a failure here is said.
     QString why;
     if (saveSettings(beside, positions, &why)) return true;
-    failures << why;
+    if (error) *error = why;
+    return false;
   }
   const QString user = userSettingsPath();
   const QString userFolder = QFileInfo(user).absolutePath();

@@ -49,10 +49,11 @@ WindowPositions loadSettings(const QString& path, bool* fileRead = nullptr);
 // Writes the positions to the file (writeFileAtomically, so a failed
 // write leaves the former file whole). False with a description on failure.
 bool saveSettings(const QString& path, const WindowPositions& positions, QString* error = nullptr);
-// The exit's save: to readPath when that is the file beside the program; when
-// it is not, or that write fails (a program folder the user cannot write), to
-// the user's config folder, made when missing. False when no file could be
-// written, with every failure (file and cause) in error.
+// The exit's save: to readPath when that is the file beside the program (a
+// failure there is not carried elsewhere: the next start would read the
+// file beside the program again); when it is not, to the user's config
+// folder, made when missing. False when the file could not be written, with
+// every failure (file and cause) in error.
 bool saveSettingsAfterRead(const QString& readPath, const QString& appFolder, const WindowPositions& positions,
                            QString* error = nullptr);
 

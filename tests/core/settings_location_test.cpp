@@ -58,7 +58,10 @@ TEST_F(SettingsLocationTest, ReadBesideTheProgramWhenThereElseFromTheConfigFolde
       {"beside wins over the config folder", true, true, kNoFault, kNoFault, false, Where::Beside, Where::Beside},
       {"only in the config folder", false, true, kNoFault, kNoFault, false, Where::User, Where::User},
       {"first start: made in the config folder", false, false, kNoFault, kNoFault, false, Where::Nowhere, Where::User},
-      {"program folder not writable", true, false, EACCES, kNoFault, false, Where::Beside, Where::User},
+      // A file beside the program is read first at every start: the save
+      // stays there or fails, saying so, and is not carried where it would
+      // never be read.
+      {"program folder not writable", true, false, EACCES, kNoFault, false, Where::Beside, Where::Nowhere},
       {"neither writable", true, true, EACCES, EROFS, false, Where::Beside, Where::Nowhere},
       {"config folder not writable", false, true, kNoFault, EROFS, false, Where::User, Where::Nowhere},
       {"config folder cannot be made", false, false, kNoFault, kNoFault, true, Where::Nowhere, Where::Nowhere},
@@ -101,10 +104,13 @@ TEST_F(SettingsLocationTest, ReadBesideTheProgramWhenThereElseFromTheConfigFolde
       // One line: each file (or folder) tried, with the system's words for its cause.
       QStringList failures;
       if (c.besideWriteFault != kNoFault) failures << "Can't write " + beside() + ": Permission denied";
-      if (c.userFolderFault)
-        failures << "Can't make the folder " + QFileInfo(user).absolutePath() + ": Permission denied";
-      else
-        failures << "Can't write " + user + ": Read-only file system";
+      // Read from beside the program, nothing else is tried.
+      if (c.read != Where::Beside) {
+        if (c.userFolderFault)
+          failures << "Can't make the folder " + QFileInfo(user).absolutePath() + ": Permission denied";
+        else
+          failures << "Can't write " + user + ": Read-only file system";
+      }
       EXPECT_EQ(statusTexts,
                 QStringList{"The window positions were not saved --- " + failures.join("; ")});
     }
