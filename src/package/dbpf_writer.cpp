@@ -45,7 +45,7 @@ DbpfWriteResult failure(const QString& text) { return {DbpfWriteStatus::Failed, 
 // rename never publishes a package whose data is still only in a cache.
 void syncToDisk(QFile& file) {
 #ifdef Q_OS_UNIX
-  ::fsync(file.handle());
+  flushToDisk(file.handle());
 #elif defined(Q_OS_WIN)
   ::_commit(file.handle());
 #else

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <QVector>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ struct Fault {
 };
 QVector<Fault> g_faults;
 bool g_forceLinkFallback = false;
+std::atomic<bool> g_flushToDisk{true};
 
 QString CleanPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -172,7 +174,7 @@ bool copyFile(const QString& from, const QString& to, ReplaceMode mode, QString*
   errno = 0;
   const std::optional<int> refused = TakeFaultNumber(FileOp::Write, to);
   if (refused) errno = *refused;
-  if (refused || !tmp.flush() || ::fsync(tmp.handle()) != 0) {
+  if (refused || !tmp.flush() || (errno = flushToDisk(tmp.handle())) != 0) {
     SetError(error, what + writeFailureText(errno, tmp.errorString()));
     return false;
   }
@@ -355,6 +357,13 @@ bool makeFolderPath(const QString& path, QString* why) {
 }
 
 QString systemErrorText(int errorNumber) { return ErrnoText(errorNumber); }
+
+int flushToDisk(int fd) {
+  if (!g_flushToDisk.load(std::memory_order_relaxed)) return 0;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+void setDiskFlushForTests(bool on) { g_flushToDisk.store(on, std::memory_order_relaxed); }
 
 QString writeFailureText(int errorNumber, const QString& fileErrorText) {
   return errorNumber != 0 ? ErrnoText(errorNumber) : fileErrorText;

@@ -64,6 +64,15 @@ QString systemErrorText(int errorNumber);
 // file's own error text.
 QString writeFailureText(int errorNumber, const QString& fileErrorText);
 
+// fsync(2) of an open file or folder: 0, or the error number. The one place
+// the program waits for the disk, so that tests can switch the wait off.
+int flushToDisk(int fd);
+// For the tests: flushToDisk returns at once without waiting for the disk
+// (the fault seam of FileOp::Sync still applies). What a test checks is what
+// the folders hold; a suite that flushes thousands of files would otherwise
+// wait minutes on the disk of a busy machine.
+void setDiskFlushForTests(bool on);
+
 // Fault injection for tests: the next operation of this kind that involves
 // the path (as source or target) fails as if the system had refused it. Tests
 // run as root, where file modes don't make an operation fail. With an error

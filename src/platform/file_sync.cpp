@@ -26,7 +26,7 @@ constexpr unsigned kSyncThreads = 32;
 int syncPath(const QString& path, bool folder) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return errno;
-  const int r = ::fsync(fd) == 0 ? 0 : errno;
+  const int r = flushToDisk(fd);
   ::close(fd);
   return r;
 }
