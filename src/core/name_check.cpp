@@ -36,14 +36,25 @@ NameProblem nameProblem(const QString& name) {
   return NameProblem::None;
 }
 
-bool hasProgramFolderSuffix(const QString& name, Qt::CaseSensitivity cs) {
+std::optional<ProgramFolderName> splitProgramFolderName(const QString& name, Qt::CaseSensitivity cs) {
+  static constexpr struct {
+    const char* suffix;
+    ProgramFolder kind;
+  } kSuffixes[] = {
+      {kIncomingSuffix, ProgramFolder::Incoming},
+      {kCopySuffix, ProgramFolder::Copy},
+      {kAsideSuffix, ProgramFolder::SetAside},
+      {kDeleteSuffix, ProgramFolder::BeingDeleted},
+  };
   qsizetype end = name.size();
-  while (end > 0 && name.at(end - 1).isDigit() && name.at(end - 1).unicode() < 0x80) --end;
+  while (end > 0 && name.at(end - 1) >= u'0' && name.at(end - 1) <= u'9') --end;
   const QStringView stem = QStringView(name).left(end);
-  for (const char* suffix : kProgramFolderSuffixes) {
-    if (stem.endsWith(QLatin1String(suffix), cs) && stem.size() > qsizetype(qstrlen(suffix))) return true;
+  for (const auto& s : kSuffixes) {
+    const QLatin1String suffix(s.suffix);
+    if (stem.size() > suffix.size() && stem.endsWith(suffix, cs))
+      return ProgramFolderName{stem.left(stem.size() - suffix.size()).toString(), s.kind};
   }
-  return false;
+  return std::nullopt;
 }
 
 QString nameProblemText(NameProblem problem) {

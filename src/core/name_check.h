@@ -43,15 +43,34 @@ enum class NameProblem {
                        // folders (".ROZ_OLD", ".ROZ_COPY", ...)
 };
 
-// The suffixes the program gives the folders it makes beside the frame sets
-// of the work folder while it works (an old set stepping aside, a copy being
-// built, a set carried over from another volume, a set on its way out), each
-// optionally followed by digits. Such a folder is the program's only when it
-// also carries the program's marker (platform/owned_folder.h).
-inline constexpr const char* kProgramFolderSuffixes[] = {".ROZ_OLD", ".ROZ_COPY", ".ROZ_NEW", ".ROZ_DEL"};
+// The folders the program makes beside the frame sets of the work folder
+// while it works, each named after a set with its suffix, then 1, 2, ...
+// when that name is taken. Such a folder is the program's only when it also
+// carries the program's marker (platform/owned_folder.h).
+enum class ProgramFolder {
+  Incoming,      // ".ROZ_NEW": a new set standing whole beside the old one
+  Copy,          // ".ROZ_COPY": a copy being built
+  SetAside,      // ".ROZ_OLD": an old set stepping aside for a new one
+  BeingDeleted,  // ".ROZ_DEL": a set on its way out
+};
+inline constexpr char kIncomingSuffix[] = ".ROZ_NEW";
+inline constexpr char kCopySuffix[] = ".ROZ_COPY";
+inline constexpr char kAsideSuffix[] = ".ROZ_OLD";
+inline constexpr char kDeleteSuffix[] = ".ROZ_DEL";
 
-// Whether name ends in one of kProgramFolderSuffixes, digits allowed after it.
-bool hasProgramFolderSuffix(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// A name split as "<set name><suffix>[digits]".
+struct ProgramFolderName {
+  QString setName;
+  ProgramFolder kind;
+};
+std::optional<ProgramFolderName> splitProgramFolderName(const QString& name,
+                                                        Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// Whether name ends in one of the program's folder suffixes, digits allowed
+// after it, with a name before it.
+inline bool hasProgramFolderSuffix(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+  return splitProgramFolderName(name, cs).has_value();
+}
 
 // A model name, or the new name of a frame folder, as typed: refused when
 // blank, holding one of \ / : * ? < > | , " or a character a file name,

@@ -95,17 +95,6 @@ QString freeNameBeside(const QString& path, const QString& suffix) {
   return name;
 }
 
-bool removeOwnedTree(const QString& folder, QString* why) {
-  const QFileInfo info(folder);
-  if (info.isDir() && !info.isSymLink()) {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& name : entries) {
-      if (name != QLatin1String(kOwnedMarkerName) && !removeTree(QDir(folder).filePath(name), why)) return false;
-    }
-  }
-  return removeTree(folder, why);
-}
 
 bool moveSubFolders(const QString& from, const QString& to) {
   bool allMoved = true;

@@ -11,15 +11,9 @@
 #include <functional>
 
 #include "core/job_context.h"
+#include "core/name_check.h"
 
 namespace roz {
-
-// The suffix of the name an old frame folder steps aside under while a new
-// one is swapped in (then 1, 2, ... when taken).
-inline constexpr char kAsideSuffix[] = ".ROZ_OLD";
-// The suffix of the name the new set stands under beside the frame folder
-// until it takes the frame folder's name (then 1, 2, ... when taken).
-inline constexpr char kIncomingSuffix[] = ".ROZ_NEW";
 
 enum class SwapStep { None, NotAFolder, Aside, Place };
 
@@ -42,11 +36,6 @@ struct FolderSwap {
 
 // A free name beside path: path + suffix, then path + suffix + 1, 2, ...
 QString freeNameBeside(const QString& path, const QString& suffix);
-
-// Removes a folder of the program's as removeTree does (a link as a link,
-// never what it points to), but its marker last, so that a removal cut off
-// leaves a folder still marked as the program's. Nothing there is success.
-bool removeOwnedTree(const QString& folder, QString* why);
 
 // Moves every sub-folder of the folder from (none of a frame set's own)
 // into the folder to; true when all of them moved.

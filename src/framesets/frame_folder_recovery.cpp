@@ -34,33 +34,19 @@ enum class Leftover {
   BeingDeleted,  // "<name>.ROZ_DEL": a frame folder on its way out
 };
 
-// The suffixes of the program's folders beside the frame sets, each then 1,
-// 2, ... when the name was taken (freeNameBeside). Letter case counts: the
-// program writes them as they stand here.
-const struct {
-  const char* suffix;
-  Leftover kind;
-} kLeftoverSuffixes[] = {
-    {kIncomingSuffix, Leftover::Incoming},
-    {".ROZ_COPY", Leftover::Copy},
-    {kAsideSuffix, Leftover::SetAside},
-    {".ROZ_DEL", Leftover::BeingDeleted},
-};
-
-// Whether entry is "<name><suffix>[digits]" for one of kLeftoverSuffixes.
-bool splitLeftoverName(const QString& entry, QString* name, Leftover* kind) {
-  qsizetype end = entry.size();
-  while (end > 0 && entry.at(end - 1) >= QLatin1Char('0') && entry.at(end - 1) <= QLatin1Char('9')) --end;
-  const QStringView stem = QStringView(entry).left(end);
-  for (const auto& s : kLeftoverSuffixes) {
-    const QLatin1String suffix(s.suffix);
-    if (stem.size() > suffix.size() && stem.endsWith(suffix)) {
-      *name = stem.left(stem.size() - suffix.size()).toString();
-      *kind = s.kind;
-      return true;
-    }
+// The leftover a folder of the program's with that name is.
+Leftover leftoverOf(ProgramFolder kind) {
+  switch (kind) {
+    case ProgramFolder::Incoming:
+      return Leftover::Incoming;
+    case ProgramFolder::Copy:
+      return Leftover::Copy;
+    case ProgramFolder::SetAside:
+      return Leftover::SetAside;
+    case ProgramFolder::BeingDeleted:
+      break;
   }
-  return false;
+  return Leftover::BeingDeleted;
 }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -121,12 +107,11 @@ class FrameFolderRecovery {
         QDir(folders_.roz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
       const QString path = inWorkFolder(entry);
-      QString name;
-      Leftover kind;
-      const bool programName = splitLeftoverName(entry, &name, &kind);
+      // Letter case counts: the program writes its suffixes as they stand.
+      const std::optional<ProgramFolderName> programName = splitProgramFolderName(entry);
       if (!isOwnedFolder(path)) continue;  // the user's, whatever its name
       if (programName) {
-        byName[name] << candidateAt(path, kind);
+        byName[programName->setName] << candidateAt(path, leftoverOf(programName->kind));
         continue;
       }
       QString why;

@@ -14,11 +14,6 @@ namespace roz {
 
 namespace {
 
-// A copy is built under this suffix in the work folder where it cannot be
-// built in the temporary folder; a folder being deleted waits under the
-// other until it is gone.
-constexpr char kCopySuffix[] = ".ROZ_COPY";
-constexpr char kDeleteSuffix[] = ".ROZ_DEL";
 // The folder of the temporary folder copies are built in.
 constexpr char kCopyStagingRoot[] = "ROZ_COPY";
 constexpr char kCopyMark[] = "_Copy(";

@@ -93,4 +93,16 @@ bool removeTree(const QString& path, QString* why) {
   return removeFolder(path, why);
 }
 
+bool removeOwnedTree(const QString& folder, QString* why) {
+  struct stat st {};
+  if (lstatPath(folder, &st) && S_ISDIR(st.st_mode)) {
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : entries) {
+      if (name != QLatin1String(kOwnedMarkerName) && !removeTree(QDir(folder).filePath(name), why)) return false;
+    }
+  }
+  return removeTree(folder, why);
+}
+
 }  // namespace roz

@@ -32,4 +32,8 @@ bool removeOwnedMarker(const QString& folder, QString* why);
 // (FileOp::Delete per entry, FileOp::Read to list a folder), kills included.
 bool removeTree(const QString& path, QString* why);
 
+// Removes a folder of the program's as removeTree does, but its marker last,
+// so that a removal cut off leaves a folder still marked as the program's.
+bool removeOwnedTree(const QString& folder, QString* why);
+
 }  // namespace roz
