@@ -11,7 +11,7 @@ namespace roz {
 
 namespace {
 
-const QString kAnimInfName = QStringLiteral("Anim.inf");
+const QLatin1String kAnimInfName(kAnimInfFileName);
 
 // The file's bytes. False when there is none (why stays empty) or it cannot
 // be read (why says why, in the system's words where it can).

@@ -9,6 +9,9 @@
 
 namespace roz {
 
+// The name of the file that describes a frame folder's set.
+inline constexpr char kAnimInfFileName[] = "Anim.inf";
+
 // Reads folder/Anim.inf; the set's folder is folder. NoFile when folder is ""
 // or holds no Anim.inf (problem empty), or the file cannot be read (problem
 // says why: a folder or named pipe of that name is not read); MissingPicture when a record names a picture the

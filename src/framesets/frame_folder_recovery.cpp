@@ -66,7 +66,7 @@ bool hasReadableBmpHeader(const QString& path) {
 
 // When the set in folder was last written: its Anim.inf's time.
 QDateTime writtenAt(const QString& folder) {
-  return QFileInfo(QDir(folder).filePath(QStringLiteral("Anim.inf"))).lastModified();
+  return QFileInfo(QDir(folder).filePath(QLatin1String(kAnimInfFileName))).lastModified();
 }
 
 struct Candidate {

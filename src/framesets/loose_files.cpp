@@ -19,7 +19,7 @@ namespace roz {
 
 namespace {
 
-const QString kAnimInfName = QStringLiteral("Anim.inf");
+const QLatin1String kAnimInfName(kAnimInfFileName);
 
 // File names compare without letter case, as on the game's system.
 QString nameKey(const QString& name) { return name.toUpper(); }

@@ -23,7 +23,7 @@ namespace {
 
 // The staging area inside the temp folder.
 const QString kStagingRoot = QStringLiteral("ROZ_MERGE");
-const QString kAnimInfName = QStringLiteral("Anim.inf");
+const QLatin1String kAnimInfName(kAnimInfFileName);
 
 const char kEraseTempStartText[] = " --- Erasing Temporary files";
 const char kEraseTempText[] = " --- Erasing temporary files";
