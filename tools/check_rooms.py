@@ -13,7 +13,7 @@ import re
 import sys
 
 # Bottom to top: a room may include rooms of its own floor or of floors below.
-FLOORS = ["platform", "core", "formats", "framesets", "package", "preview",
+FLOORS = ["platform", "core", "formats", "preview", "framesets", "package",
           "startup", "mainwindow"]
 MAX_PAIRS = 15
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
