@@ -1,6 +1,8 @@
 #include "framesets/frame_loader.h"
 
 #include <QDir>
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 
 #include "formats/bmp.h"
@@ -9,6 +11,7 @@
 #include "formats/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
+#include "framesets/compact_picture.h"
 #include "formats/order_string.h"
 
 namespace roz {
@@ -31,6 +34,22 @@ bool loadPicture(const QString& folder, const QString& name, QImage* out, QStrin
     return fail(failText, pictureReadFailureText(name, why));
   }
   return true;
+}
+
+// The pictures of a view's frames loaded so far, by the names of their
+// files: frames whose records name the same files (blank frames trimming
+// wrote once, a frame a sequence edit repeated) share one set of pictures in
+// memory instead of holding a copy each.
+struct LoadedFrame {
+  QImage day, alpha, night;
+};
+using LoadedFrames = QHash<QString, LoadedFrame>;
+
+QString frameKey(const PictureRecord& p, bool night) {
+  QStringList names;
+  for (const QVector<QString>* kind : {&p.dayNames, &p.alphaNames, &p.nightNames})
+    if (kind != &p.nightNames || night) names << QStringList(kind->mid(0, p.targetCount)).join(QLatin1Char('/'));
+  return names.join(QLatin1Char('|'));
 }
 
 // Half of an integer sum, rounded to the nearest integer with halves to even.
@@ -56,7 +75,7 @@ QString recordName(const PictureRecord& p, int32_t index) {
 
 // Loads the pictures of frame record p into entry fr and sets the frame box
 // f; the view's order string is set on its first frame of several targets.
-bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
                Box& f, Canvas* work, QString* failText) {
   if (!canCompose(p, view.order, set.nightPresent))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
@@ -86,6 +105,29 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
   if (night) fr.nightPicture = joinByOrder(order, nights, work);
   if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
+  return true;
+}
+
+// readFrame, the pictures then held compactly (compact_picture.h), or
+// shared with an earlier frame of the view whose record names the same
+// files.
+bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+               Box& f, Canvas* work, LoadedFrames& loaded, QString* failText) {
+  const QString key = frameKey(p, set.nightPresent);
+  if (const auto it = loaded.constFind(key); it != loaded.constEnd() && canCompose(p, view.order, set.nightPresent)) {
+    const QString order = p.targetCount == 1 ? QString() : ensureViewOrder(view, p.targetCount);
+    if (frameBoxByOrder(order, f, p.targetBoxes, p.targetCount) || p.targetCount == 1) {
+      fr.dayPicture = it->day;
+      fr.alphaPicture = it->alpha;
+      fr.nightPicture = it->night;
+      return true;
+    }
+  }
+  if (!readFrame(set, p, index, view, fr, f, work, failText)) return false;
+  fr.dayPicture = compactColourPicture(fr.dayPicture);
+  fr.alphaPicture = compactAlphaPicture(fr.alphaPicture);
+  fr.nightPicture = compactColourPicture(fr.nightPicture);
+  loaded.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
   return true;
 }
 
@@ -129,6 +171,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
   if (!recreateFrames(view, n))
     return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
+  LoadedFrames loaded;
 
   Box u = emptyBoxUnion();
   Box f;  // a frame without a record keeps the previous frame's box
@@ -145,7 +188,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
       if (!context) {
         frameBoxByOrder(p.targetCount > 1 ? ensureViewOrder(view, p.targetCount) : QString(), f, p.targetBoxes,
                         p.targetCount);
-      } else if (!loadFrame(set, p, i, view, fr, f, canvases.work, failText)) {
+      } else if (!loadFrame(set, p, i, view, fr, f, canvases.work, loaded, failText)) {
         return false;
       }
       if (p.frame == n) {
