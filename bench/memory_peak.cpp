@@ -4,12 +4,15 @@
 //
 //   trimmed  a frame folder as trimming to 248 pixels leaves it, views of
 //            248, 124 and 62 pixels at zoom levels 5, 4 and 3 (four
-//            sub-props at zoom 5), as the Make DAT benchmark builds;
+//            sub-props at zoom 5), as the Make DAT benchmark builds; Make
+//            DAT of zoom levels 3 and 5 fits 160 frames in its planes and
+//            stops at the plane limit with 320;
 //   export   a stand-in BAT export of 4 targets (512 x 512 renders at zoom
 //            5) taken in by the intake, loaded untrimmed.
 //
-//   roz_memory_peak [trimmed|export] [frames ...]   (default: trimmed 160 320)
+//   roz_memory_peak [trimmed|export] [here] [frames ...]   (default: trimmed 160 320)
 //
+// "here" runs in this process, not in a child: for heaptrack and the like.
 // Each frame count runs in a process of its own; the peak resident memory
 // (VmHWM) is reset once the folder is written, so that it covers load,
 // trimming and Make DAT alone. Prints, per step, the peak in MiB and per
@@ -191,7 +194,7 @@ int runOne(bool trimmedSet, int32_t frames) {
   settings.tempFolder = folders.temp;
   settings.pluginsFolder = folders.plugins;
   settings.maxTrimSize = kTrimSize;
-  const ExmOptions exm = test::confirmedOptions(set, {1, 1, 1, 1, 1}, true, true, QStringLiteral("ANP_Peak"));
+  const ExmOptions exm = test::confirmedOptions(set, {0, 0, 1, 0, 1}, true, true, QStringLiteral("ANP_Peak"));
   const BuildResult built = buildPackage(set, exm, settings, context);
   const char* outcome = built.status == BuildStatus::Built      ? "built"
                         : built.status == BuildStatus::Canceled ? "stopped"
@@ -214,16 +217,22 @@ int runOne(bool trimmedSet, int32_t frames) {
 
 int main(int argc, char** argv) {
   std::vector<int> counts;
-  bool trimmedSet = true;
+  bool trimmedSet = true, here = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "export") == 0)
       trimmedSet = false;
+    else if (std::strcmp(argv[i], "here") == 0)
+      here = true;
     else if (std::strcmp(argv[i], "trimmed") != 0)
       counts.push_back(std::atoi(argv[i]));
   }
   if (counts.empty()) counts = {160, 320};
   int failed = 0;
   for (const int frames : counts) {
+    if (here) {
+      failed += roz::runOne(trimmedSet, frames) != 0;
+      continue;
+    }
     const pid_t child = fork();
     if (child == 0) _exit(roz::runOne(trimmedSet, frames));
     int status = 0;
