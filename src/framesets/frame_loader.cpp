@@ -43,7 +43,12 @@ bool loadPicture(const QString& folder, const QString& name, QImage* out, QStrin
 struct LoadedFrame {
   QImage day, alpha, night;
 };
-using LoadedFrames = QHash<QString, LoadedFrame>;
+struct ViewPictures {
+  QHash<QString, LoadedFrame> frames;
+  // The 32-bit pictures one-target frames are read into, day, alpha and
+  // night, read into again for the next frame of the same size.
+  QImage read[3];
+};
 
 QString frameKey(const PictureRecord& p, bool night) {
   QStringList names;
@@ -73,19 +78,23 @@ QString recordName(const PictureRecord& p, int32_t index) {
   return day.isEmpty() ? QStringLiteral("picture record %1").arg(index) : day;
 }
 
-// Loads the pictures of frame record p into entry fr and sets the frame box
-// f; the view's order string is set on its first frame of several targets.
+// Loads the pictures of frame record p into entry fr, held compactly
+// (compact_picture.h), and sets the frame box f; the view's order string is
+// set on its first frame of several targets.
 bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               Box& f, Canvas* work, QString* failText) {
+               Box& f, Canvas* work, QImage (&read)[3], QString* failText) {
   if (!canCompose(p, view.order, set.nightPresent))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   const bool night = set.nightPresent;
   const QString& folder = set.folder;
   if (p.targetCount == 1) {
-    if (!loadPicture(folder, p.dayNames.at(0), &fr.dayPicture, failText) ||
-        !loadPicture(folder, p.alphaNames.at(0), &fr.alphaPicture, failText) ||
-        (night && !loadPicture(folder, p.nightNames.at(0), &fr.nightPicture, failText)))
+    if (!loadPicture(folder, p.dayNames.at(0), &read[0], failText) ||
+        !loadPicture(folder, p.alphaNames.at(0), &read[1], failText) ||
+        (night && !loadPicture(folder, p.nightNames.at(0), &read[2], failText)))
       return false;
+    fr.dayPicture = compactColourPicture(read[0]);
+    fr.alphaPicture = compactAlphaPicture(read[1]);
+    if (night) fr.nightPicture = compactColourPicture(read[2]);
     frameBoxByOrder(QString(), f, p.targetBoxes, 1);
     return true;
   }
@@ -100,21 +109,21 @@ bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
   }
   if (!frameBoxByOrder(order, f, p.targetBoxes, p.targetCount))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
-  fr.dayPicture = joinByOrder(order, days, work);
-  fr.alphaPicture = joinByOrder(order, alphas, work);
-  if (night) fr.nightPicture = joinByOrder(order, nights, work);
+  fr.dayPicture = compactColourPicture(joinByOrder(order, days, work));
+  fr.alphaPicture = compactAlphaPicture(joinByOrder(order, alphas, work));
+  if (night) fr.nightPicture = compactColourPicture(joinByOrder(order, nights, work));
   if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   return true;
 }
 
-// readFrame, the pictures then held compactly (compact_picture.h), or
-// shared with an earlier frame of the view whose record names the same
-// files.
+// readFrame, or the pictures of an earlier frame of the view whose record
+// names the same files.
 bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               Box& f, Canvas* work, LoadedFrames& loaded, QString* failText) {
+               Box& f, Canvas* work, ViewPictures& loaded, QString* failText) {
   const QString key = frameKey(p, set.nightPresent);
-  if (const auto it = loaded.constFind(key); it != loaded.constEnd() && canCompose(p, view.order, set.nightPresent)) {
+  if (const auto it = loaded.frames.constFind(key);
+      it != loaded.frames.constEnd() && canCompose(p, view.order, set.nightPresent)) {
     const QString order = p.targetCount == 1 ? QString() : ensureViewOrder(view, p.targetCount);
     if (frameBoxByOrder(order, f, p.targetBoxes, p.targetCount) || p.targetCount == 1) {
       fr.dayPicture = it->day;
@@ -123,11 +132,8 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
       return true;
     }
   }
-  if (!readFrame(set, p, index, view, fr, f, work, failText)) return false;
-  fr.dayPicture = compactColourPicture(fr.dayPicture);
-  fr.alphaPicture = compactAlphaPicture(fr.alphaPicture);
-  fr.nightPicture = compactColourPicture(fr.nightPicture);
-  loaded.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
+  if (!readFrame(set, p, index, view, fr, f, work, loaded.read, failText)) return false;
+  loaded.frames.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
   return true;
 }
 
@@ -171,7 +177,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
   if (!recreateFrames(view, n))
     return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
-  LoadedFrames loaded;
+  ViewPictures loaded;
 
   Box u = emptyBoxUnion();
   Box f;  // a frame without a record keeps the previous frame's box
