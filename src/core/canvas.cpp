@@ -46,11 +46,9 @@ void Canvas::Paint(const QImage& src, int dx, int dy, RasterOp op) {
   Paint(src, dx, dy, 0, 0, src.width(), src.height(), op);
 }
 
-void Canvas::Paint(const QImage& srcIn, int dx, int dy, int sx, int sy, int w, int h,
+void Canvas::Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h,
                    RasterOp op) {
-  if (srcIn.isNull()) return;
-  const QImage src = srcIn.format() == QImage::Format_RGB32 ? srcIn
-                                                            : srcIn.convertToFormat(QImage::Format_RGB32);
+  if (src.isNull()) return;
   // Clip against the source, then against the destination. Offsets may lie
   // anywhere in the int range (boxes from an edited Anim.inf), so the sums
   // are taken in 64 bits: in int they could wrap round into the pictures.
@@ -71,8 +69,20 @@ void Canvas::Paint(const QImage& srcIn, int dx, int dy, int sx, int sy, int w, i
   sy = static_cast<int>(y1);
   w = static_cast<int>(cw);
   h = static_cast<int>(ch);
+  // Another format (the compact pictures of a loaded set) is converted, and
+  // only the part painted: a piece of a large picture should not cost a
+  // copy of all of it.
+  const bool rgb32 = src.format() == QImage::Format_RGB32;
+  QImage part;
+  if (!rgb32) {
+    part = src.copy(sx, sy, w, h).convertToFormat(QImage::Format_RGB32);
+    if (part.isNull()) return;
+    sx = 0;
+    sy = 0;
+  }
+  const QImage& from = rgb32 ? src : part;
   for (int y = 0; y < h; ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + y)) + sx;
+    const QRgb* s = reinterpret_cast<const QRgb*>(from.constScanLine(sy + y)) + sx;
     QRgb* d = reinterpret_cast<QRgb*>(image_.scanLine(dy + y)) + dx;
     switch (op) {
       case RasterOp::SrcCopy:

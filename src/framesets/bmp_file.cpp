@@ -22,7 +22,11 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
   int64_t w = 0, hh = 0;
   const QByteArray head = f.read(BmpHeader::kSize);
   if (decodeBmpHeader(head, &h) && plainBmp32Size(h, f.size(), &w, &hh)) {
-    QImage img(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
+    // A picture of this size the caller no longer shares is read into
+    // again: a load reads thousands of pictures through one.
+    const bool reuse = out->format() == QImage::Format_RGB32 && out->width() == w && out->height() == hh &&
+                       out->isDetached();
+    QImage img = reuse ? std::move(*out) : QImage(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
     const int64_t count = w * hh;
     if (img.isNull() || img.bytesPerLine() != w * 4) {
       if (error) *error = QStringLiteral("not enough memory for a picture of %1 x %2 pixels").arg(w).arg(hh);

@@ -8,8 +8,10 @@ namespace roz {
 
 // Reads an uncompressed 24- or 32-bit BMP file. A 32-bit picture (the frame
 // pictures of the intake) is read straight into the picture's memory, without
-// a copy of the file in between. Only a regular file is opened (a named pipe
-// or a folder of that name is refused at once). False on anything else, with
+// a copy of the file in between, and into *out's own memory when *out is a
+// 32-bit picture of that size that shares it with no other picture. Only a
+// regular file is opened (a named pipe or a folder of that name is refused at
+// once). False on anything else (*out then perhaps without its picture), with
 // the reason alone (the caller names the file): the system's words when the
 // file cannot be opened or read.
 bool loadBmp(const QString& path, QImage* out, QString* error = nullptr);

@@ -1,6 +1,8 @@
 #include "framesets/frame_loader.h"
 
 #include <QDir>
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 
 #include "formats/bmp.h"
@@ -9,6 +11,7 @@
 #include "formats/anim_inf.h"
 #include "framesets/anim_model.h"
 #include "framesets/box_geometry.h"
+#include "framesets/compact_picture.h"
 #include "formats/order_string.h"
 
 namespace roz {
@@ -33,6 +36,27 @@ bool loadPicture(const QString& folder, const QString& name, QImage* out, QStrin
   return true;
 }
 
+// The pictures of a view's frames loaded so far, by the names of their
+// files: frames whose records name the same files (blank frames trimming
+// wrote once, a frame a sequence edit repeated) share one set of pictures in
+// memory instead of holding a copy each.
+struct LoadedFrame {
+  QImage day, alpha, night;
+};
+struct ViewPictures {
+  QHash<QString, LoadedFrame> frames;
+  // The 32-bit pictures one-target frames are read into, day, alpha and
+  // night, read into again for the next frame of the same size.
+  QImage read[3];
+};
+
+QString frameKey(const PictureRecord& p, bool night) {
+  QStringList names;
+  for (const QVector<QString>* kind : {&p.dayNames, &p.alphaNames, &p.nightNames})
+    if (kind != &p.nightNames || night) names << QStringList(kind->mid(0, p.targetCount)).join(QLatin1Char('/'));
+  return names.join(QLatin1Char('|'));
+}
+
 // Half of an integer sum, rounded to the nearest integer with halves to even.
 // For each frame 0 to n of the view, the index of the first record in Pics
 // that describes it, -1 where there is none. One pass over Pics instead of a
@@ -54,19 +78,23 @@ QString recordName(const PictureRecord& p, int32_t index) {
   return day.isEmpty() ? QStringLiteral("picture record %1").arg(index) : day;
 }
 
-// Loads the pictures of frame record p into entry fr and sets the frame box
-// f; the view's order string is set on its first frame of several targets.
-bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               Box& f, Canvas* work, QString* failText) {
+// Loads the pictures of frame record p into entry fr, held compactly
+// (compact_picture.h), and sets the frame box f; the view's order string is
+// set on its first frame of several targets.
+bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+               Box& f, Canvas* work, QImage (&read)[3], QString* failText) {
   if (!canCompose(p, view.order, set.nightPresent))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   const bool night = set.nightPresent;
   const QString& folder = set.folder;
   if (p.targetCount == 1) {
-    if (!loadPicture(folder, p.dayNames.at(0), &fr.dayPicture, failText) ||
-        !loadPicture(folder, p.alphaNames.at(0), &fr.alphaPicture, failText) ||
-        (night && !loadPicture(folder, p.nightNames.at(0), &fr.nightPicture, failText)))
+    if (!loadPicture(folder, p.dayNames.at(0), &read[0], failText) ||
+        !loadPicture(folder, p.alphaNames.at(0), &read[1], failText) ||
+        (night && !loadPicture(folder, p.nightNames.at(0), &read[2], failText)))
       return false;
+    fr.dayPicture = compactColourPicture(read[0]);
+    fr.alphaPicture = compactAlphaPicture(read[1]);
+    if (night) fr.nightPicture = compactColourPicture(read[2]);
     frameBoxByOrder(QString(), f, p.targetBoxes, 1);
     return true;
   }
@@ -81,11 +109,31 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
   }
   if (!frameBoxByOrder(order, f, p.targetBoxes, p.targetCount))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
-  fr.dayPicture = joinByOrder(order, days, work);
-  fr.alphaPicture = joinByOrder(order, alphas, work);
-  if (night) fr.nightPicture = joinByOrder(order, nights, work);
+  fr.dayPicture = compactColourPicture(joinByOrder(order, days, work));
+  fr.alphaPicture = compactAlphaPicture(joinByOrder(order, alphas, work));
+  if (night) fr.nightPicture = compactColourPicture(joinByOrder(order, nights, work));
   if (fr.dayPicture.isNull() || fr.alphaPicture.isNull() || (night && fr.nightPicture.isNull()))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
+  return true;
+}
+
+// readFrame, or the pictures of an earlier frame of the view whose record
+// names the same files.
+bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
+               Box& f, Canvas* work, ViewPictures& loaded, QString* failText) {
+  const QString key = frameKey(p, set.nightPresent);
+  if (const auto it = loaded.frames.constFind(key);
+      it != loaded.frames.constEnd() && canCompose(p, view.order, set.nightPresent)) {
+    const QString order = p.targetCount == 1 ? QString() : ensureViewOrder(view, p.targetCount);
+    if (frameBoxByOrder(order, f, p.targetBoxes, p.targetCount) || p.targetCount == 1) {
+      fr.dayPicture = it->day;
+      fr.alphaPicture = it->alpha;
+      fr.nightPicture = it->night;
+      return true;
+    }
+  }
+  if (!readFrame(set, p, index, view, fr, f, work, loaded.read, failText)) return false;
+  loaded.frames.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
   return true;
 }
 
@@ -129,6 +177,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
   if (!recreateFrames(view, n))
     return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
+  ViewPictures loaded;
 
   Box u = emptyBoxUnion();
   Box f;  // a frame without a record keeps the previous frame's box
@@ -145,7 +194,7 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
       if (!context) {
         frameBoxByOrder(p.targetCount > 1 ? ensureViewOrder(view, p.targetCount) : QString(), f, p.targetBoxes,
                         p.targetCount);
-      } else if (!loadFrame(set, p, i, view, fr, f, canvases.work, failText)) {
+      } else if (!loadFrame(set, p, i, view, fr, f, canvases.work, loaded, failText)) {
         return false;
       }
       if (p.frame == n) {

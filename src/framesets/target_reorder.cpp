@@ -13,6 +13,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/bmp_file.h"
 #include "framesets/box_geometry.h"
+#include "framesets/compact_picture.h"
 #include "framesets/frame_loader.h"
 #include "framesets/target_grid.h"
 
@@ -116,9 +117,10 @@ bool composeTargets(const QString& order, const TargetPictures& targets, bool ni
     expectAllocated(joined, width, height);
     return joined;
   };
-  out->day = join(targets.day);
-  out->alpha = join(targets.alpha);
-  out->night = night ? join(targets.night) : QImage();
+  // Held as a load holds them (compact_picture.h).
+  out->day = compactColourPicture(join(targets.day));
+  out->alpha = compactAlphaPicture(join(targets.alpha));
+  out->night = night ? compactColourPicture(join(targets.night)) : QImage();
   return true;
 }
 

@@ -119,7 +119,7 @@ class Trimmer {
   const QString folder_;
   JobContext& context_;
   QHash<QString, QImage> written_;
-  Canvas source_, cut_;
+  Canvas cut_;
 };
 
 bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileName,
@@ -135,10 +135,9 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
                               .arg(b.width)
                               .arg(b.height)
                               .arg(fileName));
-  source_.setPicture(picture);
-  // What lies outside the picture stays black.
-  if (!picture.isNull())
-    cut_.Paint(source_.Image(), 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
+  // What lies outside the picture stays black. The picture is painted as it
+  // is held (compactly): only the part cut out is converted.
+  if (!picture.isNull()) cut_.Paint(picture, 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete.

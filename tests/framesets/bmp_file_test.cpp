@@ -70,6 +70,37 @@ TEST(BmpLoad, ReadsFilesAsTheDecoderReadsTheirBytes) {
   }
 }
 
+// A load reads picture after picture into one: a picture nobody else holds
+// is read into again, one that another holds is left to it.
+TEST(BmpLoad, ReadsIntoAPictureOnlyWhenNoOtherHoldsIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray first = Picture32(6, 5);
+  QByteArray second = first;
+  for (qsizetype i = BmpHeader::kSize; i < second.size(); ++i) second[i] = static_cast<char>(second[i] ^ 0x5A);
+  const QString a = dir.filePath(QStringLiteral("a.bmp")), b = dir.filePath(QStringLiteral("b.bmp"));
+  for (const auto& [path, bytes] : {std::pair{a, first}, std::pair{b, second}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QImage wantA, wantB;
+  ASSERT_TRUE(decodeBmp(first, &wantA));
+  ASSERT_TRUE(decodeBmp(second, &wantB));
+
+  QImage picture;
+  ASSERT_TRUE(loadBmp(a, &picture));
+  const uchar* memory = picture.constBits();
+  ASSERT_TRUE(loadBmp(b, &picture));
+  EXPECT_EQ(picture, wantB);
+  EXPECT_EQ(picture.constBits(), memory);  // read into again
+
+  const QImage held = picture;
+  ASSERT_TRUE(loadBmp(a, &picture));
+  EXPECT_EQ(picture, wantA);
+  EXPECT_EQ(held, wantB);  // the other holder's picture is untouched
+}
+
 TEST(BmpLoad, FailsOnFilesItCannotRead) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -39,6 +39,10 @@ QRgb ColourOf(int record, int target, FrameKind kind) {
 }
 
 // A picture black but for the box, filled with the colour.
+// A loaded picture as the 32-bit pixels it was read as: the set holds its
+// pictures compactly (compact_picture.h), the pixels are the same.
+QImage Rgb32(const QImage& loaded) { return loaded.convertToFormat(QImage::Format_RGB32); }
+
 QImage Expected(int w, int h, const Box& content, QRgb colour) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(qRgb(0, 0, 0));
@@ -169,10 +173,10 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
           EXPECT_EQ(fr.pictureIndex, i);
           EXPECT_TRUE(fr.order.isEmpty());
           const Box content = written[i].targetBoxes[0];
-          EXPECT_EQ(fr.dayPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
-          EXPECT_EQ(fr.alphaPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
+          EXPECT_EQ(Rgb32(fr.dayPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
+          EXPECT_EQ(Rgb32(fr.alphaPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
           if (night)
-            EXPECT_EQ(fr.nightPicture, Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
+            EXPECT_EQ(Rgb32(fr.nightPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
           else
             EXPECT_TRUE(fr.nightPicture.isNull());
         }
@@ -209,7 +213,7 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
 
   ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
   EXPECT_EQ(frame(4, 0, 0).pictureIndex, first);
-  EXPECT_EQ(frame(4, 0, 0).dayPicture, Expected(4, 4, set_.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
+  EXPECT_EQ(Rgb32(frame(4, 0, 0).dayPicture), Expected(4, 4, set_.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
   // No record: the entry stays empty.
   EXPECT_TRUE(frame(2, 3, 1) == FrameEntry());
   EXPECT_TRUE(set_.zooms[2].views[3].present);
@@ -264,7 +268,7 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
               want.setPixel(c.cells[t].x() + x, c.cells[t].y() + y, ColourOf(r, t, k));
         }
         const QImage& got = k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(Rgb32(got), want);
       }
     }
     // The extra entry's content (100, 100)-(101, 101) gives the centre.
@@ -542,8 +546,8 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
   }
   ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
   const View& view = set_.zooms[4].views[0];
-  EXPECT_EQ(view.frames[0].dayPicture, src);
-  EXPECT_EQ(view.frames[0].alphaPicture, src.mirrored(true, false));
+  EXPECT_EQ(Rgb32(view.frames[0].dayPicture), src);
+  EXPECT_EQ(Rgb32(view.frames[0].alphaPicture), src.mirrored(true, false));
   EXPECT_EQ(view.centreBox, Point(1, 20));
   // 123 columns are widened to 124; the centre lies inside.
   EXPECT_EQ(view.boundingBox, Fitted(0, 0, 123, 39));

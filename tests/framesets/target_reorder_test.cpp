@@ -179,7 +179,9 @@ TEST_F(TargetReorderTest, ApplyToOneFrameMovesNamesAndBoxesWithTheirCells) {
     // Composed again from the files by the view's unchanged order: the same.
     QVector<QImage> days(4);
     for (int t = 0; t < 4; ++t) ASSERT_TRUE(loadBmp(QDir(set_.folder).filePath(now.dayNames[t]), &days[t]));
-    EXPECT_EQ(joinByOrder(ViewOf(0).order, days, nullptr), e.dayPicture);
+    // The set holds the composed frame as a load holds its pictures.
+    EXPECT_EQ(e.dayPicture.format(), QImage::Format_RGB888);
+    EXPECT_EQ(joinByOrder(ViewOf(0).order, days, nullptr), e.dayPicture.convertToFormat(QImage::Format_RGB32));
 
     EXPECT_EQ(ViewOf(0).order, kDefault4);
     EXPECT_EQ(ViewOf(0).boundingBox, before.zooms[0].views[0].boundingBox);
