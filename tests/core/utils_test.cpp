@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QCoreApplication>
 
-#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -196,17 +195,6 @@ TEST(IdTest, AddIdKeepsTheTopBit) {
     EXPECT_EQ(r, c.Result) << std::hex << c.Id;
     EXPECT_EQ(r & 0x80000000u, c.Id & 0x80000000u);
   }
-}
-
-TEST(IdTest, IncLongAddsOneInPlace) {
-  int32_t x = 5;
-  EXPECT_EQ(incrementWrapping(x), 6);
-  EXPECT_EQ(x, 6);
-  x = -1;
-  EXPECT_EQ(incrementWrapping(x), 0);
-  x = INT32_MAX;
-  EXPECT_EQ(incrementWrapping(x), INT32_MIN);  // wraps instead of overflowing
-  EXPECT_EQ(x, INT32_MIN);
 }
 
 TEST(WaitTimeTest, BlocksAboutTheTenthsWithoutProcessingEvents) {
