@@ -15,6 +15,7 @@ inline std::string rowName(std::string_view text) {
   bool startWord = true;
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
+    if (ch == '\'') continue;  // "user's" -> "Users"
     if (!std::isalnum(c)) {
       startWord = true;
       continue;
