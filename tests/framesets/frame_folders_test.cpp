@@ -7,12 +7,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <string>
+#include <tuple>
 
 #include "core/name_check.h"
 #include "frame_folders_fixture.h"
 #include "frame_set_fixture.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -372,37 +375,39 @@ const DeleteStep kDeleteSteps[] = {
 // is left of it is a ".ROZ_DEL" folder marked as the program's, for the
 // start-up recovery. A refusal says why; one before the folder has left its
 // name takes the marker away again.
-TEST_F(FrameFoldersTest, DeleteEndedAtAnyStepLeavesTheSetWholeOrUnlisted) {
-  for (const bool killed : {true, false}) {
-    for (const DeleteStep& step : kDeleteSteps) {
-      SCOPED_TRACE(QStringLiteral("%1 %2").arg(killed ? "killed" : "refused", step.name).toStdString());
-      ASSERT_TRUE(QDir(Roz()).removeRecursively());
-      ASSERT_TRUE(QDir().mkpath(Roz()));
-      MakeFrameFolder(QStringLiteral("Tower"));
-      const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
-      if (killed) {
-        injectFileKill(step.op, InRoz(QLatin1String(step.path)));
-        EXPECT_THROW(deleteFrameFolder(Roz(), QStringLiteral("Tower")), FileOpKilled);
-      } else {
-        injectFileFault(step.op, InRoz(QLatin1String(step.path)), EACCES);
-        const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
-        EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.gone, step.gone);
-        EXPECT_TRUE(r.error.contains(QFileInfo(QLatin1String(step.path)).fileName())) << r.error.toStdString();
-        EXPECT_TRUE(r.error.endsWith(QLatin1String(": Permission denied"))) << r.error.toStdString();
-      }
-      clearFileFaults();
-      if (step.gone) {
-        EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
-        EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
-      } else {
-        EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
-        const auto left = Snapshot(InRoz(QStringLiteral("Tower")));
-        EXPECT_EQ(killed ? WithoutMarker(left) : left, original);
-      }
-    }
+class DeleteStepTest : public FrameFoldersTest, public testing::WithParamInterface<std::tuple<bool, DeleteStep>> {};
+
+TEST_P(DeleteStepTest, DeleteEndedAtAnyStepLeavesTheSetWholeOrUnlisted) {
+  const auto& [killed, step] = GetParam();
+  MakeFrameFolder(QStringLiteral("Tower"));
+  const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
+  if (killed) {
+    injectFileKill(step.op, InRoz(QLatin1String(step.path)));
+    EXPECT_THROW(deleteFrameFolder(Roz(), QStringLiteral("Tower")), FileOpKilled);
+  } else {
+    injectFileFault(step.op, InRoz(QLatin1String(step.path)), EACCES);
+    const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.gone, step.gone);
+    EXPECT_TRUE(r.error.contains(QFileInfo(QLatin1String(step.path)).fileName())) << r.error.toStdString();
+    EXPECT_TRUE(r.error.endsWith(QLatin1String(": Permission denied"))) << r.error.toStdString();
+  }
+  clearFileFaults();
+  if (step.gone) {
+    EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
+    EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
+  } else {
+    EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
+    const auto left = Snapshot(InRoz(QStringLiteral("Tower")));
+    EXPECT_EQ(killed ? WithoutMarker(left) : left, original);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, DeleteStepTest, testing::Combine(testing::Bool(), testing::ValuesIn(kDeleteSteps)),
+                         [](const testing::TestParamInfo<std::tuple<bool, DeleteStep>>& info) {
+                           return std::string(std::get<0>(info.param) ? "KilledAt" : "RefusedAt") +
+                                  test::rowName(std::get<1>(info.param).name);
+                         });
 
 // A stop asked for before the folder leaves its name keeps the set whole and
 // unmarked; once it has left, the removal runs to its end whatever the
