@@ -8,6 +8,7 @@
 
 #include "core/name_check.h"
 #include "support/named_pipe.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -105,63 +106,75 @@ TEST_F(AnimInfTest, APictureGoneOrTheFolderGoneFailsTheRead) {
   EXPECT_EQ(readAnimInf(Path(QStringLiteral("missing"))).error, AnimInfError::NoFile);
 }
 
+// The small set's lines with line (from 1) replaced by text, or only its
+// first lines.
+QByteArray WithLine(int line, const QString& text) {
+  QStringList lines = SmallSetLines(false);
+  lines[line - 1] = text;
+  return Lines(lines);
+}
+QByteArray FirstLines(int count) { return Lines(SmallSetLines(false).mid(0, count)); }
+
+struct NamedFailure {
+  const char* name;
+  QByteArray bytes;
+  AnimInfError error;
+  int32_t line;
+  const char* text;  // after the quoted file name
+};
+
+const NamedFailure kNamedFailures[] = {
+    {"head cut short", FirstLines(20), AnimInfError::Head, 21,
+     ", line 21: its head is cut short or malformed (the file ends before this line)"},
+    {"no frame count", FirstLines(1), AnimInfError::Head, 2,
+     ", line 2: its head is cut short or malformed (the file ends before this line)"},
+    {"frame count not a number", WithLine(2, QStringLiteral("1O")), AnimInfError::Head, 2,
+     ", line 2: its head is cut short or malformed (\"1O\" is not a whole number)"},
+    {"frame count too large", WithLine(2, QStringLiteral(" 1000000 ")), AnimInfError::Head, 2,
+     ", line 2: its head is cut short or malformed (the frame count 1000000 is not between 0 and 999990)"},
+    {"a width no decimal", WithLine(8, QStringLiteral("wide")), AnimInfError::Head, 8,
+     ", line 8: its head is cut short or malformed (\"wide\" is not a decimal number)"},
+    {"a line of control characters and more than 40 bytes",
+     WithLine(11, QStringLiteral("\x01") + QString(45, QLatin1Char('9'))), AnimInfError::Head, 11,
+     ", line 11: its head is cut short or malformed (\"?999999999999999999999999999999999999999...\" is not "
+     "a whole number)"},
+    {"more records than lines", FirstLines(30), AnimInfError::Records, 3,
+     ", line 3: a picture record is cut short or malformed (2 picture records need more lines than the file "
+     "holds)"},
+    {"no targets", WithLine(32, QStringLiteral(" 0 ")), AnimInfError::Records, 32,
+     ", line 32: a picture record is cut short or malformed (the target count 0 is not between 1 and 100)"},
+    {"an edge not a number", WithLine(46, QStringLiteral("-")), AnimInfError::Records, 46,
+     ", line 46: a picture record is cut short or malformed (\"-\" is not a whole number)"},
+    {"a name outside the folder", WithLine(37, QStringLiteral("../x.BMP")), AnimInfError::Records, 37,
+     ", line 37: a picture record is cut short or malformed (\"../x.BMP\" is not a file name)"},
+    {"a picture not in the folder", WithLine(50, QStringLiteral("Gone.BMP")), AnimInfError::MissingPicture, 50,
+     ", line 50: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+};
+
+class AnimInfFailureTest : public AnimInfTest, public testing::WithParamInterface<NamedFailure> {};
+
 // A file that cannot be used is named with the line found wrong (from 1) and
 // what is wrong with it, so that the user can put it right.
-TEST_F(AnimInfTest, AFailedReadNamesTheLineAndWhatIsWrong) {
+TEST_P(AnimInfFailureTest, AFailedReadNamesTheLineAndWhatIsWrong) {
+  const NamedFailure& c = GetParam();
   SmallSet(false);
-  const QStringList l = SmallSetLines(false);
-  // Line number (from 1) replaced by text.
-  const auto withLine = [&](int line, const QString& text) {
-    QStringList lines = l;
-    lines[line - 1] = text;
-    return Lines(lines);
-  };
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    AnimInfError error;
-    int32_t line;
-    const char* text;  // after the quoted file name
-  } cases[] = {
-      {"head cut short", Lines(l.mid(0, 20)), AnimInfError::Head, 21,
-       ", line 21: its head is cut short or malformed (the file ends before this line)"},
-      {"no frame count", Lines(l.mid(0, 1)), AnimInfError::Head, 2,
-       ", line 2: its head is cut short or malformed (the file ends before this line)"},
-      {"frame count not a number", withLine(2, QStringLiteral("1O")), AnimInfError::Head, 2,
-       ", line 2: its head is cut short or malformed (\"1O\" is not a whole number)"},
-      {"frame count too large", withLine(2, QStringLiteral(" 1000000 ")), AnimInfError::Head, 2,
-       ", line 2: its head is cut short or malformed (the frame count 1000000 is not between 0 and 999990)"},
-      {"a width no decimal", withLine(8, QStringLiteral("wide")), AnimInfError::Head, 8,
-       ", line 8: its head is cut short or malformed (\"wide\" is not a decimal number)"},
-      {"a line of control characters and more than 40 bytes",
-       withLine(11, QStringLiteral("\x01") + QString(45, QLatin1Char('9'))), AnimInfError::Head, 11,
-       ", line 11: its head is cut short or malformed (\"?999999999999999999999999999999999999999...\" is not "
-       "a whole number)"},
-      {"more records than lines", Lines(l.mid(0, 30)), AnimInfError::Records, 3,
-       ", line 3: a picture record is cut short or malformed (2 picture records need more lines than the file "
-       "holds)"},
-      {"no targets", withLine(32, QStringLiteral(" 0 ")), AnimInfError::Records, 32,
-       ", line 32: a picture record is cut short or malformed (the target count 0 is not between 1 and 100)"},
-      {"an edge not a number", withLine(46, QStringLiteral("-")), AnimInfError::Records, 46,
-       ", line 46: a picture record is cut short or malformed (\"-\" is not a whole number)"},
-      {"a name outside the folder", withLine(37, QStringLiteral("../x.BMP")), AnimInfError::Records, 37,
-       ", line 37: a picture record is cut short or malformed (\"../x.BMP\" is not a file name)"},
-      {"a picture not in the folder", withLine(50, QStringLiteral("Gone.BMP")), AnimInfError::MissingPicture, 50,
-       ", line 50: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
-  };
   const QString file = QLatin1Char('"') + QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))) + QLatin1Char('"');
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteInf(c.bytes);
-    const AnimInfParse read = readAnimInf(dir_.path());
-    EXPECT_EQ(read.error, c.error);
-    EXPECT_EQ(read.line, c.line);
-    EXPECT_EQ(animInfReadFailureText(dir_.path(), read), file + QString::fromUtf8(c.text));
-    QString failure;
-    EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
-    EXPECT_EQ(failure, animInfReadFailureText(dir_.path(), read));
-  }
+  WriteInf(c.bytes);
+  const AnimInfParse read = readAnimInf(dir_.path());
+  EXPECT_EQ(read.error, c.error);
+  EXPECT_EQ(read.line, c.line);
+  EXPECT_EQ(animInfReadFailureText(dir_.path(), read), file + QString::fromUtf8(c.text));
+  QString failure;
+  EXPECT_FALSE(readFrameSet(dir_.path(), 124, &failure));
+  EXPECT_EQ(failure, animInfReadFailureText(dir_.path(), read));
+}
 
+INSTANTIATE_TEST_SUITE_P(Files, AnimInfFailureTest, testing::ValuesIn(kNamedFailures), test::RowName());
+
+TEST_F(AnimInfTest, AFileThatIsNoneOrCannotBeReadSaysWhy) {
+  SmallSet(false);
+  WriteInf(Lines(SmallSetLines(false)));
+  const QString file = QLatin1Char('"') + QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))) + QLatin1Char('"');
   // No Anim.inf at all is no failure of a file: nothing to name. One that
   // cannot be read as a file says why.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
@@ -181,51 +194,50 @@ TEST_F(AnimInfTest, AFailedReadNamesTheLineAndWhatIsWrong) {
       << reused.toStdString();
 }
 
-TEST_F(AnimInfTest, AHeadWhoseNameOrIdsBreakTheirRulesFailsTheReadNamingTheFile) {
+struct HeadRule {
+  const char* name;
+  QByteArray bytes;
+  const char* problem;  // "" for a sound head
+};
+
+const HeadRule kHeadRules[] = {
+    {"sound", Lines(SmallSetLines(false)), ""},
+    {"a name with a comma, as an export's file name may give", WithLine(1, QStringLiteral("Mill, North")), ""},
+    {"IDs not given yet", WithLine(7, QString()), ""},
+    {"a name of blanks", WithLine(1, QStringLiteral("   ")), "model name: The name is empty."},
+    {"a name with a colon", WithLine(1, QStringLiteral("a:b")),
+     "model name: The name may not hold any of \\ / : * ? < > | \""},
+    {"a name too long", WithLine(1, QString(kModelNameMaxBytes + 1, QLatin1Char('n'))),
+     "model name: The name is too long."},
+    {"a group ID in lower case", WithLine(6, QStringLiteral("ab12cd34")),
+     "group ID \"ab12cd34\": not 8 upper-case hexadecimal digits other than 0"},
+    {"a group ID of 0", WithLine(6, QStringLiteral("00000000")),
+     "group ID \"00000000\": not 8 upper-case hexadecimal digits other than 0"},
+    {"a group ID too long", WithLine(6, QStringLiteral("AB12CD345")),
+     "group ID \"AB12CD345\": not 8 upper-case hexadecimal digits other than 0"},
+    {"an instance ID not ending in 0000", WithLine(7, QStringLiteral("56781234")),
+     "instance ID \"56781234\": not 8 upper-case hexadecimal digits ending in 0000, other than 0"},
+};
+
+class AnimInfHeadRuleTest : public AnimInfTest, public testing::WithParamInterface<HeadRule> {};
+
+TEST_P(AnimInfHeadRuleTest, AHeadWhoseNameOrIdsBreakTheirRulesFailsTheReadNamingTheFile) {
+  const HeadRule& c = GetParam();
   SmallSet(false);
-  const QStringList l = SmallSetLines(false);
-  const auto withLine = [&](int index, const QString& text) {
-    QStringList lines = l;
-    lines[index] = text;
-    return Lines(lines);
-  };
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    const char* problem;  // "" for a sound head
-  } cases[] = {
-      {"sound", Lines(l), ""},
-      {"a name with a comma, as an export's file name may give", withLine(0, QStringLiteral("Mill, North")), ""},
-      {"IDs not given yet", withLine(6, QString()), ""},
-      {"a name of blanks", withLine(0, QStringLiteral("   ")), "model name: The name is empty."},
-      {"a name with a colon", withLine(0, QStringLiteral("a:b")),
-       "model name: The name may not hold any of \\ / : * ? < > | \""},
-      {"a name too long", withLine(0, QString(kModelNameMaxBytes + 1, QLatin1Char('n'))),
-       "model name: The name is too long."},
-      {"a group ID in lower case", withLine(5, QStringLiteral("ab12cd34")),
-       "group ID \"ab12cd34\": not 8 upper-case hexadecimal digits other than 0"},
-      {"a group ID of 0", withLine(5, QStringLiteral("00000000")),
-       "group ID \"00000000\": not 8 upper-case hexadecimal digits other than 0"},
-      {"a group ID too long", withLine(5, QStringLiteral("AB12CD345")),
-       "group ID \"AB12CD345\": not 8 upper-case hexadecimal digits other than 0"},
-      {"an instance ID not ending in 0000", withLine(6, QStringLiteral("56781234")),
-       "instance ID \"56781234\": not 8 upper-case hexadecimal digits ending in 0000, other than 0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteInf(c.bytes);
-    const AnimInfParse read = readAnimInf(dir_.path());
-    const QString problem = QString::fromUtf8(c.problem);
-    EXPECT_EQ(read.error, problem.isEmpty() ? AnimInfError::None : AnimInfError::HeadRules);
-    EXPECT_EQ(read.problem, problem);
-    if (problem.isEmpty()) continue;
-    EXPECT_EQ(animInfReadFailureText(dir_.path(), read),
-              QStringLiteral("\"%1\": the model name or IDs of its head cannot be used (%2)")
-                  .arg(QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))), problem));
-    EXPECT_FALSE(readFrameSet(dir_.path(), 124));
-    EXPECT_FALSE(reusedHeadProblem(dir_.path()).isEmpty());
-  }
+  WriteInf(c.bytes);
+  const AnimInfParse read = readAnimInf(dir_.path());
+  const QString problem = QString::fromUtf8(c.problem);
+  EXPECT_EQ(read.error, problem.isEmpty() ? AnimInfError::None : AnimInfError::HeadRules);
+  EXPECT_EQ(read.problem, problem);
+  if (problem.isEmpty()) return;
+  EXPECT_EQ(animInfReadFailureText(dir_.path(), read),
+            QStringLiteral("\"%1\": the model name or IDs of its head cannot be used (%2)")
+                .arg(QDir::toNativeSeparators(Path(QStringLiteral("Anim.inf"))), problem));
+  EXPECT_FALSE(readFrameSet(dir_.path(), 124));
+  EXPECT_FALSE(reusedHeadProblem(dir_.path()).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Heads, AnimInfHeadRuleTest, testing::ValuesIn(kHeadRules), test::RowName());
 
 TEST_F(AnimInfTest, AReusedHeadMustGiveBothIds) {
   SmallSet(false);
