@@ -182,7 +182,7 @@ TEST_P(CombineAbortTest, AbortWhileLoadingStops) {
   ExpectUnchanged();
 }
 
-// At the main set's first pictures, in the main set and in the other set.
+// ABORT at the 3rd, the 40th or the 70th yield of the load.
 INSTANTIATE_TEST_SUITE_P(Yields, CombineAbortTest, testing::Values(3, 40, 70),
                          [](const testing::TestParamInfo<int>& info) {
                            return "AtYield" + std::to_string(info.param);
