@@ -32,8 +32,7 @@ class JobContext {
   // A job that cannot go on (too many planes, a failed intake) stops itself.
   virtual void requestStop() = 0;
 
-  // The status line: an empty text shows the state's own caption, "=" keeps
-  // the text shown and changes only the look.
+  // The status line: an empty text shows the state's own caption.
   virtual void setStatus(StatusState state, const QString& text) = 0;
   // Empties the status line; its look stays.
   virtual void clearStatusText() = 0;

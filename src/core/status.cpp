@@ -26,9 +26,8 @@ StatusLook statusLook(StatusState state) {
   return {QLatin1String(kStates[index].caption), kStates[index].colour};
 }
 
-QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown) {
-  if (text.isEmpty()) return statusLook(state).caption;
-  return text == QLatin1String("=") ? shown : text;
+QString statusCaptionAfter(StatusState state, const QString& text) {
+  return text.isEmpty() ? statusLook(state).caption : text;
 }
 
 QString captionFor(const QString& name) {

@@ -22,8 +22,8 @@ struct StatusLook {
 StatusLook statusLook(StatusState state);
 
 // The caption the status line shows after showing text in a state: an empty
-// text shows the state's own caption, "=" keeps the one shown.
-QString statusCaptionAfter(StatusState state, const QString& text, const QString& shown);
+// text shows the state's own caption.
+QString statusCaptionAfter(StatusState state, const QString& text);
 
 // The main window's caption: "SC4ROZ - Velmora" for "", else the active folder's name.
 QString captionFor(const QString& name);

@@ -149,11 +149,6 @@ int32_t offsetInstanceId(int32_t id, int32_t n) {
   return static_cast<int32_t>(low | (u & 0x80000000u));
 }
 
-int32_t incrementWrapping(int32_t& x) {
-  x = static_cast<int32_t>(static_cast<uint32_t>(x) + 1u);
-  return x;
-}
-
 void waitTenths(double tenths) {
   if (!std::isfinite(tenths) || tenths <= 0.0) return;
   // Far beyond any playback delay, and safely inside the clock's range.

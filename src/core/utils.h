@@ -29,8 +29,6 @@ QString formatDecimal(const QString& text);
 double parseDecimal(const QString& text);
 // Adds n to an ID below its top bit and keeps the top bit as it was.
 int32_t offsetInstanceId(int32_t id, int32_t n);
-// Adds one to x in place and returns the new value.
-int32_t incrementWrapping(int32_t& x);
 // Blocks for about tenths/10 seconds without processing events; zero, a
 // negative or a non-finite argument returns at once (no calibration is needed).
 void waitTenths(double tenths);

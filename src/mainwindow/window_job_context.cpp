@@ -32,7 +32,7 @@ void WindowJobContext::setStatus(StatusState state, const QString& text) {
   StatusLabel& line = window_.statusLine();
   pacer_.aboutToChange(&line);
   line.setBackColour(statusLook(state).colour);
-  if (text != QLatin1String("=")) line.setCaption(statusCaptionAfter(state, text, line.caption()));
+  line.setCaption(statusCaptionAfter(state, text));
   if (state == StatusState::Error) {
     // The beep is heard at once; the error it sounds for is seen with it.
     pacer_.paintNow();

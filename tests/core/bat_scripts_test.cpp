@@ -1,6 +1,7 @@
 #include "core/bat_scripts.h"
 
 #include "startup_test_support.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -80,56 +81,54 @@ TEST_F(BatScriptsTest, CheckTellsWhichScriptIsLive) {
   EXPECT_EQ(msgs.shown.size(), 2);
 }
 
+struct RefusedInstall {
+  const char* name;
+  std::function<void(BatScriptsTest&)> arrange;
+  const char* key;
+  QString (*param)(BatScriptsTest&);  // nullptr: any description
+};
+const RefusedInstall kRefusedInstalls[] = {
+    {"backup name of the last script already taken",
+     [](BatScriptsTest& t) { writeFile(t.backupPath("BuildingMill.ms"), "an older backup"); }, "Error", nullptr},
+    {"program's copy missing",
+     [](BatScriptsTest& t) { QFile::remove(t.programPath("TB2MainUI.ms")); }, "Error", nullptr},
+    {"program's copy without the marker",
+     [](BatScriptsTest& t) { writeFile(t.programPath("BuildingMill.ms"), "-- some other script\r\n"); },
+     "Error", nullptr},
+    {"program's copy with a lower-case marker",
+     [](BatScriptsTest& t) { writeFile(t.programPath("TB2Main.ms"), "--sc4roz\r\n"); }, "Error", nullptr},
+    {"program's copy unreadable",
+     [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.programPath("TB2Main.ms")); }, "Error",
+     nullptr},
+    {"live script unreadable",
+     [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.livePath("TB2MainUI.ms")); }, "Error", nullptr},
+    {"live script missing", [](BatScriptsTest& t) { QFile::remove(t.livePath("BuildingMill.ms")); }, "MissingBATscr",
+     [](BatScriptsTest& t) { return t.livePath("BuildingMill.ms"); }},
+    {"program's copy live without its backup",
+     [](BatScriptsTest& t) { writeFile(t.livePath("TB2MainUI.ms"), rozScript("TB2MainUI.ms")); }, "MissingBAKscr",
+     [](BatScriptsTest& t) { return t.backupPath("TB2MainUI.ms"); }},
+};
+
+class RefusedInstallTest : public BatScriptsTest, public testing::WithParamInterface<RefusedInstall> {};
+
 // Every way the install can be refused before it starts: the right message,
 // and not one file of the BAT's touched.
-TEST_F(BatScriptsTest, RefusedInstallLeavesTheBatsFolderUntouched) {
-  struct Case {
-    const char* what;
-    std::function<void(BatScriptsTest&)> arrange;
-    const char* key;
-    QString (*param)(BatScriptsTest&);  // nullptr: any description
-  };
-  const Case cases[] = {
-      {"backup name of the last script already taken",
-       [](BatScriptsTest& t) { writeFile(t.backupPath("BuildingMill.ms"), "an older backup"); }, "Error", nullptr},
-      {"program's copy missing",
-       [](BatScriptsTest& t) { QFile::remove(t.programPath("TB2MainUI.ms")); }, "Error", nullptr},
-      {"program's copy without the marker",
-       [](BatScriptsTest& t) { writeFile(t.programPath("BuildingMill.ms"), "-- some other script\r\n"); },
-       "Error", nullptr},
-      {"program's copy with a lower-case marker",
-       [](BatScriptsTest& t) { writeFile(t.programPath("TB2Main.ms"), "--sc4roz\r\n"); }, "Error", nullptr},
-      {"program's copy unreadable",
-       [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.programPath("TB2Main.ms")); }, "Error",
-       nullptr},
-      {"live script unreadable",
-       [](BatScriptsTest& t) { injectFileFault(FileOp::Read, t.livePath("TB2MainUI.ms")); }, "Error", nullptr},
-      {"live script missing", [](BatScriptsTest& t) { QFile::remove(t.livePath("BuildingMill.ms")); }, "MissingBATscr",
-       [](BatScriptsTest& t) { return t.livePath("BuildingMill.ms"); }},
-      {"program's copy live without its backup",
-       [](BatScriptsTest& t) { writeFile(t.livePath("TB2MainUI.ms"), rozScript("TB2MainUI.ms")); }, "MissingBAKscr",
-       [](BatScriptsTest& t) { return t.backupPath("TB2MainUI.ms"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QDir(folders.bat).removeRecursively();
-    makeBat(folders.bat);
-    makeProgramFolder(folders.app);
-    clearFileFaults();
-    c.arrange(*this);
-    const auto before = batState();
-    msgs.shown.clear();
-    EXPECT_FALSE(exchange(BatScriptsMode::Install));
-    ASSERT_EQ(msgs.shown.size(), 1);
-    EXPECT_EQ(msgs.shown[0].key, c.key);
-    if (c.param) {
-      EXPECT_EQ(msgs.shown[0].param, c.param(*this));
-    } else {
-      EXPECT_FALSE(msgs.shown[0].param.isEmpty());
-    }
-    EXPECT_EQ(batState(), before);
+TEST_P(RefusedInstallTest, RefusedInstallLeavesTheBatsFolderUntouched) {
+  const RefusedInstall& c = GetParam();
+  c.arrange(*this);
+  const auto before = batState();
+  EXPECT_FALSE(exchange(BatScriptsMode::Install));
+  ASSERT_EQ(msgs.shown.size(), 1);
+  EXPECT_EQ(msgs.shown[0].key, c.key);
+  if (c.param) {
+    EXPECT_EQ(msgs.shown[0].param, c.param(*this));
+  } else {
+    EXPECT_FALSE(msgs.shown[0].param.isEmpty());
   }
+  EXPECT_EQ(batState(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedInstallTest, testing::ValuesIn(kRefusedInstalls), test::RowName());
 
 TEST_F(BatScriptsTest, MissingScriptsFolderGivesMissingBatScript) {
   ASSERT_TRUE(QDir(folders.scripts).removeRecursively());
@@ -138,34 +137,33 @@ TEST_F(BatScriptsTest, MissingScriptsFolderGivesMissingBatScript) {
   EXPECT_FALSE(QFileInfo::exists(folders.scripts));
 }
 
+struct FailedStep {
+  const char* name;
+  FileOp op;
+  const char* script;
+};
+const FailedStep kFailedSteps[] = {
+    {"copy of the second script fails", FileOp::Copy, "TB2MainUI.ms"},
+    {"copy of the last script fails", FileOp::Copy, "BuildingMill.ms"},
+    {"backup rename of the last script fails", FileOp::Rename, "BuildingMill.ms"},
+    {"the first script's copy fails", FileOp::Copy, "TB2Main.ms"},
+};
+
+class FailedStepTest : public BatScriptsTest, public testing::WithParamInterface<FailedStep> {};
+
 // A step that fails half-way through the exchange: the scripts exchanged
 // before it go back, and the folder ends exactly as it was.
-TEST_F(BatScriptsTest, FailurePartWayPutsTheExchangedScriptsBack) {
-  struct Case {
-    const char* what;
-    FileOp op;
-    const char* script;
-  };
-  const Case cases[] = {
-      {"copy of the second script fails", FileOp::Copy, "TB2MainUI.ms"},
-      {"copy of the last script fails", FileOp::Copy, "BuildingMill.ms"},
-      {"backup rename of the last script fails", FileOp::Rename, "BuildingMill.ms"},
-      {"the first script's copy fails", FileOp::Copy, "TB2Main.ms"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QDir(folders.bat).removeRecursively();
-    makeBat(folders.bat);
-    clearFileFaults();
-    const auto before = batState();
-    injectFileFault(c.op, livePath(c.script));
-    msgs.shown.clear();
-    EXPECT_FALSE(exchange(BatScriptsMode::Install));
-    ASSERT_EQ(msgs.keys(), QStringList{"Error"});
-    EXPECT_TRUE(msgs.shown[0].param.contains(c.script)) << msgs.shown[0].param.toStdString();
-    EXPECT_EQ(batState(), before);
-  }
+TEST_P(FailedStepTest, FailurePartWayPutsTheExchangedScriptsBack) {
+  const FailedStep& c = GetParam();
+  const auto before = batState();
+  injectFileFault(c.op, livePath(c.script));
+  EXPECT_FALSE(exchange(BatScriptsMode::Install));
+  ASSERT_EQ(msgs.keys(), QStringList{"Error"});
+  EXPECT_TRUE(msgs.shown[0].param.contains(c.script)) << msgs.shown[0].param.toStdString();
+  EXPECT_EQ(batState(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedStepTest, testing::ValuesIn(kFailedSteps), test::RowName());
 
 TEST_F(BatScriptsTest, InstallCompletesAHalfInstalledFolder) {
   const auto before = batState();

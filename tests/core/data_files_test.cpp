@@ -7,6 +7,9 @@
 #include "core/help_file.h"
 #include "core/startup.h"
 #include "startup_test_support.h"
+#include "support/row_name.h"
+
+#include <tuple>
 
 namespace roz {
 
@@ -29,32 +32,36 @@ TEST_F(DataFilesTest, InstalledDataFolderLiesUnderTheProgramsPrefix) {
   EXPECT_EQ(installedDataFolder(QString()), QString());
 }
 
-TEST_F(DataFilesTest, BesideTheProgramWinsElseTheInstalledDataFolder) {
-  struct Case {
-    const char* what;
-    bool beside;
-    bool installed;
-    bool expectInstalled;
-  };
-  const Case cases[] = {
-      {"beside only", true, false, false},
-      {"installed only", false, true, true},
-      {"both: beside wins", true, true, false},
-      {"neither: the path beside is named", false, false, false},
-  };
-  for (const char* relative : {"manual.html", "scripts/TB2Main.ms"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(relative) + ": " + c.what);
-      ASSERT_TRUE(QDir(root("prefix")).removeRecursively());
-      ASSERT_TRUE(QDir().mkpath(installedApp()));
-      const QString beside = installedApp() + "/" + relative;
-      const QString installed = dataFolder() + "/" + relative;
-      if (c.beside) writeFile(beside, "beside");
-      if (c.installed) writeFile(installed, "installed");
-      EXPECT_EQ(findDataFile(installedApp(), relative), c.expectInstalled ? installed : beside);
-    }
-  }
+struct DataFileCase {
+  const char* name;
+  bool beside;
+  bool installed;
+  bool expectInstalled;
+};
+
+class DataFileWhereTest : public DataFilesTest,
+                          public testing::WithParamInterface<std::tuple<const char*, DataFileCase>> {};
+
+TEST_P(DataFileWhereTest, BesideTheProgramWinsElseTheInstalledDataFolder) {
+  const auto& [relative, c] = GetParam();
+  ASSERT_TRUE(QDir().mkpath(installedApp()));
+  const QString beside = installedApp() + "/" + relative;
+  const QString installed = dataFolder() + "/" + relative;
+  if (c.beside) writeFile(beside, "beside");
+  if (c.installed) writeFile(installed, "installed");
+  EXPECT_EQ(findDataFile(installedApp(), relative), c.expectInstalled ? installed : beside);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DataFileWhereTest,
+    testing::Combine(testing::Values("manual.html", "scripts/TB2Main.ms"),
+                     testing::Values(DataFileCase{"beside only", true, false, false},
+                                     DataFileCase{"installed only", false, true, true},
+                                     DataFileCase{"both: beside wins", true, true, false},
+                                     DataFileCase{"neither: the path beside is named", false, false, false})),
+    [](const testing::TestParamInfo<std::tuple<const char*, DataFileCase>>& info) {
+      return test::rowName(std::get<0>(info.param)) + "_" + test::rowName(std::get<1>(info.param).name);
+    });
 
 TEST_F(DataFilesTest, AnInstalledProgramInstallsItsScriptsAndFindsItsManual) {
   makeProgramFolder(dataFolder());

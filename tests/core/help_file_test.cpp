@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/recording_file_viewer.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -19,43 +20,48 @@ void touch(const QString& path) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-TEST(HelpFileTest, ReadmeChmWhenItIsAFileBesideTheProgramElseTheManual) {
-  struct Case {
-    const char* what;
-    bool chmFile;
-    bool chmFolder;
-    bool manual;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"both files", true, false, true, "Readme.chm"},
-      {"only Readme.chm", true, false, false, "Readme.chm"},
-      {"only the manual", false, false, true, "manual.html"},
-      {"neither", false, false, false, "manual.html"},
-      {"a folder named Readme.chm", false, true, true, "manual.html"},
-  };
-  for (const Case& c : cases) {
-    QTemporaryDir app;
-    ASSERT_TRUE(app.isValid());
-    if (c.chmFile) touch(app.filePath("Readme.chm"));
-    if (c.chmFolder) {
-      ASSERT_TRUE(QDir(app.path()).mkdir("Readme.chm"));
-    }
-    if (c.manual) touch(app.filePath("manual.html"));
-    EXPECT_EQ(helpFilePath(app.path()), app.filePath(QLatin1String(c.expected))) << c.what;
+struct HelpFileCase {
+  const char* name;
+  bool chmFile;
+  bool chmFolder;
+  bool manual;
+  const char* expected;
+};
 
-    test::RecordingFileViewer viewer;
-    const QString failure = showHelpFile(app.path(), viewer);
-    if (c.chmFile || c.manual) {
-      EXPECT_EQ(failure, QString()) << c.what;
-      EXPECT_EQ(viewer.opened, QStringList{app.filePath(QLatin1String(c.expected))}) << c.what;
-    } else {
-      // Nothing to show: the viewer is not started on nothing.
-      EXPECT_EQ(failure, QStringLiteral("Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
-      EXPECT_TRUE(viewer.opened.isEmpty());
-    }
+const HelpFileCase kHelpFileCases[] = {
+    {"both files", true, false, true, "Readme.chm"},
+    {"only Readme.chm", true, false, false, "Readme.chm"},
+    {"only the manual", false, false, true, "manual.html"},
+    {"neither", false, false, false, "manual.html"},
+    {"a folder named Readme.chm", false, true, true, "manual.html"},
+};
+
+class HelpFileWhichTest : public testing::Test, public testing::WithParamInterface<HelpFileCase> {};
+
+TEST_P(HelpFileWhichTest, ReadmeChmWhenItIsAFileBesideTheProgramElseTheManual) {
+  const HelpFileCase& c = GetParam();
+  QTemporaryDir app;
+  ASSERT_TRUE(app.isValid());
+  if (c.chmFile) touch(app.filePath("Readme.chm"));
+  if (c.chmFolder) {
+    ASSERT_TRUE(QDir(app.path()).mkdir("Readme.chm"));
+  }
+  if (c.manual) touch(app.filePath("manual.html"));
+  EXPECT_EQ(helpFilePath(app.path()), app.filePath(QLatin1String(c.expected))) << c.name;
+
+  test::RecordingFileViewer viewer;
+  const QString failure = showHelpFile(app.path(), viewer);
+  if (c.chmFile || c.manual) {
+    EXPECT_EQ(failure, QString()) << c.name;
+    EXPECT_EQ(viewer.opened, QStringList{app.filePath(QLatin1String(c.expected))}) << c.name;
+  } else {
+    // Nothing to show: the viewer is not started on nothing.
+    EXPECT_EQ(failure, QStringLiteral("Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
+    EXPECT_TRUE(viewer.opened.isEmpty());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, HelpFileWhichTest, testing::ValuesIn(kHelpFileCases), test::RowName());
 
 TEST(HelpFileTest, AViewerThatCannotStartGivesThePathAndItsReason) {
   QTemporaryDir app;

@@ -9,6 +9,7 @@
 #include "core/bat_scripts.h"
 #include "core/startup.h"
 #include "startup_test_support.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -45,51 +46,58 @@ class RecoveryTest : public BatWorld {
   QString plugins_;
 };
 
-TEST_F(RecoveryTest, AKillAtAnyStepOfTheScriptInstallOrRestoreLosesNoScriptOfTheBat) {
+struct ScriptKill {
+  FileOp op;
+  const char* script;
+  BatScriptsMode mode;
+  bool repaired;  // the recovery has something to put right
+};
+
+class ScriptKillTest : public RecoveryTest, public testing::WithParamInterface<ScriptKill> {};
+
+TEST_P(ScriptKillTest, AKillAtAnyStepOfTheScriptInstallOrRestoreLosesNoScriptOfTheBat) {
+  const ScriptKill& k = GetParam();
   const QMap<QString, QByteArray> bats = snapshot(folders.scripts);
-  struct Kill {
-    FileOp op;
-    const char* script;
-    BatScriptsMode mode;
-    bool repaired;  // the recovery has something to put right
-  };
-  const Kill kills[] = {
-      // Install: the BAT's script moves aside, then the program's copy comes.
-      {FileOp::Rename, "TB2Main.ms", BatScriptsMode::Install, false},
-      {FileOp::Copy, "TB2Main.ms", BatScriptsMode::Install, true},
-      {FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Install, false},
-      {FileOp::Copy, "TB2MainUI.ms", BatScriptsMode::Install, true},
-      {FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Install, false},
-      {FileOp::Copy, "BuildingMill.ms", BatScriptsMode::Install, true},
-      // Restore: one rename each, the BAT's script over the program's copy.
-      {FileOp::Rename, "TB2Main.ms", BatScriptsMode::Restore, false},
-      {FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Restore, false},
-      {FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Restore, false},
-  };
-  for (const Kill& k : kills) {
-    SCOPED_TRACE(std::string(k.script) + (k.mode == BatScriptsMode::Install ? " install" : " restore") +
-                 (k.op == FileOp::Copy ? " copy" : " rename"));
-    if (k.mode == BatScriptsMode::Restore) {
-      ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs.ask()));
-    }
-    killAt(k.op, livePath(k.script), k.mode);
-
-    msgs.shown.clear();
-    const StartupResult started = start();
-    EXPECT_TRUE(started.started);
-    EXPECT_EQ(msgs.keys(), QStringList{"CheckUp"});
-    EXPECT_EQ(started.repairs.size(), k.repaired ? 1 : 0) << started.repairs.join("\n").toStdString();
-    if (k.repaired) {
-      EXPECT_EQ(started.repairs[0], QStringLiteral("the BAT's script \"%1\" was put back from \"%2\"")
-                                        .arg(livePath(k.script), backupPath(k.script)));
-    }
-    expectInstalled();
-    EXPECT_EQ(snapshot(folders.scripts).size(), 6);  // nothing left behind
-
-    ExitCleanup(started, msgs.ask()).endWork(WindowPositions());
-    EXPECT_EQ(snapshot(folders.scripts), bats);
+  if (k.mode == BatScriptsMode::Restore) {
+    ASSERT_TRUE(exchangeBatScripts(BatScriptsMode::Install, folders, msgs.ask()));
   }
+  killAt(k.op, livePath(k.script), k.mode);
+
+  msgs.shown.clear();
+  const StartupResult started = start();
+  EXPECT_TRUE(started.started);
+  EXPECT_EQ(msgs.keys(), QStringList{"CheckUp"});
+  EXPECT_EQ(started.repairs.size(), k.repaired ? 1 : 0) << started.repairs.join("\n").toStdString();
+  if (k.repaired) {
+    EXPECT_EQ(started.repairs[0], QStringLiteral("the BAT's script \"%1\" was put back from \"%2\"")
+                                      .arg(livePath(k.script), backupPath(k.script)));
+  }
+  expectInstalled();
+  EXPECT_EQ(snapshot(folders.scripts).size(), 6);  // nothing left behind
+
+  ExitCleanup(started, msgs.ask()).endWork(WindowPositions());
+  EXPECT_EQ(snapshot(folders.scripts), bats);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ScriptKillTest,
+    testing::Values(
+        // Install: the BAT's script moves aside, then the program's copy comes.
+        ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Install, false},
+        ScriptKill{FileOp::Copy, "TB2Main.ms", BatScriptsMode::Install, true},
+        ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Install, false},
+        ScriptKill{FileOp::Copy, "TB2MainUI.ms", BatScriptsMode::Install, true},
+        ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Install, false},
+        ScriptKill{FileOp::Copy, "BuildingMill.ms", BatScriptsMode::Install, true},
+        // Restore: one rename each, the BAT's script over the program's copy.
+        ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Restore, false},
+        ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Restore, false},
+        ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Restore, false}),
+    [](const testing::TestParamInfo<ScriptKill>& info) {
+      const ScriptKill& k = info.param;
+      return test::rowName(k.script) + (k.mode == BatScriptsMode::Install ? "Install" : "Restore") +
+             (k.op == FileOp::Copy ? "Copy" : "Rename");
+    });
 
 TEST_F(RecoveryTest, AKillBeforeTheProgramsCopyIsRenamedInLeavesAHiddenCopyThatGoes) {
   // The copy was complete in its hidden file when the program died.

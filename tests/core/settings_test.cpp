@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "startup_test_support.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -68,36 +69,39 @@ TEST_F(SettingsTest, ReadableForms) {
   }
 }
 
-TEST_F(SettingsTest, BadFileIsNotReadAndPutsEveryWindowAtZero) {
-  struct Case {
-    const char* what;
-    QByteArray bytes;  // "<none>": no file at all
-  };
-  const Case cases[] = {
-      {"no file", "<none>"},
-      {"empty", ""},
-      {"seven lines", " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n"},
-      {"a line that is not a number", " 1\r\n 2\r\n abc\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"a number with a tail", " 1\r\n 2x\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"a decimal", " 1.5\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"a lone sign", " 1\r\n -\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"too large for 32 bits", " 1\r\n 2147483648\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"huge number", " 1\r\n 99999999999999999999999999\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
-      {"binary junk", QByteArray("\x00\xff\x13\x37\x00 1 2 3 4 5 6 7 8", 21)},
-      {"huge file", QByteArray(" 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n") + QByteArray(1 << 20, ' ')},
-      {"a folder of that name", "<folder>"},
-  };
-  for (const Case& c : cases) {
-    const QString path = folders.app + "/SC4roz.cdt";
-    QFile::remove(path);
-    QDir(path).removeRecursively();
-    if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
-    else if (c.bytes != "<none>") writeFile(path, c.bytes);
-    bool read = true;
-    EXPECT_EQ(values(loadSettings(settingsFile(), &read)), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.what;
-    EXPECT_FALSE(read) << c.what;
-  }
+struct BadSettingsFile {
+  const char* name;
+  QByteArray bytes;  // "<none>": no file at all
+};
+
+const BadSettingsFile kBadSettingsFiles[] = {
+    {"no file", "<none>"},
+    {"empty", ""},
+    {"seven lines", " 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n"},
+    {"a line that is not a number", " 1\r\n 2\r\n abc\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"a number with a tail", " 1\r\n 2x\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"a decimal", " 1.5\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"a lone sign", " 1\r\n -\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"too large for 32 bits", " 1\r\n 2147483648\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"huge number", " 1\r\n 99999999999999999999999999\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n"},
+    {"binary junk", QByteArray("\x00\xff\x13\x37\x00 1 2 3 4 5 6 7 8", 21)},
+    {"huge file", QByteArray(" 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n") + QByteArray(1 << 20, ' ')},
+    {"a folder of that name", "<folder>"},
+};
+
+class BadSettingsFileTest : public SettingsTest, public testing::WithParamInterface<BadSettingsFile> {};
+
+TEST_P(BadSettingsFileTest, BadFileIsNotReadAndPutsEveryWindowAtZero) {
+  const BadSettingsFile& c = GetParam();
+  const QString path = folders.app + "/SC4roz.cdt";
+  if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
+  else if (c.bytes != "<none>") writeFile(path, c.bytes);
+  bool read = true;
+  EXPECT_EQ(values(loadSettings(settingsFile(), &read)), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.name;
+  EXPECT_FALSE(read) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSettingsFileTest, testing::ValuesIn(kBadSettingsFiles), test::RowName());
 
 TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheFormerFile) {
   // The settings file's name is taken by a folder: nothing can be written there.

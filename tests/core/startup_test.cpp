@@ -3,6 +3,7 @@
 #include "core/bat_scripts.h"
 #include "core/settings.h"
 #include "startup_test_support.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -90,117 +91,111 @@ TEST_F(StartupTest, GoodStartDerivesTheFoldersInstallsTheScriptsAndShowsCheckUpL
   expectInstalled();
 }
 
+QString MissingBat(const QString& temp) { return "Can't find BAT folder.\r\n" + temp; }
+QString MissingBatTemp(const StartupTest& t) { return MissingBat(t.batFolder() + "/temp"); }
+QString MissingPlugins(const StartupTest& t) {
+  return "Can't find SimCity4 Plugins folder.\r\n" + t.root("docs/SimCity 4/Plugins");
+}
+
+struct RefusedStart {
+  const char* name;
+  std::function<void(StartupTest&)> arrange;
+  const char* key;
+  const char* title;
+  // The box's whole text; null where it holds a system's failure text,
+  // which is only checked to follow the message's own words.
+  std::function<QString(const StartupTest&)> text;
+  bool rozCreated;
+};
+
+const RefusedStart kRefusedStarts[] = {
+    {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", "Missing BAT Path",
+     [](const StartupTest&) { return QStringLiteral("Can't find BAT Path(GMAXLOC)."); }, false},
+    {"GMAXLOC with a doubled separator still finds the BAT",
+     [](StartupTest& t) {
+       t.gmaxLoc_ = t.root("gmax") + "//";
+       QDir(t.root("docs/SimCity 4/Plugins")).removeRecursively();
+     },
+     "MissingSC4", "Missing Folder", MissingPlugins, true},
+    {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
+     "Missing Folder",
+     [](const StartupTest&) { return MissingBat("relative\\windows\\path\\/gamepacks/BAT/temp"); },
+     false},
+    {"GMAXLOC naming a folder without a BAT", [](StartupTest& t) { t.gmaxLoc_ = t.root("docs"); }, "MissingBAT",
+     "Missing Folder",
+     [](const StartupTest& t) { return MissingBat(t.root("docs/gamepacks/BAT/temp")); }, false},
+    {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); },
+     "MissingBAT", "Missing Folder", MissingBatTemp, false},
+    {"BAT temp is a file",
+     [](StartupTest& t) {
+       QDir(t.batFolder() + "/temp").removeRecursively();
+       writeFile(t.batFolder() + "/temp", "x");
+     },
+     "MissingBAT", "Missing Folder", MissingBatTemp, false},
+    {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); },
+     "MissingSC4", "Missing Folder", MissingPlugins, true},
+    // Without a documents folder no Plugins folder was looked for: no line.
+    {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", "Missing Folder",
+     [](const StartupTest&) { return QStringLiteral("Can't find SimCity4 Plugins folder."); }, true},
+    {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
+     "Error", nullptr, false},
+    {"work folder cannot be created",
+     [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", "Error",
+     nullptr, false},
+    {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
+     "MissingBATscr", "Missing BAT Script",
+     [](const StartupTest& t) {
+       return "Can't find original BAT-scripts.\r\n\r\n[ " + t.batFolder() + "/scripts/TB2MainUI.ms ]";
+     },
+     true},
+    {"scripts folder cannot be written",
+     [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
+     "Error", nullptr, true},
+    {"a copy fails part-way",
+     [](StartupTest& t) { injectFileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
+     "Error", nullptr, true},
+};
+
+class RefusedStartTest : public StartupTest, public testing::WithParamInterface<RefusedStart> {};
+
 // Every refused start: its one message (title, text and the folder looked for
 // on a line of its own below it), no reminder, the window never shown, a
 // failed exit status, and nothing on disk changed except the work folder
 // where it came first. Only an unset GMAXLOC says something on the terminal.
-TEST_F(StartupTest, RefusedStartsShowTheirMessageAndChangeNothing) {
-  struct Case {
-    const char* what;
-    std::function<void(StartupTest&)> arrange;
-    const char* key;
-    const char* title;
-    // The box's whole text; null where it holds a system's failure text,
-    // which is only checked to follow the message's own words.
-    std::function<QString(const StartupTest&)> text;
-    bool rozCreated;
-  };
-  const QString crLf = QStringLiteral("\r\n");
-  const auto missingBat = [crLf](const QString& temp) { return "Can't find BAT folder." + crLf + temp; };
-  const auto batTemp = [missingBat](const StartupTest& t) { return missingBat(t.batFolder() + "/temp"); };
-  const auto missingPlugins = [crLf](const StartupTest& t) {
-    return "Can't find SimCity4 Plugins folder." + crLf + t.root("docs/SimCity 4/Plugins");
-  };
-  const Case cases[] = {
-      {"GMAXLOC unset", [](StartupTest& t) { t.gmaxLoc_.clear(); }, "MissingGMX", "Missing BAT Path",
-       [](const StartupTest&) { return QStringLiteral("Can't find BAT Path(GMAXLOC)."); }, false},
-      {"GMAXLOC with a doubled separator still finds the BAT",
-       [](StartupTest& t) {
-         t.gmaxLoc_ = t.root("gmax") + "//";
-         QDir(t.root("docs/SimCity 4/Plugins")).removeRecursively();
-       },
-       "MissingSC4", "Missing Folder", missingPlugins, true},
-      {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
-       "Missing Folder",
-       [missingBat](const StartupTest&) { return missingBat("relative\\windows\\path\\/gamepacks/BAT/temp"); },
-       false},
-      {"GMAXLOC naming a folder without a BAT", [](StartupTest& t) { t.gmaxLoc_ = t.root("docs"); }, "MissingBAT",
-       "Missing Folder",
-       [missingBat](const StartupTest& t) { return missingBat(t.root("docs/gamepacks/BAT/temp")); }, false},
-      {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); },
-       "MissingBAT", "Missing Folder", batTemp, false},
-      {"BAT temp is a file",
-       [](StartupTest& t) {
-         QDir(t.batFolder() + "/temp").removeRecursively();
-         writeFile(t.batFolder() + "/temp", "x");
-       },
-       "MissingBAT", "Missing Folder", batTemp, false},
-      {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); },
-       "MissingSC4", "Missing Folder", missingPlugins, true},
-      // Without a documents folder no Plugins folder was looked for: no line.
-      {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", "Missing Folder",
-       [](const StartupTest&) { return QStringLiteral("Can't find SimCity4 Plugins folder."); }, true},
-      {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
-       "Error", nullptr, false},
-      {"work folder cannot be created",
-       [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", "Error",
-       nullptr, false},
-      {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
-       "MissingBATscr", "Missing BAT Script",
-       [crLf](const StartupTest& t) {
-         return "Can't find original BAT-scripts." + crLf + crLf + "[ " + t.batFolder() + "/scripts/TB2MainUI.ms ]";
-       },
-       true},
-      {"scripts folder cannot be written",
-       [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
-       "Error", nullptr, true},
-      {"a copy fails part-way",
-       [](StartupTest& t) { injectFileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
-       "Error", nullptr, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    cleanup_.reset();
-    QDir(root("gmax")).removeRecursively();
-    QDir(root("docs")).removeRecursively();
-    makeBat(batFolder());
-    ASSERT_TRUE(QDir().mkpath(root("docs/SimCity 4/Plugins")));
-    gmaxLoc_ = root("gmax") + "/";
-    documents_ = root("docs");
-    clearFileFaults();
-    c.arrange(*this);
-    const auto before = world();
-    msgs_.shown.clear();
-    log_.clear();
+TEST_P(RefusedStartTest, RefusedStartsShowTheirMessageAndChangeNothing) {
+  const RefusedStart& c = GetParam();
+  c.arrange(*this);
+  const auto before = world();
 
-    EXPECT_FALSE(runStart().started);
-    EXPECT_EQ(refusedStartExitStatus(result_), kFailedStartExitStatus);
-    EXPECT_NE(kFailedStartExitStatus, 0);
-    ASSERT_EQ(msgs_.keys(), QStringList{c.key});
-    const MsgRec box = buildMessage(msgs_.shown[0].key, msgs_.shown[0].param);
-    EXPECT_EQ(box.title, "[ROZ]:" + QString::fromLatin1(c.title));
-    if (c.text) {
-      EXPECT_EQ(box.text, c.text(*this));
-    } else {
-      EXPECT_TRUE(box.text.startsWith("Error : ")) << box.text.toStdString();
-      EXPECT_GT(box.text.size(), QStringLiteral("Error : ").size());
-    }
-    const QString terminal = "terminal: " + QLatin1String(kGmaxLocUnsetHint);
-    EXPECT_EQ(log_.count(terminal), QString(c.key) == "MissingGMX" ? 1 : 0);
-    EXPECT_FALSE(log_.contains("window shown (1 msgs)"));
-    auto after = world();
-    if (c.rozCreated) {
-      const QString roz = QDir(root()).relativeFilePath(batFolder() + "/ROZ");
-      EXPECT_EQ(after.take(roz), "<folder>");
-    }
-    EXPECT_EQ(after, before);
-    // The refused start never cleans up: not even a stray endWork touches anything.
-    endWork();
-    EXPECT_TRUE(cleanup_->done());
-    EXPECT_EQ(msgs_.shown.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
+  EXPECT_FALSE(runStart().started);
+  EXPECT_EQ(refusedStartExitStatus(result_), kFailedStartExitStatus);
+  EXPECT_NE(kFailedStartExitStatus, 0);
+  ASSERT_EQ(msgs_.keys(), QStringList{c.key});
+  const MsgRec box = buildMessage(msgs_.shown[0].key, msgs_.shown[0].param);
+  EXPECT_EQ(box.title, "[ROZ]:" + QString::fromLatin1(c.title));
+  if (c.text) {
+    EXPECT_EQ(box.text, c.text(*this));
+  } else {
+    EXPECT_TRUE(box.text.startsWith("Error : ")) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), QStringLiteral("Error : ").size());
   }
+  const QString terminal = "terminal: " + QLatin1String(kGmaxLocUnsetHint);
+  EXPECT_EQ(log_.count(terminal), QString(c.key) == "MissingGMX" ? 1 : 0);
+  EXPECT_FALSE(log_.contains("window shown (1 msgs)"));
+  auto after = world();
+  if (c.rozCreated) {
+    const QString roz = QDir(root()).relativeFilePath(batFolder() + "/ROZ");
+    EXPECT_EQ(after.take(roz), "<folder>");
+  }
+  EXPECT_EQ(after, before);
+  // The refused start never cleans up: not even a stray endWork touches anything.
+  endWork();
+  EXPECT_TRUE(cleanup_->done());
+  EXPECT_EQ(msgs_.shown.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(root("app/SC4roz.cdt")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedStartTest, testing::ValuesIn(kRefusedStarts), test::RowName());
 
 // The terminal's line comes before the box, so that it is there while the
 // box waits; it names both ways out.
@@ -278,22 +273,29 @@ TEST_F(StartupTest, DeveloperModeUsesTheFixedFoldersAndChecksNothing) {
   expectInstalled();
 }
 
-TEST_F(StartupTest, DeveloperMarkerIsCaseSensitive) {
-  for (const char* folder : {"builds/kt9_weld/app", "builds/KT9_Weld/app", "builds/KT9WELD/app"}) {
-    SCOPED_TRACE(folder);
-    appFolder_ = root(folder);
-    makeProgramFolder(appFolder_);
-    QDir(batFolder()).removeRecursively();
-    makeBat(batFolder());
-    log_.clear();
-    msgs_.shown.clear();
-    const StartupResult start = runStart();
-    EXPECT_TRUE(start.started);
-    EXPECT_FALSE(start.devMode);
-    EXPECT_TRUE(log_.contains("GMAXLOC read"));
-    EXPECT_EQ(start.folders.bat, batFolder());
-  }
+struct NotTheMarker {
+  const char* name;
+  const char* folder;
+};
+
+class DeveloperMarkerTest : public StartupTest, public testing::WithParamInterface<NotTheMarker> {};
+
+TEST_P(DeveloperMarkerTest, DeveloperMarkerIsCaseSensitive) {
+  const char* folder = GetParam().folder;
+  appFolder_ = root(folder);
+  makeProgramFolder(appFolder_);
+  const StartupResult start = runStart();
+  EXPECT_TRUE(start.started);
+  EXPECT_FALSE(start.devMode);
+  EXPECT_TRUE(log_.contains("GMAXLOC read"));
+  EXPECT_EQ(start.folders.bat, batFolder());
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, DeveloperMarkerTest,
+                         testing::Values(NotTheMarker{"LowerCase", "builds/kt9_weld/app"},
+                                         NotTheMarker{"MixedCase", "builds/KT9_Weld/app"},
+                                         NotTheMarker{"NoUnderscore", "builds/KT9WELD/app"}),
+                         test::RowName());
 
 TEST_F(StartupTest, StartReadsTheSettingsFile) {
   writeFile(root("app/SC4roz.cdt"), " 100\r\n 200\r\n-3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n");

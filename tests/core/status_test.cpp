@@ -12,7 +12,7 @@ TEST(StatusTest, StatesHaveTheirLookAndTextsTheirCaption) {
   struct Case {
     int32_t state;
     QString text;
-    QString caption;  // "before" where the caption is kept
+    QString caption;
     uint32_t colour;  // 0: an unknown state has no colour
   };
   const Case cases[] = {
@@ -20,19 +20,17 @@ TEST(StatusTest, StatesHaveTheirLookAndTextsTheirCaption) {
       {1, "", "Ready", 0x0080FF80u},
       {2, "", "Error", 0x000000FFu},
       {3, "", "Going ON", 0x00C0FFC0u},
-      {1, "=", "before", 0x0080FF80u},  // "=" keeps the caption
-      {2, "=", "before", 0x000000FFu},
       {2, "Disk full", "Disk full", 0x000000FFu},
       {0, "Loading", "Loading", 0x0000FFFFu},
       {7, "odd", "odd", 0},  // unknown state: no colour, text still applies
-      {-1, "=", "before", 0},
+      {-1, "odd", "odd", 0},
       {4, "", "", 0},  // no default caption for an unknown state
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     SCOPED_TRACE(c.text.toStdString());
     const StatusState state = static_cast<StatusState>(c.state);
-    EXPECT_EQ(statusCaptionAfter(state, c.text, QStringLiteral("before")), c.caption);
+    EXPECT_EQ(statusCaptionAfter(state, c.text), c.caption);
     EXPECT_EQ(statusLook(state).colour, c.colour);
   }
 }

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QCoreApplication>
 
-#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -52,30 +52,39 @@ class DelFilesTest : public ::testing::Test {
   test::RecordingJobContext context;
 };
 
-TEST_F(DelFilesTest, PatternMatchesLikeWindowsWildcards) {
-  struct Case {
-    QString Pattern;
-    QStringList left;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"*", {}},
-      {"*.*", {}},
-      {"*.NAL", {"A.BMP", "b.bmp", "noext", "x.NALX", "y.nal.bak"}},
-      {"?.bmp", {"c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
-      {"a[1].*", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", ".h.NAL"}},
-      {"noext.*", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
-      {"EXPEND*.gmax", {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Pattern.toStdString());
-    for (const QString& name : kAll) Touch(folder + "/" + name);
-    EXPECT_EQ(deleteFiles(folder, c.Pattern, context), 0);
-    EXPECT_EQ(FilesIn(folder), QSet<QString>(c.left.begin(), c.left.end()));
-    SubFolderUntouched();
-    EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).exists());
-  }
+struct Wildcard {
+  const char* name;
+  QString pattern;
+  QStringList left;
+};
+
+class DelFilesPatternTest : public DelFilesTest, public testing::WithParamInterface<Wildcard> {};
+
+TEST_P(DelFilesPatternTest, PatternMatchesLikeWindowsWildcards) {
+  const Wildcard& c = GetParam();
+  for (const QString& name : kAll) Touch(folder + "/" + name);
+  EXPECT_EQ(deleteFiles(folder, c.pattern, context), 0);
+  EXPECT_EQ(FilesIn(folder), QSet<QString>(c.left.begin(), c.left.end()));
+  SubFolderUntouched();
+  EXPECT_TRUE(QDir(folder + QStringLiteral("/sub")).exists());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DelFilesPatternTest,
+    testing::Values(
+        Wildcard{"Empty", "", {}}, Wildcard{"Star", "*", {}}, Wildcard{"StarDotStar", "*.*", {}},
+        Wildcard{"AnyNal", "*.NAL", {"A.BMP", "b.bmp", "noext", "x.NALX", "y.nal.bak"}},
+        Wildcard{"OneCharacterBmp", "?.bmp", {"c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
+        Wildcard{"BracketsAreLiteral",
+                 "a[1].*",
+                 {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", ".h.NAL"}},
+        Wildcard{"NoExtension",
+                 "noext.*",
+                 {"A.BMP", "b.bmp", "c.NAL", "D.nal", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}},
+        Wildcard{"NoMatch",
+                 "EXPEND*.gmax",
+                 {"A.BMP", "b.bmp", "c.NAL", "D.nal", "noext", "x.NALX", "y.nal.bak", "a[1].NAL", ".h.NAL"}}),
+    test::RowName());
 
 TEST_F(DelFilesTest, ShowsTextAndYieldsOnce) {
   EXPECT_EQ(deleteFiles(folder, QString(), context, QStringLiteral("Saving BMP-Files --- Erasing old files")), 0);
@@ -196,17 +205,6 @@ TEST(IdTest, AddIdKeepsTheTopBit) {
     EXPECT_EQ(r, c.Result) << std::hex << c.Id;
     EXPECT_EQ(r & 0x80000000u, c.Id & 0x80000000u);
   }
-}
-
-TEST(IdTest, IncLongAddsOneInPlace) {
-  int32_t x = 5;
-  EXPECT_EQ(incrementWrapping(x), 6);
-  EXPECT_EQ(x, 6);
-  x = -1;
-  EXPECT_EQ(incrementWrapping(x), 0);
-  x = INT32_MAX;
-  EXPECT_EQ(incrementWrapping(x), INT32_MIN);  // wraps instead of overflowing
-  EXPECT_EQ(x, INT32_MIN);
 }
 
 TEST(WaitTimeTest, BlocksAboutTheTenthsWithoutProcessingEvents) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 
 #include "core/frame_set.h"
 #include "core/work_folders.h"
@@ -41,6 +42,19 @@ inline QImage ReadPicture(const QString& folder, const QString& name) {
   QImage img;
   if (!decodeBmp(f.readAll(), &img)) return QImage();
   return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// A workflow's name as a parameterised row names it.
+inline std::string KindName(CombineKind kind) {
+  switch (kind) {
+    case CombineKind::Merge:
+      return "Merge";
+    case CombineKind::MergeShadow:
+      return "MergeShadow";
+    case CombineKind::Connect:
+      return "Connect";
+  }
+  return "Unknown";
 }
 
 // A root with a main set's folder, an other set's folder and a temp folder.

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "framesets/anim_inf_file.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
 #include "framesets/picture_record_growth.h"
@@ -168,11 +169,12 @@ Extent ColourExtent(const TgaPicture& pic) {
   return e;
 }
 
-TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
-  struct Case {
-    const char* what;
-    FakeExportSpec spec;
-  };
+struct ExportCase {
+  const char* name;
+  FakeExportSpec spec;
+};
+
+std::vector<ExportCase> ExportCases() {
   FakeExportSpec small;
   small.modelName = QStringLiteral("Windmill");
   small.groupId = 0x1234ABCD;
@@ -187,95 +189,99 @@ TEST(FakeExportTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
   FakeExportSpec odd = small;
   odd.targets = 3;
   odd.frameCount = 2;
-  const Case cases[] = {{"one target, night", small}, {"four targets, day only", large}, {"three targets", odd}};
+  return {{"one target, night", small}, {"four targets, day only", large}, {"three targets", odd}};
+}
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const FakeExportSpec& spec = c.spec;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString temp = dir.path() + "/temp";
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(writeFakeExport(spec, temp, &error, &written)) << error.toStdString();
+class FakeExportSetTest : public testing::TestWithParam<ExportCase> {};
 
-    ReadSet set;
-    ReadExport(temp, &set);
-    if (HasFatalFailure()) return;
+TEST_P(FakeExportSetTest, WritesACompleteSetThatTheProgramsReadersTakeIn) {
+  const ExportCase& c = GetParam();
+  const FakeExportSpec& spec = c.spec;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString temp = dir.path() + "/temp";
+  QStringList written;
+  QString error;
+  ASSERT_TRUE(writeFakeExport(spec, temp, &error, &written)) << error.toStdString();
 
-    // The marker is written last; one package; the rest are renders.
-    EXPECT_EQ(written.last(), QLatin1String(kFakeMarkerName));
-    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("EXPEND*.gmax")}, QDir::Files).size(), 1);
-    const QStringList packages = QDir(temp).entryList({QStringLiteral("*.SC4Model")}, QDir::Files);
-    ASSERT_EQ(packages.size(), 1);
-    QString name, group;
-    ASSERT_TRUE(modelNameFromFile(packages[0], name));
-    EXPECT_EQ(name, spec.modelName);
-    ASSERT_TRUE(modelGroupIdFromFile(packages[0], group));
-    EXPECT_EQ(group.toUInt(nullptr, 16), spec.groupId);
-    ModelSize dims;
-    ASSERT_TRUE(parseModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
-    EXPECT_EQ(dims, fakeExportModelSize(spec));
-    EXPECT_GT(dims.width, 0);
+  ReadSet set;
+  ReadExport(temp, &set);
+  if (HasFatalFailure()) return;
 
-    // 20 records per frame 0..N and for the centre marker set.
-    const int32_t lastFrame = spec.frameCount - 1;
-    EXPECT_EQ(set.byKey.size(), 20 * (lastFrame + 2));
-    const int32_t perNight = spec.night ? 2 : 1;
-    const int32_t renders = (lastFrame + 2) * 4 * (4 + spec.targets) * perNight;
-    EXPECT_EQ(set.files.size(), renders + 2);
-    EXPECT_EQ(written.size(), set.files.size());
+  // The marker is written last; one package; the rest are renders.
+  EXPECT_EQ(written.last(), QLatin1String(kFakeMarkerName));
+  EXPECT_EQ(QDir(temp).entryList({QStringLiteral("EXPEND*.gmax")}, QDir::Files).size(), 1);
+  const QStringList packages = QDir(temp).entryList({QStringLiteral("*.SC4Model")}, QDir::Files);
+  ASSERT_EQ(packages.size(), 1);
+  QString name, group;
+  ASSERT_TRUE(modelNameFromFile(packages[0], name));
+  EXPECT_EQ(name, spec.modelName);
+  ASSERT_TRUE(modelGroupIdFromFile(packages[0], group));
+  EXPECT_EQ(group.toUInt(nullptr, 16), spec.groupId);
+  ModelSize dims;
+  ASSERT_TRUE(parseModelSize(ReadAll(temp + "/" + packages[0]), dims, &error)) << error.toStdString();
+  EXPECT_EQ(dims, fakeExportModelSize(spec));
+  EXPECT_GT(dims.width, 0);
 
-    for (int32_t frame = -1; frame <= lastFrame; ++frame)
-      for (int32_t zoom = 0; zoom < 5; ++zoom)
-        for (int32_t view = 0; view < 4; ++view) {
-          SCOPED_TRACE(KeyText(frame, zoom, view).toStdString());
-          const auto record = set.byKey.value(KeyText(frame, zoom, view));
-          const int32_t targets = zoom == 4 ? spec.targets : 1;
-          ASSERT_EQ(record.size(), targets);
-          int64_t colour = 0;
-          for (int32_t t = 0; t < targets; ++t) {
-            const TargetPic& p = record.value(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
-            ASSERT_TRUE(p.hasDay);
-            EXPECT_EQ(p.hasNight, spec.night);
-            const int32_t size = targets > 1 ? 256 : (16 << zoom);
-            EXPECT_EQ(p.day.width, size);
-            EXPECT_EQ(p.day.height, size);
-            if (p.hasNight) {
-              EXPECT_EQ(p.night.width, p.day.width);
-              EXPECT_EQ(p.night.height, p.day.height);
-              if (frame >= 0) {
-                EXPECT_NE(p.night.pixels, p.day.pixels);
-                EXPECT_LT(ColourSum(p.night), ColourSum(p.day));
-              }
+  // 20 records per frame 0..N and for the centre marker set.
+  const int32_t lastFrame = spec.frameCount - 1;
+  EXPECT_EQ(set.byKey.size(), 20 * (lastFrame + 2));
+  const int32_t perNight = spec.night ? 2 : 1;
+  const int32_t renders = (lastFrame + 2) * 4 * (4 + spec.targets) * perNight;
+  EXPECT_EQ(set.files.size(), renders + 2);
+  EXPECT_EQ(written.size(), set.files.size());
+
+  for (int32_t frame = -1; frame <= lastFrame; ++frame)
+    for (int32_t zoom = 0; zoom < 5; ++zoom)
+      for (int32_t view = 0; view < 4; ++view) {
+        SCOPED_TRACE(KeyText(frame, zoom, view).toStdString());
+        const auto record = set.byKey.value(KeyText(frame, zoom, view));
+        const int32_t targets = zoom == 4 ? spec.targets : 1;
+        ASSERT_EQ(record.size(), targets);
+        int64_t colour = 0;
+        for (int32_t t = 0; t < targets; ++t) {
+          const TargetPic& p = record.value(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+          ASSERT_TRUE(p.hasDay);
+          EXPECT_EQ(p.hasNight, spec.night);
+          const int32_t size = targets > 1 ? 256 : (16 << zoom);
+          EXPECT_EQ(p.day.width, size);
+          EXPECT_EQ(p.day.height, size);
+          if (p.hasNight) {
+            EXPECT_EQ(p.night.width, p.day.width);
+            EXPECT_EQ(p.night.height, p.day.height);
+            if (frame >= 0) {
+              EXPECT_NE(p.night.pixels, p.day.pixels);
+              EXPECT_LT(ColourSum(p.night), ColourSum(p.day));
             }
-            colour += ColourSum(p.day);
           }
-          EXPECT_GT(colour, 0) << "every picture shows something";
+          colour += ColourSum(p.day);
         }
+        EXPECT_GT(colour, 0) << "every picture shows something";
+      }
 
-    // The centre marker is a small dot in the middle of a single-target picture.
-    for (int32_t zoom = 0; zoom < 4; ++zoom) {
-      const TgaPicture& marker = set.byKey.value(KeyText(-1, zoom, 0)).value("00").day;
-      const Extent e = ColourExtent(marker);
-      const int32_t size = 16 << zoom;
-      EXPECT_LE(e.right - e.left, std::max(2, size / 16)) << zoom;
-      EXPECT_LE(e.left, size / 2);
-      EXPECT_GE(e.right, size / 2 - 1);
-      EXPECT_LE(e.top, size / 2);
-      EXPECT_GE(e.bottom, size / 2 - 1);
-    }
+  // The centre marker is a small dot in the middle of a single-target picture.
+  for (int32_t zoom = 0; zoom < 4; ++zoom) {
+    const TgaPicture& marker = set.byKey.value(KeyText(-1, zoom, 0)).value("00").day;
+    const Extent e = ColourExtent(marker);
+    const int32_t size = 16 << zoom;
+    EXPECT_LE(e.right - e.left, std::max(2, size / 16)) << zoom;
+    EXPECT_LE(e.left, size / 2);
+    EXPECT_GE(e.right, size / 2 - 1);
+    EXPECT_LE(e.top, size / 2);
+    EXPECT_GE(e.bottom, size / 2 - 1);
+  }
 
-    // Views look different; frames move.
-    const auto day = [&](int32_t frame, int32_t zoom, int32_t view) {
-      return set.byKey.value(KeyText(frame, zoom, view)).value("00").day.pixels;
-    };
-    for (int32_t view = 1; view < 4; ++view) EXPECT_NE(day(0, 3, 0), day(0, 3, view)) << view;
-    if (lastFrame >= 1) {
-      EXPECT_NE(day(0, 3, 0), day(1, 3, 0));
-    }
+  // Views look different; frames move.
+  const auto day = [&](int32_t frame, int32_t zoom, int32_t view) {
+    return set.byKey.value(KeyText(frame, zoom, view)).value("00").day.pixels;
+  };
+  for (int32_t view = 1; view < 4; ++view) EXPECT_NE(day(0, 3, 0), day(0, 3, view)) << view;
+  if (lastFrame >= 1) {
+    EXPECT_NE(day(0, 3, 0), day(1, 3, 0));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Specs, FakeExportSetTest, testing::ValuesIn(ExportCases()), test::RowName());
 
 TEST(FakeExportTest, ASeedChangesThePicturesAndTheSameSpecWritesTheSameBytes) {
   QTemporaryDir dir;
@@ -292,35 +298,42 @@ TEST(FakeExportTest, ASeedChangesThePicturesAndTheSameSpecWritesTheSameBytes) {
   EXPECT_NE(ReadAll(dir.path() + "/a/" + name), ReadAll(dir.path() + "/c/" + name));
 }
 
-TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
-  struct Case {
-    const char* what;
-    std::function<void(FakeExportSpec&)> change;
-    const char* reasonHas;
-  };
-  const Case cases[] = {
-      {"empty model name", [](FakeExportSpec& s) { s.modelName.clear(); }, "empty"},
-      {"a dash would end the name early", [](FakeExportSpec& s) { s.modelName = "Big-Wheel"; }, "-"},
-      {"a path separator", [](FakeExportSpec& s) { s.modelName = "a/b"; }, "/"},
-      {"a backslash", [](FakeExportSpec& s) { s.modelName = "a\\b"; }, "\\"},
-      {"no frames", [](FakeExportSpec& s) { s.frameCount = 0; }, "frame count"},
-      {"too many frames", [](FakeExportSpec& s) { s.frameCount = kFakeMaxFrames + 1; }, "frame count"},
-      {"no targets", [](FakeExportSpec& s) { s.targets = 0; }, "target count"},
-      {"too many targets", [](FakeExportSpec& s) { s.targets = kFakeMaxTargets + 1; }, "target count"},
-  };
-  for (const Case& c : cases) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    FakeExportSpec spec;
-    c.change(spec);
-    QString error;
-    EXPECT_FALSE(checkFakeExportSpec(spec, &error)) << c.what;
-    error.clear();
-    EXPECT_FALSE(writeFakeExport(spec, dir.path() + "/temp", &error)) << c.what;
-    EXPECT_TRUE(error.contains(QLatin1String(c.reasonHas))) << c.what << ": " << error.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.path() + "/temp")) << c.what;
-  }
+struct BadSpec {
+  const char* name;
+  std::function<void(FakeExportSpec&)> change;
+  const char* reasonHas;
+};
 
+const BadSpec kBadSpecs[] = {
+    {"empty model name", [](FakeExportSpec& s) { s.modelName.clear(); }, "empty"},
+    {"a dash would end the name early", [](FakeExportSpec& s) { s.modelName = "Big-Wheel"; }, "-"},
+    {"a path separator", [](FakeExportSpec& s) { s.modelName = "a/b"; }, "/"},
+    {"a backslash", [](FakeExportSpec& s) { s.modelName = "a\\b"; }, "\\"},
+    {"no frames", [](FakeExportSpec& s) { s.frameCount = 0; }, "frame count"},
+    {"too many frames", [](FakeExportSpec& s) { s.frameCount = kFakeMaxFrames + 1; }, "frame count"},
+    {"no targets", [](FakeExportSpec& s) { s.targets = 0; }, "target count"},
+    {"too many targets", [](FakeExportSpec& s) { s.targets = kFakeMaxTargets + 1; }, "target count"},
+};
+
+class FakeExportBadSpecTest : public testing::TestWithParam<BadSpec> {};
+
+TEST_P(FakeExportBadSpecTest, IsRefusedWithoutWritingAMarker) {
+  const BadSpec& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  FakeExportSpec spec;
+  c.change(spec);
+  QString error;
+  EXPECT_FALSE(checkFakeExportSpec(spec, &error)) << c.name;
+  error.clear();
+  EXPECT_FALSE(writeFakeExport(spec, dir.path() + "/temp", &error)) << c.name;
+  EXPECT_TRUE(error.contains(QLatin1String(c.reasonHas))) << c.name << ": " << error.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path() + "/temp")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Specs, FakeExportBadSpecTest, testing::ValuesIn(kBadSpecs), test::RowName());
+
+TEST(FakeExportTest, AnUnwritableFolderIsRefusedWithoutWritingAMarker) {
   // A folder whose parent is a regular file cannot be made.
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -339,64 +352,69 @@ TEST(FakeExportTest, RefusesABadSpecOrAnUnwritableFolderWithoutWritingAMarker) {
   EXPECT_FALSE(QFile::exists(temp + "/" + kFakeMarkerName));
 }
 
-TEST(FakeExportTest, TheIntakeTakesTheSetInWhole) {
-  struct Case {
-    const char* what;
-    int32_t frames;
-    bool night;
-    int32_t targets;
-  };
-  const Case cases[] = {{"night, one target", 3, true, 1}, {"day only, four targets", 2, false, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    WorkFolders folders;
-    folders.temp = dir.path() + "/temp";
-    folders.roz = dir.path() + "/ROZ";
-    ASSERT_TRUE(QDir().mkpath(folders.roz));
-    FakeExportSpec spec;
-    spec.modelName = QStringLiteral("Fake.Mill");
-    spec.groupId = 0x00C0FFEE;
-    spec.frameCount = c.frames;
-    spec.night = c.night;
-    spec.targets = c.targets;
-    QString error;
-    ASSERT_TRUE(writeFakeExport(spec, folders.temp, &error)) << error.toStdString();
+struct IntakeCase {
+  const char* name;
+  int32_t frames;
+  bool night;
+  int32_t targets;
+};
 
-    test::RecordingJobContext context;
-    FrameSet set;
-    RenderTally tally;
-    ASSERT_EQ(takeInRenders(folders, context, set, tally), IntakeStep::Done);
-    ASSERT_EQ(checkRenderSet(context, set, tally), IntakeStep::Done);
-    EXPECT_TRUE(context.asked.isEmpty());
-    EXPECT_EQ(set.modelName, spec.modelName);
-    EXPECT_EQ(set.groupIdText, "00C0FFEE");
-    EXPECT_EQ(set.frameCount, c.frames - 1);
-    EXPECT_EQ(set.nightPresent, c.night);
-    EXPECT_EQ(set.modelSize, fakeExportModelSize(spec));
-    ASSERT_EQ(tally.count, 20 * (c.frames + 1));
-    for (int32_t i = 0; i < tally.count; ++i) {
-      const PictureRecord& rec = set.pics[i];
-      const int32_t targets = rec.zoom == 4 ? c.targets : 1;
-      EXPECT_EQ(rec.targetCount, targets) << i;
-      // Every frame's picture shows something in its first target.
-      if (rec.frame >= 0) {
-        EXPECT_GE(rec.targetBoxes[0].right, 0) << i;
-      }
+class FakeExportIntakeTest : public testing::TestWithParam<IntakeCase> {};
+
+TEST_P(FakeExportIntakeTest, TheIntakeTakesTheSetInWhole) {
+  const IntakeCase& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  WorkFolders folders;
+  folders.temp = dir.path() + "/temp";
+  folders.roz = dir.path() + "/ROZ";
+  ASSERT_TRUE(QDir().mkpath(folders.roz));
+  FakeExportSpec spec;
+  spec.modelName = QStringLiteral("Fake.Mill");
+  spec.groupId = 0x00C0FFEE;
+  spec.frameCount = c.frames;
+  spec.night = c.night;
+  spec.targets = c.targets;
+  QString error;
+  ASSERT_TRUE(writeFakeExport(spec, folders.temp, &error)) << error.toStdString();
+
+  test::RecordingJobContext context;
+  FrameSet set;
+  RenderTally tally;
+  ASSERT_EQ(takeInRenders(folders, context, set, tally), IntakeStep::Done);
+  ASSERT_EQ(checkRenderSet(context, set, tally), IntakeStep::Done);
+  EXPECT_TRUE(context.asked.isEmpty());
+  EXPECT_EQ(set.modelName, spec.modelName);
+  EXPECT_EQ(set.groupIdText, "00C0FFEE");
+  EXPECT_EQ(set.frameCount, c.frames - 1);
+  EXPECT_EQ(set.nightPresent, c.night);
+  EXPECT_EQ(set.modelSize, fakeExportModelSize(spec));
+  ASSERT_EQ(tally.count, 20 * (c.frames + 1));
+  for (int32_t i = 0; i < tally.count; ++i) {
+    const PictureRecord& rec = set.pics[i];
+    const int32_t targets = rec.zoom == 4 ? c.targets : 1;
+    EXPECT_EQ(rec.targetCount, targets) << i;
+    // Every frame's picture shows something in its first target.
+    if (rec.frame >= 0) {
+      EXPECT_GE(rec.targetBoxes[0].right, 0) << i;
     }
-
-    // What the intake does next: the set is written and read back whole.
-    set.frameCount += 1;
-    set.picCount = tally.count;
-    ASSERT_TRUE(writeAnimInf(set, 124, set.folder));
-    std::optional<FrameSetRead> read = readFrameSet(set.folder, 124);
-    ASSERT_TRUE(read);
-    set = std::move(read->set);
-    ASSERT_TRUE(commitIntakeFolder(set, folders, &error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(folders.roz + "/Fake/Anim.inf").isFile());
   }
+
+  // What the intake does next: the set is written and read back whole.
+  set.frameCount += 1;
+  set.picCount = tally.count;
+  ASSERT_TRUE(writeAnimInf(set, 124, set.folder));
+  std::optional<FrameSetRead> read = readFrameSet(set.folder, 124);
+  ASSERT_TRUE(read);
+  set = std::move(read->set);
+  ASSERT_TRUE(commitIntakeFolder(set, folders, &error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(folders.roz + "/Fake/Anim.inf").isFile());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, FakeExportIntakeTest,
+                         testing::Values(IntakeCase{"night, one target", 3, true, 1},
+                                         IntakeCase{"day only, four targets", 2, false, 4}),
+                         test::RowName());
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 #include "support/wait.h"
 
 namespace roz {
@@ -62,32 +63,41 @@ QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(byt
 // Either way the new set is in place with the old folder's sub-folders;
 // the old folder is gone, or left aside whole (without its sub-folders) and
 // named.
-TEST(FolderSwapTest, TheOldFolderGoesOrIsLeftAside) {
-  const struct {
-    OldFolder oldFolder;
-    bool leftAside;
-  } cases[] = {{OldFolder::Remove, false}, {OldFolder::Leave, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.oldFolder));
-    SwapFolders f;
-    ASSERT_TRUE(f.ok());
+struct OldFolderCase {
+  const char* name;
+  OldFolder oldFolder;
+  bool leftAside;
+};
 
-    const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, {}, c.oldFolder);
+const OldFolderCase kOldFolderCases[] = {
+    {"Removed", OldFolder::Remove, false},
+    {"LeftAside", OldFolder::Leave, true},
+};
 
-    ASSERT_TRUE(swap.ok());
-    EXPECT_EQ(Snapshot(f.Target()), (QMap<QString, QByteArray>{{"keep/", {}},
-                                                               {"keep/note.txt", Digest("note")},
-                                                               {"new.bmp", Digest("new")}}));
-    EXPECT_EQ(swap.leftAside, c.leftAside ? f.Aside() : QString());
-    // Left aside, it carries the program's marker: it is the program's to remove.
-    const QMap<QString, QByteArray> aside =
-        c.leftAside ? QMap<QString, QByteArray>{{"old.bmp", Digest("old")},
-                                                {kOwnedMarkerName, Digest(QByteArray(kOwnedMarkerLine) + '\n')}}
-                    : QMap<QString, QByteArray>();
-    EXPECT_EQ(Snapshot(f.Aside()), aside);
-    EXPECT_EQ(QDir(f.Aside()).exists(), c.leftAside);
-  }
+class OldFolderTest : public testing::TestWithParam<OldFolderCase> {};
+
+TEST_P(OldFolderTest, TheOldFolderGoesOrIsLeftAside) {
+  const OldFolderCase& c = GetParam();
+  SwapFolders f;
+  ASSERT_TRUE(f.ok());
+
+  const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, {}, c.oldFolder);
+
+  ASSERT_TRUE(swap.ok());
+  EXPECT_EQ(Snapshot(f.Target()), (QMap<QString, QByteArray>{{"keep/", {}},
+                                                             {"keep/note.txt", Digest("note")},
+                                                             {"new.bmp", Digest("new")}}));
+  EXPECT_EQ(swap.leftAside, c.leftAside ? f.Aside() : QString());
+  // Left aside, it carries the program's marker: it is the program's to remove.
+  const QMap<QString, QByteArray> aside =
+      c.leftAside ? QMap<QString, QByteArray>{{"old.bmp", Digest("old")},
+                                              {kOwnedMarkerName, Digest(QByteArray(kOwnedMarkerLine) + '\n')}}
+                  : QMap<QString, QByteArray>();
+  EXPECT_EQ(Snapshot(f.Aside()), aside);
+  EXPECT_EQ(QDir(f.Aside()).exists(), c.leftAside);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, OldFolderTest, testing::ValuesIn(kOldFolderCases), test::RowName());
 
 // A frame folder swap asked for the old folder names it; the new pictures
 // are in place.
@@ -111,61 +121,66 @@ TEST(FolderSwapTest, AFrameFolderSwapNamesTheFolderLeftAside) {
 // were, neither with the program's marker, and nothing is left beside the
 // frame folder; a new set that cannot be flushed to the disk never takes
 // the name, and the failure names the file and the system's words.
-TEST(FolderSwapTest, AFailedStepPutsEverythingBack) {
-  const struct {
-    const char* what;
-    std::function<void(const SwapFolders&)> arrange;
-    std::function<void(const SwapFolders&)> beforePlace;
-    SwapStep failedStep;
-    bool notFlushed;
-    QString error;  // how the failure starts
-  } cases[] = {
-      {"a picture of the new set cannot be synced",
-       [](const SwapFolders& f) { injectFileFault(FileOp::Sync, QDir(f.Staging()).filePath(QStringLiteral("new.bmp"))); },
-       {}, SwapStep::Place, true, QStringLiteral("cannot sync \"%1/new.bmp\" (Input/output error)")},
-      {"the new set's folder cannot be synced",
-       [](const SwapFolders& f) { injectFileFault(FileOp::Sync, f.Staging()); }, {}, SwapStep::Place, true,
-       QStringLiteral("cannot sync \"%1\" (Input/output error)")},
-      {"the copy from another volume fails",
-       [](const SwapFolders& f) {
-         injectFileFault(FileOp::Rename, f.Staging());
-         injectFileFault(FileOp::Copy, QDir(f.Staging()).filePath(QStringLiteral("new.bmp")), ENOSPC);
-       },
-       {}, SwapStep::Place, false, QStringLiteral("Can't copy \"%1/new.bmp\"")},
-      {"the old folder cannot step aside", [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
-       {}, SwapStep::Aside, false, QStringLiteral("Can't rename")},
-      {"the new set cannot take the name",
-       {}, [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
-       QStringLiteral("Can't rename")},
-      {"the set copied from another volume cannot take the name",
-       [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Staging()); },
-       [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
-       QStringLiteral("Can't rename")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SwapFolders f;
-    ASSERT_TRUE(f.ok());
-    const auto target = Snapshot(f.Target());
-    const auto staging = Snapshot(f.Staging());
-    if (c.arrange) c.arrange(f);
+struct FailedSwapStep {
+  const char* name;
+  std::function<void(const SwapFolders&)> arrange;
+  std::function<void(const SwapFolders&)> beforePlace;
+  SwapStep failedStep;
+  bool notFlushed;
+  QString error;  // how the failure starts
+};
 
-    const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, [&] {
-      if (c.beforePlace) c.beforePlace(f);
-    });
-    clearFileFaults();
+const FailedSwapStep kFailedSwapSteps[] = {
+    {"a picture of the new set cannot be synced",
+     [](const SwapFolders& f) { injectFileFault(FileOp::Sync, QDir(f.Staging()).filePath(QStringLiteral("new.bmp"))); },
+     {}, SwapStep::Place, true, QStringLiteral("cannot sync \"%1/new.bmp\" (Input/output error)")},
+    {"the new set's folder cannot be synced",
+     [](const SwapFolders& f) { injectFileFault(FileOp::Sync, f.Staging()); }, {}, SwapStep::Place, true,
+     QStringLiteral("cannot sync \"%1\" (Input/output error)")},
+    {"the copy from another volume fails",
+     [](const SwapFolders& f) {
+       injectFileFault(FileOp::Rename, f.Staging());
+       injectFileFault(FileOp::Copy, QDir(f.Staging()).filePath(QStringLiteral("new.bmp")), ENOSPC);
+     },
+     {}, SwapStep::Place, false, QStringLiteral("Can't copy \"%1/new.bmp\"")},
+    {"the old folder cannot step aside", [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
+     {}, SwapStep::Aside, false, QStringLiteral("Can't rename")},
+    {"the new set cannot take the name",
+     {}, [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
+     QStringLiteral("Can't rename")},
+    {"the set copied from another volume cannot take the name",
+     [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Staging()); },
+     [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
+     QStringLiteral("Can't rename")},
+};
 
-    EXPECT_EQ(swap.failedStep, c.failedStep);
-    EXPECT_EQ(swap.notFlushed, c.notFlushed);
-    EXPECT_TRUE(swap.oldInPlace);
-    const QString error = c.error.contains(QStringLiteral("%1")) ? c.error.arg(QDir::toNativeSeparators(f.Staging())) : c.error;
-    EXPECT_TRUE(swap.error.startsWith(error)) << swap.error.toStdString();
-    EXPECT_EQ(Snapshot(f.Target()), target);
-    EXPECT_EQ(Snapshot(f.Staging()), staging);
-    EXPECT_EQ(QDir(f.Root() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("Tower")});
-  }
+class FailedSwapStepTest : public testing::TestWithParam<FailedSwapStep> {};
+
+TEST_P(FailedSwapStepTest, AFailedStepPutsEverythingBack) {
+  const FailedSwapStep& c = GetParam();
+  SwapFolders f;
+  ASSERT_TRUE(f.ok());
+  const auto target = Snapshot(f.Target());
+  const auto staging = Snapshot(f.Staging());
+  if (c.arrange) c.arrange(f);
+
+  const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, [&] {
+    if (c.beforePlace) c.beforePlace(f);
+  });
+  clearFileFaults();
+
+  EXPECT_EQ(swap.failedStep, c.failedStep);
+  EXPECT_EQ(swap.notFlushed, c.notFlushed);
+  EXPECT_TRUE(swap.oldInPlace);
+  const QString error = c.error.contains(QStringLiteral("%1")) ? c.error.arg(QDir::toNativeSeparators(f.Staging())) : c.error;
+  EXPECT_TRUE(swap.error.startsWith(error)) << swap.error.toStdString();
+  EXPECT_EQ(Snapshot(f.Target()), target);
+  EXPECT_EQ(Snapshot(f.Staging()), staging);
+  EXPECT_EQ(QDir(f.Root() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("Tower")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedSwapStepTest, testing::ValuesIn(kFailedSwapSteps), test::RowName());
 
 // The largest file size a process may write, for the time of a test: a
 // write past it fails (EFBIG) as a write to a full disk does, short first.

@@ -14,6 +14,7 @@
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 #include "support/named_pipe.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -120,70 +121,87 @@ class FrameFolderRecoveryTest : public FrameSetTest {
   Listing newSet_;    // the staged set's files
 };
 
+enum class Outcome { OldSet, NewSet, OldSetNewKept, NewSetOldKept };
+
+struct Kill {
+  const char* name;
+  bool otherVolume;  // the staged set cannot be renamed beside the old one, only copied
+  FileOp op;
+  // The path of the step killed in the fixture's folders; "" : the kill
+  // comes just before the new set takes the name.
+  std::function<QString(const FrameFolderRecoveryTest&)> path;
+  Outcome outcome;
+  int repairs;
+};
+
+const Kill kKills[] = {
+    {"before the new set comes beside the old one", false, FileOp::Rename,
+     [](const FrameFolderRecoveryTest& t) { return t.Staging(); }, Outcome::OldSet, 1},
+    {"before the old set steps aside", false, FileOp::Rename,
+     [](const FrameFolderRecoveryTest& t) { return t.FramePath(); }, Outcome::OldSetNewKept, 2},
+    {"before the new set takes the name", false, FileOp::Rename,
+     [](const FrameFolderRecoveryTest&) { return QString(); }, Outcome::NewSetOldKept, 2},
+    {"while the user's folders move over", false, FileOp::Rename,
+     [](const FrameFolderRecoveryTest& t) { return t.Aside() + QStringLiteral("/keep"); }, Outcome::NewSetOldKept, 1},
+    {"while the old set is removed", false, FileOp::Delete,
+     [](const FrameFolderRecoveryTest& t) { return t.Aside() + QLatin1Char('/') + t.oldFiles_.keys().value(2); },
+     Outcome::NewSet, 1},
+    {"during the copy beside the old set", true, FileOp::Copy,
+     [](const FrameFolderRecoveryTest& t) {
+       return t.Staging() + QLatin1Char('/') + QDir(t.Staging()).entryList(QDir::Files, QDir::Name).value(2);
+     },
+     Outcome::OldSet, 2},
+    {"before the copy's folder is synced", true, FileOp::Sync,
+     [](const FrameFolderRecoveryTest& t) { return t.Incoming(); }, Outcome::OldSetNewKept, 2},
+    {"before the old set steps aside after a copy", true, FileOp::Rename,
+     [](const FrameFolderRecoveryTest& t) { return t.FramePath(); }, Outcome::OldSetNewKept, 3},
+    {"before the copied set takes the name", true, FileOp::Rename,
+     [](const FrameFolderRecoveryTest&) { return QString(); }, Outcome::NewSetOldKept, 3},
+};
+
+class FrameFolderKillTest : public FrameFolderRecoveryTest, public testing::WithParamInterface<Kill> {};
+
 // Whichever step a kill cuts off, on one volume or with the staged set
 // copied over from another (the rename refused), one whole set stands under
 // the name afterwards and the other whole one, where it stood beside it, is
 // kept under a "_Copy(1)" name; a second start finds nothing to do.
-TEST_F(FrameFolderRecoveryTest, AKillAtEveryStepOfTheSwapLeavesAWholeSetUnderItsNameAndLosesNone) {
-  enum class Outcome { OldSet, NewSet, OldSetNewKept, NewSetOldKept };
-  const struct {
-    const char* what;
-    bool otherVolume;  // the staged set cannot be renamed beside the old one, only copied
-    FileOp op;
-    QString path;  // "" : the kill comes just before the new set takes the name
-    Outcome outcome;
-    int repairs;
-  } kills[] = {
-      {"before the new set comes beside the old one", false, FileOp::Rename, Staging(), Outcome::OldSet, 1},
-      {"before the old set steps aside", false, FileOp::Rename, FramePath(), Outcome::OldSetNewKept, 2},
-      {"before the new set takes the name", false, FileOp::Rename, QString(), Outcome::NewSetOldKept, 2},
-      {"while the user's folders move over", false, FileOp::Rename, Aside() + QStringLiteral("/keep"),
-       Outcome::NewSetOldKept, 1},
-      {"while the old set is removed", false, FileOp::Delete, Aside() + QLatin1Char('/') + oldFiles_.keys().value(2),
-       Outcome::NewSet, 1},
-      {"during the copy beside the old set", true, FileOp::Copy,
-       Staging() + QLatin1Char('/') + QDir(Staging()).entryList(QDir::Files, QDir::Name).value(2), Outcome::OldSet, 2},
-      {"before the copy's folder is synced", true, FileOp::Sync, Incoming(), Outcome::OldSetNewKept, 2},
-      {"before the old set steps aside after a copy", true, FileOp::Rename, FramePath(), Outcome::OldSetNewKept, 3},
-      {"before the copied set takes the name", true, FileOp::Rename, QString(), Outcome::NewSetOldKept, 3},
-  };
-  for (const auto& k : kills) {
-    SCOPED_TRACE(k.what);
-    SetUp();
-    KillTheSwap(
-        [&] {
-          if (k.otherVolume) injectFileFault(FileOp::Rename, Staging());
-          if (!k.path.isEmpty()) injectFileKill(k.op, k.path);
-        },
-        k.path.isEmpty());
-    const QList<Listing> wholeBefore = WholeSets();
+TEST_P(FrameFolderKillTest, AKillAtEveryStepOfTheSwapLeavesAWholeSetUnderItsNameAndLosesNone) {
+  const Kill& k = GetParam();
+  const QString path = k.path(*this);
+  KillTheSwap(
+      [&] {
+        if (k.otherVolume) injectFileFault(FileOp::Rename, Staging());
+        if (!path.isEmpty()) injectFileKill(k.op, path);
+      },
+      path.isEmpty());
+  const QList<Listing> wholeBefore = WholeSets();
 
-    const QStringList said = recoverFrameFolders(folders_);
+  const QStringList said = recoverFrameFolders(folders_);
 
-    EXPECT_EQ(said.size(), k.repairs) << said.join('\n').toStdString();
-    const Listing copyOfOld = Under(QStringLiteral("Tower_Copy(1)/"), oldFiles_);
-    const Listing copyOfNew = Under(QStringLiteral("Tower_Copy(1)/"), newSet_);
-    switch (k.outcome) {
-      case Outcome::OldSet:
-        EXPECT_TRUE(Snapshot(RozPath()) == oldSet_);
-        break;
-      case Outcome::NewSet:
-        EXPECT_TRUE(Snapshot(RozPath()) == NewSetInPlace());
-        break;
-      case Outcome::OldSetNewKept:
-        EXPECT_TRUE(Snapshot(RozPath()) == Joined(oldSet_, copyOfNew));
-        break;
-      case Outcome::NewSetOldKept:
-        EXPECT_TRUE(Snapshot(RozPath()) == Joined(NewSetInPlace(), copyOfOld));
-        break;
-    }
-    EXPECT_TRUE(isWholeFrameFolder(FramePath()));
-    ExpectEveryWholeSetKept(wholeBefore);
-    ExpectTempEmpty();
-    EXPECT_TRUE(recoverFrameFolders(folders_).isEmpty());
-    TearDown();
+  EXPECT_EQ(said.size(), k.repairs) << said.join('\n').toStdString();
+  const Listing copyOfOld = Under(QStringLiteral("Tower_Copy(1)/"), oldFiles_);
+  const Listing copyOfNew = Under(QStringLiteral("Tower_Copy(1)/"), newSet_);
+  switch (k.outcome) {
+    case Outcome::OldSet:
+      EXPECT_TRUE(Snapshot(RozPath()) == oldSet_);
+      break;
+    case Outcome::NewSet:
+      EXPECT_TRUE(Snapshot(RozPath()) == NewSetInPlace());
+      break;
+    case Outcome::OldSetNewKept:
+      EXPECT_TRUE(Snapshot(RozPath()) == Joined(oldSet_, copyOfNew));
+      break;
+    case Outcome::NewSetOldKept:
+      EXPECT_TRUE(Snapshot(RozPath()) == Joined(NewSetInPlace(), copyOfOld));
+      break;
   }
+  EXPECT_TRUE(isWholeFrameFolder(FramePath()));
+  ExpectEveryWholeSetKept(wholeBefore);
+  ExpectTempEmpty();
+  EXPECT_TRUE(recoverFrameFolders(folders_).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, FrameFolderKillTest, testing::ValuesIn(kKills), test::RowName());
 
 TEST_F(FrameFolderRecoveryTest, ANewSetThatIsNotWholeGivesWayToTheWholeOldOne) {
   KillTheSwap([] {}, true);

@@ -30,6 +30,7 @@ class FrameFoldersTest : public testing::Test {
   }
   void TearDown() override { clearFileFaults(); }
 
+ public:
   QString Roz() const { return root_.filePath(QStringLiteral("ROZ")); }
   QString Temp() const { return root_.filePath(QStringLiteral("temp")); }
   QString Outside() const { return root_.filePath(QStringLiteral("outside")); }

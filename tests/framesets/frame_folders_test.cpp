@@ -7,12 +7,17 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <functional>
 
 #include "core/name_check.h"
 #include "frame_folders_fixture.h"
 #include "frame_set_fixture.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -139,82 +144,129 @@ TEST_F(FrameFoldersTest, CopyIsWholeUnderItsNewName) {
   EXPECT_EQ(QDir(Roz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 4);
 }
 
+struct CopyFault {
+  const char* name;
+  FileOp op;
+  // The path made to fail, in the fixture's folders.
+  std::function<QString(const FrameFoldersTest&)> path;
+  bool noTemp;
+  int errorNumber;
+  int times;
+  const char* reason;
+};
+
+QString InTower(const FrameFoldersTest& t, const char* name) {
+  return QDir(t.InRoz(QStringLiteral("Tower"))).filePath(QLatin1String(name));
+}
+QString InTempCopy(const FrameFoldersTest& t, const char* name) {
+  return QDir(QDir(t.Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)"))).filePath(QLatin1String(name));
+}
+QString InCopyBeside(const FrameFoldersTest& t, const char* name) {
+  return QDir(t.InRoz(QStringLiteral("Tower_Copy(1).ROZ_COPY"))).filePath(QLatin1String(name));
+}
+
+const CopyFault kCopyFaults[] = {
+    {"a picture", FileOp::Copy, [](const FrameFoldersTest& t) { return InTower(t, "Tower_000000_Z1S_DT00.BMP"); },
+     false, 0, 1, "the operation was refused"},
+    {"a file in the sub-folder", FileOp::Copy, [](const FrameFoldersTest& t) { return InTower(t, "notes/read me.txt"); },
+     false, 0, 1, "the operation was refused"},
+    {"the staging folder", FileOp::MakeFolder,
+     [](const FrameFoldersTest& t) { return QDir(t.Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)")); },
+     false, 0, 1, "the operation was refused"},
+    {"the rename into place", FileOp::Rename,
+     [](const FrameFoldersTest& t) { return t.InRoz(QStringLiteral("Tower_Copy(1)")); }, false, 0, 2,
+     "the operation was refused"},
+    {"a full disk", FileOp::Write, [](const FrameFoldersTest& t) { return InTempCopy(t, "Anim.inf"); }, false, ENOSPC,
+     1, "Anim.inf\": No space left on device"},
+    {"a full work folder", FileOp::Write,
+     [](const FrameFoldersTest& t) { return InCopyBeside(t, "Tower_000000_Z1S_DA00.BMP"); }, true, ENOSPC, 1,
+     "DA00.BMP\": No space left on device"},
+    {"the staging folder's marker", FileOp::Write,
+     [](const FrameFoldersTest& t) { return InCopyBeside(t, kOwnedMarkerName); }, true, EROFS, 1,
+     "Read-only file system"},
+};
+
+class CopyFaultTest : public FrameFoldersTest, public testing::WithParamInterface<CopyFault> {};
+
 // A copy that fails part-way (a file it cannot copy, a full disk, a folder
 // it cannot make or mark, the rename into place refused twice) leaves no
 // folder behind, in the work folder or the temporary folder, and says why in
 // the system's words.
-TEST_F(FrameFoldersTest, FailedCopyLeavesNothingBehind) {
+TEST_P(CopyFaultTest, FailedCopyLeavesNothingBehind) {
+  const CopyFault& c = GetParam();
   MakeFrameFolder(QStringLiteral("Tower"));
   const auto before = Snapshot(root_.path());
-  struct Case {
-    const char* name;
-    FileOp op;
-    QString path;
-    bool noTemp;
-    int errorNumber;
-    int times;
-    const char* reason;
-  };
-  const QString refused = QStringLiteral("the operation was refused");
-  const QString picture = QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP"));
-  const QString inTemp = QDir(Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)"));
-  const QString beside = InRoz(QStringLiteral("Tower_Copy(1).ROZ_COPY"));
-  const Case cases[] = {
-      {"a picture", FileOp::Copy, picture, false, 0, 1, "the operation was refused"},
-      {"a file in the sub-folder", FileOp::Copy,
-       QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("notes/read me.txt")), false, 0, 1,
-       "the operation was refused"},
-      {"the staging folder", FileOp::MakeFolder, inTemp, false, 0, 1, "the operation was refused"},
-      {"the rename into place", FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")), false, 0, 2,
-       "the operation was refused"},
-      {"a full disk", FileOp::Write, QDir(inTemp).filePath(QStringLiteral("Anim.inf")), false, ENOSPC, 1,
-       "Anim.inf\": No space left on device"},
-      {"a full work folder", FileOp::Write, QDir(beside).filePath(QStringLiteral("Tower_000000_Z1S_DA00.BMP")),
-       true, ENOSPC, 1, "DA00.BMP\": No space left on device"},
-      {"the staging folder's marker", FileOp::Write, QDir(beside).filePath(QLatin1String(kOwnedMarkerName)), true,
-       EROFS, 1, "Read-only file system"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int i = 0; i < c.times; ++i) injectFileFault(c.op, c.path, c.errorNumber);
-    WorkFolders folders = folders_;
-    if (c.noTemp) folders.temp.clear();
-    const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")});
-    clearFileFaults();
-    EXPECT_FALSE(r.ok());
-    EXPECT_FALSE(r.stopped);
-    EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << r.error.toStdString();
-    EXPECT_FALSE(r.error.contains(QLatin1String("Unknown error"))) << r.error.toStdString();
-    EXPECT_EQ(Snapshot(root_.path()), before);
-  }
+  const QString path = c.path(*this);
+  for (int i = 0; i < c.times; ++i) injectFileFault(c.op, path, c.errorNumber);
+  WorkFolders folders = folders_;
+  if (c.noTemp) folders.temp.clear();
+  const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")});
+  clearFileFaults();
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.stopped);
+  EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << r.error.toStdString();
+  EXPECT_FALSE(r.error.contains(QLatin1String("Unknown error"))) << r.error.toStdString();
+  EXPECT_EQ(Snapshot(root_.path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, CopyFaultTest, testing::ValuesIn(kCopyFaults), test::RowName());
+
+enum class CopyWay { ThroughTemp, NoTemp, RenameRefused };
+
+struct CopyStop {
+  CopyWay way;
+  int stopAt;  // the progress call that asks to stop, from 1
+};
+
+// Each way asks before the first file and after each of the four, the
+// carried copy again after each.
+std::vector<CopyStop> CopyStops() {
+  std::vector<CopyStop> stops;
+  for (CopyWay way : {CopyWay::ThroughTemp, CopyWay::NoTemp, CopyWay::RenameRefused}) {
+    const int asks = way == CopyWay::RenameRefused ? 9 : 5;
+    for (int stopAt = 1; stopAt <= asks; ++stopAt) stops.push_back({way, stopAt});
+  }
+  return stops;
+}
+
+std::string WayName(CopyWay way) {
+  switch (way) {
+    case CopyWay::ThroughTemp:
+      return "ThroughTemp";
+    case CopyWay::NoTemp:
+      return "NoTemp";
+    case CopyWay::RenameRefused:
+      return "RenameRefused";
+  }
+  return "Unknown";
+}
+
+class CopyStopTest : public FrameFoldersTest, public testing::WithParamInterface<CopyStop> {};
 
 // A copy stopped at any file, in any of its ways, leaves nothing behind and
 // reports no failure.
-TEST_F(FrameFoldersTest, StoppedCopyLeavesNothingBehind) {
+TEST_P(CopyStopTest, StoppedCopyLeavesNothingBehind) {
+  const CopyWay way = GetParam().way;
+  const int stopAt = GetParam().stopAt;
   MakeFrameFolder(QStringLiteral("Tower"));
   const auto before = Snapshot(root_.path());
-  enum class Way { ThroughTemp, NoTemp, RenameRefused };
-  for (Way way : {Way::ThroughTemp, Way::NoTemp, Way::RenameRefused}) {
-    // Each way asks before the first file and after each of the four, the
-    // carried copy again after each.
-    const int asks = way == Way::RenameRefused ? 9 : 5;
-    for (int stopAt = 1; stopAt <= asks; ++stopAt) {
-      SCOPED_TRACE(QStringLiteral("way %1, stop at %2").arg(int(way)).arg(stopAt).toStdString());
-      WorkFolders folders = folders_;
-      if (way == Way::NoTemp) folders.temp.clear();
-      if (way == Way::RenameRefused) injectFileFault(FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")));
-      int asked = 0;
-      const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")},
-                                             [&](int64_t, int64_t) { return ++asked != stopAt; });
-      clearFileFaults();
-      EXPECT_TRUE(r.stopped);
-      EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-      EXPECT_EQ(asked, stopAt);
-      EXPECT_EQ(Snapshot(root_.path()), before);
-    }
-  }
+  WorkFolders folders = folders_;
+  if (way == CopyWay::NoTemp) folders.temp.clear();
+  if (way == CopyWay::RenameRefused) injectFileFault(FileOp::Rename, InRoz(QStringLiteral("Tower_Copy(1)")));
+  int asked = 0;
+  const FolderResult r = copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")},
+                                         [&](int64_t, int64_t) { return ++asked != stopAt; });
+  clearFileFaults();
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+  EXPECT_EQ(asked, stopAt);
+  EXPECT_EQ(Snapshot(root_.path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CopyStopTest, testing::ValuesIn(CopyStops()),
+                         [](const testing::TestParamInfo<CopyStop>& info) {
+                           return WayName(info.param.way) + "StopAt" + std::to_string(info.param.stopAt);
+                         });
 
 // A copy killed while it grows beside its place leaves a folder marked as
 // the program's, which the list does not show and the start-up recovery
@@ -372,37 +424,39 @@ const DeleteStep kDeleteSteps[] = {
 // is left of it is a ".ROZ_DEL" folder marked as the program's, for the
 // start-up recovery. A refusal says why; one before the folder has left its
 // name takes the marker away again.
-TEST_F(FrameFoldersTest, DeleteEndedAtAnyStepLeavesTheSetWholeOrUnlisted) {
-  for (const bool killed : {true, false}) {
-    for (const DeleteStep& step : kDeleteSteps) {
-      SCOPED_TRACE(QStringLiteral("%1 %2").arg(killed ? "killed" : "refused", step.name).toStdString());
-      ASSERT_TRUE(QDir(Roz()).removeRecursively());
-      ASSERT_TRUE(QDir().mkpath(Roz()));
-      MakeFrameFolder(QStringLiteral("Tower"));
-      const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
-      if (killed) {
-        injectFileKill(step.op, InRoz(QLatin1String(step.path)));
-        EXPECT_THROW(deleteFrameFolder(Roz(), QStringLiteral("Tower")), FileOpKilled);
-      } else {
-        injectFileFault(step.op, InRoz(QLatin1String(step.path)), EACCES);
-        const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
-        EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.gone, step.gone);
-        EXPECT_TRUE(r.error.contains(QFileInfo(QLatin1String(step.path)).fileName())) << r.error.toStdString();
-        EXPECT_TRUE(r.error.endsWith(QLatin1String(": Permission denied"))) << r.error.toStdString();
-      }
-      clearFileFaults();
-      if (step.gone) {
-        EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
-        EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
-      } else {
-        EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
-        const auto left = Snapshot(InRoz(QStringLiteral("Tower")));
-        EXPECT_EQ(killed ? WithoutMarker(left) : left, original);
-      }
-    }
+class DeleteStepTest : public FrameFoldersTest, public testing::WithParamInterface<std::tuple<bool, DeleteStep>> {};
+
+TEST_P(DeleteStepTest, DeleteEndedAtAnyStepLeavesTheSetWholeOrUnlisted) {
+  const auto& [killed, step] = GetParam();
+  MakeFrameFolder(QStringLiteral("Tower"));
+  const auto original = Snapshot(InRoz(QStringLiteral("Tower")));
+  if (killed) {
+    injectFileKill(step.op, InRoz(QLatin1String(step.path)));
+    EXPECT_THROW(deleteFrameFolder(Roz(), QStringLiteral("Tower")), FileOpKilled);
+  } else {
+    injectFileFault(step.op, InRoz(QLatin1String(step.path)), EACCES);
+    const FolderResult r = deleteFrameFolder(Roz(), QStringLiteral("Tower"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.gone, step.gone);
+    EXPECT_TRUE(r.error.contains(QFileInfo(QLatin1String(step.path)).fileName())) << r.error.toStdString();
+    EXPECT_TRUE(r.error.endsWith(QLatin1String(": Permission denied"))) << r.error.toStdString();
+  }
+  clearFileFaults();
+  if (step.gone) {
+    EXPECT_TRUE(listFrameFolders(Roz()).isEmpty());
+    EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
+  } else {
+    EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
+    const auto left = Snapshot(InRoz(QStringLiteral("Tower")));
+    EXPECT_EQ(killed ? WithoutMarker(left) : left, original);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, DeleteStepTest, testing::Combine(testing::Bool(), testing::ValuesIn(kDeleteSteps)),
+                         [](const testing::TestParamInfo<std::tuple<bool, DeleteStep>>& info) {
+                           return std::string(std::get<0>(info.param) ? "KilledAt" : "RefusedAt") +
+                                  test::rowName(std::get<1>(info.param).name);
+                         });
 
 // A stop asked for before the folder leaves its name keeps the set whole and
 // unmarked; once it has left, the removal runs to its end whatever the

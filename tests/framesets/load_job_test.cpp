@@ -8,6 +8,7 @@
 #include "framesets/frame_loader.h"
 #include "support/named_pipe.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -72,41 +73,46 @@ TEST_F(LoadJobTest, AStopAtAYieldEndsTheLoadWhereItWas) {
 
 // A picture that cannot be read ends the load with the file and the reason;
 // a named pipe or a folder of its name is refused at once, never waited on.
-TEST_F(LoadJobTest, APictureItCannotReadFailsTheLoadWithTheReason) {
-  const QString name = frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DA, QStringLiteral("00"));
-  const struct {
-    const char* what;
-    std::function<void(LoadJobTest&)> spoil;
-    const char* reason;
-  } cases[] = {
-      {"not a picture", [&](LoadJobTest& t) { t.WriteFile(name, "x"); }, "BMP file shorter than its header"},
-      {"a named pipe", [&](LoadJobTest& t) { ASSERT_TRUE(test::makeNamedPipe(t.Path(name))); },
-       "it is a named pipe, not a regular file"},
-      {"a folder",
-       [&](LoadJobTest& t) {
-         ASSERT_TRUE(QFile::remove(t.Path(name)));
-         ASSERT_TRUE(QDir().mkpath(t.Path(name)));
-       },
-       "it is a folder, not a file"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    context = test::RecordingJobContext();
-    FrameSet set = ReadSet();
-    c.spoil(*this);
-    const LoadResult result = loadFramePictures(set, 248, context, {});
-    EXPECT_EQ(result.outcome, LoadOutcome::Failed);
-    EXPECT_EQ(result.failText,
-              QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP (%1)")
-                  .arg(QLatin1String(c.reason)));
-    EXPECT_EQ(context.state, StatusState::Error);
-    EXPECT_EQ(context.caption, result.failText);
-    EXPECT_EQ(context.log.mid(context.log.size() - 3),
-              (QStringList{QStringLiteral("View 1 0"), QStringLiteral("Zoom 3 0"),
-                           QStringLiteral("Status 2 ") + result.failText}));
-  }
+// The picture spoilt: zoom index 3, view index 1, frame 0's alpha.
+QString Spoilt() { return frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DA, QStringLiteral("00")); }
+
+struct Unreadable {
+  const char* name;
+  std::function<void(LoadJobTest&)> spoil;
+  const char* reason;
+};
+
+const Unreadable kUnreadable[] = {
+    {"not a picture", [](LoadJobTest& t) { t.WriteFile(Spoilt(), "x"); }, "BMP file shorter than its header"},
+    {"a named pipe", [](LoadJobTest& t) { ASSERT_TRUE(test::makeNamedPipe(t.Path(Spoilt()))); },
+     "it is a named pipe, not a regular file"},
+    {"a folder",
+     [](LoadJobTest& t) {
+       ASSERT_TRUE(QFile::remove(t.Path(Spoilt())));
+       ASSERT_TRUE(QDir().mkpath(t.Path(Spoilt())));
+     },
+     "it is a folder, not a file"},
+};
+
+class LoadUnreadableTest : public LoadJobTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(LoadUnreadableTest, APictureItCannotReadFailsTheLoadWithTheReason) {
+  const Unreadable& c = GetParam();
+  FrameSet set = ReadSet();
+  c.spoil(*this);
+  const LoadResult result = loadFramePictures(set, 248, context, {});
+  EXPECT_EQ(result.outcome, LoadOutcome::Failed);
+  EXPECT_EQ(result.failText,
+            QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP (%1)")
+                .arg(QLatin1String(c.reason)));
+  EXPECT_EQ(context.state, StatusState::Error);
+  EXPECT_EQ(context.caption, result.failText);
+  EXPECT_EQ(context.log.mid(context.log.size() - 3),
+            (QStringList{QStringLiteral("View 1 0"), QStringLiteral("Zoom 3 0"),
+                         QStringLiteral("Status 2 ") + result.failText}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LoadUnreadableTest, testing::ValuesIn(kUnreadable), test::RowName());
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "framesets/intake.h"
 #include "framesets/trimming.h"
 #include "platform/owned_folder.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -67,17 +68,6 @@ ino_t Inode(const QString& path) {
 
 class LooseFilesTest : public CombineTest {
  public:
-  // An empty root again, for the next case of a table (links as links).
-  void Fresh() {
-    for (const QString& name : QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                            QDir::NoDotAndDotDot)) {
-      QString why;
-      ASSERT_TRUE(removeTree(Path(name), &why)) << why.toStdString();
-    }
-    clearFileFaults();
-    SetUp();
-  }
-
   // The user's files for a set of the model without night pictures: plain,
   // hidden, named as a night picture of the model, a link to a file outside
   // and a link that points nowhere.
@@ -170,27 +160,29 @@ TEST_F(LooseFilesTest, NothingIsCarriedOverFromALinkedFolderOrFromNone) {
   EXPECT_TRUE(Entries(staging).isEmpty());
 }
 
-TEST_F(LooseFilesTest, AFileThatCannotBeCarriedOverSaysWhichAndWhy) {
-  for (const char* name : {"readme.txt", "link.txt"}) {
-    SCOPED_TRACE(name);
-    Fresh();
-    WriteTrimmedSet(MainPath(), SetSpec());
-    WriteUsersFiles(MainPath(), QStringLiteral("Tower"));
-    const QMap<QString, QByteArray> before = Entries(MainPath());
-    const QString staging = Path(QStringLiteral("staging"));
-    ASSERT_TRUE(QDir().mkpath(staging));
-    const QString path = QDir(MainPath()).filePath(QLatin1String(name));
-    injectFileFault(FileOp::Copy, path, ENOSPC);
-    QString why;
-    EXPECT_FALSE(carryOverLooseFiles(MainPath(), staging, QStringLiteral("Tower"), &why));
-    EXPECT_TRUE(why.startsWith(QStringLiteral("the file \"%1\" cannot be kept in the new folder: ")
-                                   .arg(QDir::toNativeSeparators(path))))
-        << why.toStdString();
-    EXPECT_TRUE(why.contains(QLatin1String(name))) << why.toStdString();
-    EXPECT_EQ(Entries(MainPath()), before);
-    clearFileFaults();
-  }
+class LooseFileFaultTest : public LooseFilesTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LooseFileFaultTest, AFileThatCannotBeCarriedOverSaysWhichAndWhy) {
+  const char* name = GetParam();
+  WriteTrimmedSet(MainPath(), SetSpec());
+  WriteUsersFiles(MainPath(), QStringLiteral("Tower"));
+  const QMap<QString, QByteArray> before = Entries(MainPath());
+  const QString staging = Path(QStringLiteral("staging"));
+  ASSERT_TRUE(QDir().mkpath(staging));
+  const QString path = QDir(MainPath()).filePath(QLatin1String(name));
+  injectFileFault(FileOp::Copy, path, ENOSPC);
+  QString why;
+  EXPECT_FALSE(carryOverLooseFiles(MainPath(), staging, QStringLiteral("Tower"), &why));
+  EXPECT_TRUE(why.startsWith(QStringLiteral("the file \"%1\" cannot be kept in the new folder: ")
+                                 .arg(QDir::toNativeSeparators(path))))
+      << why.toStdString();
+  EXPECT_TRUE(why.contains(QLatin1String(name))) << why.toStdString();
+  EXPECT_EQ(Entries(MainPath()), before);
+  clearFileFaults();
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, LooseFileFaultTest, testing::Values("readme.txt", "link.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) { return test::rowName(info.param); });
 
 // ---- The jobs that rewrite a frame folder -------------------------------------
 
@@ -206,12 +198,11 @@ const char* NameOf(Rewrite job) {
   return "";
 }
 
-class RewriteTest : public LooseFilesTest {
+class RewriteTest : public LooseFilesTest, public testing::WithParamInterface<Rewrite> {
  public:
   // The folder the job rewrites, with its set (of the model the export
   // brings for an export) and the user's files.
   QString PrepareFolder(Rewrite job) {
-    Fresh();
     folders_.roz = Path(QStringLiteral("ROZ"));
     SetSpec spec;
     if (job == Rewrite::Export) spec.model = QStringLiteral("FakeProp");
@@ -261,48 +252,46 @@ class RewriteTest : public LooseFilesTest {
   QStringList users;
 };
 
-TEST_F(RewriteTest, TheUsersFilesSurviveEveryRewriteByteForByte) {
-  for (Rewrite job : {Rewrite::Trim, Rewrite::Merge, Rewrite::Connect, Rewrite::Export}) {
-    SCOPED_TRACE(NameOf(job));
-    const QString folder = PrepareFolder(job);
-    const QMap<QString, QByteArray> before = Only(Entries(folder), users);
-    ASSERT_EQ(before.size(), 5);
-    const QString failure = RunJob(job);
-    ASSERT_EQ(failure, QString());
-    EXPECT_EQ(Only(Entries(folder), users), before);
-    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("link.txt"))).isSymLink());
-    EXPECT_TRUE(readAnimInf(folder).ok());
-  }
+TEST_P(RewriteTest, TheUsersFilesSurviveEveryRewriteByteForByte) {
+  const Rewrite job = GetParam();
+  const QString folder = PrepareFolder(job);
+  const QMap<QString, QByteArray> before = Only(Entries(folder), users);
+  ASSERT_EQ(before.size(), 5);
+  const QString failure = RunJob(job);
+  ASSERT_EQ(failure, QString());
+  EXPECT_EQ(Only(Entries(folder), users), before);
+  EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("link.txt"))).isSymLink());
+  EXPECT_TRUE(readAnimInf(folder).ok());
 }
 
-TEST_F(RewriteTest, AFileThatCannotBeCarriedOverFailsTheRewriteAndKeepsTheFolder) {
-  for (Rewrite job : {Rewrite::Trim, Rewrite::Merge, Rewrite::Connect, Rewrite::Export}) {
-    SCOPED_TRACE(NameOf(job));
-    const QString folder = PrepareFolder(job);
-    const QMap<QString, QByteArray> before = Entries(folder);
-    const QString readme = QDir(folder).filePath(QStringLiteral("readme.txt"));
-    injectFileFault(FileOp::Copy, readme, EIO);
-    const QString failure = RunJob(job);
-    clearFileFaults();
-    EXPECT_TRUE(failure.contains(QStringLiteral("\"%1\" cannot be kept").arg(QDir::toNativeSeparators(readme))))
-        << failure.toStdString();
-    EXPECT_TRUE(failure.contains(systemErrorText(EIO)) || failure.contains(QStringLiteral("refused")))
-        << failure.toStdString();
-    EXPECT_EQ(Entries(folder), before);
-  }
+TEST_P(RewriteTest, AFileThatCannotBeCarriedOverFailsTheRewriteAndKeepsTheFolder) {
+  const Rewrite job = GetParam();
+  const QString folder = PrepareFolder(job);
+  const QMap<QString, QByteArray> before = Entries(folder);
+  const QString readme = QDir(folder).filePath(QStringLiteral("readme.txt"));
+  injectFileFault(FileOp::Copy, readme, EIO);
+  const QString failure = RunJob(job);
+  clearFileFaults();
+  EXPECT_TRUE(failure.contains(QStringLiteral("\"%1\" cannot be kept").arg(QDir::toNativeSeparators(readme))))
+      << failure.toStdString();
+  EXPECT_TRUE(failure.contains(systemErrorText(EIO)) || failure.contains(QStringLiteral("refused")))
+      << failure.toStdString();
+  EXPECT_EQ(Entries(folder), before);
 }
 
-TEST_F(RewriteTest, AKillWhileTheFilesAreCarriedOverLeavesTheFolderWhole) {
-  for (Rewrite job : {Rewrite::Trim, Rewrite::Merge, Rewrite::Connect, Rewrite::Export}) {
-    SCOPED_TRACE(NameOf(job));
-    const QString folder = PrepareFolder(job);
-    const QMap<QString, QByteArray> before = Entries(folder);
-    injectFileKill(FileOp::Copy, QDir(folder).filePath(QStringLiteral("link.txt")));
-    EXPECT_THROW(RunJob(job), FileOpKilled);
-    clearFileFaults();
-    EXPECT_EQ(Entries(folder), before);
-  }
+TEST_P(RewriteTest, AKillWhileTheFilesAreCarriedOverLeavesTheFolderWhole) {
+  const Rewrite job = GetParam();
+  const QString folder = PrepareFolder(job);
+  const QMap<QString, QByteArray> before = Entries(folder);
+  injectFileKill(FileOp::Copy, QDir(folder).filePath(QStringLiteral("link.txt")));
+  EXPECT_THROW(RunJob(job), FileOpKilled);
+  clearFileFaults();
+  EXPECT_EQ(Entries(folder), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RewriteTest,
+                         testing::Values(Rewrite::Trim, Rewrite::Merge, Rewrite::Connect, Rewrite::Export),
+                         [](const testing::TestParamInfo<Rewrite>& info) { return test::rowName(NameOf(info.param)); });
 
 }  // namespace
 

@@ -106,7 +106,7 @@ class RecordingContext : public JobContext {
   void setStatus(StatusState state, const QString& text) override {
     if (state == StatusState::Error) ++beeps;
     window_.setStatus(state, text);
-    if (text != QLatin1String("=")) shown(form_.statusLine().caption());
+    shown(form_.statusLine().caption());
   }
   void clearStatusText() override {
     window_.clearStatusText();

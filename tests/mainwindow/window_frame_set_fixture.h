@@ -93,7 +93,7 @@ class FakeWindow : public WindowView, public JobContext {
   void requestStop() override { stop = true; }
   void setStatus(StatusState state, const QString& text) override {
     label_.setBackColor(statusLook(state).colour);
-    if (text != QLatin1String("=")) label_.setCaption(statusCaptionAfter(state, text, label_.caption));
+    label_.setCaption(statusCaptionAfter(state, text));
     if (state == StatusState::Error) ++beeps;
   }
   void clearStatusText() override { label_.setCaption(QString()); }

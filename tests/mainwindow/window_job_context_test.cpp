@@ -60,10 +60,6 @@ TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
       {StatusState::GoingOn, "x", "", "Going ON", 0x00C0FFC0, 0},
       {StatusState::Ready, "x", "READY", "READY", 0x0080FF80, 0},
       {StatusState::Error, "x", "Failed", "Failed", 0x000000FF, 1},
-      // "=" changes only the look.
-      {StatusState::Error, "kept", "=", "kept", 0x000000FF, 1},
-      {StatusState::GoingOn, "kept", "=", "kept", 0x00C0FFC0, 0},
-      {StatusState::Ready, "kept", "=", "kept", 0x0080FF80, 0},
       {StatusState::NotReady, "x", "Loading", "Loading", 0x0000FFFF, 0},
       {StatusState::Error, "x", "Disk full", "Disk full", 0x000000FF, 1},
   };

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/env_guard.h"
+#include "support/row_name.h"
 #include "support/wait.h"
 
 namespace roz {
@@ -157,9 +158,10 @@ TEST(StartBatLauncherTest, StartsAScriptInItsOwnFolderWithoutWaiting) {
   ASSERT_TRUE(dir.isValid());
   const QString bat = dir.path() + "/BAT folder";
   const QString launcher = bat + "/SC4BatLauncher.exe";
-  // Writes its working folder into a file, after a pause the caller must
-  // not wait for.
-  Put(launcher, "#!/bin/sh\nsleep 1\npwd > started.txt\n");
+  // Writes its working folder into a file once the test lets it (never later
+  // than half a minute): a start that waited for it would hang until then.
+  Put(launcher,
+      "#!/bin/sh\ni=0; while [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\npwd > started.txt\n");
   ASSERT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
   QDeadlineTimer quick(800);
@@ -168,6 +170,7 @@ TEST(StartBatLauncherTest, StartsAScriptInItsOwnFolderWithoutWaiting) {
   EXPECT_FALSE(quick.hasExpired()) << "the start waited for the launcher";
   EXPECT_FALSE(QFile::exists(bat + "/started.txt"));
 
+  Put(bat + "/go", "");
   ASSERT_TRUE(WaitForFile(bat + "/started.txt", 10000));
   QFile started(bat + "/started.txt");
   ASSERT_TRUE(started.open(QIODevice::ReadOnly));
@@ -259,52 +262,61 @@ std::optional<LauncherEnd> WaitForEnd(const BatLauncher& launcher) {
   return launcher.end();
 }
 
-TEST(StartBatLauncherTest, TellsHowTheLauncherEndedWithItsLastLineOnStderrPassedOn) {
-  struct Case {
-    const char* what;
-    QByteArray script;
-    bool killed;
-    int number;
-    QString lastLine;
-    bool failed;
-  };
-  const Case cases[] = {
-      {"exits 1 after two lines",
-       "echo 'it looks like wine32 is missing' >&2\necho 'wine: could not load kernel32.dll' >&2\nexit 1\n", false, 1,
-       "wine: could not load kernel32.dll", true},
-      {"blank lines after the last", "echo real >&2\necho >&2\necho '  ' >&2\nexit 3\n", false, 3, "real", true},
-      {"a last line without its newline", "printf 'one\\ntwo ' >&2\nexit 4\n", false, 4, "two", true},
-      {"only stdout", "echo out\nexit 2\n", false, 2, "", true},
-      {"killed by a signal", "echo going >&2\nkill -KILL $$\n", true, 9, "going", true},
-      {"a launcher that hands over and ends well", "echo fine >&2\nexit 0\n", false, 0, "fine", false},
-      {"a long line is cut", "head -c 3000 /dev/zero | tr '\\0' x >&2\nexit 5\n", false, 5, QString(1000, 'x'), true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString launcher = PutLauncher(dir.path(), c.script);
-    std::optional<LauncherEnd> end;
-    QByteArray passedOn;
-    {
-      StderrCapture capture(dir.path() + "/stderr.txt");
-      QString error;
-      const std::unique_ptr<BatLauncher> started = startBatLauncher(launcher, &error);
-      ASSERT_TRUE(started) << error.toStdString();
-      EXPECT_EQ(started->name(), QLatin1Char('"') + QDir::toNativeSeparators(launcher) + QLatin1Char('"'));
-      end = WaitForEnd(*started);
-      passedOn = capture.text();
-    }
-    ASSERT_TRUE(end.has_value()) << "the launcher never ended";
-    EXPECT_EQ(end->killed, c.killed);
-    EXPECT_EQ(end->number, c.number);
-    EXPECT_EQ(end->lastErrorLine, c.lastLine);
-    EXPECT_EQ(end->failed(), c.failed);
-    // Every line went on to this program's stderr, stdout stayed apart.
-    EXPECT_TRUE(passedOn.contains(c.lastLine.toLocal8Bit())) << passedOn.toStdString();
-    EXPECT_FALSE(passedOn.contains("out"));
+struct LauncherEndCase {
+  const char* name;
+  QByteArray script;
+  bool killed;
+  int number;
+  QString lastLine;
+  bool failed;
+};
+
+class LauncherEndTest : public testing::TestWithParam<LauncherEndCase> {};
+
+TEST_P(LauncherEndTest, TellsHowTheLauncherEndedWithItsLastLineOnStderrPassedOn) {
+  const LauncherEndCase& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString launcher = PutLauncher(dir.path(), c.script);
+  std::optional<LauncherEnd> end;
+  QByteArray passedOn;
+  {
+    StderrCapture capture(dir.path() + "/stderr.txt");
+    QString error;
+    const std::unique_ptr<BatLauncher> started = startBatLauncher(launcher, &error);
+    ASSERT_TRUE(started) << error.toStdString();
+    EXPECT_EQ(started->name(), QLatin1Char('"') + QDir::toNativeSeparators(launcher) + QLatin1Char('"'));
+    end = WaitForEnd(*started);
+    passedOn = capture.text();
   }
+  ASSERT_TRUE(end.has_value()) << "the launcher never ended";
+  EXPECT_EQ(end->killed, c.killed);
+  EXPECT_EQ(end->number, c.number);
+  EXPECT_EQ(end->lastErrorLine, c.lastLine);
+  EXPECT_EQ(end->failed(), c.failed);
+  // Every line went on to this program's stderr, stdout stayed apart.
+  EXPECT_TRUE(passedOn.contains(c.lastLine.toLocal8Bit())) << passedOn.toStdString();
+  EXPECT_FALSE(passedOn.contains("out"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LauncherEndTest,
+    testing::Values(
+        LauncherEndCase{"exits 1 after two lines",
+                        "echo 'it looks like wine32 is missing' >&2\necho 'wine: could not load kernel32.dll' >&2\n"
+                        "exit 1\n",
+                        false, 1, "wine: could not load kernel32.dll", true},
+        LauncherEndCase{"blank lines after the last", "echo real >&2\necho >&2\necho '  ' >&2\nexit 3\n", false, 3,
+                        "real", true},
+        LauncherEndCase{"a last line without its newline", "printf 'one\\ntwo ' >&2\nexit 4\n", false, 4, "two",
+                        true},
+        LauncherEndCase{"only stdout", "echo out\nexit 2\n", false, 2, "", true},
+        LauncherEndCase{"killed by a signal", "echo going >&2\nkill -KILL $$\n", true, 9, "going", true},
+        LauncherEndCase{"a launcher that hands over and ends well", "echo fine >&2\nexit 0\n", false, 0, "fine",
+                        false},
+        LauncherEndCase{"a long line is cut", "head -c 3000 /dev/zero | tr '\\0' x >&2\nexit 5\n", false, 5,
+                        QString(1000, 'x'), true}),
+    test::RowName());
 
 TEST(StartBatLauncherTest, WhatTheLauncherStartedStillPassesOnAfterItsEnd) {
   QTemporaryDir dir;

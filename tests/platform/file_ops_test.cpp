@@ -11,6 +11,7 @@
 
 #include "file_folder_fixture.h"
 #include "support/named_pipe.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -255,33 +256,42 @@ TEST_F(FileOpsTest, AnInjectedSystemErrorReadsAsTheSystemWordsIt) {
 
 // Only a regular file is read: a named pipe, a device or a folder of that
 // name is refused at once, saying what it is, and never waited on.
-TEST_F(FileOpsTest, OnlyARegularFileIsRead) {
+struct Readable {
+  const char* name;
+  const char* path;  // in the test's folder, or absolute
+  const char* why;   // empty: read
+};
+
+class RegularFileTest : public FileOpsTest, public testing::WithParamInterface<Readable> {};
+
+TEST_P(RegularFileTest, OnlyARegularFileIsRead) {
   WriteFile(P("plain"), "bytes");
   ASSERT_TRUE(test::makeNamedPipe(P("pipe")));
   ASSERT_TRUE(QDir().mkpath(P("folder")));
-  const struct {
-    QString path;
-    const char* why;  // empty: read
-  } cases[] = {
-      {P("plain"), ""},
-      {P("pipe"), "it is a named pipe, not a regular file"},
-      {P("folder"), "it is a folder, not a file"},
-      {QStringLiteral("/dev/null"), "it is a device, not a regular file"},
-      {P("missing"), "No such file or directory"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path.toStdString());
-    QByteArray bytes;
-    QString why;
-    const bool read = readRegularFile(c.path, &bytes, &why);
-    EXPECT_EQ(read, *c.why == 0);
-    EXPECT_EQ(why, QString::fromLatin1(c.why));
-    EXPECT_EQ(bytes, read ? QByteArray("bytes") : QByteArray());
-    QFile file;
-    EXPECT_EQ(openRegularFile(file, c.path, &why), read);
-    EXPECT_EQ(file.isOpen(), read);
-  }
-  // The read seam refuses it in the system's words.
+  const Readable& c = GetParam();
+  const QString path = c.path[0] == '/' ? QString::fromLatin1(c.path) : P(QString::fromLatin1(c.path));
+  QByteArray bytes;
+  QString why;
+  const bool read = readRegularFile(path, &bytes, &why);
+  EXPECT_EQ(read, *c.why == 0);
+  EXPECT_EQ(why, QString::fromLatin1(c.why));
+  EXPECT_EQ(bytes, read ? QByteArray("bytes") : QByteArray());
+  QFile file;
+  EXPECT_EQ(openRegularFile(file, path, &why), read);
+  EXPECT_EQ(file.isOpen(), read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RegularFileTest,
+                         testing::Values(Readable{"PlainFile", "plain", ""},
+                                         Readable{"NamedPipe", "pipe", "it is a named pipe, not a regular file"},
+                                         Readable{"Folder", "folder", "it is a folder, not a file"},
+                                         Readable{"Device", "/dev/null", "it is a device, not a regular file"},
+                                         Readable{"Missing", "missing", "No such file or directory"}),
+                         test::RowName());
+
+// The read seam refuses a regular file in the system's words.
+TEST_F(FileOpsTest, AReadRefusedByTheSeamGivesTheSystemsWords) {
+  WriteFile(P("plain"), "bytes");
   injectFileFault(FileOp::Read, P("plain"), EIO);
   QByteArray bytes;
   QString why;

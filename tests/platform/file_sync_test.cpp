@@ -38,23 +38,32 @@ TEST(FileSync, SyncsEveryFileAndTheFolder) {
   EXPECT_TRUE(syncFilesAndFolder({}, dir.path(), &error));
 }
 
-TEST(FileSync, AFailureNamesTheFileOrFolder) {
+enum class Faulty { AFile, TheFolder, AMissingFile };
+
+class FileSyncFaultTest : public testing::TestWithParam<Faulty> {};
+
+TEST_P(FileSyncFaultTest, AFailureNamesTheFileOrFolder) {
   QTemporaryDir dir;
   const QStringList files = writeFiles(dir.path(), 5);
-  struct Case {
-    QString faulty;
-    bool missing;
-  };
   const QString gone = QDir(dir.path()).filePath(QStringLiteral("gone.bmp"));
-  for (const Case& c : {Case{files[3], false}, Case{dir.path(), false}, Case{gone, true}}) {
-    SCOPED_TRACE(c.faulty.toStdString());
-    if (!c.missing) injectFileFault(FileOp::Sync, c.faulty);
-    QString error;
-    EXPECT_FALSE(syncFilesAndFolder(c.missing ? files + QStringList{gone} : files, dir.path(), &error));
-    clearFileFaults();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot sync \"%1\" (").arg(QDir::toNativeSeparators(c.faulty))))
-        << error.toStdString();
-  }
+  const bool missing = GetParam() == Faulty::AMissingFile;
+  const QString faulty = GetParam() == Faulty::AFile ? files[3] : GetParam() == Faulty::TheFolder ? dir.path() : gone;
+  if (!missing) injectFileFault(FileOp::Sync, faulty);
+  QString error;
+  EXPECT_FALSE(syncFilesAndFolder(missing ? files + QStringList{gone} : files, dir.path(), &error));
+  clearFileFaults();
+  EXPECT_TRUE(error.startsWith(QStringLiteral("cannot sync \"%1\" (").arg(QDir::toNativeSeparators(faulty))))
+      << error.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileSyncFaultTest, testing::Values(Faulty::AFile, Faulty::TheFolder, Faulty::AMissingFile),
+                         [](const testing::TestParamInfo<Faulty>& info) {
+                           switch (info.param) {
+                             case Faulty::AFile: return "AFile";
+                             case Faulty::TheFolder: return "TheFolder";
+                             case Faulty::AMissingFile: return "AMissingFile";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace roz

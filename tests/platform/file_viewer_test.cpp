@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/row_name.h"
 #include "support/wait.h"
 
 namespace roz {
@@ -78,41 +79,47 @@ TEST(FileViewerTest, AnOpenerThatCannotStartGivesTheReason) {
   EXPECT_FALSE(viewer.open(dir.filePath("manual.html")));
 }
 
-TEST(FileViewerTest, AnOpenerThatEndsWithoutShowingTheFileIsReportedWhenItEnds) {
-  struct Case {
-    int status;
-    const char* reason;  // after the opener's path; "" when nothing is reported
-  };
-  const Case cases[] = {
-      {0, ""},
-      {1, " did not understand its arguments (status 1)"},
-      {2, " did not find the file (status 2)"},
-      {3, " found no program that can show it (status 3)"},
-      {4, " could not show it (status 4)"},
-      {7, " ended with status 7"},
-  };
-  for (const Case& c : cases) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString opener = dir.filePath("opener");
-    writeExecutable(opener, pidRecordingScript(dir.filePath("pid")) + "exit " + QByteArray::number(c.status) + "\n");
-    FileViewer viewer(opener);
-    QStringList reasons;
-    ASSERT_TRUE(viewer.open(dir.filePath("manual.html"), nullptr, [&](const QString& reason) { reasons << reason; }));
-    // The opener's end is seen from the event loop, after open returned:
-    // once it is reaped, its end has been handled.
+struct OpenerEnd {
+  const char* name;
+  int status;
+  const char* reason;  // after the opener's path; "" when nothing is reported
+};
+
+const OpenerEnd kOpenerEnds[] = {
+    {"Status0", 0, ""},
+    {"Status1", 1, " did not understand its arguments (status 1)"},
+    {"Status2", 2, " did not find the file (status 2)"},
+    {"Status3", 3, " found no program that can show it (status 3)"},
+    {"Status4", 4, " could not show it (status 4)"},
+    {"Status7", 7, " ended with status 7"},
+};
+
+class OpenerEndTest : public testing::Test, public testing::WithParamInterface<OpenerEnd> {};
+
+TEST_P(OpenerEndTest, AnOpenerThatEndsWithoutShowingTheFileIsReportedWhenItEnds) {
+  const OpenerEnd& c = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString opener = dir.filePath("opener");
+  writeExecutable(opener, pidRecordingScript(dir.filePath("pid")) + "exit " + QByteArray::number(c.status) + "\n");
+  FileViewer viewer(opener);
+  QStringList reasons;
+  ASSERT_TRUE(viewer.open(dir.filePath("manual.html"), nullptr, [&](const QString& reason) { reasons << reason; }));
+  // The opener's end is seen from the event loop, after open returned:
+  // once it is reaped, its end has been handled.
+  EXPECT_TRUE(reasons.isEmpty());
+  ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(dir.filePath("pid")); }, 10000));
+  const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(readAll(dir.filePath("pid")).trimmed());
+  ASSERT_TRUE(test::waitUntil([&] { return !QFile::exists(proc); }, 10000)) << c.status;
+  if (c.status == 0)
     EXPECT_TRUE(reasons.isEmpty());
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(dir.filePath("pid")); }, 10000));
-    const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(readAll(dir.filePath("pid")).trimmed());
-    ASSERT_TRUE(test::waitUntil([&] { return !QFile::exists(proc); }, 10000)) << c.status;
-    if (c.status == 0)
-      EXPECT_TRUE(reasons.isEmpty());
-    else
-      EXPECT_EQ(reasons, QStringList{opener + QLatin1String(c.reason)});
-    EXPECT_EQ(openerFailure(QStringLiteral("xdg-open"), c.status),
-              c.status == 0 ? QString() : QStringLiteral("xdg-open") + QLatin1String(c.reason));
-  }
+  else
+    EXPECT_EQ(reasons, QStringList{opener + QLatin1String(c.reason)});
+  EXPECT_EQ(openerFailure(QStringLiteral("xdg-open"), c.status),
+            c.status == 0 ? QString() : QStringLiteral("xdg-open") + QLatin1String(c.reason));
 }
+
+INSTANTIATE_TEST_SUITE_P(Statuses, OpenerEndTest, testing::ValuesIn(kOpenerEnds), test::RowName());
 
 TEST(FileViewerTest, AnOpenerStillRunningEndsWithTheViewerAndReportsNothing) {
   QTemporaryDir dir;

@@ -21,7 +21,7 @@ class RecordingJobContext : public JobContext {
   // "Picture <w>x<h>", "Stop"; with logYields also "Yield <n>".
   QStringList log;
   // Every caption the status line showed, in order (an empty text shows the
-  // state's own caption, "=" keeps the one shown).
+  // state's own caption).
   QStringList captions;
   QString caption;
   StatusState state = StatusState::NotReady;
@@ -79,11 +79,7 @@ class RecordingJobContext : public JobContext {
   }
   void setStatus(StatusState s, const QString& text) override {
     state = s;
-    if (text.isEmpty()) {
-      caption = stateCaption(s);
-    } else if (text != QLatin1String("=")) {
-      caption = text;
-    }
+    caption = text.isEmpty() ? stateCaption(s) : text;
     captions << caption;
     if (s == StatusState::Error) ++beeps;
     log << QStringLiteral("Status %1 %2").arg(static_cast<int>(s)).arg(caption);
