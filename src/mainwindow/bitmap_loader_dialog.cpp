@@ -83,17 +83,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
 
 }  // namespace
 
-QString loadModeFor(LoaderRequest request) {
-  switch (request) {
-    case LoaderRequest::None: return QString();
-    case LoaderRequest::Load: return QStringLiteral("LOAD");
-    case LoaderRequest::Merge: return QStringLiteral("MERGE");
-    case LoaderRequest::Shadow: return QStringLiteral("SHADOW");
-    case LoaderRequest::Connect: return QStringLiteral("CONNECT");
-  }
-  return QString();
-}
-
 BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent)
     : QDialog(parent), view_(view), context_(context), document_(view.document()) {
   buildControls();
@@ -296,10 +285,10 @@ void BitmapLoaderDialog::clicked(Button button) {
   const QString name = selectedName();
   if (name.isEmpty()) return;
   switch (button) {
-    case LoadButton: request(LoaderRequest::Load, name); return;
-    case MergeButton: request(LoaderRequest::Merge, name); return;
-    case ShadowButton: request(LoaderRequest::Shadow, name); return;
-    case ConnectButton: request(LoaderRequest::Connect, name); return;
+    case LoadButton: request(LoadKind::Load, name); return;
+    case MergeButton: request(LoadKind::Merge, name); return;
+    case ShadowButton: request(LoadKind::MergeShadow, name); return;
+    case ConnectButton: request(LoadKind::Connect, name); return;
     case CopyButton: copySelected(name); return;
     case RenameButton: openRenameBox(name); return;
     case DeleteButton: deleteSelected(name); return;
@@ -307,31 +296,31 @@ void BitmapLoaderDialog::clicked(Button button) {
   }
 }
 
-void BitmapLoaderDialog::request(LoaderRequest request, const QString& name) {
+void BitmapLoaderDialog::request(LoadKind kind, const QString& name) {
   const QString path = pathOf(name);
-  if (request == LoaderRequest::Load) {
+  LoadRequest asked{kind, QString()};
+  if (kind == LoadKind::Load) {
     if (!folderExists(path)) return;
     view_.setCaption(name);
     document_.set.folder = path;
-    document_.other.folder.clear();
     document_.animLoaded = false;
   } else {
     if (document_.set.folder.isEmpty()) return;
-    const Message question = request == LoaderRequest::Merge    ? Message::MergeFolder
-                             : request == LoaderRequest::Shadow ? Message::MergeShadow
-                                                                : Message::ConnectFolder;
+    const Message question = kind == LoadKind::Merge         ? Message::MergeFolder
+                             : kind == LoadKind::MergeShadow ? Message::MergeShadow
+                                                             : Message::ConnectFolder;
     if (context_.ask(question, name) != Answer::Ok) return;
     if (!folderExists(path)) return;
-    document_.other.folder = path;
+    asked.otherFolder = path;
     // Only a shadow merge takes the sliders.
-    if (request == LoaderRequest::Shadow) {
+    if (kind == LoadKind::MergeShadow) {
       document_.shadowTransp = sliders_[0]->value();
       document_.shadowSlope = sliders_[1]->value();
     }
   }
   // A merge or connect leaves the set loaded: its workflow unloads or
   // reloads it itself, and until it runs the window is busy.
-  request_ = request;
+  request_ = asked;
   accept();
 }
 

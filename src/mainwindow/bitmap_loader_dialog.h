@@ -3,9 +3,10 @@
 // of the work folder and says what to do with it (load it, merge it into the
 // loaded set plainly or as a shadow, connect it after the loaded set), and in
 // which frame folders are copied, renamed and deleted. It loads nothing
-// itself: it records the request in the document it was opened on (the
-// active or the other folder, the shadow values) and in request(), and
-// closes; the main window's Load command then schedules the load. A copy or
+// itself: it records the request in request() (a load of the active folder,
+// which it names in the document it was opened on with the shadow values, or
+// a merge or connect with the other folder), and closes; the main window's
+// Load command then schedules the load. A copy or
 // delete runs as a job of the main window's (its progress in the main
 // window's status line) while this window keeps answering: its buttons and
 // the rename box are off and Cancel reads "ABORT".
@@ -22,6 +23,7 @@
 #include <optional>
 
 #include "mainwindow/field_edit.h"
+#include "mainwindow/load_request.h"
 
 class QGroupBox;
 class QLabel;
@@ -37,12 +39,6 @@ class WindowView;
 struct Document;
 struct FolderResult;
 
-// What the user asked the loader for.
-enum class LoaderRequest { None, Load, Merge, Shadow, Connect };
-
-// The load mode a request leaves for the load command ("" for None).
-QString loadModeFor(LoaderRequest request);
-
 class BitmapLoaderDialog : public QDialog {
   Q_OBJECT
  public:
@@ -55,7 +51,8 @@ class BitmapLoaderDialog : public QDialog {
   BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent = nullptr);
   ~BitmapLoaderDialog() override;
 
-  LoaderRequest request() const { return request_; }
+  // What the user asked for; none when the window closed without a request.
+  const std::optional<LoadRequest>& request() const { return request_; }
   // The rename box's edit protocol (see FieldEditProtocol).
   bool editOpen() const { return edits_->editOpen(); }
   const QString& savedEditText() const { return edits_->savedText(); }
@@ -79,7 +76,7 @@ class BitmapLoaderDialog : public QDialog {
   QString selectedName() const;
   QString pathOf(const QString& name) const;
   bool isActive(const QString& name) const;
-  void request(LoaderRequest request, const QString& name);
+  void request(LoadKind kind, const QString& name);
   void copySelected(const QString& name);
   void deleteSelected(const QString& name);
   // Runs a copy or delete with the buttons and the rename box off and Cancel
@@ -112,7 +109,7 @@ class BitmapLoaderDialog : public QDialog {
   QString renamedName_;  // the folder the rename box renames
   bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
   bool renamed_ = false;
-  LoaderRequest request_ = LoaderRequest::None;
+  std::optional<LoadRequest> request_;
   bool unloaded_ = false;
   bool folderJobRunning_ = false;
   std::array<bool, ButtonCount> enabledBeforeJob_{};

@@ -1,42 +1,86 @@
 #pragma once
 // What the main window works on, owned by the window: the set shown and
 // whether it is loaded; the zoom, view and frame shown; the trimming, prop
-// and shadow sizes; the exemplar options last given in the Exemplar Options
-// window (empty until the first OK), from which Make DAT builds, whether they
-// stand confirmed for the set shown and the numeric IDs they were made for;
-// the second set of a merge or connect; what the next load command does;
+// and shadow sizes; the exemplar options confirmed in the Exemplar Options
+// window, from which Make DAT builds (none until an OK, and none again once a
+// load, a BAT run, an edit of the name or IDs or a declined Make DAT question
+// has unconfirmed them);
+// what the next load command does (with the second set's folder of a merge
+// or connect);
 // whether the sequence was edited; where its windows open; the work folders
 // and the developer mode.
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "core/box.h"
 #include "core/frame_set.h"
 #include "core/work_folders.h"
+#include "mainwindow/load_request.h"
 #include "package/exm_options.h"
 
 namespace roz {
 
+// The numeric IDs of a model, taken from its two ID texts when the Exemplar
+// Options window opens.
+struct ModelIds {
+  uint32_t group = 0;
+  uint32_t instance = 0;
+
+  bool operator==(const ModelIds&) const = default;
+};
+
+// Exemplar options as the Exemplar Options window's OK confirmed them, with
+// the model they were made for: its name and ID texts (in the options) and
+// the numeric IDs the window took from those texts.
+struct ConfirmedOptions {
+  ExmOptions options;
+  ModelIds ids;
+};
+
 struct Document {
+ public:
+  // The options confirmed at the last OK; none until then and after
+  // unconfirm().
+  const std::optional<ConfirmedOptions>& confirmedOptions() const { return confirmed_; }
+  void confirm(ConfirmedOptions options) { confirmed_ = std::move(options); }
+  // A load, a BAT run, an edit of the name or IDs and a declined Make DAT
+  // question drop them: the next Make DAT opens the window again.
+  void unconfirm() { confirmed_.reset(); }
+  // Whether the confirmed options may be built for the model as it stands:
+  // made for the set's name and ID texts and for the numeric IDs of those
+  // texts.
+  bool optionsReadyForBuild() const;
+
+  // The set shown becomes set (its pictures not loaded yet).
+  void replaceSet(FrameSet newSet) { set = std::move(newSet); }
+  // Nothing is loaded any more: the set keeps its folder, name and IDs (what
+  // the next load reads again) but no frames and no picture records.
+  void dropSet() {
+    set.frameCount = 0;
+    set.picCount = 0;
+    animLoaded = false;
+  }
+  // The set as the last load that ended left it: what Reset brings back.
+  // None while a load runs and after one that did not end.
+  const std::optional<FrameSet>& lastLoaded() const { return lastLoaded_; }
+  // A load of the set shown starts: nothing is kept for Reset until it ends.
+  void loadStarts() { lastLoaded_.reset(); }
+  // The load ended with every picture: the set is kept for Reset and shown
+  // from its first frame, its sequence unchanged.
+  void loadEnded() {
+    lastLoaded_ = set;
+    curFrame = 0;
+    sequenceChanged = false;
+  }
+
   // The frame set shown.
   FrameSet set;
-  ExmOptions exemplarOptions;
-  // Set by the window's OK; every load, BAT run and declined Make DAT
-  // question clears it.
-  bool optionsConfirmed = false;
-  // The numeric IDs, taken from the set's two texts only when the Exemplar
-  // Options window opens; a build that does not open it uses those of its
-  // last opening.
-  uint32_t groupId = 0;
-  uint32_t instanceId = 0;
-  // The set to be merged into the one shown or connected after it: the
-  // Bitmap Loader names its folder; empty again once the merge or connect
-  // has ended.
-  FrameSet other;
-  // What the next load command does: "" or "LOAD", "MERGE", "SHADOW" or
-  // "CONNECT".
-  QString loadMode;
+  // What the next load command does, as the Bitmap Loader asked for it;
+  // none (a plain load of the active folder) once the command has taken it.
+  std::optional<LoadRequest> nextLoad;
   // The sequence was edited since it was loaded or trimmed: the trimming size
   // stays as it is, and closing or a BAT run asks first.
   bool sequenceChanged = false;
@@ -68,16 +112,18 @@ struct Document {
   int32_t curZoom = 0;
   int32_t curView = 0;
   int32_t curFrame = 0;
-  // A record copy of the zooms of the last set loaded (pictures shared), which
-  // the next load starts from, and of its picture records: what Reset brings
-  // back. Five empty zoom records and no records after a load that did not
-  // end.
-  QVector<ZoomLevel> zoomsSaved;
-  QVector<PictureRecord> picsSaved;
-  int32_t picCountSaved = 0;
   // A set is loaded and shown: the idle state offers its commands, a BAT run
   // asks before it replaces it.
   bool animLoaded = false;
+
+ private:
+  std::optional<ConfirmedOptions> confirmed_;
+  std::optional<FrameSet> lastLoaded_;
 };
+
+inline bool Document::optionsReadyForBuild() const {
+  return confirmed_ && roz::optionsReadyForBuild(confirmed_->options, true, set, confirmed_->ids.group,
+                                                 confirmed_->ids.instance);
+}
 
 }  // namespace roz

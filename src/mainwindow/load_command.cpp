@@ -53,10 +53,10 @@ void runLoadButton(MainWindow& window) {
   applyLoaderAnswer(window, window.jobContext(), loader.request());
 }
 
-void applyLoaderAnswer(WindowView& view, JobContext& context, LoaderRequest request) {
+void applyLoaderAnswer(WindowView& view, JobContext& context, const std::optional<LoadRequest>& request) {
   Document& document = view.document();
-  if (request != LoaderRequest::None) {
-    document.loadMode = loadModeFor(request);
+  if (request) {
+    document.nextLoad = request;
     view.setCommandState(CommandState::BusyNoAbort);
     view.schedule(Command::LoadPictures);
     return;

@@ -17,7 +17,7 @@ class WindowView;
 void runLoadButton(MainWindow& window);
 
 // What the window does once the loader has closed with request:
-// - a request: the load mode takes its word, the window is busy without
+// - a request: it becomes the document's next load, the window is busy without
 //   ABORT until the scheduled load has run (so no other command can act on
 //   the folders the answer has just changed), and the load is scheduled;
 // - no request, the active folder gone (deleted in the loader, or the work
@@ -25,7 +25,7 @@ void runLoadButton(MainWindow& window);
 //   overlay off, the start picture, idle with nothing loaded);
 // - no request with the active folder kept: the set stays as it is; a
 //   loaded set shows its name again (a rename may have changed it).
-void applyLoaderAnswer(WindowView& view, JobContext& context, LoaderRequest request);
+void applyLoaderAnswer(WindowView& view, JobContext& context, const std::optional<LoadRequest>& request);
 
 // The job of the load command as the window runs it: runLoadCommand, after
 // which a window the job left in the answer's busy state (a request the

@@ -1,5 +1,7 @@
 #include "mainwindow/load_jobs.h"
 
+#include <utility>
+
 #include "core/job_context.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -15,15 +17,13 @@ bool readActiveSet(Document& document, const QString& folder, QString* failure) 
   std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, failure);
   if (!read) return false;
   document.maxTrimSize = read->trimSize;
-  document.set = std::move(read->set);
+  document.replaceSet(std::move(read->set));
   return true;
 }
 
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
-  recreateZooms(view.document().zoomsSaved);
-  view.document().picsSaved.clear();
-  view.document().picCountSaved = 0;
+  view.document().loadStarts();
   view.setCommandState(CommandState::Busy);
   const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, view.loadCanvases());
   view.document().curZoom = result.zoom;
@@ -32,26 +32,17 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
     if (failText) *failText = result.failText;
     return false;
   }
-  copyZooms(view.document().set.zooms, view.document().zoomsSaved);
-  view.document().picsSaved = view.document().set.pics;
-  view.document().picCountSaved = view.document().set.picCount;
-  view.document().curFrame = 0;
-  view.document().sequenceChanged = false;
+  view.document().loadEnded();
   return true;
 }
 
 void runLoadCommand(WindowView& view, JobContext& context) {
-  const QString mode = view.document().loadMode;
-  if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
+  const std::optional<LoadRequest> request = std::exchange(view.document().nextLoad, std::nullopt);
+  const std::optional<CombineKind> combine = request ? combineKindOf(request->kind) : std::nullopt;
+  if (combine)
+    runMergeRequest(view, context, *combine, request->otherFolder);
+  else
     loadFrameSet(view, context);
-  } else if (mode == QLatin1String("MERGE")) {
-    runMergeRequest(view, context, CombineKind::Merge, view.document().other.folder);
-  } else if (mode == QLatin1String("SHADOW")) {
-    runMergeRequest(view, context, CombineKind::MergeShadow, view.document().other.folder);
-  } else if (mode == QLatin1String("CONNECT")) {
-    runMergeRequest(view, context, CombineKind::Connect, view.document().other.folder);
-  }
-  view.document().loadMode.clear();
 }
 
 void loadFrameSet(WindowView& view, JobContext& context) {
@@ -60,7 +51,7 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
   view.repaintStatusLine();
-  view.document().optionsConfirmed = false;
+  view.document().unconfirm();
 
   bool loaded = false;
   QString readFailure;

@@ -270,6 +270,9 @@ Answer MainWindow::ask(Message message, const QString& param) {
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
+  document_.optionsWindowPos.y = dialog.pos().y() * kTwipsPerPixel;
+  document_.optionsWindowPos.x = dialog.pos().x() * kTwipsPerPixel;
+  if (const std::optional<ConfirmedOptions>& confirmed = dialog.confirmedOptions()) document_.confirm(*confirmed);
 }
 
 void MainWindow::openAbout(AboutFace face) {

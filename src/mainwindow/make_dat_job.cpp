@@ -15,8 +15,7 @@ void registerMakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild(const Document& document) {
-  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, document.set, document.groupId,
-                              document.instanceId);
+  return document.optionsReadyForBuild();
 }
 
 BuildStatus makeDat(WindowView& window, JobContext& context, const std::function<void()>& openOptions) {
@@ -37,7 +36,7 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
   settings.pluginsFolder = window.document().folders.plugins;
   settings.maxTrimSize = window.document().maxTrimSize;
   settings.propMaxSize = window.document().propMaxSize;
-  const BuildResult result = buildPackage(window.document().set, window.document().exemplarOptions, settings, context);
+  const BuildResult result = buildPackage(window.document().set, window.document().confirmedOptions()->options, settings, context);
 
   window.setOverlayBorders(false);
   window.showZoomAndView();
@@ -51,8 +50,8 @@ void requestMakeDat(MainWindow& window) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
   if (optionsReadyForBuild(window.document())) {
-    const QString& datName = window.document().exemplarOptions.datName;
-    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().optionsConfirmed = false;
+    const QString& datName = window.document().confirmedOptions()->options.datName;
+    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().unconfirm();
   } else {
     window.openExemplarOptions();
   }

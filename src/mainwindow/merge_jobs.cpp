@@ -45,15 +45,13 @@ void showRefusalStatus(JobContext& context, const QString& failText) {
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder) {
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
   view.setOverlay(OverlayMode::Hide);
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, combineStartText(kind));
   view.repaintStatusLine();
-  document.other = FrameSet();
-  document.other.folder = otherFolder;
 
   CombineBuild build;
   // What a merge or connect that ends before its swap shows.
@@ -81,7 +79,6 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
     }
   }
   view.setPointer(MousePointer::Default);
-  document.other = FrameSet();
 
   if (build.outcome == CombineBuildOutcome::Done) {
     loadFrameSet(view, context);
@@ -94,7 +91,7 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
   } else {
     // The folder the set was loaded from is not in place any more.
     document.animLoaded = false;
-    document.optionsConfirmed = false;
+    document.unconfirm();
     showJobEnd(view, context, JobEnd::CombineFailed);
   }
   showRefusalStatus(context, failText);

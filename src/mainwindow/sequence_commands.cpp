@@ -78,11 +78,12 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
     FrameSet& set = document.set;
     if (q->edit == SequenceEdit::Reset) {
       const QString name = set.modelName, group = set.groupIdText, instance = set.instanceIdText;
-      outcome = resetSequence(set, document.curFrame, document.zoomsSaved, document.picsSaved,
-                              document.picCountSaved);
+      // Only a load that ended left a set to go back to.
+      if (const std::optional<FrameSet>& last = document.lastLoaded())
+        outcome = resetSequence(set, document.curFrame, last->zooms, last->pics, last->picCount);
       if (outcome == EditOutcome::Done) {
         if (set.modelName != name || set.groupIdText != group || set.instanceIdText != instance)
-          document.optionsConfirmed = false;
+          document.unconfirm();
         fields.showNameAndIds();
         fields.resetNumbers();
         document.sequenceChanged = false;

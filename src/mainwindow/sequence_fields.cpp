@@ -35,7 +35,7 @@ void storeNameAndIds(Document& document, const QString& name, const QString& gro
   set.modelName = name;
   set.groupIdText = groupIdText;
   set.instanceIdText = instanceIdText;
-  document.optionsConfirmed = false;
+  document.unconfirm();
 }
 
 std::optional<QString> acceptFieldText(SequenceField field, const QString& text, Document& document) {

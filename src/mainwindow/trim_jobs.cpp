@@ -67,7 +67,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
     for (View& zoomView : zoom.views) zoomView.present = false;
   view.document().sequenceChanged = false;
   view.setPointer(MousePointer::Default);
-  view.document().loadMode.clear();
+  view.document().nextLoad.reset();
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
 }

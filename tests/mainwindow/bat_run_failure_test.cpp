@@ -58,10 +58,10 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     c.spoil(folders().temp);
     // The options of the set loaded before need confirming again once an
     // intake has started.
-    form->document().optionsConfirmed = true;
+    form->document().confirm(ConfirmedOptions{});
     form->document().devMode = true;
     runThroughTimer();
-    EXPECT_FALSE(form->document().optionsConfirmed);
+    EXPECT_FALSE(form->document().confirmedOptions().has_value());
 
     // The status text first, byte for byte, then why (a render's own reason
     // after its name is the converter's).
@@ -125,6 +125,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_FALSE(form->document().animLoaded);
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
+    expectEarlierSetDropped();
     expectCleanedUp();
   }
   EXPECT_FALSE(QFileInfo::exists(folders().roz)) << "the run made a work folder of its own";

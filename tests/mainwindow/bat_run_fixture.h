@@ -273,6 +273,7 @@ class BatRunTest : public ::testing::Test {
     ASSERT_TRUE(form->document().animLoaded);
     earlier = snapshot(frameFolder());
     ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
+    earlierSet = form->document().set;
   }
 
   // The folders the window works in (its document's).
@@ -309,7 +310,18 @@ class BatRunTest : public ::testing::Test {
     EXPECT_TRUE(ui.abortButton->isHidden());
     EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(snapshot(frameFolder()) == earlier) << "the earlier set was changed";
+    expectEarlierSetDropped();
     expectCleanedUp();
+  }
+
+  // The document holds the earlier set without its frames: nothing of a
+  // failed intake (its folder, names or records) entered it.
+  void expectEarlierSetDropped() {
+    FrameSet dropped = earlierSet;
+    dropped.frameCount = 0;
+    dropped.picCount = 0;
+    EXPECT_EQ(form->document().set.folder, dropped.folder);
+    EXPECT_TRUE(form->document().set == dropped) << "a failed run changed the set in the document";
   }
 
   QTemporaryDir root;
@@ -325,6 +337,7 @@ class BatRunTest : public ::testing::Test {
   QStringList sequence;
   int finished = 0;
   QMap<QString, QByteArray> earlier;
+  FrameSet earlierSet;  // the document's set once the earlier run had loaded it
 };
 
 }  // namespace bat_run_fixture

@@ -235,7 +235,7 @@ TEST_F(BitmapLoaderTest, EmptyWorkFolder) {
     EXPECT_TRUE(window().document().set.folder.isEmpty());
     EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
     button(Load)->click();
-    EXPECT_EQ(loader_->request(), LoaderRequest::None);
+    EXPECT_FALSE(loader_->request().has_value());
   }
 }
 
@@ -247,19 +247,19 @@ TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
     int button;
     Answer answer;
     bool gone;
-    LoaderRequest request;
+    std::optional<LoadKind> request;
     const char* asked;  // the question's title, "" for none
   };
   const Case cases[] = {
-      {Load, Answer::Ok, false, LoaderRequest::Load, ""},
-      {Load, Answer::Ok, true, LoaderRequest::None, ""},
-      {Merge, Answer::Ok, false, LoaderRequest::Merge, "[ROZ]:Merge Files"},
-      {Merge, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Merge, Answer::Ok, true, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Shadow, Answer::Ok, false, LoaderRequest::Shadow, "[ROZ]:Merge Files"},
-      {Shadow, Answer::Closed, false, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Connect, Answer::Ok, false, LoaderRequest::Connect, "[ROZ]:Connect Files"},
-      {Connect, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Connect Files"},
+      {Load, Answer::Ok, false, LoadKind::Load, ""},
+      {Load, Answer::Ok, true, std::nullopt, ""},
+      {Merge, Answer::Ok, false, LoadKind::Merge, "[ROZ]:Merge Files"},
+      {Merge, Answer::Cancel, false, std::nullopt, "[ROZ]:Merge Files"},
+      {Merge, Answer::Ok, true, std::nullopt, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Ok, false, LoadKind::MergeShadow, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Closed, false, std::nullopt, "[ROZ]:Merge Files"},
+      {Connect, Answer::Ok, false, LoadKind::Connect, "[ROZ]:Connect Files"},
+      {Connect, Answer::Cancel, false, std::nullopt, "[ROZ]:Connect Files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.button).arg(int(c.answer)).arg(c.gone).toStdString());
@@ -279,23 +279,19 @@ TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
     button(c.button)->click();
 
     const Document& doc = window().document();
-    EXPECT_EQ(d.request(), c.request);
-    EXPECT_EQ(d.isVisible(), c.request == LoaderRequest::None);
+    const bool other = c.request && *c.request != LoadKind::Load;
+    std::optional<LoadRequest> expected;
+    if (c.request) expected = LoadRequest{*c.request, other ? InRoz(QStringLiteral("Other")) : QString()};
+    EXPECT_EQ(d.request(), expected);
+    EXPECT_EQ(d.isVisible(), !c.request);
     EXPECT_EQ(asked_, *c.asked ? QStringList{QLatin1String(c.asked)} : QStringList());
-    const bool other = c.request != LoaderRequest::None && c.request != LoaderRequest::Load;
-    EXPECT_EQ(doc.set.folder, c.request == LoaderRequest::Load ? InRoz(QStringLiteral("Other")) : FramePath());
-    EXPECT_EQ(doc.other.folder, other ? InRoz(QStringLiteral("Other")) : QString());
-    EXPECT_EQ(doc.animLoaded, c.request != LoaderRequest::Load);
-    EXPECT_EQ(doc.shadowTransp, c.request == LoaderRequest::Shadow ? 25 : 10);
-    EXPECT_EQ(doc.shadowSlope, c.request == LoaderRequest::Shadow ? 100 : 30);
-    EXPECT_EQ(window().log, c.request == LoaderRequest::Load
+    EXPECT_EQ(doc.set.folder, c.request == LoadKind::Load ? InRoz(QStringLiteral("Other")) : FramePath());
+    EXPECT_EQ(doc.animLoaded, c.request != LoadKind::Load);
+    EXPECT_EQ(doc.shadowTransp, c.request == LoadKind::MergeShadow ? 25 : 10);
+    EXPECT_EQ(doc.shadowSlope, c.request == LoadKind::MergeShadow ? 100 : 30);
+    EXPECT_EQ(window().log, c.request == LoadKind::Load
                                 ? QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder : Other")}
                                 : QStringList());
-    EXPECT_EQ(loadModeFor(c.request), QLatin1String(c.request == LoaderRequest::None      ? ""
-                                                    : c.request == LoaderRequest::Load    ? "LOAD"
-                                                    : c.request == LoaderRequest::Merge   ? "MERGE"
-                                                    : c.request == LoaderRequest::Shadow  ? "SHADOW"
-                                                                                          : "CONNECT"));
   }
 }
 
@@ -313,7 +309,7 @@ TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
     else
       button(Cancel)->click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.request(), LoaderRequest::None);
+    EXPECT_FALSE(d.request().has_value());
     EXPECT_EQ(window().document().loaderWindowPos.x, 210 * 15);
     EXPECT_EQ(window().document().loaderWindowPos.y, 120 * 15);
     window().document().loaderWindowPos.y = 1500;

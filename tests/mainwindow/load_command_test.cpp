@@ -40,23 +40,22 @@ class LoaderAnswerTest : public WindowFrameSetTest {};
 TEST_F(LoaderAnswerTest, AnswerTable) {
   struct Case {
     const char* name;
-    LoaderRequest request;
+    std::optional<LoadRequest> request;
     bool activeFolder;
     bool loaded;
-    const char* mode;
     QStringList log;
     bool loadedAfter;
   };
   const QStringList scheduled = {QStringLiteral("CommandState BusyNoAbort"), QStringLiteral("Schedule 3")};
   const Case cases[] = {
-      {"load", LoaderRequest::Load, true, false, "LOAD", scheduled, false},
-      {"merge", LoaderRequest::Merge, true, true, "MERGE", scheduled, true},
-      {"shadow", LoaderRequest::Shadow, true, true, "SHADOW", scheduled, true},
-      {"connect", LoaderRequest::Connect, true, true, "CONNECT", scheduled, true},
-      {"nothing, the active folder gone", LoaderRequest::None, false, true, "",
+      {"load", LoadRequest{LoadKind::Load, QString()}, true, false, scheduled, false},
+      {"merge", LoadRequest{LoadKind::Merge, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"shadow", LoadRequest{LoadKind::MergeShadow, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"connect", LoadRequest{LoadKind::Connect, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"nothing, the active folder gone", std::nullopt, false, true,
        {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState Idle")}, false},
-      {"nothing, the set kept", LoaderRequest::None, true, true, "", {QStringLiteral("CommandState Idle")}, true},
-      {"nothing, nothing loaded", LoaderRequest::None, true, false, "", {}, false},
+      {"nothing, the set kept", std::nullopt, true, true, {QStringLiteral("CommandState Idle")}, true},
+      {"nothing, nothing loaded", std::nullopt, true, false, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +67,7 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
 
     applyLoaderAnswer(window(), window(), c.request);
 
-    EXPECT_EQ(doc.loadMode, QLatin1String(c.mode));
+    EXPECT_EQ(doc.nextLoad, c.request);
     EXPECT_EQ(window().log, c.log);
     EXPECT_EQ(doc.animLoaded, c.loadedAfter);
     if (!c.activeFolder) {
@@ -86,20 +85,18 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
 TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
-  window().document().loadMode = QStringLiteral("MERGE");
-  window().document().other.folder = QStringLiteral("/somewhere/Other");
+  window().document().nextLoad = LoadRequest{LoadKind::Merge, QStringLiteral("/somewhere/Other")};
   runRequestedLoad(window(), window());
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("MergeErr"), QString()).title});
   EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
   EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_TRUE(window().document().loadMode.isEmpty());
-  EXPECT_TRUE(window().document().other.folder.isEmpty());
+  EXPECT_FALSE(window().document().nextLoad.has_value());
   EXPECT_EQ(Snapshot(root_.path()), disk);
 
   window().log.clear();
-  window().document().loadMode = QStringLiteral("LOAD");
+  window().document().nextLoad = LoadRequest{LoadKind::Load, QString()};
   runRequestedLoad(window(), window());
   EXPECT_TRUE(window().document().animLoaded);
   EXPECT_EQ(window().only(QStringLiteral("CommandState")),
@@ -299,12 +296,12 @@ TEST_F(LoadButtonTest, MergeOfAFolderWithoutASetChangesNothingOnDisk) {
   const auto disk = Snapshot(Roz());
   Answer("mergeButton", QStringLiteral("Other"));
   ui.loadButton->click();
-  EXPECT_EQ(f.document().loadMode, QStringLiteral("MERGE"));
+  EXPECT_EQ(f.document().nextLoad, (LoadRequest{LoadKind::Merge, QDir(Roz()).filePath(QStringLiteral("Other"))}));
   ASSERT_TRUE(Settled());
   EXPECT_EQ(f.statusLine().backColour(), statusLook(StatusState::Error).colour);
   EXPECT_TRUE(f.statusLine().caption().contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_TRUE(ui.loadAction->isEnabled());
-  EXPECT_TRUE(f.document().other.folder.isEmpty());
+  EXPECT_FALSE(f.document().nextLoad.has_value());
   EXPECT_EQ(Snapshot(Roz()), disk);
 }
 

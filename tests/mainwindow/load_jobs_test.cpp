@@ -40,60 +40,57 @@ class LoadWorkflowTest : public WindowFrameSetTest {
   }
 };
 
-// "" and "LOAD" load the active folder; "MERGE", "SHADOW" and "CONNECT"
-// merge or connect the second set (here no frame set: the merge or connect
+// No request or a load loads the active folder; a merge, shadow merge or
+// connect combines the second set (here no frame set: the merge or connect
 // is refused, its status naming the unreadable Anim.inf, and the window
-// stays as it was, here with nothing loaded); any other
-// word (letter case counts) runs nothing. The load mode is "" afterwards in every case.
-TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
+// stays as it was, here with nothing loaded). No request is left afterwards
+// in any case. (The load mode was a word once; words it did not know ran
+// nothing, which a typed request cannot ask for.)
+TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
   struct Case {
-    const char* mode;
+    const char* name;
+    std::optional<LoadKind> kind;
     bool loads;
     const char* refusal;  // the start of the failure text of a merge or connect
   };
   const Case cases[] = {
-      {"", true, nullptr},        {"LOAD", true, nullptr},        {"Load", false, nullptr},
-      {"MERGE", false, "Merging BMP-Files FAILED --- "}, {"SHADOW", false, "Merging BMP-Files FAILED --- "},
-      {"CONNECT", false, "Connecting BMP-Files FAILED --- "},
-      {"merge", false, nullptr},  {"OTHER", false, nullptr},
+      {"none", std::nullopt, true, nullptr},
+      {"load", LoadKind::Load, true, nullptr},
+      {"merge", LoadKind::Merge, false, "Merging BMP-Files FAILED --- "},
+      {"shadow", LoadKind::MergeShadow, false, "Merging BMP-Files FAILED --- "},
+      {"connect", LoadKind::Connect, false, "Connecting BMP-Files FAILED --- "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
     window().document().set.pics.clear();
-    window().document().optionsConfirmed = true;
-    window().document().other.folder = QStringLiteral("/somewhere/Other");
+    window().document().confirm(ConfirmedOptions{});
     const auto disk = Snapshot(root_.path());
-    window().document().loadMode = QString::fromLatin1(c.mode);
+    if (c.kind)
+      window().document().nextLoad =
+          LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")};
     Start();
 
     runLoadCommand(window(), window());
 
-    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_FALSE(window().document().nextLoad.has_value());
     EXPECT_EQ(Snapshot(root_.path()), disk);
     EXPECT_EQ(window().document().animLoaded, c.loads);
     EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().confirmedOptions().has_value(), !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
-    } else if (!c.refusal) {
-      EXPECT_TRUE(window().log.isEmpty());
     }
     if (c.refusal) {
-      EXPECT_EQ(asked_, QStringList{buildMessage(QLatin1String(c.mode) == QLatin1String("CONNECT")
-                                                     ? QStringLiteral("ConnectErr")
-                                                     : QStringLiteral("MergeErr"),
+      EXPECT_EQ(asked_, QStringList{buildMessage(c.kind == LoadKind::Connect ? QStringLiteral("ConnectErr")
+                                                                             : QStringLiteral("MergeErr"),
                                                  QString())
                                         .title});
       EXPECT_TRUE(label_.caption.startsWith(QLatin1String(c.refusal))) << label_.caption.toStdString();
       EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
       EXPECT_EQ(label_.colour, kErrorColour);
-      EXPECT_TRUE(window().document().other.folder.isEmpty());
       EXPECT_EQ(window().log.last(), QStringLiteral("CommandState NothingLoaded"));
-    } else if (!c.loads) {
-      EXPECT_TRUE(label_.captions.isEmpty());
-      EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));
     }
   }
 }
@@ -111,14 +108,14 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     ASSERT_TRUE(writeAnimInf(window().document().set, window().document().maxTrimSize, window().document().set.folder));
     window().document().set.pics.clear();
     window().document().set.frameCount = 0;
-    window().document().optionsConfirmed = true;
+    window().document().confirm(ConfirmedOptions{});
     Start();
 
     loadFrameSet(window(), window());
 
     EXPECT_TRUE(window().document().animLoaded);
     EXPECT_EQ(window().document().set.trimmed, trimmed);
-    EXPECT_FALSE(window().document().optionsConfirmed);
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_TRUE(window().handlersLive);
     EXPECT_EQ(window().document().set.frameCount, 3);
     ASSERT_EQ(window().document().set.zooms.size(), 5);
@@ -173,7 +170,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SetUp();
     WriteSet(2, false);
     window().document().set.pics.clear();
-    window().document().optionsConfirmed = true;
+    window().document().confirm(ConfirmedOptions{});
     window().document().animLoaded = true;
     c.arrange(*this);
     Start();
@@ -182,7 +179,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     window().onYield = nullptr;
 
     EXPECT_FALSE(window().document().animLoaded);
-    EXPECT_FALSE(window().document().optionsConfirmed);
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
     EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
@@ -248,13 +245,13 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   window().document().animLoaded = true;
   window().document().set.trimmed = true;
-  window().document().optionsConfirmed = true;
+  window().document().confirm(ConfirmedOptions{});
   window().document().maxTrimSize = 248;
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().document().animLoaded);
   EXPECT_FALSE(window().document().set.trimmed);
-  EXPECT_TRUE(window().document().optionsConfirmed);
+  EXPECT_TRUE(window().document().confirmedOptions().has_value());
   EXPECT_TRUE(window().document().set.pics == pics);
   ASSERT_EQ(window().document().set.zooms.size(), 5);
   for (const ZoomLevel& z : window().document().set.zooms)
@@ -275,7 +272,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
   EXPECT_FALSE(window().document().animLoaded);
-  EXPECT_TRUE(window().document().optionsConfirmed);
+  EXPECT_TRUE(window().document().confirmedOptions().has_value());
   const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
@@ -298,10 +295,11 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   QString why = QStringLiteral("stale");
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
-  EXPECT_EQ(window().document().zoomsSaved.size(), 5);
-  EXPECT_TRUE(window().document().zoomsSaved == window().document().set.zooms);
-  EXPECT_EQ(window().document().picsSaved, window().document().set.pics);
-  EXPECT_EQ(window().document().picCountSaved, 40);
+  ASSERT_TRUE(window().document().lastLoaded().has_value());
+  EXPECT_EQ(window().document().lastLoaded()->zooms.size(), 5);
+  EXPECT_TRUE(window().document().lastLoaded()->zooms == window().document().set.zooms);
+  EXPECT_EQ(window().document().lastLoaded()->pics, window().document().set.pics);
+  EXPECT_EQ(window().document().lastLoaded()->picCount, 40);
   EXPECT_EQ(window().document().curZoom, 0);
   EXPECT_EQ(window().document().curView, 3);
   EXPECT_EQ(window().document().curFrame, 0);
@@ -336,21 +334,16 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   window().onYield = nullptr;
   EXPECT_TRUE(why.isEmpty());
-  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
-  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-  EXPECT_TRUE(window().document().picsSaved.isEmpty());
-  EXPECT_EQ(window().document().picCountSaved, 0);
+  EXPECT_FALSE(window().document().lastLoaded().has_value());
 
   // A picture it cannot read: nothing kept for Reset either.
   window().stop = false;
   ASSERT_TRUE(loadActiveSet(window(), window()));
-  ASSERT_FALSE(window().document().zoomsSaved[4] == ZoomLevel());
+  ASSERT_TRUE(window().document().lastLoaded().has_value());
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
-  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
-  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-  EXPECT_TRUE(window().document().picsSaved.isEmpty());
+  EXPECT_FALSE(window().document().lastLoaded().has_value());
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ class LoadedWindowTest : public ::testing::Test {
     d.set.groupIdText = QStringLiteral("AB12CD34");
     d.set.instanceIdText = QStringLiteral("56780000");
     storeZoomHeader(d.set);
-    d.zoomsSaved = d.set.zooms;
-    d.picsSaved = d.set.pics;
-    d.picCountSaved = d.set.picCount;
+    d.loadEnded();
     d.animLoaded = true;
     form->setCommandState(CommandState::Idle);
     form->preview().showZoomAndView();

@@ -574,7 +574,7 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   };
   ui.optionsButton->click();
   EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
-  EXPECT_TRUE(form->document().optionsConfirmed);
+  EXPECT_TRUE(form->document().confirmedOptions().has_value());
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(Asked().empty());
 }

@@ -98,8 +98,9 @@ class MakeDatJobTest : public ::testing::Test {
     form_.reset();
   }
 
-  // The options the window's document holds (the window made first).
-  ExmOptions& confirmedOptions() { return form_->document().exemplarOptions; }
+  // The options the window's document holds confirmed (the window made
+  // first, the options confirmed).
+  const ExmOptions& confirmedOptions() { return form_->document().confirmedOptions()->options; }
 
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
@@ -134,7 +135,7 @@ class MakeDatJobTest : public ::testing::Test {
     };
     NoWindowView& view = intakeView_;
     // As if options had been confirmed for a set shown before.
-    view.document().optionsConfirmed = true;
+    view.document().confirm(ConfirmedOptions{});
     view.document().folders = folders_;
     IntakeResult taken = takeInExport(folders_, shown().maxTrimSize, context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
@@ -202,12 +203,10 @@ class MakeDatJobTest : public ::testing::Test {
   }
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm() {
-    form_->document().groupId = shown().set.groupIdText.toUInt(nullptr, 16);
-    form_->document().instanceId = shown().set.instanceIdText.toUInt(nullptr, 16);
+    const ModelIds ids{shown().set.groupIdText.toUInt(nullptr, 16), shown().set.instanceIdText.toUInt(nullptr, 16)};
     const ExmOptions chosen =
         test::chosenOptions(shown().set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    confirmedOptions() = confirmOptions(chosen, shown().set, form_->document().groupId, form_->document().instanceId);
-    form_->document().optionsConfirmed = true;
+    form_->document().confirm(ConfirmedOptions{confirmOptions(chosen, shown().set, ids.group, ids.instance), ids});
   }
   // The package in the Plugins folder checked against the props given; the
   // slots and their plane counts are those a plane stage of the same set
@@ -225,7 +224,7 @@ class MakeDatJobTest : public ::testing::Test {
     const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
-                                               form_->document().groupId, options.showZoom, shown().set.frameCount);
+                                               form_->document().confirmedOptions()->ids.group, options.showZoom, shown().set.frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
@@ -255,7 +254,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   takeIn(spec);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(shown().set.nightPresent);
-  EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
+  EXPECT_FALSE(intakeView_.document().confirmedOptions().has_value());  // every load unconfirms them
   for (const View& v : shown().set.zooms[4].views) {
     EXPECT_GT(v.boundingBox.width, shown().propMaxSize);
     EXPECT_GT(v.boundingBox.height, shown().propMaxSize);
@@ -269,6 +268,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
               options.Arm();
               ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
+              // The window commits what its options window confirmed.
+              if (dialog.confirmedOptions()) form_->document().confirm(*dialog.confirmedOptions());
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
@@ -317,7 +318,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   ui.makeDatAction->trigger();
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_FALSE(form_->document().optionsConfirmed);
+  EXPECT_FALSE(form_->document().confirmedOptions().has_value());
   options.Arm();
   ui.makeDatAction->trigger();
   EXPECT_EQ(options.opened, 2);
@@ -325,7 +326,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   f.cancelPendingCommand();
 
   // Cancel in the window: nothing scheduled.
-  form_->document().optionsConfirmed = false;
+  form_->document().unconfirm();
   options.ok = false;
   options.Arm();
   ui.makeDatButton->click();
@@ -340,7 +341,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   options.Arm();
   ui.optionsButton->click();  // Options: confirmed, nothing scheduled
   ASSERT_EQ(options.opened, 1);
-  ASSERT_TRUE(form_->document().optionsConfirmed);
+  ASSERT_TRUE(form_->document().confirmedOptions().has_value());
   EXPECT_EQ(f.pendingCommand(), Command::None);
   const QString oldName = confirmedOptions().datName;
 
@@ -352,7 +353,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   EXPECT_EQ(confirmedOptions().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(confirmedOptions().datName, oldName);
-  EXPECT_EQ(form_->document().instanceId, 0x77770000u);
+  EXPECT_EQ(form_->document().confirmedOptions()->ids.instance, 0x77770000u);
   EXPECT_TRUE(optionsReadyForBuild(form_->document()));
 
   // The Export menu's Options entry opens the window too.
@@ -394,10 +395,14 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
       {"instance ID text changed", [this] { shown().set.instanceIdText = QStringLiteral("66660000"); }},
       {"group ID text changed", [this] { shown().set.groupIdText = QStringLiteral("0C5B3A11"); }},
       {"model name changed", [this] { shown().set.modelName = QStringLiteral("Mill2"); }},
-      // The window was opened (and cancelled) with other IDs, which took the
-      // numeric IDs from them; the texts were then set back.
-      {"numeric ID no longer that of the texts", [this] { form_->document().instanceId = 0x66660000; }},
-      {"options not confirmed", [this] { form_->document().optionsConfirmed = false; }},
+      // Options whose numeric IDs are not those of their texts.
+      {"numeric ID no longer that of the texts",
+       [this] {
+         ConfirmedOptions other = *form_->document().confirmedOptions();
+         other.ids.instance = 0x66660000;
+         form_->document().confirm(other);
+       }},
+      {"options not confirmed", [this] { form_->document().unconfirm(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

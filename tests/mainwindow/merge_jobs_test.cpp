@@ -62,7 +62,7 @@ class MergeJobsTest : public WindowFrameSetTest {
     otherSpec.model = QStringLiteral("Other");
     otherSpec.seed = 4;
     WriteTrimmedSet(OtherPath(), otherSpec);
-    window().document().optionsConfirmed = true;
+    window().document().confirm(ConfirmedOptions{});
     window().document().animLoaded = true;
     disk_ = Snapshot(root_.path());
     window().log.clear();
@@ -103,8 +103,8 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     EXPECT_TRUE(window().document().animLoaded);
     EXPECT_TRUE(window().document().set.trimmed);
     EXPECT_EQ(window().document().set.frameCount, kind == CombineKind::Connect ? 4 : 2);
-    EXPECT_FALSE(window().document().optionsConfirmed);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
+    EXPECT_FALSE(window().document().nextLoad.has_value());
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_NE(Snapshot(FramePath()), Snapshot(OtherPath()));
   }
@@ -115,23 +115,21 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
 // set there is merged or connected all the same.
 TEST_F(MergeJobsTest, TheLoadCommandCombinesTheDocumentsSecondFolder) {
   const struct {
-    const char* mode;
+    LoadKind kind;
     int32_t frames;
-  } cases[] = {{"MERGE", 2}, {"SHADOW", 2}, {"CONNECT", 4}};
+  } cases[] = {{LoadKind::Merge, 2}, {LoadKind::MergeShadow, 2}, {LoadKind::Connect, 4}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(int(c.kind));
     SetUp();
     WriteSets(SetSpec{}, SetSpec{});
     const auto otherBefore = Snapshot(OtherPath());
-    window().document().other.folder = OtherPath();
-    window().document().loadMode = QString::fromLatin1(c.mode);
+    window().document().nextLoad = LoadRequest{c.kind, OtherPath()};
 
     runLoadCommand(window(), window());
 
     EXPECT_TRUE(window().document().animLoaded) << label_.caption.toStdString();
     EXPECT_EQ(window().document().set.frameCount, c.frames);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
-    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_FALSE(window().document().nextLoad.has_value());
     EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
   }
 }
@@ -223,9 +221,9 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     EXPECT_EQ(label_.colour, c.colour);
     EXPECT_TRUE(window().document().animLoaded);
     EXPECT_EQ(window().document().set, before);
-    EXPECT_TRUE(window().document().optionsConfirmed);
+    EXPECT_TRUE(window().document().confirmedOptions().has_value());
     EXPECT_EQ(window().document().curFrame, 1);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_FALSE(window().document().nextLoad.has_value());
     EXPECT_TRUE(window().only(QStringLiteral("Caption")).isEmpty());
     EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Overlay FollowSwitch", "ZoomAndView",
                                                             "CommandState Idle"}));
@@ -259,7 +257,7 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
   EXPECT_FALSE(label_.caption.endsWith(" --- the frame folder is unchanged")) << label_.caption.toStdString();
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_FALSE(window().document().animLoaded);
-  EXPECT_FALSE(window().document().optionsConfirmed);
+  EXPECT_FALSE(window().document().confirmedOptions().has_value());
   EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Reset Splash",
                                                           "CommandState NothingLoaded", "Caption SC4ROZ - Velmora"}));
 }
@@ -371,7 +369,7 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     Request("loadButton", QStringLiteral("Tower"));
     ASSERT_TRUE(form->document().animLoaded);
     c.prepare(*this);
-    form->document().optionsConfirmed = true;
+    form->document().confirm(ConfirmedOptions{});
     const FrameSet set = form->document().set;
     const QString title = form->windowTitle();
     const QImage shown = form->previewCanvas().Image();
@@ -397,8 +395,8 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     }
     EXPECT_TRUE(form->document().animLoaded);
     EXPECT_TRUE(form->document().set == set);
-    EXPECT_TRUE(form->document().optionsConfirmed);
-    EXPECT_TRUE(form->document().other.folder.isEmpty());
+    EXPECT_TRUE(form->document().confirmedOptions().has_value());
+    EXPECT_FALSE(form->document().nextLoad.has_value());
     EXPECT_EQ(form->windowTitle(), title);
     EXPECT_EQ(lastState, CommandState::Idle);
     EXPECT_TRUE(ui.trimAction->isEnabled());

@@ -207,7 +207,7 @@ TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
   test::key(ui.idFields[0], Qt::Key_Return);
   test::Type(ui.idFields[1], QStringLiteral("0x11112222"));
   test::key(ui.idFields[1], Qt::Key_Return);
-  Doc().optionsConfirmed = true;
+  Doc().confirm(ConfirmedOptions{});
   ui.sequenceNumbers[1]->setText(QStringLiteral("5"));
   ASSERT_EQ(Doc().set.frameCount, 14);
 
@@ -216,12 +216,12 @@ TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
   Click(SequenceButton::Reset);
   EXPECT_EQ(modal->asked, std::vector<QString>{QStringLiteral("[ROZ]:Sequence")});
   EXPECT_EQ(Doc().set.frameCount, 10);
-  EXPECT_TRUE(Doc().set.zooms == Doc().zoomsSaved);
+  EXPECT_TRUE(Doc().set.zooms == Doc().lastLoaded()->zooms);
   EXPECT_EQ(Doc().set.modelName, QStringLiteral("Tower"));
   EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
   EXPECT_EQ(Doc().curFrame, 0);
   EXPECT_FALSE(Doc().sequenceChanged);
-  EXPECT_FALSE(Doc().optionsConfirmed);
+  EXPECT_FALSE(Doc().confirmedOptions().has_value());
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
   EXPECT_EQ(ui.idFields[2]->text(), QStringLiteral("0x56780000"));
@@ -231,7 +231,7 @@ TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
 }
 
 TEST_F(SequenceCommandsTest, ResetWithoutASavedLoadDoesNothing) {
-  recreateZooms(Doc().zoomsSaved);
+  Doc().loadStarts();
   const FrameSet before = Doc().set;
   ui.sequenceNumbers[1]->setText(QStringLiteral("5"));
   Doc().sequenceChanged = true;
@@ -266,12 +266,12 @@ TEST_F(SequenceCommandsTest, AnEditThatCannotBeMadeSaysSoAndChangesNothing) {
 TEST_F(SequenceCommandsTest, PasteIdBeforeAnyCopyOnlyRewritesTheFields) {
   QGuiApplication::clipboard()->clear();
   ui.idFields[1]->setText(QStringLiteral("typed"));
-  Doc().optionsConfirmed = true;
+  Doc().confirm(ConfirmedOptions{});
   ui.pasteIdAction->trigger();
   EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
   EXPECT_EQ(ui.idFields[2]->text(), QStringLiteral("0x56780000"));
-  EXPECT_TRUE(Doc().optionsConfirmed);
+  EXPECT_TRUE(Doc().confirmedOptions().has_value());
 }
 
 TEST_F(SequenceCommandsTest, CopyIdAndPasteIdCarryBothIds) {
@@ -279,12 +279,12 @@ TEST_F(SequenceCommandsTest, CopyIdAndPasteIdCarryBothIds) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0xAB12CD34 0x56780000"));
   Doc().set.groupIdText = QStringLiteral("11112222");
   Doc().set.instanceIdText = QStringLiteral("33330000");
-  Doc().optionsConfirmed = true;
+  Doc().confirm(ConfirmedOptions{});
   ui.pasteIdAction->trigger();
   EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
   EXPECT_EQ(Doc().set.instanceIdText, QStringLiteral("56780000"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
-  EXPECT_FALSE(Doc().optionsConfirmed);
+  EXPECT_FALSE(Doc().confirmedOptions().has_value());
   // The name field is not touched.
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower"));
 
@@ -331,12 +331,12 @@ TEST_F(SequenceCommandsTest, MakeDatOpensTheOptionsAgainAfterARename) {
   };
   // Options confirmed for this very name and these IDs: Make DAT would ask
   // to build at once.
-  Doc().optionsConfirmed = true;
-  Doc().exemplarOptions.modelName = QStringLiteral("Tower");
-  Doc().exemplarOptions.groupIdText = QStringLiteral("AB12CD34");
-  Doc().exemplarOptions.instanceIdText = QStringLiteral("56780000");
-  Doc().groupId = 0xAB12CD34u;
-  Doc().instanceId = 0x56780000u;
+  ConfirmedOptions confirmed;
+  confirmed.options.modelName = QStringLiteral("Tower");
+  confirmed.options.groupIdText = QStringLiteral("AB12CD34");
+  confirmed.options.instanceIdText = QStringLiteral("56780000");
+  confirmed.ids = {0xAB12CD34u, 0x56780000u};
+  Doc().confirm(confirmed);
   ASSERT_TRUE(optionsReadyForBuild(Doc()));
   test::Type(ui.idFields[0], QStringLiteral("Wheel"));
   test::key(ui.idFields[0], Qt::Key_Return);

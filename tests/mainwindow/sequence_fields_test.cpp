@@ -223,10 +223,10 @@ TEST_F(SequenceFieldsTest, AChangedNameOrIdUnconfirmsTheOptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     SetUp();
-    form->document().optionsConfirmed = true;
+    form->document().confirm(ConfirmedOptions{});
     Type(Field(c.field), QString::fromLatin1(c.typed));
     key(Field(c.field), Qt::Key_Return);
-    EXPECT_EQ(form->document().optionsConfirmed, c.confirmed);
+    EXPECT_EQ(form->document().confirmedOptions().has_value(), c.confirmed);
     TearDown();
   }
 }

@@ -188,7 +188,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_TRUE(window().document().set.trimmed);
   EXPECT_EQ(window().document().set.picCount, 220);
   EXPECT_EQ(window().document().set.frameCount, 10);
-  EXPECT_TRUE(window().document().loadMode.isEmpty());
+  EXPECT_FALSE(window().document().nextLoad.has_value());
   runLoadCommand(window(), window());
   ASSERT_TRUE(window().document().animLoaded);
   for (int z = 0; z < 5; ++z)
