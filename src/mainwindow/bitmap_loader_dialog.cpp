@@ -85,6 +85,9 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
 
 BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent)
     : QDialog(parent), view_(view), context_(context), document_(view.document()) {
+  answer_.activeFolder = document_.set.folder;
+  answer_.modelName = document_.set.modelName;
+  loaded_ = document_.animLoaded;
   buildControls();
   move(qRound(double(document_.loaderWindowPos.x) / kTwipsPerPixel),
        qRound(double(document_.loaderWindowPos.y) / kTwipsPerPixel));
@@ -213,12 +216,20 @@ void BitmapLoaderDialog::nameControls() {
 void BitmapLoaderDialog::done(int result) {
   // The window stays while a copy or delete runs: ABORT stops them.
   if (folderJobRunning_) return;
-  if (!unloaded_) {
-    unloaded_ = true;
-    document_.loaderWindowPos.y = pos().y() * kTwipsPerPixel;
-    document_.loaderWindowPos.x = pos().x() * kTwipsPerPixel;
-  }
   QDialog::done(result);
+}
+
+void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader) {
+  document.loaderWindowPos.y = loader.pos().y() * kTwipsPerPixel;
+  document.loaderWindowPos.x = loader.pos().x() * kTwipsPerPixel;
+  const LoaderAnswer& answer = loader.answer();
+  document.set.folder = answer.activeFolder;
+  document.set.modelName = answer.modelName;
+  if (answer.unloaded) document.animLoaded = false;
+  if (answer.shadow) {
+    document.shadowTransp = answer.shadow->transparency;
+    document.shadowSlope = answer.shadow->slope;
+  }
 }
 
 QString BitmapLoaderDialog::pathOf(const QString& name) const {
@@ -226,8 +237,8 @@ QString BitmapLoaderDialog::pathOf(const QString& name) const {
 }
 
 bool BitmapLoaderDialog::isActive(const QString& name) const {
-  return !document_.set.folder.isEmpty() &&
-         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(document_.set.folder);
+  return !answer_.activeFolder.isEmpty() &&
+         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(answer_.activeFolder);
 }
 
 void BitmapLoaderDialog::refresh() {
@@ -242,8 +253,8 @@ void BitmapLoaderDialog::refresh() {
   if (names.isEmpty()) {
     // Named below the message: the work folder is there, only empty.
     context_.ask(Message::MissingRoz, document_.folders.roz);
-    document_.animLoaded = false;
-    document_.set.folder.clear();
+    answer_.unloaded = true;
+    answer_.activeFolder.clear();
   } else {
     folderList_->setCurrentRow(0);
   }
@@ -257,7 +268,7 @@ void BitmapLoaderDialog::refresh() {
     break;
   }
   // Buttons start enabled with each opening; this only takes them away.
-  if (document_.set.folder.isEmpty() || !document_.animLoaded)
+  if (answer_.activeFolder.isEmpty() || !loaded())
     for (Button b : {MergeButton, ShadowButton, ConnectButton}) buttons_[b]->setEnabled(false);
   if (names.isEmpty())
     for (int b = LoadButton; b <= DeleteButton; ++b) buttons_[size_t(b)]->setEnabled(false);
@@ -302,10 +313,10 @@ void BitmapLoaderDialog::request(LoadKind kind, const QString& name) {
   if (kind == LoadKind::Load) {
     if (!folderExists(path)) return;
     view_.setCaption(name);
-    document_.set.folder = path;
-    document_.animLoaded = false;
+    answer_.activeFolder = path;
+    answer_.unloaded = true;
   } else {
-    if (document_.set.folder.isEmpty()) return;
+    if (answer_.activeFolder.isEmpty()) return;
     const Message question = kind == LoadKind::Merge         ? Message::MergeFolder
                              : kind == LoadKind::MergeShadow ? Message::MergeShadow
                                                              : Message::ConnectFolder;
@@ -313,14 +324,11 @@ void BitmapLoaderDialog::request(LoadKind kind, const QString& name) {
     if (!folderExists(path)) return;
     asked.otherFolder = path;
     // Only a shadow merge takes the sliders.
-    if (kind == LoadKind::MergeShadow) {
-      document_.shadowTransp = sliders_[0]->value();
-      document_.shadowSlope = sliders_[1]->value();
-    }
+    if (kind == LoadKind::MergeShadow) answer_.shadow = ShadowSettings{sliders_[0]->value(), sliders_[1]->value()};
   }
   // A merge or connect leaves the set loaded: its workflow unloads or
   // reloads it itself, and until it runs the window is busy.
-  request_ = asked;
+  answer_.request = asked;
   accept();
 }
 
@@ -343,7 +351,7 @@ void BitmapLoaderDialog::deleteSelected(const QString& name) {
       runFolderJob([&] { return deleteFrameFolderJob(document_.folders.roz, name, context_); });
   // The set shown loses its folder only when the folder has left its name.
   if (deleted.gone && active) {
-    document_.set.folder.clear();
+    answer_.activeFolder.clear();
     view_.setCaption(QString());
   }
   refresh();
@@ -361,7 +369,7 @@ FolderResult BitmapLoaderDialog::runFolderJob(const std::function<FolderResult()
   const FolderResult result = job();
   view_.clearStopRequest();
   setFolderJobRunning(false);
-  context_.setStatus(document_.animLoaded ? StatusState::Ready : StatusState::NotReady, statusBefore);
+  context_.setStatus(loaded() ? StatusState::Ready : StatusState::NotReady, statusBefore);
   return result;
 }
 
@@ -424,8 +432,8 @@ std::optional<QString> BitmapLoaderDialog::commitRename(const QString& text) {
     return std::nullopt;
   }
   if (active) {
-    document_.set.folder = pathOf(text);
-    document_.set.modelName = text.trimmed();
+    answer_.activeFolder = pathOf(text);
+    answer_.modelName = text.trimmed();
     view_.setCaption(text);
   }
   renamed_ = true;

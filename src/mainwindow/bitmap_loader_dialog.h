@@ -3,10 +3,10 @@
 // of the work folder and says what to do with it (load it, merge it into the
 // loaded set plainly or as a shadow, connect it after the loaded set), and in
 // which frame folders are copied, renamed and deleted. It loads nothing
-// itself: it records the request in request() (a load of the active folder,
-// which it names in the document it was opened on with the shadow values, or
-// a merge or connect with the other folder), and closes; the main window's
-// Load command then schedules the load. A copy or
+// itself and changes nothing in the document it was opened on: answer()
+// holds what the window commits when it has closed (the request, the active
+// folder as a load, rename or delete left it, the shadow values of a shadow
+// merge). The main window's Load command then schedules the load. A copy or
 // delete runs as a job of the main window's (its progress in the main
 // window's status line) while this window keeps answering: its buttons and
 // the rename box are off and Cancel reads "ABORT".
@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "mainwindow/field_edit.h"
+#include "framesets/shadow_picture.h"
 #include "mainwindow/load_request.h"
 
 class QGroupBox;
@@ -39,6 +40,22 @@ class WindowView;
 struct Document;
 struct FolderResult;
 
+// What the loader leaves for the window to commit once it has closed.
+struct LoaderAnswer {
+  // What the user asked for; none when the window closed without a request.
+  std::optional<LoadRequest> request;
+  // The active folder as the window closes ("" when none: deleted, or no
+  // frame folder left) and the set's model name, which a rename of the
+  // active folder changes.
+  QString activeFolder;
+  QString modelName;
+  // The set shown is loaded no longer: a load was asked for, or the work
+  // folder holds no frame folder.
+  bool unloaded = false;
+  // The sliders, when a shadow merge was asked for.
+  std::optional<ShadowSettings> shadow;
+};
+
 class BitmapLoaderDialog : public QDialog {
   Q_OBJECT
  public:
@@ -51,8 +68,9 @@ class BitmapLoaderDialog : public QDialog {
   BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent = nullptr);
   ~BitmapLoaderDialog() override;
 
-  // What the user asked for; none when the window closed without a request.
-  const std::optional<LoadRequest>& request() const { return request_; }
+  // What the window commits (see LoaderAnswer); request() its request.
+  const LoaderAnswer& answer() const { return answer_; }
+  const std::optional<LoadRequest>& request() const { return answer_.request; }
   // The rename box's edit protocol (see FieldEditProtocol).
   bool editOpen() const { return edits_->editOpen(); }
   const QString& savedEditText() const { return edits_->savedText(); }
@@ -91,9 +109,14 @@ class BitmapLoaderDialog : public QDialog {
   void renameEnded();
   void showError(const QString& reason);
 
+  // The set shown is loaded, as far as this window knows.
+  bool loaded() const { return loaded_ && !answer_.unloaded; }
+
   WindowView& view_;
   JobContext& context_;
-  Document& document_;
+  const Document& document_;
+  LoaderAnswer answer_;
+  bool loaded_ = false;
   QLabel* activeFolderLabel_ = nullptr;
   QListWidget* folderList_ = nullptr;
   QLineEdit* renameBox_ = nullptr;
@@ -109,10 +132,13 @@ class BitmapLoaderDialog : public QDialog {
   QString renamedName_;  // the folder the rename box renames
   bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
   bool renamed_ = false;
-  std::optional<LoadRequest> request_;
-  bool unloaded_ = false;
   bool folderJobRunning_ = false;
   std::array<bool, ButtonCount> enabledBeforeJob_{};
 };
+
+// What the window does with a loader that has closed: the document takes
+// where it was, the active folder and model name, the set no longer loaded
+// and the shadow values of its answer.
+void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader);
 
 }  // namespace roz

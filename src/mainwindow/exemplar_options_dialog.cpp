@@ -77,6 +77,12 @@ QCheckBox* makeCheck(QWidget* parent, const QString& text, int x, int y, int w) 
 
 }  // namespace
 
+void commitOptionsAnswer(Document& document, const ExemplarOptionsDialog& dialog) {
+  document.optionsWindowPos.y = dialog.pos().y() * kTwipsPerPixel;
+  document.optionsWindowPos.x = dialog.pos().x() * kTwipsPerPixel;
+  if (dialog.confirmedOptions()) document.confirm(*dialog.confirmedOptions());
+}
+
 bool valueBoxAccepts(int index, int32_t number) {
   if (index < 1 || index > 8) return false;
   return number >= kValueBoxes[index].min && number <= kValueBoxes[index].max;

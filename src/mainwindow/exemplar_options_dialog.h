@@ -105,4 +105,8 @@ class ExemplarOptionsDialog : public QDialog {
   bool framesMarked_ = false;
 };
 
+// What the window does with an options window that has closed: the document
+// takes where it was and the options its OK confirmed, when it was OK.
+void commitOptionsAnswer(Document& document, const ExemplarOptionsDialog& dialog);
+
 }  // namespace roz

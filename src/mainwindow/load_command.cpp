@@ -50,6 +50,7 @@ void runLoadButton(MainWindow& window) {
   if (window.document().sequenceChanged && window.ask(Message::ConfirmLoadBmp) != Answer::Yes) return;
   BitmapLoaderDialog loader(window, window.jobContext(), &window);
   window.execModal(loader);
+  commitLoaderAnswer(window.document(), loader);
   applyLoaderAnswer(window, window.jobContext(), loader.request());
 }
 

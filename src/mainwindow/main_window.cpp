@@ -270,9 +270,7 @@ Answer MainWindow::ask(Message message, const QString& param) {
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
-  document_.optionsWindowPos.y = dialog.pos().y() * kTwipsPerPixel;
-  document_.optionsWindowPos.x = dialog.pos().x() * kTwipsPerPixel;
-  if (const std::optional<ConfirmedOptions>& confirmed = dialog.confirmedOptions()) document_.confirm(*confirmed);
+  commitOptionsAnswer(document_, dialog);
 }
 
 void MainWindow::openAbout(AboutFace face) {

@@ -65,7 +65,7 @@ class HourglassPointer {
 
 }  // namespace
 
-MatrixSorterDialog::MatrixSorterDialog(Document& document, SorterFrame frame, QWidget* parent)
+MatrixSorterDialog::MatrixSorterDialog(const Document& document, SorterFrame frame, QWidget* parent)
     : QDialog(parent),
       document_(document),
       frame_(std::move(frame)),
@@ -199,46 +199,46 @@ void MatrixSorterDialog::startApply() {
 void MatrixSorterDialog::applyToAllFrames() {
   startApply();
   const QString order = grid_.orderString();
+  FrameSet reordered = document_.set;
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderView(document_.set, frame_.zoom, frame_.view, order, document_.maxTrimSize,
+    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize,
                          [this](int32_t frame) {
                            frameLabel_->setText(QString::number(frame + 1));
                            frameLabel_->repaint();
                          });
   }
-  finishApply(order, result);
+  finishApply(order, std::move(reordered), result);
 }
 
 void MatrixSorterDialog::applyToThisFrame() {
   startApply();
   const QString order = grid_.orderString();
+  FrameSet reordered = document_.set;
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderFrame(document_.set, frame_.zoom, frame_.view, frame_.frame, frame_.order, order);
+    result = reorderFrame(reordered, frame_.zoom, frame_.view, frame_.frame, frame_.order, order);
   }
-  finishApply(order, result);
+  finishApply(order, std::move(reordered), result);
 }
 
-void MatrixSorterDialog::finishApply(const QString& order, const ReorderResult& result) {
+void commitSorterAnswer(Document& document, const MatrixSorterDialog& sorter) {
+  document.sorterWindowPos.y = sorter.pos().y() * kTwipsPerPixel;
+  document.sorterWindowPos.x = sorter.pos().x() * kTwipsPerPixel;
+  if (sorter.appliedSet()) document.replaceSet(*sorter.appliedSet());
+}
+
+void MatrixSorterDialog::finishApply(const QString& order, FrameSet reordered, const ReorderResult& result) {
   if (result.applied) {
     appliedOrder_ = order;
+    appliedSet_ = std::move(reordered);
     accept();
   } else {
     failText_ = result.failText;
     reject();
   }
-}
-
-void MatrixSorterDialog::done(int result) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    document_.sorterWindowPos.y = pos().y() * kTwipsPerPixel;
-    document_.sorterWindowPos.x = pos().x() * kTwipsPerPixel;
-  }
-  QDialog::done(result);
 }
 
 }  // namespace roz

@@ -23,11 +23,12 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
 
   MatrixSorterDialog sorter(document, std::move(read.frame), parent);
   openModal(sorter);
+  commitSorterAnswer(document, sorter);
   if (!sorter.failText().isEmpty()) {
     context.setStatus(StatusState::Error, sorter.failText());
     return SorterRun::Failed;
   }
-  if (sorter.appliedOrder().isEmpty()) return SorterRun::Closed;
+  if (!sorter.appliedSet()) return SorterRun::Closed;
   document.sequenceChanged = true;
   view.showZoomAndView();
   return SorterRun::Applied;

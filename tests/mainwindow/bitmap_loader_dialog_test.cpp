@@ -61,6 +61,12 @@ class BitmapLoaderTest : public WindowFrameSetTest {
     loader_ = std::make_unique<BitmapLoaderDialog>(window(), window());
     return *loader_;
   }
+  // The document as the window commits the loader's answer to it.
+  Document Committed() const {
+    Document committed = window().document();
+    commitLoaderAnswer(committed, *loader_);
+    return committed;
+  }
   QPushButton* button(int i) { return child<QPushButton>(*loader_, QLatin1String(kButtonNames[i])); }
   QListWidget* list() { return child<QListWidget>(*loader_, QStringLiteral("folderList")); }
   QLineEdit* box() { return child<QLineEdit>(*loader_, QStringLiteral("renameBox")); }
@@ -231,8 +237,8 @@ TEST_F(BitmapLoaderTest, EmptyWorkFolder) {
     ASSERT_EQ(window().askedParams, QStringList{Roz()});
     EXPECT_EQ(buildMessage(QStringLiteral("MissingROZ"), window().askedParams[0]).text,
               QStringLiteral("Can't find ROZ folders.\r\n") + Roz());
-    EXPECT_FALSE(window().document().animLoaded);
-    EXPECT_TRUE(window().document().set.folder.isEmpty());
+    EXPECT_FALSE(Committed().animLoaded);
+    EXPECT_TRUE(Committed().set.folder.isEmpty());
     EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
     button(Load)->click();
     EXPECT_FALSE(loader_->request().has_value());
@@ -278,7 +284,7 @@ TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
     }
     button(c.button)->click();
 
-    const Document& doc = window().document();
+    const Document doc = Committed();
     const bool other = c.request && *c.request != LoadKind::Load;
     std::optional<LoadRequest> expected;
     if (c.request) expected = LoadRequest{*c.request, other ? InRoz(QStringLiteral("Other")) : QString()};
@@ -310,8 +316,8 @@ TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
       button(Cancel)->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.request().has_value());
-    EXPECT_EQ(window().document().loaderWindowPos.x, 210 * 15);
-    EXPECT_EQ(window().document().loaderWindowPos.y, 120 * 15);
+    EXPECT_EQ(Committed().loaderWindowPos.x, 210 * 15);
+    EXPECT_EQ(Committed().loaderWindowPos.y, 120 * 15);
     window().document().loaderWindowPos.y = 1500;
     window().document().loaderWindowPos.x = 3000;
   }
@@ -364,22 +370,22 @@ TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
   button(Delete)->click();
   EXPECT_FALSE(QFileInfo::exists(InRoz(QStringLiteral("Other"))));
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
-  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(Committed().set.folder, FramePath());
 
   injectFileFault(FileOp::Rename, FramePath());
   asked_.clear();
   window().log.clear();
   button(Delete)->click();
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
-  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(Committed().set.folder, FramePath());
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
 
   asked_.clear();
   window().log.clear();
   button(Delete)->click();
   EXPECT_FALSE(QFileInfo::exists(FramePath()));
-  EXPECT_TRUE(window().document().set.folder.isEmpty());
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_TRUE(Committed().set.folder.isEmpty());
+  EXPECT_FALSE(Committed().animLoaded);
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Missing Folder")}));
   EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
                                        QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
@@ -399,7 +405,7 @@ TEST_F(BitmapLoaderTest, RemovalRefusedAfterTheFolderLeftItsName) {
   button(Delete)->click();
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Other")});
-  EXPECT_TRUE(window().document().set.folder.isEmpty());
+  EXPECT_TRUE(Committed().set.folder.isEmpty());
   EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
                                        QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
   EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
@@ -459,7 +465,7 @@ TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
     EXPECT_EQ(asked_, c.button == Delete ? QStringList{QStringLiteral("[ROZ]:Delete Folder")} + question : question);
     EXPECT_EQ(Snapshot(root_.path()) != before, c.changed);
     EXPECT_EQ(Rows().size(), c.changed ? 2 : 1);
-    EXPECT_EQ(window().document().set.folder, FramePath());
+    EXPECT_EQ(Committed().set.folder, FramePath());
     EXPECT_FALSE(window().stop);
     EXPECT_EQ(button(Cancel)->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(Enabled(), enabled);
@@ -495,8 +501,8 @@ TEST_F(BitmapLoaderTest, RenameOfTheActiveFolderKeepsTheBlanks) {
     EXPECT_FALSE(d.editOpen());
     EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral(" Tower2 "))).isDir());
     EXPECT_FALSE(QFileInfo::exists(FramePath()));
-    EXPECT_EQ(window().document().set.folder, InRoz(QStringLiteral(" Tower2 ")));
-    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower2"));
+    EXPECT_EQ(Committed().set.folder, InRoz(QStringLiteral(" Tower2 ")));
+    EXPECT_EQ(Committed().set.modelName, QStringLiteral("Tower2"));
     EXPECT_EQ(window().log, QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder :  Tower2 ")});
     EXPECT_FALSE(box()->isVisible());
     EXPECT_TRUE(list()->isEnabled());
@@ -513,8 +519,8 @@ TEST_F(BitmapLoaderTest, RenameOfAnotherFolderLeavesTheActiveOne) {
   StartRename(QStringLiteral("Other"), QStringLiteral("Renamed"));
   test::key(box(), Qt::Key_Return);
   EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Renamed"))).isDir());
-  EXPECT_EQ(window().document().set.folder, FramePath());
-  EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+  EXPECT_EQ(Committed().set.folder, FramePath());
+  EXPECT_EQ(Committed().set.modelName, QStringLiteral("Tower"));
   EXPECT_TRUE(window().log.isEmpty());
   EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Tower")}));
   EXPECT_EQ(list()->currentRow(), 1);  // the active folder's row
@@ -552,7 +558,7 @@ TEST_F(BitmapLoaderTest, RefusedNamesKeepTheBoxOpen) {
     EXPECT_FALSE(list()->isEnabled());
     EXPECT_FALSE(d.editOpen());
     EXPECT_EQ(Snapshot(root_.path()), before);
-    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+    EXPECT_EQ(Committed().set.modelName, QStringLiteral("Tower"));
     EXPECT_TRUE(window().log.isEmpty());
   }
   // Leaving the box without a key changes nothing; Esc closes it.

@@ -48,11 +48,8 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
   // go into the document as the main window commits them.
   std::unique_ptr<ExemplarOptionsDialog> Open() {
     auto dialog = std::make_unique<ExemplarOptionsDialog>(document);
-    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(), [this, d = dialog.get()] {
-      document.optionsWindowPos.y = d->pos().y() * 15;
-      document.optionsWindowPos.x = d->pos().x() * 15;
-      if (d->confirmedOptions()) document.confirm(*d->confirmedOptions());
-    });
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [this, d = dialog.get()] { commitOptionsAnswer(document, *d); });
     return dialog;
   }
   // The options the document holds confirmed.

@@ -269,7 +269,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
               ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
               // The window commits what its options window confirmed.
-              if (dialog.confirmedOptions()) form_->document().confirm(*dialog.confirmedOptions());
+              commitOptionsAnswer(form_->document(), dialog);
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);

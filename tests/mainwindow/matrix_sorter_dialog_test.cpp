@@ -56,6 +56,9 @@ class MatrixSorterDialogTest : public TargetSetTest {
     SorterFrameRead read = readSorterFrame(document_.set, true, 0, 0, frame);
     EXPECT_EQ(read.outcome, SorterOpening::Open) << read.why.toStdString();
     auto dialog = std::make_unique<MatrixSorterDialog>(document_, read.frame);
+    // Its answer goes into the document as the window commits it.
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [this, d = dialog.get()] { commitSorterAnswer(document_, *d); });
     dialog->show();
     return dialog;
   }
