@@ -14,6 +14,21 @@
 namespace roz {
 
 namespace {
+constexpr int kTwipsPerPixel = 15;
+}  // namespace
+
+QPoint windowPixels(const Box& twips) {
+  return QPoint(qRound(double(twips.x) / kTwipsPerPixel), qRound(double(twips.y) / kTwipsPerPixel));
+}
+
+Box windowTwips(QPoint pixels) {
+  Box twips;
+  twips.x = pixels.x() * kTwipsPerPixel;
+  twips.y = pixels.y() * kTwipsPerPixel;
+  return twips;
+}
+
+namespace {
 
 // Eight numbers with their line ends take about a hundred bytes; anything far
 // larger is not a settings file, and is not read whole.

@@ -101,12 +101,12 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context, FrameSet& intakeSe
   // The options of the set loaded before go from the moment the intake
   // starts.
   document.unconfirm();
-  IntakeResult taken = takeInExport(document.folders, document.maxTrimSize, context);
+  IntakeResult taken = takeInExport(document.folders(), document.maxTrimSize(), context);
   *failure = taken.failure;
   if (taken.end == IntakeEnd::Taken) {
     document.replaceSet(taken.set);
-    document.maxTrimSize = taken.trimSize;
-    document.animLoaded = true;
+    document.setMaxTrimSize(taken.trimSize);
+    document.setAnimLoaded(true);
   }
   intakeSet = std::move(taken.set);
   switch (taken.end) {
@@ -134,7 +134,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
 
-  RunEnd end = view.document().devMode ? RunEnd::GmaxClosed : launchAndWait(view.document().folders, context, gmaxOpen);
+  RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed : launchAndWait(view.document().folders(), context, gmaxOpen);
   QString failure;
   FrameSet intakeSet;
   if (end == RunEnd::GmaxClosed)
@@ -147,13 +147,13 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  deleteFiles(view.document().folders.temp, QString(), context);
-  discardIntakeFolder(intakeSet, view.document().folders);
+  deleteFiles(view.document().folders().temp, QString(), context);
+  discardIntakeFolder(intakeSet, view.document().folders());
   // A night alpha picture of the model that the intake could not remove
   // before its swap goes now; a file of the user's that only ends alike
   // stays (carried over with the frame folder, it is none of the set's).
-  deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context, QString(),
-              [model = view.document().set.modelName](const QString& path) {
+  deleteFiles(view.document().set().folder, QStringLiteral("*.NAL"), context, QString(),
+              [model = view.document().set().modelName](const QString& path) {
                 const std::optional<FrameFileNameParts> picture = parseFrameFileName(QFileInfo(path).fileName());
                 if (!picture || picture->kind != FrameKind::NA ||
                     picture->modelName.compare(model, Qt::CaseInsensitive) != 0)
@@ -170,10 +170,10 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   } else {
     view.setHandlersLive(true);
     if (loadActiveSet(view, context)) {
-      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set.picCount));
+      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
     } else {
       context.setStatus(StatusState::NotReady, QString());
-      view.document().animLoaded = false;
+      view.document().setAnimLoaded(false);
       view.setCommandState(CommandState::NothingLoaded);
     }
   }

@@ -21,7 +21,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The list's design height, in which 21 rows of this height show.
 constexpr int kDesignListHeight = 319;
 constexpr int kDesignRowHeight = 15;
@@ -85,12 +84,11 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
 
 BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent)
     : QDialog(parent), view_(view), context_(context), document_(view.document()) {
-  answer_.activeFolder = document_.set.folder;
-  answer_.modelName = document_.set.modelName;
-  loaded_ = document_.animLoaded;
+  answer_.activeFolder = document_.set().folder;
+  answer_.modelName = document_.set().modelName;
+  loaded_ = document_.animLoaded();
   buildControls();
-  move(qRound(double(document_.loaderWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document_.loaderWindowPos.y) / kTwipsPerPixel));
+  move(document_.windowPos(WindowName::BitmapLoader));
   refresh();
 }
 
@@ -220,20 +218,17 @@ void BitmapLoaderDialog::done(int result) {
 }
 
 void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader) {
-  document.loaderWindowPos.y = loader.pos().y() * kTwipsPerPixel;
-  document.loaderWindowPos.x = loader.pos().x() * kTwipsPerPixel;
+  document.setWindowPos(WindowName::BitmapLoader, loader.pos());
   const LoaderAnswer& answer = loader.answer();
-  document.set.folder = answer.activeFolder;
-  document.set.modelName = answer.modelName;
-  if (answer.unloaded) document.animLoaded = false;
+  document.setActiveFolder(answer.activeFolder, answer.modelName);
+  if (answer.unloaded) document.setAnimLoaded(false);
   if (answer.shadow) {
-    document.shadowTransp = answer.shadow->transparency;
-    document.shadowSlope = answer.shadow->slope;
+    document.setShadow(*answer.shadow);
   }
 }
 
 QString BitmapLoaderDialog::pathOf(const QString& name) const {
-  return QDir(document_.folders.roz).filePath(name);
+  return QDir(document_.folders().roz).filePath(name);
 }
 
 bool BitmapLoaderDialog::isActive(const QString& name) const {
@@ -244,7 +239,7 @@ bool BitmapLoaderDialog::isActive(const QString& name) const {
 void BitmapLoaderDialog::refresh() {
   closeRenameBox();
   folderList_->clear();
-  const QStringList names = listFrameFolders(document_.folders.roz);
+  const QStringList names = listFrameFolders(document_.folders().roz);
   for (const QString& name : names) {
     auto* item = new QListWidgetItem(name, folderList_);
     item->setSizeHint(QSize(0, rowHeight_));
@@ -252,7 +247,7 @@ void BitmapLoaderDialog::refresh() {
 
   if (names.isEmpty()) {
     // Named below the message: the work folder is there, only empty.
-    context_.ask(Message::MissingRoz, document_.folders.roz);
+    context_.ask(Message::MissingRoz, document_.folders().roz);
     answer_.unloaded = true;
     answer_.activeFolder.clear();
   } else {
@@ -273,7 +268,7 @@ void BitmapLoaderDialog::refresh() {
   if (names.isEmpty())
     for (int b = LoadButton; b <= DeleteButton; ++b) buttons_[size_t(b)]->setEnabled(false);
 
-  const int values[2] = {document_.shadowTransp, document_.shadowSlope};
+  const int values[2] = {document_.shadow().transparency, document_.shadow().slope};
   for (int i = 0; i < 2; ++i) {
     sliders_[size_t(i)]->setValue(values[i]);
     sliderLabels_[size_t(i)]->setText(QString::number(values[i]));
@@ -338,7 +333,7 @@ void BitmapLoaderDialog::copySelected(const QString& name) {
   QStringList listed;
   for (int row = 0; row < folderList_->count(); ++row) listed << folderList_->item(row)->text();
   const FolderResult copied =
-      runFolderJob([&] { return copyFrameFolderJob(document_.folders, name, listed, context_); });
+      runFolderJob([&] { return copyFrameFolderJob(document_.folders(), name, listed, context_); });
   refresh();
   view_.setPointer(MousePointer::Default);
   if (!copied.ok() && !copied.stopped) showError(copied.error);
@@ -348,7 +343,7 @@ void BitmapLoaderDialog::deleteSelected(const QString& name) {
   if (context_.ask(Message::DeleteFolder, name) != Answer::Ok) return;
   const bool active = isActive(name);
   const FolderResult deleted =
-      runFolderJob([&] { return deleteFrameFolderJob(document_.folders.roz, name, context_); });
+      runFolderJob([&] { return deleteFrameFolderJob(document_.folders().roz, name, context_); });
   // The set shown loses its folder only when the folder has left its name.
   if (deleted.gone && active) {
     answer_.activeFolder.clear();
@@ -426,7 +421,7 @@ std::optional<QString> BitmapLoaderDialog::commitRename(const QString& text) {
     showError(nameProblemText(problem));
     return std::nullopt;
   }
-  const FolderResult renamed = renameFrameFolder(document_.folders.roz, renamedName_, text);
+  const FolderResult renamed = renameFrameFolder(document_.folders().roz, renamedName_, text);
   if (!renamed.ok()) {
     showError(renamed.error);
     return std::nullopt;

@@ -37,7 +37,7 @@ namespace roz {
 
 class JobContext;
 class WindowView;
-struct Document;
+class Document;
 struct FolderResult;
 
 // What the loader leaves for the window to commit once it has closed.

@@ -21,7 +21,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // The design state of the value boxes 1-8: text, tool tip, accepted range.
 struct ValueBox {
@@ -78,8 +77,7 @@ QCheckBox* makeCheck(QWidget* parent, const QString& text, int x, int y, int w) 
 }  // namespace
 
 void commitOptionsAnswer(Document& document, const ExemplarOptionsDialog& dialog) {
-  document.optionsWindowPos.y = dialog.pos().y() * kTwipsPerPixel;
-  document.optionsWindowPos.x = dialog.pos().x() * kTwipsPerPixel;
+  document.setWindowPos(WindowName::ExemplarOptions, dialog.pos());
   if (dialog.confirmedOptions()) document.confirm(*dialog.confirmedOptions());
 }
 
@@ -91,8 +89,7 @@ bool valueBoxAccepts(int index, int32_t number) {
 ExemplarOptionsDialog::ExemplarOptionsDialog(const Document& document, QWidget* parent)
     : QDialog(parent), document_(document) {
   buildControls();
-  move(qRound(double(document.optionsWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document.optionsWindowPos.y) / kTwipsPerPixel));
+  move(document.windowPos(WindowName::ExemplarOptions));
   initialise();
 }
 
@@ -276,27 +273,27 @@ void ExemplarOptionsDialog::nameControls() {
 void ExemplarOptionsDialog::showDefaults() {
   // No package name when the model's name and IDs make none.
   QString datName;
-  if (!makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName))
+  if (!makeDatName(document_.set().modelName, document_.set().groupIdText, document_.set().instanceIdText, &datName))
     datName.clear();
   fileNameLabel_->setText(datName);
-  setBoxText(0, QStringLiteral("ANP_") + document_.set.modelName + QLatin1Char('_') +
-                    document_.set.instanceIdText.left(4));
+  setBoxText(0, QStringLiteral("ANP_") + document_.set().modelName + QLatin1Char('_') +
+                    document_.set().instanceIdText.left(4));
 }
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  ids_.instance = idFromText(document_.set.instanceIdText);
-  ids_.group = idFromText(document_.set.groupIdText);
+  ids_.instance = idFromText(document_.set().instanceIdText);
+  ids_.group = idFromText(document_.set().groupIdText);
   edits_->reset();
 
   const std::optional<ConfirmedOptions>& confirmed = document_.confirmedOptions();
   if (!confirmed) {
     showDefaults();
-    const ModelSize& d = document_.set.modelSize;
+    const ModelSize& d = document_.set().modelSize;
     sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
                        sizeNumber(d.height) + QStringLiteral(" x d") + sizeNumber(d.depth));
     sceneChecks_[0]->setChecked(true);
-    if (document_.set.nightPresent) sceneChecks_[1]->setChecked(true);
+    if (document_.set().nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
     const ExmOptions& options = confirmed->options;
     fileNameLabel_->setText(options.datName);
@@ -307,9 +304,9 @@ void ExemplarOptionsDialog::initialise() {
     for (int i = 0; i < 9; ++i) setBoxText(i, options.propertyTexts[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!optionsMadeFor(options, document_.set)) showDefaults();
+    if (!optionsMadeFor(options, document_.set())) showDefaults();
   }
-  if (!document_.set.nightPresent) {
+  if (!document_.set().nightPresent) {
     sceneChecks_[1]->setChecked(false);
     sceneChecks_[1]->setEnabled(false);
   }
@@ -341,7 +338,7 @@ void ExemplarOptionsDialog::updateOk() {
     rule = QStringLiteral("Exemplar Name: ") + exemplarNameProblemText(broken);
   } else if (fileNameLabel_->text().isEmpty()) {
     QString datName;
-    makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName, &rule);
+    makeDatName(document_.set().modelName, document_.set().groupIdText, document_.set().instanceIdText, &datName, &rule);
     rule = QStringLiteral("File Name: ") + rule;
   }
   nameRuleLabel_->setText(rule);
@@ -372,10 +369,10 @@ void ExemplarOptionsDialog::countFrames() {
   for (int z = 0; z < 5; ++z) in.showZoom[z] = zoomChecks_[z]->isChecked();
   in.day = sceneChecks_[0]->isChecked();
   in.night = sceneChecks_[1]->isChecked();
-  in.nightPresent = document_.set.nightPresent;
-  in.propMaxSize = document_.propMaxSize;
-  in.frameCount = document_.set.frameCount;
-  in.sizes = viewSizes(document_.set.zooms);
+  in.nightPresent = document_.set().nightPresent;
+  in.propMaxSize = document_.propMaxSize();
+  in.frameCount = document_.set().frameCount;
+  in.sizes = viewSizes(document_.set().zooms);
   const FrameCapacity cap = calculateFrameCapacity(in);
   propCountLabel_->setText(cap.propsText);
   frameCountLabel_->setText(cap.framesText);
@@ -399,7 +396,7 @@ ExmOptions ExemplarOptionsDialog::chosenOptions() const {
   opt.scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
-  return confirmOptions(opt, document_.set, ids_.group, ids_.instance);
+  return confirmOptions(opt, document_.set(), ids_.group, ids_.instance);
 }
 
 void ExemplarOptionsDialog::confirm() {

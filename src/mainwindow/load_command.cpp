@@ -47,7 +47,7 @@ class StateWatchingView : public WindowView {
 
 void runLoadButton(MainWindow& window) {
   window.preview().stopPlaying();
-  if (window.document().sequenceChanged && window.ask(Message::ConfirmLoadBmp) != Answer::Yes) return;
+  if (window.document().sequenceChanged() && window.ask(Message::ConfirmLoadBmp) != Answer::Yes) return;
   BitmapLoaderDialog loader(window, window.jobContext(), &window);
   window.execModal(loader);
   commitLoaderAnswer(window.document(), loader);
@@ -57,28 +57,28 @@ void runLoadButton(MainWindow& window) {
 void applyLoaderAnswer(WindowView& view, JobContext& context, const std::optional<LoadRequest>& request) {
   Document& document = view.document();
   if (request) {
-    document.nextLoad = request;
+    document.setNextLoad(request);
     view.setCommandState(CommandState::BusyNoAbort);
     view.schedule(Command::LoadPictures);
     return;
   }
-  if (document.set.folder.isEmpty()) {
+  if (document.set().folder.isEmpty()) {
     context.setStatus(StatusState::NotReady, QString());
-    document.animLoaded = false;
+    document.setAnimLoaded(false);
     view.setOverlay(OverlayMode::Hide);
     view.resetPicture(PreviewReset::Splash);
     view.setCommandState(CommandState::Idle);
     return;
   }
   // The name field follows a rename of the active folder.
-  if (document.animLoaded) view.setCommandState(CommandState::Idle);
+  if (document.animLoaded()) view.setCommandState(CommandState::Idle);
 }
 
 void runRequestedLoad(WindowView& view, JobContext& context) {
   StateWatchingView watched(view);
   runLoadCommand(watched, context);
   if (!watched.stateSet())
-    view.setCommandState(view.document().animLoaded ? CommandState::Idle : CommandState::NothingLoaded);
+    view.setCommandState(view.document().animLoaded() ? CommandState::Idle : CommandState::NothingLoaded);
 }
 
 }  // namespace roz

@@ -14,9 +14,9 @@
 namespace roz {
 
 bool readActiveSet(Document& document, const QString& folder, QString* failure) {
-  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, failure);
+  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize(), failure);
   if (!read) return false;
-  document.maxTrimSize = read->trimSize;
+  document.setMaxTrimSize(read->trimSize);
   document.replaceSet(std::move(read->set));
   return true;
 }
@@ -25,9 +25,9 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   view.document().loadStarts();
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, view.loadCanvases());
-  view.document().curZoom = result.zoom;
-  view.document().curView = result.view;
+  const LoadResult result = loadFramePictures(view.document().editSet(), view.document().maxTrimSize(), context, view.loadCanvases());
+  view.document().setCurZoom(result.zoom);
+  view.document().setCurView(result.view);
   if (result.outcome != LoadOutcome::Loaded) {
     if (failText) *failText = result.failText;
     return false;
@@ -37,7 +37,7 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
 }
 
 void runLoadCommand(WindowView& view, JobContext& context) {
-  const std::optional<LoadRequest> request = std::exchange(view.document().nextLoad, std::nullopt);
+  const std::optional<LoadRequest> request = view.document().takeNextLoad();
   const std::optional<CombineKind> combine = request ? combineKindOf(request->kind) : std::nullopt;
   if (combine)
     runMergeRequest(view, context, *combine, request->otherFolder);
@@ -55,7 +55,7 @@ void loadFrameSet(WindowView& view, JobContext& context) {
 
   bool loaded = false;
   QString readFailure;
-  if (!readActiveSet(view.document(), view.document().set.folder, &readFailure)) {
+  if (!readActiveSet(view.document(), view.document().set().folder, &readFailure)) {
     // An Anim.inf that is there but cannot be used is an error the user must
     // put right in the file: the file, the line and what is wrong are named.
     if (readFailure.isEmpty())
@@ -69,18 +69,18 @@ void loadFrameSet(WindowView& view, JobContext& context) {
     if (!loaded && failText.isEmpty()) context.setStatus(StatusState::NotReady, QString());
   }
 
-  view.document().animLoaded = loaded;
+  view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
   view.setPointer(MousePointer::Default);
 }
 
 void reloadFrameSet(WindowView& view, JobContext& context) {
-  if (!view.document().animLoaded) return;
+  if (!view.document().animLoaded()) return;
   view.setCommandState(CommandState::Busy);
   view.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
-  if (loaded) view.document().set.trimmed = false;
-  view.document().animLoaded = loaded;
+  if (loaded) view.document().editSet().trimmed = false;
+  view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
   view.setPointer(MousePointer::Default);
   view.setCommandState(CommandState::Idle);

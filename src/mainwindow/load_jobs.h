@@ -6,7 +6,7 @@
 
 namespace roz {
 
-struct Document;
+class Document;
 class JobContext;
 class WindowView;
 

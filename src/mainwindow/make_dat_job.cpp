@@ -32,11 +32,11 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
   window.resetPicture(PreviewReset::Empty);
 
   PackageSettings settings;
-  settings.tempFolder = window.document().folders.temp;
-  settings.pluginsFolder = window.document().folders.plugins;
-  settings.maxTrimSize = window.document().maxTrimSize;
-  settings.propMaxSize = window.document().propMaxSize;
-  const BuildResult result = buildPackage(window.document().set, window.document().confirmedOptions()->options, settings, context);
+  settings.tempFolder = window.document().folders().temp;
+  settings.pluginsFolder = window.document().folders().plugins;
+  settings.maxTrimSize = window.document().maxTrimSize();
+  settings.propMaxSize = window.document().propMaxSize();
+  const BuildResult result = buildPackage(window.document().set(), window.document().confirmedOptions()->options, settings, context);
 
   window.setOverlayBorders(false);
   window.showZoomAndView();

@@ -16,7 +16,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // The view names by view index, as the sorter names them.
 const char* const kViewNames[4] = {"South", "East", "North", "West"};
@@ -71,8 +70,7 @@ MatrixSorterDialog::MatrixSorterDialog(const Document& document, SorterFrame fra
       frame_(std::move(frame)),
       grid_(TargetGrid::fromOrder(frame_.order, frame_.targetCount).value_or(TargetGrid())) {
   buildControls();
-  move(qRound(double(document.sorterWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document.sorterWindowPos.y) / kTwipsPerPixel));
+  move(document.windowPos(WindowName::MatrixSorter));
   createPictures();
   showMap();
 }
@@ -199,11 +197,11 @@ void MatrixSorterDialog::startApply() {
 void MatrixSorterDialog::applyToAllFrames() {
   startApply();
   const QString order = grid_.orderString();
-  FrameSet reordered = document_.set;
+  FrameSet reordered = document_.set();
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize,
+    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize(),
                          [this](int32_t frame) {
                            frameLabel_->setText(QString::number(frame + 1));
                            frameLabel_->repaint();
@@ -215,7 +213,7 @@ void MatrixSorterDialog::applyToAllFrames() {
 void MatrixSorterDialog::applyToThisFrame() {
   startApply();
   const QString order = grid_.orderString();
-  FrameSet reordered = document_.set;
+  FrameSet reordered = document_.set();
   ReorderResult result;
   {
     HourglassPointer hourglass;
@@ -225,8 +223,7 @@ void MatrixSorterDialog::applyToThisFrame() {
 }
 
 void commitSorterAnswer(Document& document, const MatrixSorterDialog& sorter) {
-  document.sorterWindowPos.y = sorter.pos().y() * kTwipsPerPixel;
-  document.sorterWindowPos.x = sorter.pos().x() * kTwipsPerPixel;
+  document.setWindowPos(WindowName::MatrixSorter, sorter.pos());
   if (sorter.appliedSet()) document.replaceSet(*sorter.appliedSet());
 }
 

@@ -60,13 +60,13 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
   {
     // Both sets with their pictures live only as long as the work needs
     // them; the document's set is not touched until the new one is loaded.
-    const CombineSets sets = loadSetsToCombine(kind, document.set.folder, otherFolder, document.maxTrimSize, context);
+    const CombineSets sets = loadSetsToCombine(kind, document.set().folder, otherFolder, document.maxTrimSize(), context);
     if (sets.outcome == CombineLoadOutcome::Loaded) {
       view.setPointer(MousePointer::Hourglass);
       view.setCommandState(CommandState::BusyNoAbort);
       view.resetPicture(PreviewReset::Empty);
-      build = buildCombinedSet(kind, sets, document.folders,
-                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context,
+      build = buildCombinedSet(kind, sets, document.folders(),
+                               document.shadow(), context,
                                OldFolder::Leave);
       // The replaced pictures go while the user works on: freeing many
       // synced files can take the disk seconds.
@@ -82,7 +82,7 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
 
   if (build.outcome == CombineBuildOutcome::Done) {
     loadFrameSet(view, context);
-    if (document.animLoaded && !build.trimmed) context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
+    if (document.animLoaded() && !build.trimmed) context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
     return;
   }
   showRefusal(context, kind, refusal, failText);
@@ -90,7 +90,7 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
     showJobEnd(view, context, JobEnd::CombineRefused);
   } else {
     // The folder the set was loaded from is not in place any more.
-    document.animLoaded = false;
+    document.setAnimLoaded(false);
     document.unconfirm();
     showJobEnd(view, context, JobEnd::CombineFailed);
   }

@@ -30,16 +30,11 @@ bool fieldNumberAccepted(SequenceField field, int32_t n, int32_t frameCount) {
 
 void storeNameAndIds(Document& document, const QString& name, const QString& groupIdText,
                      const QString& instanceIdText) {
-  FrameSet& set = document.set;
-  if (set.modelName == name && set.groupIdText == groupIdText && set.instanceIdText == instanceIdText) return;
-  set.modelName = name;
-  set.groupIdText = groupIdText;
-  set.instanceIdText = instanceIdText;
-  document.unconfirm();
+  document.renameModel(name, groupIdText, instanceIdText);
 }
 
 std::optional<QString> acceptFieldText(SequenceField field, const QString& text, Document& document) {
-  const FrameSet& set = document.set;
+  const FrameSet& set = document.set();
   switch (field) {
     case SequenceField::ModelName:
       if (!isValidName(text)) return std::nullopt;
@@ -80,13 +75,13 @@ SequenceFields::SequenceFields(const std::array<QLineEdit*, 3>& idFields, const 
 QString SequenceFields::text(SequenceField field) const { return fields_[size_t(field)]->text(); }
 
 void SequenceFields::showNameAndIds() {
-  edits_->setText(int(SequenceField::ModelName), document_.set.modelName);
+  edits_->setText(int(SequenceField::ModelName), document_.set().modelName);
   showIds();
 }
 
 void SequenceFields::showIds() {
-  edits_->setText(int(SequenceField::GroupId), kIdPrefix + document_.set.groupIdText);
-  edits_->setText(int(SequenceField::InstanceId), kIdPrefix + document_.set.instanceIdText);
+  edits_->setText(int(SequenceField::GroupId), kIdPrefix + document_.set().groupIdText);
+  edits_->setText(int(SequenceField::InstanceId), kIdPrefix + document_.set().instanceIdText);
 }
 
 void SequenceFields::resetNumbers() {

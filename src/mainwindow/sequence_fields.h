@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace roz {
 
-struct Document;
+class Document;
 
 // The fields in the protocol's order.
 enum class SequenceField : int {

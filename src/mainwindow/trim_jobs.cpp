@@ -50,7 +50,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
 
   // The replaced folder goes on a thread of its own: freeing thousands of
   // synced pictures can take a disk seconds that nobody needs to wait for.
-  const TrimResult result = trimAndSave(view.document().set, view.document().maxTrimSize, view.document().folders,
+  const TrimResult result = trimAndSave(view.document().set(), view.document().maxTrimSize(), view.document().folders(),
                                         context, OldFolder::Leave);
   removeInBackground(result.leftAside);
   if (result.outcome != TrimOutcome::Done) {
@@ -58,16 +58,9 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
     return TrimJobEnd::Failed;
   }
 
-  view.document().set.pics = result.pics;
-  view.document().set.picCount = result.picCount;
-  view.document().set.trimmed = true;
-  // The pictures in memory are no longer those of the folder: every view
-  // waits for the reload.
-  for (ZoomLevel& zoom : view.document().set.zooms)
-    for (View& zoomView : zoom.views) zoomView.present = false;
-  view.document().sequenceChanged = false;
+  view.document().takeTrimmedRecords(result.pics, result.picCount);
   view.setPointer(MousePointer::Default);
-  view.document().nextLoad.reset();
+  view.document().setNextLoad(std::nullopt);
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
 }

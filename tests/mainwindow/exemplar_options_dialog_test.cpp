@@ -30,13 +30,13 @@ namespace {
 class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    document.set.modelName = QStringLiteral("Fountain");
-    document.set.groupIdText = QStringLiteral("6A3F1B2C");
-    document.set.instanceIdText = QStringLiteral("5D2E0000");
-    document.set.modelSize = {16.0, 8.5, 12.25};
-    document.set.frameCount = 10;
-    document.set.zooms.resize(5);
-    for (ZoomLevel& z : document.set.zooms) {
+    document.editSet().modelName = QStringLiteral("Fountain");
+    document.editSet().groupIdText = QStringLiteral("6A3F1B2C");
+    document.editSet().instanceIdText = QStringLiteral("5D2E0000");
+    document.editSet().modelSize = {16.0, 8.5, 12.25};
+    document.editSet().frameCount = 10;
+    document.editSet().zooms.resize(5);
+    for (ZoomLevel& z : document.editSet().zooms) {
       for (View& v : z.views) {
         v.boundingBox.width = 100;
         v.boundingBox.height = 100;
@@ -135,8 +135,8 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
-  document.set.nightPresent = true;
-  document.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
+  document.editSet().nightPresent = true;
+  document.editSet().groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
   auto f = Open();
   EXPECT_TRUE(sceneCheck(*f, 0)->isChecked());
   EXPECT_TRUE(sceneCheck(*f, 1)->isChecked());
@@ -167,7 +167,7 @@ TEST_F(ExemplarOptionsDialogTest, NightTimeOnlyHidesTheTimeSettings) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
-  document.set.nightPresent = true;
+  document.editSet().nightPresent = true;
   auto f = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*f, z)->setChecked(false);
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
@@ -311,7 +311,7 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   EXPECT_EQ(Confirmed().modelName, QStringLiteral("Fountain"));
   EXPECT_EQ(Confirmed().groupIdText, QStringLiteral("6A3F1B2C"));
   EXPECT_EQ(Confirmed().instanceIdText, QStringLiteral("5D2E0000"));
-  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set));
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
 
   // The typed name is the one in the lines of every slot.
   for (int k = 0; k < 4; ++k) {
@@ -363,7 +363,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
-  document.set.nightPresent = true;
+  document.editSet().nightPresent = true;
   {
     auto f = Open();
     sceneCheck(*f, 1)->setChecked(false);
@@ -404,9 +404,9 @@ TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   exemplarOptions.datName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  exemplarOptions.modelName = document.set.modelName;
-  exemplarOptions.groupIdText = document.set.groupIdText;
-  exemplarOptions.instanceIdText = document.set.instanceIdText;
+  exemplarOptions.modelName = document.set().modelName;
+  exemplarOptions.groupIdText = document.set().groupIdText;
+  exemplarOptions.instanceIdText = document.set().instanceIdText;
   document.confirm(ConfirmedOptions{exemplarOptions, ModelIds{0x6A3F1B2Cu, 0x5D2E0000u}});
   auto f = Open();
   EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
@@ -425,7 +425,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
     key(textBox(*f, 0), Qt::Key_Return);
     f->confirm();
   }
-  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set));
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   struct Change {
     QString roz::FrameSet::*field;
     const char* value;
@@ -433,22 +433,22 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
                  {&roz::FrameSet::groupIdText, "11111111"},
                  {&roz::FrameSet::instanceIdText, "22220000"}};
   for (const Change& c : changes) {
-    const QString before = document.set.*c.field;
-    document.set.*c.field = QLatin1String(c.value);
-    EXPECT_FALSE(optionsMadeFor(Confirmed(), document.set)) << c.value;
-    document.set.*c.field = before;
-    EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set));
+    const QString before = document.set().*c.field;
+    document.editSet().*c.field = QLatin1String(c.value);
+    EXPECT_FALSE(optionsMadeFor(Confirmed(), document.set())) << c.value;
+    document.editSet().*c.field = before;
+    EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   }
 
-  document.set.modelName = QStringLiteral("Fountain2");
-  document.set.instanceIdText = QStringLiteral("77770000");
+  document.editSet().modelName = QStringLiteral("Fountain2");
+  document.editSet().instanceIdText = QStringLiteral("77770000");
   auto g = Open();
   EXPECT_EQ(g->modelIds().instance, 0x77770000u);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
   g->confirm();
-  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set));
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   EXPECT_EQ(Confirmed().datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(Confirmed().propertyChecks[8], 1);
   EXPECT_EQ(Confirmed().slotLines[0].dayLines[2],
@@ -459,7 +459,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
 
 // A default name the exemplar cannot hold must be replaced before OK.
 TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
-  document.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
+  document.editSet().modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
   auto f = Open();
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
@@ -482,7 +482,7 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.modelName.toStdString());
-    document.set.modelName = c.modelName;
+    document.editSet().modelName = c.modelName;
     auto f = Open();
     const QLabel* line = test::child<QLabel>(*f, QStringLiteral("nameRuleLabel"));
     EXPECT_EQ(line->text(), c.line);
@@ -490,7 +490,7 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
     EXPECT_EQ(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled(), c.line.isEmpty());
   }
   // A name that keeps the rules takes the line away with the wait.
-  document.set.modelName = QStringLiteral("Fontaine\u2013X");
+  document.editSet().modelName = QStringLiteral("Fontaine\u2013X");
   auto f = Open();
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
   key(textBox(*f, 0), Qt::Key_Return);
@@ -498,10 +498,10 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
 }
 
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
-  for (ZoomLevel& z : document.set.zooms) {
+  for (ZoomLevel& z : document.editSet().zooms) {
     for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
   }
-  document.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
+  document.editSet().frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_TRUE(f->framesMarked());
@@ -515,14 +515,14 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   f.reset();
 
   // A new opening for a choice that fits starts unmarked.
-  document.set.frameCount = 85;
+  document.editSet().frameCount = 85;
   auto fitting = Open();
   EXPECT_EQ(test::child<QLabel>(*fitting, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_FALSE(fitting->framesMarked());
   EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
   fitting.reset();
 
-  document.set.frameCount = 999991;
+  document.editSet().frameCount = 999991;
   auto g = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*g, z)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("1000000"));
@@ -572,14 +572,12 @@ TEST_F(ExemplarOptionsDialogTest, TimeSettingWordsAreReadableBesideTheirBoxes) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
-  document.optionsWindowPos.y = 1500;
-  document.optionsWindowPos.x = 3000;
+  document.setWindowPos(WindowName::ExemplarOptions, QPoint(200, 100));
   auto f = Open();
   EXPECT_EQ(f->pos(), QPoint(200, 100));
   f->move(40, 60);
   f->reject();
-  EXPECT_EQ(document.optionsWindowPos.y, 900);
-  EXPECT_EQ(document.optionsWindowPos.x, 600);
+  EXPECT_EQ(document.windowPos(WindowName::ExemplarOptions), QPoint(40, 60));
 }
 
 // The window as the main window shows it: modal, ended by its OK.

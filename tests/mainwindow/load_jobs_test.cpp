@@ -64,20 +64,19 @@ TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    window().document().set.pics.clear();
+    window().document().editSet().pics.clear();
     window().document().confirm(ConfirmedOptions{});
     const auto disk = Snapshot(root_.path());
     if (c.kind)
-      window().document().nextLoad =
-          LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")};
+      window().document().setNextLoad(LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
     Start();
 
     runLoadCommand(window(), window());
 
-    EXPECT_FALSE(window().document().nextLoad.has_value());
+    EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_EQ(window().document().animLoaded, c.loads);
-    EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
+    EXPECT_EQ(window().document().animLoaded(), c.loads);
+    EXPECT_EQ(window().document().set().zooms.size(), c.loads ? 5 : 0);
     EXPECT_EQ(window().document().confirmedOptions().has_value(), !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
@@ -103,23 +102,23 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     SCOPED_TRACE(trimmed);
     SetUp();
     WriteSet(3, true);
-    window().document().set.trimmed = trimmed;
-    window().document().maxTrimSize = 124;
-    ASSERT_TRUE(writeAnimInf(window().document().set, window().document().maxTrimSize, window().document().set.folder));
-    window().document().set.pics.clear();
-    window().document().set.frameCount = 0;
+    window().document().editSet().trimmed = trimmed;
+    window().document().setMaxTrimSize(124);
+    ASSERT_TRUE(writeAnimInf(window().document().set(), window().document().maxTrimSize(), window().document().set().folder));
+    window().document().editSet().pics.clear();
+    window().document().editSet().frameCount = 0;
     window().document().confirm(ConfirmedOptions{});
     Start();
 
     loadFrameSet(window(), window());
 
-    EXPECT_TRUE(window().document().animLoaded);
-    EXPECT_EQ(window().document().set.trimmed, trimmed);
+    EXPECT_TRUE(window().document().animLoaded());
+    EXPECT_EQ(window().document().set().trimmed, trimmed);
     EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_TRUE(window().handlersLive);
-    EXPECT_EQ(window().document().set.frameCount, 3);
-    ASSERT_EQ(window().document().set.zooms.size(), 5);
-    for (const ZoomLevel& z : window().document().set.zooms)
+    EXPECT_EQ(window().document().set().frameCount, 3);
+    ASSERT_EQ(window().document().set().zooms.size(), 5);
+    for (const ZoomLevel& z : window().document().set().zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
     EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
                                                 QStringLiteral("Pointer ArrowHourglass")}));
@@ -169,16 +168,16 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    window().document().set.pics.clear();
+    window().document().editSet().pics.clear();
     window().document().confirm(ConfirmedOptions{});
-    window().document().animLoaded = true;
+    window().document().setAnimLoaded(true);
     c.arrange(*this);
     Start();
 
     loadFrameSet(window(), window());
     window().onYield = nullptr;
 
-    EXPECT_FALSE(window().document().animLoaded);
+    EXPECT_FALSE(window().document().animLoaded());
     EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
@@ -210,12 +209,12 @@ TEST_F(LoadWorkflowTest, AHeadWhoseIdsBreakTheirRulesIsAnErrorNamingTheFile) {
   ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(inf.write(bytes), bytes.size());
   inf.close();
-  window().document().animLoaded = true;
+  window().document().setAnimLoaded(true);
   Start();
 
   loadFrameSet(window(), window());
 
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_FALSE(window().document().animLoaded());
   EXPECT_EQ(label_.caption,
             QStringLiteral("BMP-files are not complete --- \"%1\": the model name or IDs of its head cannot be used "
                            "(group ID \"AB12CD3X\": not 8 upper-case hexadecimal digits other than 0)")
@@ -230,31 +229,31 @@ TEST_F(LoadWorkflowTest, AHeadWhoseIdsBreakTheirRulesIsAnErrorNamingTheFile) {
 // does nothing.
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
-  window().document().set.pics.clear();
-  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
-  const QVector<PictureRecord> pics = window().document().set.pics;
+  window().document().editSet().pics.clear();
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
+  const QVector<PictureRecord> pics = window().document().set().pics;
 
   // Nothing loaded: nothing happens.
-  window().document().animLoaded = false;
+  window().document().setAnimLoaded(false);
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().log.isEmpty());
-  EXPECT_TRUE(window().document().set.zooms.isEmpty());
+  EXPECT_TRUE(window().document().set().zooms.isEmpty());
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
-  window().document().animLoaded = true;
-  window().document().set.trimmed = true;
+  window().document().setAnimLoaded(true);
+  window().document().editSet().trimmed = true;
   window().document().confirm(ConfirmedOptions{});
-  window().document().maxTrimSize = 248;
+  window().document().setMaxTrimSize(248);
   Start();
   reloadFrameSet(window(), window());
-  EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_FALSE(window().document().set.trimmed);
+  EXPECT_TRUE(window().document().animLoaded());
+  EXPECT_FALSE(window().document().set().trimmed);
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
-  EXPECT_TRUE(window().document().set.pics == pics);
-  ASSERT_EQ(window().document().set.zooms.size(), 5);
-  for (const ZoomLevel& z : window().document().set.zooms)
+  EXPECT_TRUE(window().document().set().pics == pics);
+  ASSERT_EQ(window().document().set().zooms.size(), 5);
+  for (const ZoomLevel& z : window().document().set().zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
   const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
@@ -267,11 +266,11 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
     if (n == 7) window().stop = true;
   };
   window().yields = 0;
-  window().document().set.trimmed = true;
+  window().document().editSet().trimmed = true;
   Start();
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_FALSE(window().document().animLoaded());
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
   const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
@@ -288,22 +287,22 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 // keeps no copy.
 TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
-  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
-  window().document().curFrame = 7;
-  window().document().sequenceChanged = true;
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
+  window().document().setCurFrame(7);
+  window().document().setSequenceChanged(true);
   Start();
   QString why = QStringLiteral("stale");
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
   ASSERT_TRUE(window().document().lastLoaded().has_value());
   EXPECT_EQ(window().document().lastLoaded()->zooms.size(), 5);
-  EXPECT_TRUE(window().document().lastLoaded()->zooms == window().document().set.zooms);
-  EXPECT_EQ(window().document().lastLoaded()->pics, window().document().set.pics);
+  EXPECT_TRUE(window().document().lastLoaded()->zooms == window().document().set().zooms);
+  EXPECT_EQ(window().document().lastLoaded()->pics, window().document().set().pics);
   EXPECT_EQ(window().document().lastLoaded()->picCount, 40);
-  EXPECT_EQ(window().document().curZoom, 0);
-  EXPECT_EQ(window().document().curView, 3);
-  EXPECT_EQ(window().document().curFrame, 0);
-  EXPECT_FALSE(window().document().sequenceChanged);
+  EXPECT_EQ(window().document().curZoom(), 0);
+  EXPECT_EQ(window().document().curView(), 3);
+  EXPECT_EQ(window().document().curFrame(), 0);
+  EXPECT_FALSE(window().document().sequenceChanged());
 
   QStringList log = {QStringLiteral("CommandState Busy")};
   QStringList captions;
