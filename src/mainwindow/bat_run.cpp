@@ -16,7 +16,7 @@
 #include "framesets/intake.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/load_jobs.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/window_view.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -178,13 +178,6 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
     }
   }
   view.setPointer(MousePointer::Default);
-}
-
-void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen) {
-  if (!gmaxOpen) gmaxOpen = [] { return gmaxWindowPresent(); };
-  window.setJob(Command::RunBat, [&window, gmaxOpen = std::move(gmaxOpen)] {
-    runBatExport(window, window.jobContext(), gmaxOpen);
-  });
 }
 
 }  // namespace roz

@@ -13,7 +13,7 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
 #include "mainwindow/exemplar_options_dialog.h"
-#include "mainwindow/load_command.h"
+#include "mainwindow/jobs.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"

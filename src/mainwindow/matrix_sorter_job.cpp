@@ -2,7 +2,6 @@
 
 #include "core/job_context.h"
 #include "framesets/target_reorder.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/window_view.h"
@@ -32,15 +31,6 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
   document.setSequenceChanged(true);
   view.showZoomAndView();
   return SorterRun::Applied;
-}
-
-void registerMatrixSorterJob(MainWindow& window) {
-  const auto run = [&window] {
-    runMatrixSorter(window, window.jobContext(), window.preview().isPlaying(),
-                    [&window](QDialog& dialog) { return window.execModal(dialog); }, &window);
-  };
-  window.setJob(Command::ChangeOrder, run);
-  window.onPreviewDoubleClick = run;
 }
 
 }  // namespace roz

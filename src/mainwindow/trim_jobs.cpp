@@ -4,9 +4,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/trimming.h"
 #include "mainwindow/job_end.h"
-#include "mainwindow/load_command.h"
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/window_view.h"
 
 namespace roz {
 
@@ -63,12 +61,6 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   view.document().setNextLoad(std::nullopt);
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
-}
-
-void registerTrimAndLoadJobs(MainWindow& window) {
-  window.setJob(Command::Trim, [&window] { runTrimming(window, window.jobContext()); });
-  window.setJob(Command::LoadPictures, [&window] { runRequestedLoad(window, window.jobContext()); });
-  window.setJob(Command::Reload, [&window] { reloadFrameSet(window, window.jobContext()); });
 }
 
 }  // namespace roz

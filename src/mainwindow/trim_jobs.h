@@ -1,12 +1,11 @@
 #pragma once
-// The trim command and the loads on the window side: each runs its job over
-// the program's frame set and folders and shows the outcome.
+// The trim command on the window side: it runs its job over the program's
+// frame set and folders and shows the outcome.
 #include <cstdint>
 
 namespace roz {
 
 class JobContext;
-class MainWindow;
 class WindowView;
 
 enum class TrimJobEnd { Declined, Done, Failed };
@@ -19,9 +18,5 @@ enum class TrimJobEnd { Declined, Done, Failed };
 // the window is back in the idle mode.
 // The questions, texts and marks go to context, the window calls to view.
 TrimJobEnd runTrimming(WindowView& view, JobContext& context);
-
-// Command::Trim runs runTrimming, Command::LoadPictures runLoadCommand,
-// Command::Reload reloadFrameSet, each over the window and its job context.
-void registerTrimAndLoadJobs(MainWindow& window);
 
 }  // namespace roz

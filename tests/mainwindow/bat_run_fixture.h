@@ -36,6 +36,7 @@
 #include "answering_modal_runner.h"
 #include "job_sequence.h"
 #include "mainwindow/window_view.h"
+#include "mainwindow/jobs.h"
 #include "window_call_log.h"
 #include "window_controls.h"
 #include "support/wait.h"

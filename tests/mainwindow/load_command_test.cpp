@@ -18,6 +18,7 @@
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs.h"
 #include "answering_modal_runner.h"
 #include "loader_window_fixture.h"
 #include "support/wait.h"
@@ -86,7 +87,7 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
   window().document().setNextLoad(LoadRequest{LoadKind::Merge, QStringLiteral("/somewhere/Other")});
-  runRequestedLoad(window(), window());
+  runLoadCommand(window(), window());
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("MergeErr"), QString()).title});
@@ -97,7 +98,7 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
 
   window().log.clear();
   window().document().setNextLoad(LoadRequest{LoadKind::Load, QString()});
-  runRequestedLoad(window(), window());
+  runLoadCommand(window(), window());
   EXPECT_TRUE(window().document().animLoaded());
   EXPECT_EQ(window().only(QStringLiteral("CommandState")),
             (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("CommandState Busy"),

@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/status_label.h"
+#include "mainwindow/jobs.h"
 #include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"

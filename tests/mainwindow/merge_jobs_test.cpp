@@ -12,6 +12,7 @@
 #include "framesets/combine_fixture.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
 #include "loader_window_fixture.h"
