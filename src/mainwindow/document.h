@@ -4,11 +4,10 @@
 // and shadow sizes; the exemplar options confirmed in the Exemplar Options
 // window, from which Make DAT builds (none until an OK, and none again once a
 // load, a BAT run, an edit of the name or IDs or a declined Make DAT question
-// has unconfirmed them);
-// what the next load command does (with the second set's folder of a merge
-// or connect);
-// whether the sequence was edited; where its windows open; the work folders
-// and the developer mode.
+// has unconfirmed them); what the next load command does (with the second
+// set's folder of a merge or connect); whether the sequence was edited;
+// where its windows open; the work folders and the developer mode. Its
+// values change only through the operations below, which keep its rules.
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -79,11 +78,12 @@ class Document {
   }
   // The set's model takes name and ID texts; when any of them changes, the
   // confirmed options go: they were made for the model as it was.
-  void renameModel(const QString& name, const QString& groupIdText, const QString& instanceIdText) {
+  // (By value: the texts given may be the set's own.)
+  void renameModel(QString name, QString groupIdText, QString instanceIdText) {
     if (set_.modelName == name && set_.groupIdText == groupIdText && set_.instanceIdText == instanceIdText) return;
-    set_.modelName = name;
-    set_.groupIdText = groupIdText;
-    set_.instanceIdText = instanceIdText;
+    set_.modelName = std::move(name);
+    set_.groupIdText = std::move(groupIdText);
+    set_.instanceIdText = std::move(instanceIdText);
     unconfirm();
   }
   // The active folder (the set's frame folder) is now folder, its model

@@ -125,7 +125,7 @@ void pasteIds(Document& document, SequenceFields& fields) {
     if (lines.size() == 2) {
       const QString group = QString::fromLatin1(lines[0]);
       const QString instance = QString::fromLatin1(lines[1]);
-      if (isIdText(group) && isIdText(instance)) storeNameAndIds(document, document.set().modelName, group, instance);
+      if (isIdText(group) && isIdText(instance)) document.renameModel(document.set().modelName, group, instance);
     }
   }
   fields.showIds();

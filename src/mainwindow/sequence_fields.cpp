@@ -28,24 +28,19 @@ bool fieldNumberAccepted(SequenceField field, int32_t n, int32_t frameCount) {
   }
 }
 
-void storeNameAndIds(Document& document, const QString& name, const QString& groupIdText,
-                     const QString& instanceIdText) {
-  document.renameModel(name, groupIdText, instanceIdText);
-}
-
 std::optional<QString> acceptFieldText(SequenceField field, const QString& text, Document& document) {
   const FrameSet& set = document.set();
   switch (field) {
     case SequenceField::ModelName:
       if (!isValidName(text)) return std::nullopt;
-      storeNameAndIds(document, text.trimmed(), set.groupIdText, set.instanceIdText);
+      document.renameModel(text.trimmed(), set.groupIdText, set.instanceIdText);
       return text;
     case SequenceField::GroupId:
     case SequenceField::InstanceId: {
       const bool group = field == SequenceField::GroupId;
       const std::optional<QString> id = normalisedId(text, group ? IdKind::Group : IdKind::Instance);
       if (!id) return std::nullopt;
-      storeNameAndIds(document, set.modelName, group ? *id : set.groupIdText, group ? set.instanceIdText : *id);
+      document.renameModel(set.modelName, group ? *id : set.groupIdText, group ? set.instanceIdText : *id);
       return kIdPrefix + *id;
     }
     case SequenceField::Frames:
