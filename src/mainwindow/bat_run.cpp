@@ -134,7 +134,8 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
 
-  RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed : launchAndWait(view.document().folders(), context, gmaxOpen);
+  RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed
+                                          : launchAndWait(view.document().folders(), context, gmaxOpen);
   QString failure;
   FrameSet intakeSet;
   if (end == RunEnd::GmaxClosed)

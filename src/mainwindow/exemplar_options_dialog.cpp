@@ -338,7 +338,8 @@ void ExemplarOptionsDialog::updateOk() {
     rule = QStringLiteral("Exemplar Name: ") + exemplarNameProblemText(broken);
   } else if (fileNameLabel_->text().isEmpty()) {
     QString datName;
-    makeDatName(document_.set().modelName, document_.set().groupIdText, document_.set().instanceIdText, &datName, &rule);
+    const FrameSet& set = document_.set();
+    makeDatName(set.modelName, set.groupIdText, set.instanceIdText, &datName, &rule);
     rule = QStringLiteral("File Name: ") + rule;
   }
   nameRuleLabel_->setText(rule);

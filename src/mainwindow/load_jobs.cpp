@@ -1,7 +1,5 @@
 #include "mainwindow/load_jobs.h"
 
-#include <utility>
-
 #include "core/job_context.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/anim_model.h"
@@ -25,7 +23,8 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
   view.document().loadStarts();
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(view.document().editSet(), view.document().maxTrimSize(), context, view.loadCanvases());
+  const LoadResult result =
+      loadFramePictures(view.document().editSet(), view.document().maxTrimSize(), context, view.loadCanvases());
   view.document().setCurZoom(result.zoom);
   view.document().setCurView(result.view);
   if (result.outcome != LoadOutcome::Loaded) {

@@ -36,7 +36,8 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
   settings.pluginsFolder = window.document().folders().plugins;
   settings.maxTrimSize = window.document().maxTrimSize();
   settings.propMaxSize = window.document().propMaxSize();
-  const BuildResult result = buildPackage(window.document().set(), window.document().confirmedOptions()->options, settings, context);
+  const BuildResult result =
+      buildPackage(window.document().set(), window.document().confirmedOptions()->options, settings, context);
 
   window.setOverlayBorders(false);
   window.showZoomAndView();

@@ -60,7 +60,8 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
   {
     // Both sets with their pictures live only as long as the work needs
     // them; the document's set is not touched until the new one is loaded.
-    const CombineSets sets = loadSetsToCombine(kind, document.set().folder, otherFolder, document.maxTrimSize(), context);
+    const CombineSets sets =
+        loadSetsToCombine(kind, document.set().folder, otherFolder, document.maxTrimSize(), context);
     if (sets.outcome == CombineLoadOutcome::Loaded) {
       view.setPointer(MousePointer::Hourglass);
       view.setCommandState(CommandState::BusyNoAbort);
@@ -82,7 +83,8 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
 
   if (build.outcome == CombineBuildOutcome::Done) {
     loadFrameSet(view, context);
-    if (document.animLoaded() && !build.trimmed) context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
+    if (document.animLoaded() && !build.trimmed)
+      context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
     return;
   }
   showRefusal(context, kind, refusal, failText);

@@ -354,8 +354,9 @@ void PreviewPanel::showZoomAndView() {
   document_.setCurZoom(firstChecked(c_.zoomOptions, document_.curZoom()));
   document_.setCurView(firstChecked(c_.viewOptions, document_.curView()));
   c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(document_.set().frameCount));
-  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom() + 1) +
-                                     QStringLiteral("   ViewPoint: ") + viewName(document_.curView()));
+  status_.setStatus(StatusState::Ready,
+                    QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom() + 1) +
+                        QStringLiteral("   ViewPoint: ") + viewName(document_.curView()));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);
 }
