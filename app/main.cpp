@@ -1,6 +1,8 @@
 // SC4ROZ: start-up, then the window system's event loop.
 #include <QApplication>
+#include <array>
 #include <memory>
+#include <utility>
 
 #include "core/messages.h"
 #include "core/startup.h"
@@ -23,21 +25,29 @@ int main(int argc, char** argv) {
   WindowPositions positions;
   std::unique_ptr<ExitCleanup> exitCleanup;
   std::unique_ptr<MainWindow> window;
+  // The window positions of the settings file (twips) and the document's
+  // (pixels), in the file's order.
+  const auto windowsInFileOrder = [](WindowPositions& p) {
+    return std::array<std::pair<WindowName, Box*>, 4>{{{WindowName::Main, &p.main},
+                                                       {WindowName::BitmapLoader, &p.bitmapLoader},
+                                                       {WindowName::MatrixSorter, &p.matrixSorter},
+                                                       {WindowName::ExemplarOptions, &p.exemplarOptions}}};
+  };
+  const auto placeWindows = [&](WindowPositions read) {
+    for (const auto& [name, box] : windowsInFileOrder(read))
+      window->document().setWindowPos(name, windowPixels(*box));
+  };
   // The main window comes into being, hidden, the first time anything needs
   // it: the environment checks or the first message box, which centres itself
   // over it.
   auto ensureWindow = [&]() -> MainWindow& {
     if (!window) {
-      window = std::make_unique<MainWindow>(positions.main);
-      window->document().optionsWindowPos = positions.exemplarOptions;
-      window->document().sorterWindowPos = positions.matrixSorter;
-      window->document().loaderWindowPos = positions.bitmapLoader;
-      window->onEndWork = [&positions, &exitCleanup, &window] {
+      window = std::make_unique<MainWindow>(windowPixels(positions.main));
+      placeWindows(positions);
+      window->onEndWork = [&positions, &exitCleanup, &window, &windowsInFileOrder] {
         if (!exitCleanup) return;
-        positions.main = window->document().mainWindowPos;
-        positions.exemplarOptions = window->document().optionsWindowPos;
-        positions.matrixSorter = window->document().sorterWindowPos;
-        positions.bitmapLoader = window->document().loaderWindowPos;
+        for (const auto& [name, box] : windowsInFileOrder(positions))
+          *box = windowTwips(window->document().windowPos(name));
         exitCleanup->endWork(positions);
       };
       registerJobs(*window);
@@ -54,21 +64,18 @@ int main(int argc, char** argv) {
   hooks.beep = [] { QApplication::beep(); };
   // A window made before the positions were read stays where it is; only the
   // positions it will save are those read.
-  hooks.positionsRead = [&positions, &window](const WindowPositions& read) {
+  hooks.positionsRead = [&positions, &window, &placeWindows](const WindowPositions& read) {
     positions = read;
     if (!window) return;
-    window->document().mainWindowPos = read.main;
-    window->document().optionsWindowPos = read.exemplarOptions;
-    window->document().sorterWindowPos = read.matrixSorter;
-    window->document().loaderWindowPos = read.bitmapLoader;
+    placeWindows(read);
   };
   hooks.ensureMainWindow = [&] { ensureWindow(); };
   hooks.showMainWindow = [&] { ensureWindow().show(); };
   hooks.recoverFrameFolders = recoverFrameFolders;
   const StartupResult start = startProgram(QCoreApplication::applicationDirPath(), hooks);
   if (!start.started) return refusedStartExitStatus(start);
-  ensureWindow().document().folders = start.folders;
-  ensureWindow().document().devMode = start.devMode;
+  ensureWindow().document().setFolders(start.folders);
+  ensureWindow().document().setDevMode(start.devMode);
   // What the recovery put right is said once, in the status line.
   if (!start.repairs.isEmpty())
     ensureWindow().jobContext().setStatus(StatusState::NotReady, repairsStatusText(start.repairs));

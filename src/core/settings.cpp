@@ -15,6 +15,8 @@ namespace roz {
 
 namespace {
 
+constexpr int kTwipsPerPixel = 15;
+
 // Eight numbers with their line ends take about a hundred bytes; anything far
 // larger is not a settings file, and is not read whole.
 constexpr qint64 kMaxSettingsBytes = 4096;
@@ -48,6 +50,17 @@ std::array<const Box*, 4> boxesInFileOrder(const WindowPositions& p) {
 }
 
 }  // namespace
+
+QPoint windowPixels(const Box& twips) {
+  return QPoint(qRound(double(twips.x) / kTwipsPerPixel), qRound(double(twips.y) / kTwipsPerPixel));
+}
+
+Box windowTwips(QPoint pixels) {
+  Box twips;
+  twips.x = pixels.x() * kTwipsPerPixel;
+  twips.y = pixels.y() * kTwipsPerPixel;
+  return twips;
+}
 
 QString settingsPath(const QString& appFolder) {
   // Without a program folder there is no settings file (rather than one at

@@ -4,6 +4,7 @@
 // beside it keeps it there; otherwise (an installed program, a fresh build)
 // it lives in the user's config folder.
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -23,6 +24,11 @@ struct WindowPositions {
   Box exemplarOptions;
   bool operator==(const WindowPositions&) const = default;
 };
+
+// A window's top-left as the file stores it (twips: 15 to a pixel) and on
+// the screen (pixels); the program works in pixels, only the file in twips.
+QPoint windowPixels(const Box& twips);
+Box windowTwips(QPoint pixels);
 
 inline constexpr char kSettingsFileName[] = "SC4roz.cdt";
 

@@ -16,7 +16,7 @@
 #include "framesets/intake.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/load_jobs.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/window_view.h"
 #include "platform/bat_launch.h"
 
 namespace roz {
@@ -94,19 +94,23 @@ RunEnd launchAndWait(const WorkFolders& folders, JobContext& context, const Gmax
 }
 
 // The intake of the export, as the run's end; failure says why it failed.
-RunEnd takeInTheExport(WindowView& view, JobContext& context, QString* failure) {
-  // The set loaded before is gone from the moment the intake starts.
-  view.document().optionsConfirmed = false;
-  view.document().animLoaded = false;
-  IntakeResult taken = takeInExport(view.document().folders, view.document().maxTrimSize, context);
+// Only a set taken in whole enters the document; what a failed intake got
+// as far as stays in intakeSet, for its staging folder to be discarded.
+RunEnd takeInTheExport(WindowView& view, JobContext& context, FrameSet& intakeSet, QString* failure) {
+  Document& document = view.document();
+  // The options of the set loaded before go from the moment the intake
+  // starts.
+  document.unconfirm();
+  IntakeResult taken = takeInExport(document.folders(), document.maxTrimSize(), context);
   *failure = taken.failure;
-  // A failed intake leaves the zooms loaded before in place.
-  if (taken.end != IntakeEnd::Taken) taken.set.zooms = view.document().set.zooms;
-  view.document().set = std::move(taken.set);
-  view.document().maxTrimSize = taken.trimSize;
+  if (taken.end == IntakeEnd::Taken) {
+    document.replaceSet(taken.set);
+    document.setMaxTrimSize(taken.trimSize);
+    document.setAnimLoaded(true);
+  }
+  intakeSet = std::move(taken.set);
   switch (taken.end) {
     case IntakeEnd::Taken:
-      view.document().animLoaded = true;
       return RunEnd::Taken;
     case IntakeEnd::Failed:
       return RunEnd::IntakeFailed;
@@ -124,16 +128,18 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context, QString* failure) 
 
 void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
   view.setPointer(MousePointer::ArrowHourglass);
-  view.document().set.frameCount = 0;
-  view.document().set.picCount = 0;
+  // The set loaded before is gone from the moment the run starts.
+  view.document().dropSet();
   view.clearStopRequest();
   view.resetPicture(PreviewReset::Empty);
   view.setCommandState(CommandState::Busy);
 
-  RunEnd end = view.document().devMode ? RunEnd::GmaxClosed : launchAndWait(view.document().folders, context, gmaxOpen);
+  RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed
+                                          : launchAndWait(view.document().folders(), context, gmaxOpen);
   QString failure;
+  FrameSet intakeSet;
   if (end == RunEnd::GmaxClosed)
-    end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context, &failure);
+    end = context.stopRequested() ? RunEnd::Stopped : takeInTheExport(view, context, intakeSet, &failure);
 
   if (end == RunEnd::Stopped)
     context.setStatus(StatusState::NotReady, QLatin1String(kBatCanceledText));
@@ -142,13 +148,13 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
 
   // Clean-up on every way out. A failed intake drops its staging folder, so
   // the frame folder an earlier export left stays as it was.
-  deleteFiles(view.document().folders.temp, QString(), context);
-  discardIntakeFolder(view.document().set, view.document().folders);
+  deleteFiles(view.document().folders().temp, QString(), context);
+  discardIntakeFolder(intakeSet, view.document().folders());
   // A night alpha picture of the model that the intake could not remove
   // before its swap goes now; a file of the user's that only ends alike
   // stays (carried over with the frame folder, it is none of the set's).
-  deleteFiles(view.document().set.folder, QStringLiteral("*.NAL"), context, QString(),
-              [model = view.document().set.modelName](const QString& path) {
+  deleteFiles(view.document().set().folder, QStringLiteral("*.NAL"), context, QString(),
+              [model = view.document().set().modelName](const QString& path) {
                 const std::optional<FrameFileNameParts> picture = parseFrameFileName(QFileInfo(path).fileName());
                 if (!picture || picture->kind != FrameKind::NA ||
                     picture->modelName.compare(model, Qt::CaseInsensitive) != 0)
@@ -161,28 +167,18 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   }
 
   if (end != RunEnd::Taken) {
-    view.document().set.frameCount = 0;
-    view.document().set.picCount = 0;
-    view.document().animLoaded = false;
     showJobEnd(view, context, JobEnd::RunFailed);
   } else {
     view.setHandlersLive(true);
     if (loadActiveSet(view, context)) {
-      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set.picCount));
+      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
     } else {
       context.setStatus(StatusState::NotReady, QString());
-      view.document().animLoaded = false;
+      view.document().setAnimLoaded(false);
       view.setCommandState(CommandState::NothingLoaded);
     }
   }
   view.setPointer(MousePointer::Default);
-}
-
-void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen) {
-  if (!gmaxOpen) gmaxOpen = [] { return gmaxWindowPresent(); };
-  window.setJob(Command::RunBat, [&window, gmaxOpen = std::move(gmaxOpen)] {
-    runBatExport(window, window.jobContext(), gmaxOpen);
-  });
 }
 
 }  // namespace roz

@@ -13,7 +13,6 @@
 namespace roz {
 
 class JobContext;
-class MainWindow;
 class WindowView;
 
 // Status texts of the run.
@@ -40,9 +39,5 @@ using GmaxProbe = std::function<bool()>;
 // The job: run by the command timer for Command::RunBat. Its texts, marks and
 // questions go to context, its window calls to view.
 void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen);
-
-// Makes the run the job of Command::RunBat; the job keeps the probe it is
-// given (an empty one: gmaxWindowPresent, the user's own gmax).
-void registerBatRunJob(MainWindow& window, GmaxProbe gmaxOpen = {});
 
 }  // namespace roz

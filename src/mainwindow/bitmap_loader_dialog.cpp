@@ -21,7 +21,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The list's design height, in which 21 rows of this height show.
 constexpr int kDesignListHeight = 319;
 constexpr int kDesignRowHeight = 15;
@@ -83,22 +82,13 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int
 
 }  // namespace
 
-QString loadModeFor(LoaderRequest request) {
-  switch (request) {
-    case LoaderRequest::None: return QString();
-    case LoaderRequest::Load: return QStringLiteral("LOAD");
-    case LoaderRequest::Merge: return QStringLiteral("MERGE");
-    case LoaderRequest::Shadow: return QStringLiteral("SHADOW");
-    case LoaderRequest::Connect: return QStringLiteral("CONNECT");
-  }
-  return QString();
-}
-
 BitmapLoaderDialog::BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent)
     : QDialog(parent), view_(view), context_(context), document_(view.document()) {
+  answer_.activeFolder = document_.set().folder;
+  answer_.modelName = document_.set().modelName;
+  loaded_ = document_.animLoaded();
   buildControls();
-  move(qRound(double(document_.loaderWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document_.loaderWindowPos.y) / kTwipsPerPixel));
+  move(document_.windowPos(WindowName::BitmapLoader));
   refresh();
 }
 
@@ -224,27 +214,32 @@ void BitmapLoaderDialog::nameControls() {
 void BitmapLoaderDialog::done(int result) {
   // The window stays while a copy or delete runs: ABORT stops them.
   if (folderJobRunning_) return;
-  if (!unloaded_) {
-    unloaded_ = true;
-    document_.loaderWindowPos.y = pos().y() * kTwipsPerPixel;
-    document_.loaderWindowPos.x = pos().x() * kTwipsPerPixel;
-  }
   QDialog::done(result);
 }
 
+void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader) {
+  document.setWindowPos(WindowName::BitmapLoader, loader.pos());
+  const LoaderAnswer& answer = loader.answer();
+  document.setActiveFolder(answer.activeFolder, answer.modelName);
+  if (answer.unloaded) document.setAnimLoaded(false);
+  if (answer.shadow) {
+    document.setShadow(*answer.shadow);
+  }
+}
+
 QString BitmapLoaderDialog::pathOf(const QString& name) const {
-  return QDir(document_.folders.roz).filePath(name);
+  return QDir(document_.folders().roz).filePath(name);
 }
 
 bool BitmapLoaderDialog::isActive(const QString& name) const {
-  return !document_.set.folder.isEmpty() &&
-         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(document_.set.folder);
+  return !answer_.activeFolder.isEmpty() &&
+         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(answer_.activeFolder);
 }
 
 void BitmapLoaderDialog::refresh() {
   closeRenameBox();
   folderList_->clear();
-  const QStringList names = listFrameFolders(document_.folders.roz);
+  const QStringList names = listFrameFolders(document_.folders().roz);
   for (const QString& name : names) {
     auto* item = new QListWidgetItem(name, folderList_);
     item->setSizeHint(QSize(0, rowHeight_));
@@ -252,9 +247,9 @@ void BitmapLoaderDialog::refresh() {
 
   if (names.isEmpty()) {
     // Named below the message: the work folder is there, only empty.
-    context_.ask(Message::MissingRoz, document_.folders.roz);
-    document_.animLoaded = false;
-    document_.set.folder.clear();
+    context_.ask(Message::MissingRoz, document_.folders().roz);
+    answer_.unloaded = true;
+    answer_.activeFolder.clear();
   } else {
     folderList_->setCurrentRow(0);
   }
@@ -268,12 +263,12 @@ void BitmapLoaderDialog::refresh() {
     break;
   }
   // Buttons start enabled with each opening; this only takes them away.
-  if (document_.set.folder.isEmpty() || !document_.animLoaded)
+  if (answer_.activeFolder.isEmpty() || !loaded())
     for (Button b : {MergeButton, ShadowButton, ConnectButton}) buttons_[b]->setEnabled(false);
   if (names.isEmpty())
     for (int b = LoadButton; b <= DeleteButton; ++b) buttons_[size_t(b)]->setEnabled(false);
 
-  const int values[2] = {document_.shadowTransp, document_.shadowSlope};
+  const int values[2] = {document_.shadow().transparency, document_.shadow().slope};
   for (int i = 0; i < 2; ++i) {
     sliders_[size_t(i)]->setValue(values[i]);
     sliderLabels_[size_t(i)]->setText(QString::number(values[i]));
@@ -296,10 +291,10 @@ void BitmapLoaderDialog::clicked(Button button) {
   const QString name = selectedName();
   if (name.isEmpty()) return;
   switch (button) {
-    case LoadButton: request(LoaderRequest::Load, name); return;
-    case MergeButton: request(LoaderRequest::Merge, name); return;
-    case ShadowButton: request(LoaderRequest::Shadow, name); return;
-    case ConnectButton: request(LoaderRequest::Connect, name); return;
+    case LoadButton: request(LoadKind::Load, name); return;
+    case MergeButton: request(LoadKind::Merge, name); return;
+    case ShadowButton: request(LoadKind::MergeShadow, name); return;
+    case ConnectButton: request(LoadKind::Connect, name); return;
     case CopyButton: copySelected(name); return;
     case RenameButton: openRenameBox(name); return;
     case DeleteButton: deleteSelected(name); return;
@@ -307,31 +302,28 @@ void BitmapLoaderDialog::clicked(Button button) {
   }
 }
 
-void BitmapLoaderDialog::request(LoaderRequest request, const QString& name) {
+void BitmapLoaderDialog::request(LoadKind kind, const QString& name) {
   const QString path = pathOf(name);
-  if (request == LoaderRequest::Load) {
+  LoadRequest asked{kind, QString()};
+  if (kind == LoadKind::Load) {
     if (!folderExists(path)) return;
     view_.setCaption(name);
-    document_.set.folder = path;
-    document_.other.folder.clear();
-    document_.animLoaded = false;
+    answer_.activeFolder = path;
+    answer_.unloaded = true;
   } else {
-    if (document_.set.folder.isEmpty()) return;
-    const Message question = request == LoaderRequest::Merge    ? Message::MergeFolder
-                             : request == LoaderRequest::Shadow ? Message::MergeShadow
-                                                                : Message::ConnectFolder;
+    if (answer_.activeFolder.isEmpty()) return;
+    const Message question = kind == LoadKind::Merge         ? Message::MergeFolder
+                             : kind == LoadKind::MergeShadow ? Message::MergeShadow
+                                                             : Message::ConnectFolder;
     if (context_.ask(question, name) != Answer::Ok) return;
     if (!folderExists(path)) return;
-    document_.other.folder = path;
+    asked.otherFolder = path;
     // Only a shadow merge takes the sliders.
-    if (request == LoaderRequest::Shadow) {
-      document_.shadowTransp = sliders_[0]->value();
-      document_.shadowSlope = sliders_[1]->value();
-    }
+    if (kind == LoadKind::MergeShadow) answer_.shadow = ShadowSettings{sliders_[0]->value(), sliders_[1]->value()};
   }
   // A merge or connect leaves the set loaded: its workflow unloads or
   // reloads it itself, and until it runs the window is busy.
-  request_ = request;
+  answer_.request = asked;
   accept();
 }
 
@@ -341,7 +333,7 @@ void BitmapLoaderDialog::copySelected(const QString& name) {
   QStringList listed;
   for (int row = 0; row < folderList_->count(); ++row) listed << folderList_->item(row)->text();
   const FolderResult copied =
-      runFolderJob([&] { return copyFrameFolderJob(document_.folders, name, listed, context_); });
+      runFolderJob([&] { return copyFrameFolderJob(document_.folders(), name, listed, context_); });
   refresh();
   view_.setPointer(MousePointer::Default);
   if (!copied.ok() && !copied.stopped) showError(copied.error);
@@ -351,10 +343,10 @@ void BitmapLoaderDialog::deleteSelected(const QString& name) {
   if (context_.ask(Message::DeleteFolder, name) != Answer::Ok) return;
   const bool active = isActive(name);
   const FolderResult deleted =
-      runFolderJob([&] { return deleteFrameFolderJob(document_.folders.roz, name, context_); });
+      runFolderJob([&] { return deleteFrameFolderJob(document_.folders().roz, name, context_); });
   // The set shown loses its folder only when the folder has left its name.
   if (deleted.gone && active) {
-    document_.set.folder.clear();
+    answer_.activeFolder.clear();
     view_.setCaption(QString());
   }
   refresh();
@@ -372,7 +364,7 @@ FolderResult BitmapLoaderDialog::runFolderJob(const std::function<FolderResult()
   const FolderResult result = job();
   view_.clearStopRequest();
   setFolderJobRunning(false);
-  context_.setStatus(document_.animLoaded ? StatusState::Ready : StatusState::NotReady, statusBefore);
+  context_.setStatus(loaded() ? StatusState::Ready : StatusState::NotReady, statusBefore);
   return result;
 }
 
@@ -429,14 +421,14 @@ std::optional<QString> BitmapLoaderDialog::commitRename(const QString& text) {
     showError(nameProblemText(problem));
     return std::nullopt;
   }
-  const FolderResult renamed = renameFrameFolder(document_.folders.roz, renamedName_, text);
+  const FolderResult renamed = renameFrameFolder(document_.folders().roz, renamedName_, text);
   if (!renamed.ok()) {
     showError(renamed.error);
     return std::nullopt;
   }
   if (active) {
-    document_.set.folder = pathOf(text);
-    document_.set.modelName = text.trimmed();
+    answer_.activeFolder = pathOf(text);
+    answer_.modelName = text.trimmed();
     view_.setCaption(text);
   }
   renamed_ = true;

@@ -3,9 +3,10 @@
 // of the work folder and says what to do with it (load it, merge it into the
 // loaded set plainly or as a shadow, connect it after the loaded set), and in
 // which frame folders are copied, renamed and deleted. It loads nothing
-// itself: it records the request in the document it was opened on (the
-// active or the other folder, the shadow values) and in request(), and
-// closes; the main window's Load command then schedules the load. A copy or
+// itself and changes nothing in the document it was opened on: answer()
+// holds what the window commits when it has closed (the request, the active
+// folder as a load, rename or delete left it, the shadow values of a shadow
+// merge). The main window's Load command then schedules the load. A copy or
 // delete runs as a job of the main window's (its progress in the main
 // window's status line) while this window keeps answering: its buttons and
 // the rename box are off and Cancel reads "ABORT".
@@ -22,6 +23,8 @@
 #include <optional>
 
 #include "mainwindow/field_edit.h"
+#include "framesets/shadow_picture.h"
+#include "mainwindow/load_request.h"
 
 class QGroupBox;
 class QLabel;
@@ -34,14 +37,24 @@ namespace roz {
 
 class JobContext;
 class WindowView;
-struct Document;
+class Document;
 struct FolderResult;
 
-// What the user asked the loader for.
-enum class LoaderRequest { None, Load, Merge, Shadow, Connect };
-
-// The load mode a request leaves for the load command ("" for None).
-QString loadModeFor(LoaderRequest request);
+// What the loader leaves for the window to commit once it has closed.
+struct LoaderAnswer {
+  // What the user asked for; none when the window closed without a request.
+  std::optional<LoadRequest> request;
+  // The active folder as the window closes ("" when none: deleted, or no
+  // frame folder left) and the set's model name, which a rename of the
+  // active folder changes.
+  QString activeFolder;
+  QString modelName;
+  // The set shown is loaded no longer: a load was asked for, or the work
+  // folder holds no frame folder.
+  bool unloaded = false;
+  // The sliders, when a shadow merge was asked for.
+  std::optional<ShadowSettings> shadow;
+};
 
 class BitmapLoaderDialog : public QDialog {
   Q_OBJECT
@@ -55,7 +68,9 @@ class BitmapLoaderDialog : public QDialog {
   BitmapLoaderDialog(WindowView& view, JobContext& context, QWidget* parent = nullptr);
   ~BitmapLoaderDialog() override;
 
-  LoaderRequest request() const { return request_; }
+  // What the window commits (see LoaderAnswer); request() its request.
+  const LoaderAnswer& answer() const { return answer_; }
+  const std::optional<LoadRequest>& request() const { return answer_.request; }
   // The rename box's edit protocol (see FieldEditProtocol).
   bool editOpen() const { return edits_->editOpen(); }
   const QString& savedEditText() const { return edits_->savedText(); }
@@ -79,7 +94,7 @@ class BitmapLoaderDialog : public QDialog {
   QString selectedName() const;
   QString pathOf(const QString& name) const;
   bool isActive(const QString& name) const;
-  void request(LoaderRequest request, const QString& name);
+  void request(LoadKind kind, const QString& name);
   void copySelected(const QString& name);
   void deleteSelected(const QString& name);
   // Runs a copy or delete with the buttons and the rename box off and Cancel
@@ -94,9 +109,14 @@ class BitmapLoaderDialog : public QDialog {
   void renameEnded();
   void showError(const QString& reason);
 
+  // The set shown is loaded, as far as this window knows.
+  bool loaded() const { return loaded_ && !answer_.unloaded; }
+
   WindowView& view_;
   JobContext& context_;
-  Document& document_;
+  const Document& document_;
+  LoaderAnswer answer_;
+  bool loaded_ = false;
   QLabel* activeFolderLabel_ = nullptr;
   QListWidget* folderList_ = nullptr;
   QLineEdit* renameBox_ = nullptr;
@@ -112,10 +132,13 @@ class BitmapLoaderDialog : public QDialog {
   QString renamedName_;  // the folder the rename box renames
   bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
   bool renamed_ = false;
-  LoaderRequest request_ = LoaderRequest::None;
-  bool unloaded_ = false;
   bool folderJobRunning_ = false;
   std::array<bool, ButtonCount> enabledBeforeJob_{};
 };
+
+// What the window does with a loader that has closed: the document takes
+// where it was, the active folder and model name, the set no longer loaded
+// and the shadow values of its answer.
+void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader);
 
 }  // namespace roz

@@ -95,9 +95,9 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
   setOptions(c, true);
   setScrollBars(c, true);
 
-  if (document.sequenceChanged) setAll(c.trimSizeOptions, false);
+  if (document.sequenceChanged()) setAll(c.trimSizeOptions, false);
 
-  if (!document.animLoaded) {
+  if (!document.animLoaded()) {
     c.makeDatAction->setEnabled(false);
     c.optionsAction->setEnabled(false);
     c.mapAction->setEnabled(false);
@@ -113,11 +113,11 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
     c.horizontalPan->setEnabled(false);
     c.verticalPan->setEnabled(false);
   } else {
-    c.dayNightOptions[1]->setEnabled(document.set.nightPresent);
-    c.idFields[0]->setText(document.set.modelName);
-    c.idFields[1]->setText(QStringLiteral("0x") + document.set.groupIdText);
-    c.idFields[2]->setText(QStringLiteral("0x") + document.set.instanceIdText);
-    if (!document.set.trimmed) {
+    c.dayNightOptions[1]->setEnabled(document.set().nightPresent);
+    c.idFields[0]->setText(document.set().modelName);
+    c.idFields[1]->setText(QStringLiteral("0x") + document.set().groupIdText);
+    c.idFields[2]->setText(QStringLiteral("0x") + document.set().instanceIdText);
+    if (!document.set().trimmed) {
       c.makeDatAction->setEnabled(false);
       c.optionsAction->setEnabled(false);
       c.mapAction->setEnabled(true);
@@ -126,7 +126,7 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
     }
     // Selecting the option with the handlers off keeps it from reloading.
     c.handlersLive = false;
-    c.trimSizeOptions[document.maxTrimSize == 124 ? 1 : 0]->setChecked(true);
+    c.trimSizeOptions[document.maxTrimSize() == 124 ? 1 : 0]->setChecked(true);
     c.handlersLive = true;
   }
 

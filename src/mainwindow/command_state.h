@@ -5,7 +5,7 @@
 
 namespace roz {
 
-struct Document;
+class Document;
 
 struct MainWindowControls;
 

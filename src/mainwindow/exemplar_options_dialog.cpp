@@ -21,7 +21,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // The design state of the value boxes 1-8: text, tool tip, accepted range.
 struct ValueBox {
@@ -77,16 +76,20 @@ QCheckBox* makeCheck(QWidget* parent, const QString& text, int x, int y, int w) 
 
 }  // namespace
 
+void commitOptionsAnswer(Document& document, const ExemplarOptionsDialog& dialog) {
+  document.setWindowPos(WindowName::ExemplarOptions, dialog.pos());
+  if (dialog.confirmedOptions()) document.confirm(*dialog.confirmedOptions());
+}
+
 bool valueBoxAccepts(int index, int32_t number) {
   if (index < 1 || index > 8) return false;
   return number >= kValueBoxes[index].min && number <= kValueBoxes[index].max;
 }
 
-ExemplarOptionsDialog::ExemplarOptionsDialog(Document& document, QWidget* parent)
-    : QDialog(parent), document_(document), options_(document.exemplarOptions) {
+ExemplarOptionsDialog::ExemplarOptionsDialog(const Document& document, QWidget* parent)
+    : QDialog(parent), document_(document) {
   buildControls();
-  move(qRound(double(document.optionsWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document.optionsWindowPos.y) / kTwipsPerPixel));
+  move(document.windowPos(WindowName::ExemplarOptions));
   initialise();
 }
 
@@ -267,54 +270,43 @@ void ExemplarOptionsDialog::nameControls() {
   name(cancelButton_, QStringLiteral("cancelButton"));
 }
 
-void ExemplarOptionsDialog::savePosition() {
-  document_.optionsWindowPos.y = pos().y() * kTwipsPerPixel;
-  document_.optionsWindowPos.x = pos().x() * kTwipsPerPixel;
-}
-
-void ExemplarOptionsDialog::done(int result) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    savePosition();
-  }
-  QDialog::done(result);
-}
-
 void ExemplarOptionsDialog::showDefaults() {
   // No package name when the model's name and IDs make none.
   QString datName;
-  if (!makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName))
+  if (!makeDatName(document_.set().modelName, document_.set().groupIdText, document_.set().instanceIdText, &datName))
     datName.clear();
   fileNameLabel_->setText(datName);
-  setBoxText(0, QStringLiteral("ANP_") + document_.set.modelName + QLatin1Char('_') +
-                    document_.set.instanceIdText.left(4));
+  setBoxText(0, QStringLiteral("ANP_") + document_.set().modelName + QLatin1Char('_') +
+                    document_.set().instanceIdText.left(4));
 }
 
 void ExemplarOptionsDialog::initialise() {
   // The only places where the numeric IDs are taken from their texts.
-  document_.instanceId = idFromText(document_.set.instanceIdText);
-  document_.groupId = idFromText(document_.set.groupIdText);
+  ids_.instance = idFromText(document_.set().instanceIdText);
+  ids_.group = idFromText(document_.set().groupIdText);
   edits_->reset();
 
-  if (!document_.optionsConfirmed) {
+  const std::optional<ConfirmedOptions>& confirmed = document_.confirmedOptions();
+  if (!confirmed) {
     showDefaults();
-    const ModelSize& d = document_.set.modelSize;
+    const ModelSize& d = document_.set().modelSize;
     sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
                        sizeNumber(d.height) + QStringLiteral(" x d") + sizeNumber(d.depth));
     sceneChecks_[0]->setChecked(true);
-    if (document_.set.nightPresent) sceneChecks_[1]->setChecked(true);
+    if (document_.set().nightPresent) sceneChecks_[1]->setChecked(true);
   } else {
-    fileNameLabel_->setText(options_.datName);
-    sizeLabel_->setText(options_.sizeText);
-    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(options_.showZoom[z] != 0);
-    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(options_.scene[s] != 0);
-    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(options_.propertyChecks[i] != 0);
-    for (int i = 0; i < 9; ++i) setBoxText(i, options_.propertyTexts[i]);
+    const ExmOptions& options = confirmed->options;
+    fileNameLabel_->setText(options.datName);
+    sizeLabel_->setText(options.sizeText);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(options.showZoom[z] != 0);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(options.scene[s] != 0);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(options.propertyChecks[i] != 0);
+    for (int i = 0; i < 9; ++i) setBoxText(i, options.propertyTexts[i]);
     // The lines were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
-    if (!optionsMadeFor(options_, document_.set)) showDefaults();
+    if (!optionsMadeFor(options, document_.set())) showDefaults();
   }
-  if (!document_.set.nightPresent) {
+  if (!document_.set().nightPresent) {
     sceneChecks_[1]->setChecked(false);
     sceneChecks_[1]->setEnabled(false);
   }
@@ -346,7 +338,8 @@ void ExemplarOptionsDialog::updateOk() {
     rule = QStringLiteral("Exemplar Name: ") + exemplarNameProblemText(broken);
   } else if (fileNameLabel_->text().isEmpty()) {
     QString datName;
-    makeDatName(document_.set.modelName, document_.set.groupIdText, document_.set.instanceIdText, &datName, &rule);
+    const FrameSet& set = document_.set();
+    makeDatName(set.modelName, set.groupIdText, set.instanceIdText, &datName, &rule);
     rule = QStringLiteral("File Name: ") + rule;
   }
   nameRuleLabel_->setText(rule);
@@ -377,10 +370,10 @@ void ExemplarOptionsDialog::countFrames() {
   for (int z = 0; z < 5; ++z) in.showZoom[z] = zoomChecks_[z]->isChecked();
   in.day = sceneChecks_[0]->isChecked();
   in.night = sceneChecks_[1]->isChecked();
-  in.nightPresent = document_.set.nightPresent;
-  in.propMaxSize = document_.propMaxSize;
-  in.frameCount = document_.set.frameCount;
-  in.sizes = viewSizes(document_.set.zooms);
+  in.nightPresent = document_.set().nightPresent;
+  in.propMaxSize = document_.propMaxSize();
+  in.frameCount = document_.set().frameCount;
+  in.sizes = viewSizes(document_.set().zooms);
   const FrameCapacity cap = calculateFrameCapacity(in);
   propCountLabel_->setText(cap.propsText);
   frameCountLabel_->setText(cap.framesText);
@@ -396,7 +389,7 @@ void ExemplarOptionsDialog::countFrames() {
   frameCountLabel_->setPalette(pal);
 }
 
-void ExemplarOptionsDialog::storeOptions() {
+ExmOptions ExemplarOptionsDialog::chosenOptions() const {
   ExmOptions opt;
   opt.datName = fileNameLabel_->text();
   opt.sizeText = sizeLabel_->text();
@@ -404,15 +397,14 @@ void ExemplarOptionsDialog::storeOptions() {
   opt.scene = sceneState();
   for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
-  options_ = confirmOptions(opt, document_.set, document_.groupId, document_.instanceId);
+  return confirmOptions(opt, document_.set(), ids_.group, ids_.instance);
 }
 
 void ExemplarOptionsDialog::confirm() {
   // An edit still open is settled first, as leaving the box would.
   edits_->finish();
   if (!okButton_->isEnabled()) return;
-  storeOptions();
-  document_.optionsConfirmed = true;
+  confirmed_ = ConfirmedOptions{chosenOptions(), ids_};
   accept();
 }
 

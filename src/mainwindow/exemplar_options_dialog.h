@@ -1,9 +1,11 @@
 #pragma once
 // The Exemplar Options window: the zoom levels in which the prop shows, the
 // day and night scenes, the optional exemplar properties with their values,
-// the exemplar name and the output file name. OK stores them in the document
-// it was opened on (the main window's), writes the exemplar lines of all
-// four slots and confirms the options; Cancel and the close box change nothing.
+// the exemplar name and the output file name. It shows the set and the
+// options of the document it was opened on (the main window's) and changes
+// nothing there: OK makes the confirmed options (with the exemplar lines of
+// all four slots), which confirmedOptions() hands to the caller to commit;
+// Cancel and the close box leave none.
 //
 // Its controls carry object names: fileNameLabel, sizeLabel, zoomCheck0-4,
 // dayCheck, nightCheck, selfIlluminatedCheck, nightTimeOnlyCheck,
@@ -37,16 +39,20 @@ bool valueBoxAccepts(int index, int32_t number);
 class ExemplarOptionsDialog : public QDialog {
   Q_OBJECT
  public:
-  // Builds the controls in their design state, places the window at
-  // the document's options window position and fills them from the options or their defaults.
-  // document (its options shown, filled and confirmed at OK) must outlive
-  // the window.
-  explicit ExemplarOptionsDialog(Document& document, QWidget* parent = nullptr);
+  // Builds the controls in their design state, places the window at the
+  // document's options window position and fills them from its confirmed
+  // options or their defaults. document must outlive the window.
+  explicit ExemplarOptionsDialog(const Document& document, QWidget* parent = nullptr);
   ~ExemplarOptionsDialog() override;
 
-  // OK: settles an open edit, then stores and confirms the options when OK
-  // can be used.
+  // OK: settles an open edit, then makes the confirmed options and closes
+  // when OK can be used.
   void confirm();
+  // What OK confirmed; none before it and after Cancel or the close box.
+  const std::optional<ConfirmedOptions>& confirmedOptions() const { return confirmed_; }
+  // The numeric IDs taken from the set's ID texts at the opening, which OK
+  // confirms the options with.
+  ModelIds modelIds() const { return ids_; }
 
   // Whether the settings panel shows the time settings.
   bool timeSettingsShown() const;
@@ -58,19 +64,16 @@ class ExemplarOptionsDialog : public QDialog {
   // The text from before the open edit ("" when none is remembered).
   const QString& savedEditText() const { return edits_->savedText(); }
 
-  void done(int result) override;
-
  private:
   void buildControls();
   void nameControls();
   void initialise();
-  void savePosition();
   void showDefaults();
   void countFrames();
   void zoomChecked();
   void sceneChecked();
-  // Stores the window state in options_ and writes the lines of all slots.
-  void storeOptions();
+  // The window state as options, with the lines of all slots.
+  ExmOptions chosenOptions() const;
   void applyPanelHeight();
   void updateOk();
   // The text box index shows once text is accepted; nothing when refused.
@@ -78,8 +81,9 @@ class ExemplarOptionsDialog : public QDialog {
   void setBoxText(int index, const QString& text);
   std::array<int32_t, 4> sceneState() const;
 
-  Document& document_;
-  ExmOptions& options_;  // the document's
+  const Document& document_;
+  ModelIds ids_;
+  std::optional<ConfirmedOptions> confirmed_;
   QLabel* fileNameLabel_ = nullptr;
   QLabel* sizeLabel_ = nullptr;
   std::array<QCheckBox*, 5> zoomChecks_{};      // Show in Zoom "1".."5"
@@ -99,7 +103,10 @@ class ExemplarOptionsDialog : public QDialog {
 
   FieldEditProtocol* edits_ = nullptr;  // the boxes' edit protocol
   bool framesMarked_ = false;
-  bool unloaded_ = false;
 };
+
+// What the window does with an options window that has closed: the document
+// takes where it was and the options its OK confirmed, when it was OK.
+void commitOptionsAnswer(Document& document, const ExemplarOptionsDialog& dialog);
 
 }  // namespace roz

@@ -51,7 +51,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       showOverlay(view);
       showFirstFrame(view);
       view.setCommandState(CommandState::Idle);
-      view.setCaption(view.document().set.modelName);
+      view.setCaption(view.document().set().modelName);
       // The load's progress texts have passed over the count; the run ends
       // showing it.
       context.setStatus(StatusState::Ready, statusText);
@@ -69,7 +69,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       return;
     case JobEnd::CombineRefused:
       clearWorkMarks(context);
-      if (!view.document().animLoaded) {
+      if (!view.document().animLoaded()) {
         view.resetPicture(PreviewReset::Splash);
         view.setCommandState(CommandState::NothingLoaded);
         return;
@@ -97,7 +97,7 @@ void showJobEnd(WindowView& view, JobContext& context, JobEnd end, const QString
       return;
     case JobEnd::TrimFailed:
       view.setPointer(MousePointer::Default);
-      if (view.document().animLoaded) view.showZoomAndView();
+      if (view.document().animLoaded()) view.showZoomAndView();
       context.setStatus(StatusState::Error, statusText);
       view.setCommandState(CommandState::Idle);
       return;

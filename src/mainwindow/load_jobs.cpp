@@ -12,46 +12,36 @@
 namespace roz {
 
 bool readActiveSet(Document& document, const QString& folder, QString* failure) {
-  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize, failure);
+  std::optional<FrameSetRead> read = readFrameSet(folder, document.maxTrimSize(), failure);
   if (!read) return false;
-  document.maxTrimSize = read->trimSize;
-  document.set = std::move(read->set);
+  document.setMaxTrimSize(read->trimSize);
+  document.replaceSet(std::move(read->set));
   return true;
 }
 
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   if (failText) failText->clear();
-  recreateZooms(view.document().zoomsSaved);
-  view.document().picsSaved.clear();
-  view.document().picCountSaved = 0;
+  view.document().loadStarts();
   view.setCommandState(CommandState::Busy);
-  const LoadResult result = loadFramePictures(view.document().set, view.document().maxTrimSize, context, view.loadCanvases());
-  view.document().curZoom = result.zoom;
-  view.document().curView = result.view;
+  const LoadResult result =
+      loadFramePictures(view.document().editSet(), view.document().maxTrimSize(), context, view.loadCanvases());
+  view.document().setCurZoom(result.zoom);
+  view.document().setCurView(result.view);
   if (result.outcome != LoadOutcome::Loaded) {
     if (failText) *failText = result.failText;
     return false;
   }
-  copyZooms(view.document().set.zooms, view.document().zoomsSaved);
-  view.document().picsSaved = view.document().set.pics;
-  view.document().picCountSaved = view.document().set.picCount;
-  view.document().curFrame = 0;
-  view.document().sequenceChanged = false;
+  view.document().loadEnded();
   return true;
 }
 
 void runLoadCommand(WindowView& view, JobContext& context) {
-  const QString mode = view.document().loadMode;
-  if (mode.isEmpty() || mode == QLatin1String("LOAD")) {
+  const std::optional<LoadRequest> request = view.document().takeNextLoad();
+  const std::optional<CombineKind> combine = request ? combineKindOf(request->kind) : std::nullopt;
+  if (combine)
+    runMergeRequest(view, context, *combine, request->otherFolder);
+  else
     loadFrameSet(view, context);
-  } else if (mode == QLatin1String("MERGE")) {
-    runMergeRequest(view, context, CombineKind::Merge, view.document().other.folder);
-  } else if (mode == QLatin1String("SHADOW")) {
-    runMergeRequest(view, context, CombineKind::MergeShadow, view.document().other.folder);
-  } else if (mode == QLatin1String("CONNECT")) {
-    runMergeRequest(view, context, CombineKind::Connect, view.document().other.folder);
-  }
-  view.document().loadMode.clear();
 }
 
 void loadFrameSet(WindowView& view, JobContext& context) {
@@ -60,11 +50,11 @@ void loadFrameSet(WindowView& view, JobContext& context) {
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
   view.repaintStatusLine();
-  view.document().optionsConfirmed = false;
+  view.document().unconfirm();
 
   bool loaded = false;
   QString readFailure;
-  if (!readActiveSet(view.document(), view.document().set.folder, &readFailure)) {
+  if (!readActiveSet(view.document(), view.document().set().folder, &readFailure)) {
     // An Anim.inf that is there but cannot be used is an error the user must
     // put right in the file: the file, the line and what is wrong are named.
     if (readFailure.isEmpty())
@@ -78,18 +68,18 @@ void loadFrameSet(WindowView& view, JobContext& context) {
     if (!loaded && failText.isEmpty()) context.setStatus(StatusState::NotReady, QString());
   }
 
-  view.document().animLoaded = loaded;
+  view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
   view.setPointer(MousePointer::Default);
 }
 
 void reloadFrameSet(WindowView& view, JobContext& context) {
-  if (!view.document().animLoaded) return;
+  if (!view.document().animLoaded()) return;
   view.setCommandState(CommandState::Busy);
   view.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
-  if (loaded) view.document().set.trimmed = false;
-  view.document().animLoaded = loaded;
+  if (loaded) view.document().editSet().trimmed = false;
+  view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
   view.setPointer(MousePointer::Default);
   view.setCommandState(CommandState::Idle);

@@ -6,7 +6,7 @@
 
 namespace roz {
 
-struct Document;
+class Document;
 class JobContext;
 class WindowView;
 
@@ -20,17 +20,15 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 bool readActiveSet(Document& document, const QString& folder, QString* failure = nullptr);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
-// state; the document's zoom and view are where the load ended. Loaded: its
-// saved zooms a record copy of the zooms (the pictures shared), its saved
-// records a copy of the set's, its frame 0 and its sequence unchanged.
-// Otherwise false, with failText the loader's reason (empty when stopped),
-// the saved zooms five empty records and no saved records.
+// state; the document's zoom and view are where the load ended. Loaded: the
+// set kept as the document's last loaded one (for Reset), its frame 0 and
+// its sequence unchanged. Otherwise false, with failText the loader's reason
+// (empty when stopped), and no last loaded set.
 bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
-// The job of Command::LoadPictures: runs the workflow the document's load
-// mode names (exact letter case), then the mode is "": "" or "LOAD"
-// loadFrameSet; "MERGE", "SHADOW" and "CONNECT" runMergeRequest with the
-// second set's folder. Any other value runs nothing.
+// The job of Command::LoadPictures: takes the document's next load (none
+// afterwards) and runs its workflow: none or a load, loadFrameSet; a merge,
+// shadow merge or connect, runMergeRequest with the second set's folder.
 void runLoadCommand(WindowView& view, JobContext& context);
 
 // Loads the frame set of the active folder (Anim.inf, then every picture) and

@@ -13,7 +13,7 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
 #include "mainwindow/exemplar_options_dialog.h"
-#include "mainwindow/load_command.h"
+#include "mainwindow/jobs.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
@@ -25,11 +25,7 @@
 
 namespace roz {
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}  // namespace
-
-MainWindow::MainWindow(const Box& position, QWidget* parent)
+MainWindow::MainWindow(QPoint position, QWidget* parent)
     : QMainWindow(parent),
       modal_(std::make_unique<ModalRunner>()),
       viewer_(std::make_unique<FileViewer>()),
@@ -49,8 +45,8 @@ MainWindow::MainWindow(const Box& position, QWidget* parent)
   runner_->setJob(Command::Play, [this] { preview_->play(); });
   onQuit = [] { QCoreApplication::quit(); };
 
-  document_.mainWindowPos = position;
-  move(qRound(double(position.x) / kTwipsPerPixel), qRound(double(position.y) / kTwipsPerPixel));
+  document_.setWindowPos(WindowName::Main, position);
+  move(position);
   designSize_ = size();
   schedule(Command::Init);
 }
@@ -194,10 +190,9 @@ void MainWindow::applyDayNight() { preview_->applyDayNight(); }
 void MainWindow::initialise() {
   preview_->initialise();
 
-  document_.propMaxSize = 124;
-  document_.shadowTransp = 10;
-  document_.shadowSlope = 30;
-  document_.maxTrimSize = c_.trimSizeOptions[0]->isChecked() ? 248 : 124;
+  document_.setPropMaxSize(124);
+  document_.setShadow(ShadowSettings{10, 30});
+  document_.setMaxTrimSize(c_.trimSizeOptions[0]->isChecked() ? 248 : 124);
 
   applyState(CommandState::NothingLoaded);
   c_.handlersLive = true;
@@ -222,7 +217,7 @@ void MainWindow::afterJob() {
 
 void MainWindow::runBat() {
   preview_->stopPlaying();
-  if (document_.sequenceChanged || document_.animLoaded) {
+  if (document_.sequenceChanged() || document_.animLoaded()) {
     if (ask(Message::ConfirmRunBat) != Answer::Yes) return;
   }
   schedule(Command::RunBat);
@@ -235,11 +230,11 @@ void MainWindow::requestAbort() {
 
 void MainWindow::chooseTrimSize(int index) {
   const int32_t size = index == 0 ? 248 : 124;
-  if (c_.handlersLive && size != document_.maxTrimSize) {
+  if (c_.handlersLive && size != document_.maxTrimSize()) {
     preview_->stopPlaying();
-    document_.maxTrimSize = size;
+    document_.setMaxTrimSize(size);
     // Nothing may act on the set under the old size until it is rebuilt.
-    if (document_.animLoaded) setCommandState(CommandState::BusyNoAbort);
+    if (document_.animLoaded()) setCommandState(CommandState::BusyNoAbort);
     schedule(Command::Reload);
   }
   c_.trimSizeActions[0]->setChecked(index == 0);
@@ -270,6 +265,7 @@ Answer MainWindow::ask(Message message, const QString& param) {
 void MainWindow::openExemplarOptions() {
   ExemplarOptionsDialog dialog(document_, this);
   execModal(dialog);
+  commitOptionsAnswer(document_, dialog);
 }
 
 void MainWindow::openAbout(AboutFace face) {
@@ -281,7 +277,7 @@ void MainWindow::showManual() {
   // A viewer that fails once started is reported when it ends: without a
   // viewer of the desktop's own, nobody else would say so.
   const QString failure =
-      showHelpFile(document_.folders.app, *viewer_, [this](const QString& late) { ask(Message::Error, late); });
+      showHelpFile(document_.folders().app, *viewer_, [this](const QString& late) { ask(Message::Error, late); });
   if (!failure.isEmpty()) ask(Message::Error, failure);
 }
 
@@ -329,13 +325,12 @@ bool MainWindow::unload() {
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
-  if (document_.sequenceChanged && ask(Message::DiscardChanges) != Answer::Ok) {
+  if (document_.sequenceChanged() && ask(Message::DiscardChanges) != Answer::Ok) {
     c_.handlersLive = true;
     return false;
   }
 
-  document_.mainWindowPos.y = pos().y() * kTwipsPerPixel;
-  document_.mainWindowPos.x = pos().x() * kTwipsPerPixel;
+  document_.setWindowPos(WindowName::Main, pos());
 
   if (onEndWork) onEndWork();
   if (onQuit) onQuit();

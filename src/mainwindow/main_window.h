@@ -3,6 +3,7 @@
 // command runner and the command state, the commands of its buttons and
 // menus, and its opening, initialisation and closing.
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -32,10 +33,10 @@ class StatusLabel;
 class MainWindow : public QMainWindow, public WindowView {
   Q_OBJECT
  public:
-  // Builds the controls, places the window at position (twips; kept as the
+  // Builds the controls, places the window at position (kept as the
   // document's main window position), records its design size and schedules
   // its initialisation.
-  explicit MainWindow(const Box& position = Box(), QWidget* parent = nullptr);
+  explicit MainWindow(QPoint position = QPoint(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // ---- Commands -----------------------------------------------------------

@@ -15,8 +15,7 @@ void registerMakeDatJob(MainWindow& window) {
 }
 
 bool optionsReadyForBuild(const Document& document) {
-  return optionsReadyForBuild(document.exemplarOptions, document.optionsConfirmed, document.set, document.groupId,
-                              document.instanceId);
+  return document.optionsReadyForBuild();
 }
 
 BuildStatus makeDat(WindowView& window, JobContext& context, const std::function<void()>& openOptions) {
@@ -33,11 +32,12 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
   window.resetPicture(PreviewReset::Empty);
 
   PackageSettings settings;
-  settings.tempFolder = window.document().folders.temp;
-  settings.pluginsFolder = window.document().folders.plugins;
-  settings.maxTrimSize = window.document().maxTrimSize;
-  settings.propMaxSize = window.document().propMaxSize;
-  const BuildResult result = buildPackage(window.document().set, window.document().exemplarOptions, settings, context);
+  settings.tempFolder = window.document().folders().temp;
+  settings.pluginsFolder = window.document().folders().plugins;
+  settings.maxTrimSize = window.document().maxTrimSize();
+  settings.propMaxSize = window.document().propMaxSize();
+  const BuildResult result =
+      buildPackage(window.document().set(), window.document().confirmedOptions()->options, settings, context);
 
   window.setOverlayBorders(false);
   window.showZoomAndView();
@@ -51,8 +51,8 @@ void requestMakeDat(MainWindow& window) {
   // Options confirmed for another model name or other IDs are not asked
   // about: the window opens again and takes the new ones.
   if (optionsReadyForBuild(window.document())) {
-    const QString& datName = window.document().exemplarOptions.datName;
-    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().optionsConfirmed = false;
+    const QString& datName = window.document().confirmedOptions()->options.datName;
+    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().unconfirm();
   } else {
     window.openExemplarOptions();
   }

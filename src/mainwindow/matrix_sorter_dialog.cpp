@@ -16,7 +16,6 @@ namespace roz {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // The view names by view index, as the sorter names them.
 const char* const kViewNames[4] = {"South", "East", "North", "West"};
@@ -65,14 +64,13 @@ class HourglassPointer {
 
 }  // namespace
 
-MatrixSorterDialog::MatrixSorterDialog(Document& document, SorterFrame frame, QWidget* parent)
+MatrixSorterDialog::MatrixSorterDialog(const Document& document, SorterFrame frame, QWidget* parent)
     : QDialog(parent),
       document_(document),
       frame_(std::move(frame)),
       grid_(TargetGrid::fromOrder(frame_.order, frame_.targetCount).value_or(TargetGrid())) {
   buildControls();
-  move(qRound(double(document.sorterWindowPos.x) / kTwipsPerPixel),
-       qRound(double(document.sorterWindowPos.y) / kTwipsPerPixel));
+  move(document.windowPos(WindowName::MatrixSorter));
   createPictures();
   showMap();
 }
@@ -199,46 +197,45 @@ void MatrixSorterDialog::startApply() {
 void MatrixSorterDialog::applyToAllFrames() {
   startApply();
   const QString order = grid_.orderString();
+  FrameSet reordered = document_.set();
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderView(document_.set, frame_.zoom, frame_.view, order, document_.maxTrimSize,
+    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize(),
                          [this](int32_t frame) {
                            frameLabel_->setText(QString::number(frame + 1));
                            frameLabel_->repaint();
                          });
   }
-  finishApply(order, result);
+  finishApply(order, std::move(reordered), result);
 }
 
 void MatrixSorterDialog::applyToThisFrame() {
   startApply();
   const QString order = grid_.orderString();
+  FrameSet reordered = document_.set();
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderFrame(document_.set, frame_.zoom, frame_.view, frame_.frame, frame_.order, order);
+    result = reorderFrame(reordered, frame_.zoom, frame_.view, frame_.frame, frame_.order, order);
   }
-  finishApply(order, result);
+  finishApply(order, std::move(reordered), result);
 }
 
-void MatrixSorterDialog::finishApply(const QString& order, const ReorderResult& result) {
+void commitSorterAnswer(Document& document, const MatrixSorterDialog& sorter) {
+  document.setWindowPos(WindowName::MatrixSorter, sorter.pos());
+  if (sorter.appliedSet()) document.replaceSet(*sorter.appliedSet());
+}
+
+void MatrixSorterDialog::finishApply(const QString& order, FrameSet reordered, const ReorderResult& result) {
   if (result.applied) {
     appliedOrder_ = order;
+    appliedSet_ = std::move(reordered);
     accept();
   } else {
     failText_ = result.failText;
     reject();
   }
-}
-
-void MatrixSorterDialog::done(int result) {
-  if (!unloaded_) {
-    unloaded_ = true;
-    document_.sorterWindowPos.y = pos().y() * kTwipsPerPixel;
-    document_.sorterWindowPos.x = pos().x() * kTwipsPerPixel;
-  }
-  QDialog::done(result);
 }
 
 }  // namespace roz

@@ -1,9 +1,10 @@
 #pragma once
 // The Matrix Sorter window: the targets of the current frame as a grid of
 // small pictures the user drags into place, then applies to every frame of
-// the zoom level and view or to this frame only (the set of the document it
-// was opened on changes in memory; the next trimming saves it). Cancel and
-// the close box change nothing.
+// the zoom level and view or to this frame only. The apply works on a copy
+// of the set of the document it was opened on: appliedSet() hands the set
+// with the new order to the caller, who commits it (in memory; the next
+// trimming saves it). Cancel and the close box leave none.
 //
 // Its controls carry object names: captionLabel, zoomLabel, viewLabel,
 // frameLabel, hintLabel, logo, logoShadow, gridPanel, gridArea,
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <optional>
 
 #include "framesets/target_grid.h"
 #include "framesets/target_reorder.h"
@@ -32,9 +34,9 @@ class MatrixSorterDialog : public QDialog {
   Q_OBJECT
  public:
   // Builds the controls, places the window at the document's sorter position
-  // and lays out frame (as readSorterFrame read it). document (its set
-  // changed at an apply) must outlive the window.
-  MatrixSorterDialog(Document& document, SorterFrame frame, QWidget* parent = nullptr);
+  // and lays out frame (as readSorterFrame read it). document must outlive
+  // the window.
+  MatrixSorterDialog(const Document& document, SorterFrame frame, QWidget* parent = nullptr);
   ~MatrixSorterDialog() override;
 
   // What a picture dropped on another does: Exchange at every opening; no
@@ -53,12 +55,12 @@ class MatrixSorterDialog : public QDialog {
   void applyToAllFrames();
   void applyToThisFrame();
 
-  // The order string applied ("" when nothing was), and why an apply could
-  // not be done ("" when none failed).
+  // The order string applied ("" when nothing was), the document's set with
+  // it applied (none when nothing was), and why an apply could not be done
+  // ("" when none failed).
   const QString& appliedOrder() const { return appliedOrder_; }
+  const std::optional<FrameSet>& appliedSet() const { return appliedSet_; }
   const QString& failText() const { return failText_; }
-
-  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,9 +71,9 @@ class MatrixSorterDialog : public QDialog {
   // Sizes and places every picture at its cell.
   void showMap();
   void startApply();
-  void finishApply(const QString& order, const ReorderResult& result);
+  void finishApply(const QString& order, FrameSet reordered, const ReorderResult& result);
 
-  Document& document_;
+  const Document& document_;
   SorterFrame frame_;
   TargetGrid grid_;
   DropMode dropMode_ = DropMode::Exchange;
@@ -89,8 +91,12 @@ class MatrixSorterDialog : public QDialog {
   bool dragging_ = false;
   QPoint grab_;  // where in the picture the left button went down
   QString appliedOrder_;
+  std::optional<FrameSet> appliedSet_;
   QString failText_;
-  bool unloaded_ = false;
 };
+
+// What the window does with a sorter that has closed: the document takes
+// where it was and the set with the order applied, when one was.
+void commitSorterAnswer(Document& document, const MatrixSorterDialog& sorter);
 
 }  // namespace roz

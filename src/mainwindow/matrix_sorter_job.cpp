@@ -2,7 +2,6 @@
 
 #include "core/job_context.h"
 #include "framesets/target_reorder.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/window_view.h"
@@ -14,7 +13,8 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
   if (playing) return SorterRun::Ignored;
   Document& document = view.document();
   SorterFrameRead read =
-      readSorterFrame(document.set, document.animLoaded, document.curZoom, document.curView, document.curFrame);
+      readSorterFrame(document.set(), document.animLoaded(), document.curZoom(), document.curView(),
+                      document.curFrame());
   if (read.outcome == SorterOpening::NoOrder) return SorterRun::Ignored;
   if (read.outcome == SorterOpening::Refused) {
     context.setStatus(StatusState::Error, read.why);
@@ -23,23 +23,15 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
 
   MatrixSorterDialog sorter(document, std::move(read.frame), parent);
   openModal(sorter);
+  commitSorterAnswer(document, sorter);
   if (!sorter.failText().isEmpty()) {
     context.setStatus(StatusState::Error, sorter.failText());
     return SorterRun::Failed;
   }
-  if (sorter.appliedOrder().isEmpty()) return SorterRun::Closed;
-  document.sequenceChanged = true;
+  if (!sorter.appliedSet()) return SorterRun::Closed;
+  document.setSequenceChanged(true);
   view.showZoomAndView();
   return SorterRun::Applied;
-}
-
-void registerMatrixSorterJob(MainWindow& window) {
-  const auto run = [&window] {
-    runMatrixSorter(window, window.jobContext(), window.preview().isPlaying(),
-                    [&window](QDialog& dialog) { return window.execModal(dialog); }, &window);
-  };
-  window.setJob(Command::ChangeOrder, run);
-  window.onPreviewDoubleClick = run;
 }
 
 }  // namespace roz

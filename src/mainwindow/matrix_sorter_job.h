@@ -11,7 +11,6 @@ class QWidget;
 namespace roz {
 
 class JobContext;
-class MainWindow;
 class WindowView;
 
 enum class SorterRun {
@@ -30,9 +29,5 @@ enum class SorterRun {
 // (showZoomAndView); after a failed one the status line says why.
 SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
                           const std::function<int(QDialog&)>& openModal, QWidget* parent = nullptr);
-
-// Command::ChangeOrder and the preview's double-click run runMatrixSorter
-// over the window, its job context and its modal runner.
-void registerMatrixSorterJob(MainWindow& window);
 
 }  // namespace roz

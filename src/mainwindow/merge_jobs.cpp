@@ -45,15 +45,13 @@ void showRefusalStatus(JobContext& context, const QString& failText) {
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder) {
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
   view.setOverlay(OverlayMode::Hide);
   view.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, combineStartText(kind));
   view.repaintStatusLine();
-  document.other = FrameSet();
-  document.other.folder = otherFolder;
 
   CombineBuild build;
   // What a merge or connect that ends before its swap shows.
@@ -62,13 +60,14 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
   {
     // Both sets with their pictures live only as long as the work needs
     // them; the document's set is not touched until the new one is loaded.
-    const CombineSets sets = loadSetsToCombine(kind, document.set.folder, otherFolder, document.maxTrimSize, context);
+    const CombineSets sets =
+        loadSetsToCombine(kind, document.set().folder, otherFolder, document.maxTrimSize(), context);
     if (sets.outcome == CombineLoadOutcome::Loaded) {
       view.setPointer(MousePointer::Hourglass);
       view.setCommandState(CommandState::BusyNoAbort);
       view.resetPicture(PreviewReset::Empty);
-      build = buildCombinedSet(kind, sets, document.folders,
-                               ShadowSettings{document.shadowTransp, document.shadowSlope}, context,
+      build = buildCombinedSet(kind, sets, document.folders(),
+                               document.shadow(), context,
                                OldFolder::Leave);
       // The replaced pictures go while the user works on: freeing many
       // synced files can take the disk seconds.
@@ -81,11 +80,11 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
     }
   }
   view.setPointer(MousePointer::Default);
-  document.other = FrameSet();
 
   if (build.outcome == CombineBuildOutcome::Done) {
     loadFrameSet(view, context);
-    if (document.animLoaded && !build.trimmed) context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
+    if (document.animLoaded() && !build.trimmed)
+      context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
     return;
   }
   showRefusal(context, kind, refusal, failText);
@@ -93,8 +92,8 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QS
     showJobEnd(view, context, JobEnd::CombineRefused);
   } else {
     // The folder the set was loaded from is not in place any more.
-    document.animLoaded = false;
-    document.optionsConfirmed = false;
+    document.setAnimLoaded(false);
+    document.unconfirm();
     showJobEnd(view, context, JobEnd::CombineFailed);
   }
   showRefusalStatus(context, failText);

@@ -29,9 +29,7 @@ inline constexpr char kTrimAgainText[] =
 // and so is the window: the set, its caption, its options and frame, shown
 // again and idle; the status line says the reason in the error look, else
 // "Not Ready". Only a failed swap that could not put the main folder back
-// leaves nothing loaded. Either way the document's second set is empty.
-// otherFolder is a copy of its own: the load command passes the document's
-// second folder, which the request empties before it reads the set there.
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, QString otherFolder);
+// leaves nothing loaded.
+void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
 
 }  // namespace roz

@@ -29,9 +29,9 @@ namespace {
 
 // The view document has chosen, when it exists and is present.
 const View* currentView(const Document& document) {
-  if (document.curZoom < 0 || document.curZoom >= document.set.zooms.size()) return nullptr;
-  if (document.curView < 0 || document.curView >= 4) return nullptr;
-  const View& view = document.set.zooms[document.curZoom].views[size_t(document.curView)];
+  if (document.curZoom() < 0 || document.curZoom() >= document.set().zooms.size()) return nullptr;
+  if (document.curView() < 0 || document.curView() >= 4) return nullptr;
+  const View& view = document.set().zooms[document.curZoom()].views[size_t(document.curView())];
   return view.present ? &view : nullptr;
 }
 
@@ -179,13 +179,13 @@ void PreviewPanel::drawOverlayStrip() {
 // ---- Options ---------------------------------------------------------------
 
 void PreviewPanel::chooseZoom(int index) {
-  document_.curZoom = index;
+  document_.setCurZoom(index);
   for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
   if (c_.handlersLive) showZoomAndView();
 }
 
 void PreviewPanel::chooseView(int index) {
-  document_.curView = index;
+  document_.setCurView(index);
   for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
   if (c_.handlersLive) showZoomAndView();
 }
@@ -340,22 +340,23 @@ void PreviewPanel::pressStep(FrameStep frameStep) {
 
 void PreviewPanel::clearOnZoomChange() {
   // A new zoom level starts from an empty preview.
-  if (lastZoom_ == document_.curZoom) return;
+  if (lastZoom_ == document_.curZoom()) return;
   c_.preview->canvas().Clear();
-  lastZoom_ = document_.curZoom;
+  lastZoom_ = document_.curZoom();
 }
 
-void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(document_.curFrame + 1)); }
+void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText(document_.curFrame() + 1)); }
 
 void PreviewPanel::showZoomAndView() {
   emit zoomAndViewShown();
   if (!c_.handlersLive || !currentView(document_)) return;
   setCommandState_(CommandState::Busy);
-  document_.curZoom = firstChecked(c_.zoomOptions, document_.curZoom);
-  document_.curView = firstChecked(c_.viewOptions, document_.curView);
-  c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(document_.set.frameCount));
-  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom + 1) +
-                                     QStringLiteral("   ViewPoint: ") + viewName(document_.curView));
+  document_.setCurZoom(firstChecked(c_.zoomOptions, document_.curZoom()));
+  document_.setCurView(firstChecked(c_.viewOptions, document_.curView()));
+  c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(document_.set().frameCount));
+  status_.setStatus(StatusState::Ready,
+                    QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom() + 1) +
+                        QStringLiteral("   ViewPoint: ") + viewName(document_.curView()));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);
 }
@@ -363,19 +364,19 @@ void PreviewPanel::showZoomAndView() {
 void PreviewPanel::step(FrameStep frameStep) {
   if (!currentView(document_)) return;
   clearOnZoomChange();
-  const int32_t last = std::max(document_.set.frameCount - 1, 0);
+  const int32_t last = std::max(document_.set().frameCount - 1, 0);
   switch (frameStep) {
     case FrameStep::First:
-      document_.curFrame = 0;
+      document_.setCurFrame(0);
       break;
     case FrameStep::Previous:
-      document_.curFrame = document_.curFrame - 1 < 0 ? last : document_.curFrame - 1;
+      document_.setCurFrame(document_.curFrame() - 1 < 0 ? last : document_.curFrame() - 1);
       break;
     case FrameStep::Next:
-      document_.curFrame = document_.curFrame + 1 >= document_.set.frameCount ? 0 : document_.curFrame + 1;
+      document_.setCurFrame(document_.curFrame() + 1 >= document_.set().frameCount ? 0 : document_.curFrame() + 1);
       break;
     case FrameStep::Last:
-      document_.curFrame = last;
+      document_.setCurFrame(last);
       break;
     case FrameStep::Redraw:
       break;
@@ -402,7 +403,7 @@ void PreviewPanel::play() {
       return;
     }
     // The extra entry (index frameCount) is never played.
-    document_.curFrame = document_.set.frameCount > 0 ? (document_.curFrame + 1) % document_.set.frameCount : 0;
+    document_.setCurFrame(document_.set().frameCount > 0 ? (document_.curFrame() + 1) % document_.set().frameCount : 0);
     const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
     waitTenths(speed * renderer_.frameDelay());
   }
@@ -413,10 +414,10 @@ void PreviewPanel::drawFrame(DrawMode mode) {
   if (!view) return;
   PreviewInput in;
   in.view = view;
-  in.pics = &document_.set.pics;
-  in.frame = document_.curFrame;
-  in.zoom = document_.curZoom;
-  in.viewName = viewName(document_.curView);
+  in.pics = &document_.set().pics;
+  in.frame = document_.curFrame();
+  in.zoom = document_.curZoom();
+  in.viewName = viewName(document_.curView());
   in.magnification = c_.magnificationSlider->value();
   in.hPan = c_.horizontalPan->value();
   in.vPan = c_.verticalPan->value();

@@ -19,7 +19,7 @@ class QRadioButton;
 
 namespace roz {
 
-struct Document;
+class Document;
 class JobContext;
 struct MainWindowControls;
 

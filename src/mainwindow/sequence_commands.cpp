@@ -71,26 +71,29 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
   const std::array<QString, 3> numbers = {fields.text(SequenceField::Frames), fields.text(SequenceField::Divisor),
                                           fields.text(SequenceField::Factor)};
   const std::optional<SequenceQuestion> q =
-      sequenceQuestion(button, numbers, shorten, document.set.frameCount, document.curFrame);
+      sequenceQuestion(button, numbers, shorten, document.set().frameCount, document.curFrame());
 
   EditOutcome outcome = EditOutcome::Refused;
   if (q && context.ask(q->message, q->param) == Answer::Ok) {
-    FrameSet& set = document.set;
+    FrameSet& set = document.editSet();
+    int32_t frame = document.curFrame();
     if (q->edit == SequenceEdit::Reset) {
       const QString name = set.modelName, group = set.groupIdText, instance = set.instanceIdText;
-      outcome = resetSequence(set, document.curFrame, document.zoomsSaved, document.picsSaved,
-                              document.picCountSaved);
+      // Only a load that ended left a set to go back to.
+      if (const std::optional<FrameSet>& last = document.lastLoaded())
+        outcome = resetSequence(set, frame, last->zooms, last->pics, last->picCount);
       if (outcome == EditOutcome::Done) {
         if (set.modelName != name || set.groupIdText != group || set.instanceIdText != instance)
-          document.optionsConfirmed = false;
+          document.unconfirm();
         fields.showNameAndIds();
         fields.resetNumbers();
-        document.sequenceChanged = false;
+        document.setSequenceChanged(false);
       }
     } else {
-      outcome = editFrames(set, document.curFrame, q->edit, q->n, memory);
-      if (outcome == EditOutcome::Done) document.sequenceChanged = true;
+      outcome = editFrames(set, frame, q->edit, q->n, memory);
+      if (outcome == EditOutcome::Done) document.setSequenceChanged(true);
     }
+    document.setCurFrame(frame);
   }
 
   // The frame counter, the status line and the preview show the state now.
@@ -104,7 +107,7 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
 }
 
 void copyIds(const Document& document) {
-  const FrameSet& set = document.set;
+  const FrameSet& set = document.set();
   if (set.groupIdText.isEmpty() || set.instanceIdText.isEmpty()) return;
   auto* data = new QMimeData;
   data->setData(QLatin1String(kIdsMimeType), (set.groupIdText + QLatin1Char('\n') + set.instanceIdText).toLatin1());
@@ -122,7 +125,7 @@ void pasteIds(Document& document, SequenceFields& fields) {
     if (lines.size() == 2) {
       const QString group = QString::fromLatin1(lines[0]);
       const QString instance = QString::fromLatin1(lines[1]);
-      if (isIdText(group) && isIdText(instance)) storeNameAndIds(document, document.set.modelName, group, instance);
+      if (isIdText(group) && isIdText(instance)) document.renameModel(document.set().modelName, group, instance);
     }
   }
   fields.showIds();

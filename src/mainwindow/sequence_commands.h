@@ -15,7 +15,7 @@
 
 namespace roz {
 
-struct Document;
+class Document;
 class JobContext;
 class MainWindow;
 struct MainWindowControls;

@@ -28,29 +28,19 @@ bool fieldNumberAccepted(SequenceField field, int32_t n, int32_t frameCount) {
   }
 }
 
-void storeNameAndIds(Document& document, const QString& name, const QString& groupIdText,
-                     const QString& instanceIdText) {
-  FrameSet& set = document.set;
-  if (set.modelName == name && set.groupIdText == groupIdText && set.instanceIdText == instanceIdText) return;
-  set.modelName = name;
-  set.groupIdText = groupIdText;
-  set.instanceIdText = instanceIdText;
-  document.optionsConfirmed = false;
-}
-
 std::optional<QString> acceptFieldText(SequenceField field, const QString& text, Document& document) {
-  const FrameSet& set = document.set;
+  const FrameSet& set = document.set();
   switch (field) {
     case SequenceField::ModelName:
       if (!isValidName(text)) return std::nullopt;
-      storeNameAndIds(document, text.trimmed(), set.groupIdText, set.instanceIdText);
+      document.renameModel(text.trimmed(), set.groupIdText, set.instanceIdText);
       return text;
     case SequenceField::GroupId:
     case SequenceField::InstanceId: {
       const bool group = field == SequenceField::GroupId;
       const std::optional<QString> id = normalisedId(text, group ? IdKind::Group : IdKind::Instance);
       if (!id) return std::nullopt;
-      storeNameAndIds(document, set.modelName, group ? *id : set.groupIdText, group ? set.instanceIdText : *id);
+      document.renameModel(set.modelName, group ? *id : set.groupIdText, group ? set.instanceIdText : *id);
       return kIdPrefix + *id;
     }
     case SequenceField::Frames:
@@ -80,13 +70,13 @@ SequenceFields::SequenceFields(const std::array<QLineEdit*, 3>& idFields, const 
 QString SequenceFields::text(SequenceField field) const { return fields_[size_t(field)]->text(); }
 
 void SequenceFields::showNameAndIds() {
-  edits_->setText(int(SequenceField::ModelName), document_.set.modelName);
+  edits_->setText(int(SequenceField::ModelName), document_.set().modelName);
   showIds();
 }
 
 void SequenceFields::showIds() {
-  edits_->setText(int(SequenceField::GroupId), kIdPrefix + document_.set.groupIdText);
-  edits_->setText(int(SequenceField::InstanceId), kIdPrefix + document_.set.instanceIdText);
+  edits_->setText(int(SequenceField::GroupId), kIdPrefix + document_.set().groupIdText);
+  edits_->setText(int(SequenceField::InstanceId), kIdPrefix + document_.set().instanceIdText);
 }
 
 void SequenceFields::resetNumbers() {

@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace roz {
 
-struct Document;
+class Document;
 
 // The fields in the protocol's order.
 enum class SequenceField : int {
@@ -36,14 +36,8 @@ bool fieldNumberAccepted(SequenceField field, int32_t n, int32_t frameCount);
 // The text a field shows once text is accepted (a number rewritten as a
 // plain integer, an ID as "0x" and eight upper-case digits, a name as
 // typed), or nothing when it is refused; an accepted name or ID is stored in
-// document's set (see storeNameAndIds).
+// document's set (Document::renameModel).
 std::optional<QString> acceptFieldText(SequenceField field, const QString& text, Document& document);
-
-// Gives the set its name and ID texts; when any of them changes, the
-// options stand no longer confirmed, so that the next Make DAT opens the
-// Exemplar Options window for them.
-void storeNameAndIds(Document& document, const QString& name, const QString& groupIdText,
-                     const QString& instanceIdText);
 
 class SequenceFields : public QObject {
  public:

@@ -4,9 +4,7 @@
 #include "framesets/anim_model.h"
 #include "framesets/trimming.h"
 #include "mainwindow/job_end.h"
-#include "mainwindow/load_command.h"
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/window_view.h"
 
 namespace roz {
 
@@ -50,7 +48,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
 
   // The replaced folder goes on a thread of its own: freeing thousands of
   // synced pictures can take a disk seconds that nobody needs to wait for.
-  const TrimResult result = trimAndSave(view.document().set, view.document().maxTrimSize, view.document().folders,
+  const TrimResult result = trimAndSave(view.document().set(), view.document().maxTrimSize(), view.document().folders(),
                                         context, OldFolder::Leave);
   removeInBackground(result.leftAside);
   if (result.outcome != TrimOutcome::Done) {
@@ -58,24 +56,11 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
     return TrimJobEnd::Failed;
   }
 
-  view.document().set.pics = result.pics;
-  view.document().set.picCount = result.picCount;
-  view.document().set.trimmed = true;
-  // The pictures in memory are no longer those of the folder: every view
-  // waits for the reload.
-  for (ZoomLevel& zoom : view.document().set.zooms)
-    for (View& zoomView : zoom.views) zoomView.present = false;
-  view.document().sequenceChanged = false;
+  view.document().takeTrimmedRecords(result.pics, result.picCount);
   view.setPointer(MousePointer::Default);
-  view.document().loadMode.clear();
+  view.document().setNextLoad(std::nullopt);
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;
-}
-
-void registerTrimAndLoadJobs(MainWindow& window) {
-  window.setJob(Command::Trim, [&window] { runTrimming(window, window.jobContext()); });
-  window.setJob(Command::LoadPictures, [&window] { runRequestedLoad(window, window.jobContext()); });
-  window.setJob(Command::Reload, [&window] { reloadFrameSet(window, window.jobContext()); });
 }
 
 }  // namespace roz

@@ -21,6 +21,7 @@
 #include "support/recording_file_viewer.h"
 #include "support/wait.h"
 #include "window_controls.h"
+#include "document_edits.h"
 
 namespace roz {
 
@@ -162,7 +163,7 @@ class AboutMenuTest : public ::testing::Test {
     window->onEndWork = [] {};
     window->onQuit = [] {};
     window->cancelPendingCommand();
-    window->document().folders.app = app.path();
+    test::setWorkFolder(window->document(), &WorkFolders::app, app.path());
     auto runner = std::make_unique<TextRecordingRunner>();
     modal = runner.get();
     window->setModalRunner(std::move(runner));

@@ -40,17 +40,17 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_TRUE(commandsOffWhileWaiting);
 
   // The set is loaded: every zoom level and view.
-  EXPECT_TRUE(form->document().animLoaded);
-  ASSERT_EQ(form->document().set.zooms.size(), 5);
+  EXPECT_TRUE(form->document().animLoaded());
+  ASSERT_EQ(form->document().set().zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
-    for (int v = 0; v < 4; ++v) EXPECT_TRUE(form->document().set.zooms[z].views[v].present) << z << "/" << v;
-  EXPECT_EQ(form->document().set.frameCount, 3);
-  EXPECT_EQ(form->document().set.picCount, 20 * (3 + 1));
-  EXPECT_EQ(form->document().set.modelName, kModel);
-  EXPECT_EQ(form->document().set.groupIdText, QStringLiteral("5AC4F00D"));
+    for (int v = 0; v < 4; ++v) EXPECT_TRUE(form->document().set().zooms[z].views[v].present) << z << "/" << v;
+  EXPECT_EQ(form->document().set().frameCount, 3);
+  EXPECT_EQ(form->document().set().picCount, 20 * (3 + 1));
+  EXPECT_EQ(form->document().set().modelName, kModel);
+  EXPECT_EQ(form->document().set().groupIdText, QStringLiteral("5AC4F00D"));
 
   // In the work folder with its Anim.inf; nothing left in the temp folder.
-  EXPECT_EQ(QDir(form->document().set.folder).absolutePath(), QDir(frameFolder()).absolutePath());
+  EXPECT_EQ(QDir(form->document().set().folder).absolutePath(), QDir(frameFolder()).absolutePath());
   EXPECT_TRUE(QFileInfo(frameFolder() + QStringLiteral("/Anim.inf")).isFile());
   EXPECT_FALSE(QDir(frameFolder()).entryList({QStringLiteral("*_DT*.BMP")}, QDir::Files).isEmpty());
   expectCleanedUp();
@@ -84,17 +84,17 @@ TEST_F(BatRunTest, ASecondExportOfTheSameModelReplacesTheSetAndKeepsItsIds) {
   FakeExportSpec first;
   first.frameCount = 2;
   prepareEarlierSet(first);
-  const QString instance = form->document().set.instanceIdText;
+  const QString instance = form->document().set().instanceIdText;
 
   FakeExportSpec second = first;
   second.frameCount = 1;  // frame 0 only
   second.seed = 7;
   runExportInDevMode(second);
 
-  EXPECT_TRUE(form->document().animLoaded);
-  EXPECT_EQ(form->document().set.frameCount, 1);
+  EXPECT_TRUE(form->document().animLoaded());
+  EXPECT_EQ(form->document().set().frameCount, 1);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
-  EXPECT_EQ(form->document().set.instanceIdText, instance);
+  EXPECT_EQ(form->document().set().instanceIdText, instance);
   EXPECT_TRUE(snapshot(frameFolder()) != earlier);
   // Frame 1 of the first export is gone with its set.
   EXPECT_TRUE(earlier.keys().filter(QStringLiteral("_000001_")).size() > 0);
@@ -119,7 +119,7 @@ TEST_F(BatRunTest, ASecondExportKeepsTheUsersOwnFilesOfTheFolder) {
   second.seed = 7;
   runExportInDevMode(second);
 
-  EXPECT_TRUE(form->document().animLoaded);
+  EXPECT_TRUE(form->document().animLoaded());
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
   const QMap<QString, QByteArray> now = snapshot(frameFolder());
   for (auto it = users.cbegin(); it != users.cend(); ++it) EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
@@ -135,13 +135,13 @@ TEST_F(BatRunTest, DeveloperModeTakesThePreparedTempFolderWithoutLaunching) {
   ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
   // No launcher in the BAT folder: a launch would fail.
   ASSERT_FALSE(QFile::exists(folders().bat + QStringLiteral("/SC4BatLauncher.exe")));
-  form->document().devMode = true;
+  form->document().setDevMode(true);
   runThroughTimer();
 
   EXPECT_FALSE(status->showed(QStringLiteral("Starting B.A.T.")));
   EXPECT_FALSE(status->showed(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_TRUE(form->document().animLoaded);
-  EXPECT_FALSE(form->document().set.nightPresent);
+  EXPECT_TRUE(form->document().animLoaded());
+  EXPECT_FALSE(form->document().set().nightPresent);
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("60 BMP-Files are available"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
   expectCleanedUp();
@@ -201,7 +201,7 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
     ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
     for (const QString& name : QDir(folders().temp).entryList({QLatin1String(c.spoil)}, QDir::Files))
       if (*c.spoil) QFile::remove(folders().temp + QLatin1Char('/') + name);
-    form->document().devMode = true;
+    form->document().setDevMode(true);
     runThroughTimer();
     QStringList seen = test::foldJobLoops(sequence);
     seen.replaceInStrings(root.path(), QStringLiteral("<root>"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bat_run_fixture.h"
+#include "document_edits.h"
 
 namespace roz {
 
@@ -58,10 +59,10 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     c.spoil(folders().temp);
     // The options of the set loaded before need confirming again once an
     // intake has started.
-    form->document().optionsConfirmed = true;
-    form->document().devMode = true;
+    form->document().confirm(ConfirmedOptions{});
+    form->document().setDevMode(true);
     runThroughTimer();
-    EXPECT_FALSE(form->document().optionsConfirmed);
+    EXPECT_FALSE(form->document().confirmedOptions().has_value());
 
     // The status text first, byte for byte, then why (a render's own reason
     // after its name is the converter's).
@@ -114,7 +115,7 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     status->onCaption = [&](const QString& text) {
       if (text == QLatin1String("Checking and Sorting BMP")) c.fault();
     };
-    form->document().devMode = true;
+    form->document().setDevMode(true);
     runThroughTimer();
     status->onCaption = nullptr;
 
@@ -122,9 +123,10 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
     EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("BMP-Files are not complete") + c.reason)
         << ui.statusLine->caption().toStdString();
     EXPECT_EQ(ui.statusLine->backColour(), kColorError);
-    EXPECT_FALSE(form->document().animLoaded);
+    EXPECT_FALSE(form->document().animLoaded());
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(snapshot(c.kept) == earlier) << "the earlier set was changed";
+    expectEarlierSetDropped();
     expectCleanedUp();
   }
   EXPECT_FALSE(QFileInfo::exists(folders().roz)) << "the run made a work folder of its own";
@@ -137,7 +139,7 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   QString error;
   ASSERT_TRUE(installFakeBat(folders().bat, kFakeBatProgram, earlierSpec, &error)) << error.toStdString();
   // The stand-in exports into its own BAT folder; this run looks elsewhere.
-  folders().temp = root.filePath(QStringLiteral("other temp"));
+  test::setWorkFolder(form->document(), &WorkFolders::temp, root.filePath(QStringLiteral("other temp")));
   ASSERT_TRUE(QDir().mkpath(folders().temp));
   runThroughTimer();
 

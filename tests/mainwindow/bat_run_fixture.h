@@ -36,6 +36,7 @@
 #include "answering_modal_runner.h"
 #include "job_sequence.h"
 #include "mainwindow/window_view.h"
+#include "mainwindow/jobs.h"
 #include "window_call_log.h"
 #include "window_controls.h"
 #include "support/wait.h"
@@ -202,10 +203,12 @@ class BatRunTest : public ::testing::Test {
     qputenv(kFakeGmaxMsVariable, "300");
 
     form = std::make_unique<MainWindow>();
-    folders().bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
-    folders().temp = folders().bat + QStringLiteral("/temp");
-    folders().scripts = folders().bat + QStringLiteral("/scripts");
-    folders().roz = folders().bat + QStringLiteral("/ROZ");
+    WorkFolders work;
+    work.bat = root.filePath(QStringLiteral("gmax/gamepacks/BAT"));
+    work.temp = work.bat + QStringLiteral("/temp");
+    work.scripts = work.bat + QStringLiteral("/scripts");
+    work.roz = work.bat + QStringLiteral("/ROZ");
+    form->document().setFolders(work);
     ASSERT_TRUE(QDir().mkpath(folders().temp));
     ASSERT_TRUE(QDir().mkpath(folders().roz));
     form->onEndWork = [] {};
@@ -261,7 +264,7 @@ class BatRunTest : public ::testing::Test {
   void runExportInDevMode(const FakeExportSpec& spec) {
     QString error;
     ASSERT_TRUE(writeFakeExport(spec, folders().temp, &error)) << error.toStdString();
-    form->document().devMode = true;
+    form->document().setDevMode(true);
     runThroughTimer();
   }
 
@@ -269,14 +272,15 @@ class BatRunTest : public ::testing::Test {
   // export left in the work folder.
   void prepareEarlierSet(const FakeExportSpec& spec) {
     runExportInDevMode(spec);
-    form->document().devMode = false;
-    ASSERT_TRUE(form->document().animLoaded);
+    form->document().setDevMode(false);
+    ASSERT_TRUE(form->document().animLoaded());
     earlier = snapshot(frameFolder());
     ASSERT_TRUE(earlier.contains(QStringLiteral("Anim.inf")));
+    earlierSet = form->document().set();
   }
 
   // The folders the window works in (its document's).
-  WorkFolders& folders() const { return form->document().folders; }
+  const WorkFolders& folders() const { return form->document().folders(); }
   QString frameFolder() const { return folders().roz + QLatin1Char('/') + kModel; }
 
   void installLauncherScript(const QByteArray& content) {
@@ -290,8 +294,8 @@ class BatRunTest : public ::testing::Test {
   void expectCleanedUp() {
     EXPECT_TRUE(QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
         << QDir(folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
-    if (!form->document().set.folder.isEmpty()) {
-      EXPECT_TRUE(QDir(form->document().set.folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
+    if (!form->document().set().folder.isEmpty()) {
+      EXPECT_TRUE(QDir(form->document().set().folder).entryList({QStringLiteral("*.NAL")}, QDir::Files).isEmpty());
     }
     QDirIterator it(folders().roz, {QStringLiteral("*.NAL")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
@@ -299,9 +303,9 @@ class BatRunTest : public ::testing::Test {
 
   // A run that ended with nothing loaded and the earlier set as it was.
   void expectNothingLoadedAndEarlierSetKept() {
-    EXPECT_FALSE(form->document().animLoaded);
-    EXPECT_EQ(form->document().set.frameCount, 0);
-    EXPECT_EQ(form->document().set.picCount, 0);
+    EXPECT_FALSE(form->document().animLoaded());
+    EXPECT_EQ(form->document().set().frameCount, 0);
+    EXPECT_EQ(form->document().set().picCount, 0);
     ASSERT_FALSE(view->states.empty());
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
     EXPECT_TRUE(view->calls.contains(QStringLiteral("Reset Splash +")));
@@ -309,7 +313,18 @@ class BatRunTest : public ::testing::Test {
     EXPECT_TRUE(ui.abortButton->isHidden());
     EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(snapshot(frameFolder()) == earlier) << "the earlier set was changed";
+    expectEarlierSetDropped();
     expectCleanedUp();
+  }
+
+  // The document holds the earlier set without its frames: nothing of a
+  // failed intake (its folder, names or records) entered it.
+  void expectEarlierSetDropped() {
+    FrameSet dropped = earlierSet;
+    dropped.frameCount = 0;
+    dropped.picCount = 0;
+    EXPECT_EQ(form->document().set().folder, dropped.folder);
+    EXPECT_TRUE(form->document().set() == dropped) << "a failed run changed the set in the document";
   }
 
   QTemporaryDir root;
@@ -325,6 +340,7 @@ class BatRunTest : public ::testing::Test {
   QStringList sequence;
   int finished = 0;
   QMap<QString, QByteArray> earlier;
+  FrameSet earlierSet;  // the document's set once the earlier run had loaded it
 };
 
 }  // namespace bat_run_fixture

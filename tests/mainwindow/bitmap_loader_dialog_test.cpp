@@ -20,6 +20,7 @@
 #include "typing.h"
 #include "window_controls.h"
 #include "window_frame_set_fixture.h"
+#include "document_edits.h"
 
 namespace roz {
 
@@ -39,8 +40,8 @@ class BitmapLoaderTest : public WindowFrameSetTest {
   void SetUp() override {
     loader_.reset();  // cases of a table set up again: the old window goes first
     WindowFrameSetTest::SetUp();
-    window().document().folders.roz = Roz();
-    window().document().animLoaded = true;
+    test::setWorkFolder(window().document(), &WorkFolders::roz, Roz());
+    window().document().setAnimLoaded(true);
   }
   void TearDown() override {
     loader_.reset();
@@ -60,6 +61,12 @@ class BitmapLoaderTest : public WindowFrameSetTest {
     asked_.clear();
     loader_ = std::make_unique<BitmapLoaderDialog>(window(), window());
     return *loader_;
+  }
+  // The document as the window commits the loader's answer to it.
+  Document Committed() const {
+    Document committed = window().document();
+    commitLoaderAnswer(committed, *loader_);
+    return committed;
   }
   QPushButton* button(int i) { return child<QPushButton>(*loader_, QLatin1String(kButtonNames[i])); }
   QListWidget* list() { return child<QListWidget>(*loader_, QStringLiteral("folderList")); }
@@ -190,8 +197,7 @@ TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
   // Only a folder the program marked as its own stays off the list.
   QString why;
   ASSERT_TRUE(markFolderAsOwned(InRoz(QStringLiteral("Tower.ROZ_OLD")), &why)) << why.toStdString();
-  window().document().shadowTransp = 25;
-  window().document().shadowSlope = 100;
+  window().document().setShadow(ShadowSettings{25, 100});
   BitmapLoaderDialog& d = Open();
   EXPECT_EQ(Rows(), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta.ROZ_OLD7"), QStringLiteral("Tower"),
                                  QStringLiteral("Zed")}));
@@ -208,8 +214,8 @@ TEST_F(BitmapLoaderTest, OpensOnTheActiveFolder) {
 
   for (int variant = 0; variant < 2; ++variant) {
     SCOPED_TRACE(variant);
-    window().document().animLoaded = variant == 1;
-    if (variant == 1) window().document().set.folder.clear();
+    window().document().setAnimLoaded(variant == 1);
+    if (variant == 1) window().document().editSet().folder.clear();
     Open();
     EXPECT_EQ(Enabled(), (QList<bool>{true, false, false, false, true, true, true, true}));
     EXPECT_EQ(list()->currentRow(), variant == 0 ? 2 : 0);
@@ -223,19 +229,19 @@ TEST_F(BitmapLoaderTest, EmptyWorkFolder) {
   ASSERT_TRUE(QDir(FramePath()).removeRecursively());
   for (bool loaded : {true, false}) {
     SCOPED_TRACE(loaded);
-    window().document().animLoaded = loaded;
-    window().document().set.folder = FramePath();
+    window().document().setAnimLoaded(loaded);
+    window().document().editSet().folder = FramePath();
     window().askedParams.clear();
     Open();
     EXPECT_EQ(asked_, QStringList{QStringLiteral("[ROZ]:Missing Folder")});
     ASSERT_EQ(window().askedParams, QStringList{Roz()});
     EXPECT_EQ(buildMessage(QStringLiteral("MissingROZ"), window().askedParams[0]).text,
               QStringLiteral("Can't find ROZ folders.\r\n") + Roz());
-    EXPECT_FALSE(window().document().animLoaded);
-    EXPECT_TRUE(window().document().set.folder.isEmpty());
+    EXPECT_FALSE(Committed().animLoaded());
+    EXPECT_TRUE(Committed().set().folder.isEmpty());
     EXPECT_EQ(Enabled(), (QList<bool>{false, false, false, false, false, false, false, true}));
     button(Load)->click();
-    EXPECT_EQ(loader_->request(), LoaderRequest::None);
+    EXPECT_FALSE(loader_->request().has_value());
   }
 }
 
@@ -247,25 +253,25 @@ TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
     int button;
     Answer answer;
     bool gone;
-    LoaderRequest request;
+    std::optional<LoadKind> request;
     const char* asked;  // the question's title, "" for none
   };
   const Case cases[] = {
-      {Load, Answer::Ok, false, LoaderRequest::Load, ""},
-      {Load, Answer::Ok, true, LoaderRequest::None, ""},
-      {Merge, Answer::Ok, false, LoaderRequest::Merge, "[ROZ]:Merge Files"},
-      {Merge, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Merge, Answer::Ok, true, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Shadow, Answer::Ok, false, LoaderRequest::Shadow, "[ROZ]:Merge Files"},
-      {Shadow, Answer::Closed, false, LoaderRequest::None, "[ROZ]:Merge Files"},
-      {Connect, Answer::Ok, false, LoaderRequest::Connect, "[ROZ]:Connect Files"},
-      {Connect, Answer::Cancel, false, LoaderRequest::None, "[ROZ]:Connect Files"},
+      {Load, Answer::Ok, false, LoadKind::Load, ""},
+      {Load, Answer::Ok, true, std::nullopt, ""},
+      {Merge, Answer::Ok, false, LoadKind::Merge, "[ROZ]:Merge Files"},
+      {Merge, Answer::Cancel, false, std::nullopt, "[ROZ]:Merge Files"},
+      {Merge, Answer::Ok, true, std::nullopt, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Ok, false, LoadKind::MergeShadow, "[ROZ]:Merge Files"},
+      {Shadow, Answer::Closed, false, std::nullopt, "[ROZ]:Merge Files"},
+      {Connect, Answer::Ok, false, LoadKind::Connect, "[ROZ]:Connect Files"},
+      {Connect, Answer::Cancel, false, std::nullopt, "[ROZ]:Connect Files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.button).arg(int(c.answer)).arg(c.gone).toStdString());
     SetUp();
-    window().document().folders.roz = Roz();
-    window().document().animLoaded = true;
+    test::setWorkFolder(window().document(), &WorkFolders::roz, Roz());
+    window().document().setAnimLoaded(true);
     MakeFolders({QStringLiteral("Other")});
     BitmapLoaderDialog& d = Open();
     d.show();
@@ -278,30 +284,25 @@ TEST_F(BitmapLoaderTest, RequestsRecordWhatWasAsked) {
     }
     button(c.button)->click();
 
-    const Document& doc = window().document();
-    EXPECT_EQ(d.request(), c.request);
-    EXPECT_EQ(d.isVisible(), c.request == LoaderRequest::None);
+    const Document doc = Committed();
+    const bool other = c.request && *c.request != LoadKind::Load;
+    std::optional<LoadRequest> expected;
+    if (c.request) expected = LoadRequest{*c.request, other ? InRoz(QStringLiteral("Other")) : QString()};
+    EXPECT_EQ(d.request(), expected);
+    EXPECT_EQ(d.isVisible(), !c.request);
     EXPECT_EQ(asked_, *c.asked ? QStringList{QLatin1String(c.asked)} : QStringList());
-    const bool other = c.request != LoaderRequest::None && c.request != LoaderRequest::Load;
-    EXPECT_EQ(doc.set.folder, c.request == LoaderRequest::Load ? InRoz(QStringLiteral("Other")) : FramePath());
-    EXPECT_EQ(doc.other.folder, other ? InRoz(QStringLiteral("Other")) : QString());
-    EXPECT_EQ(doc.animLoaded, c.request != LoaderRequest::Load);
-    EXPECT_EQ(doc.shadowTransp, c.request == LoaderRequest::Shadow ? 25 : 10);
-    EXPECT_EQ(doc.shadowSlope, c.request == LoaderRequest::Shadow ? 100 : 30);
-    EXPECT_EQ(window().log, c.request == LoaderRequest::Load
+    EXPECT_EQ(doc.set().folder, c.request == LoadKind::Load ? InRoz(QStringLiteral("Other")) : FramePath());
+    EXPECT_EQ(doc.animLoaded(), c.request != LoadKind::Load);
+    EXPECT_EQ(doc.shadow().transparency, c.request == LoadKind::MergeShadow ? 25 : 10);
+    EXPECT_EQ(doc.shadow().slope, c.request == LoadKind::MergeShadow ? 100 : 30);
+    EXPECT_EQ(window().log, c.request == LoadKind::Load
                                 ? QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder : Other")}
                                 : QStringList());
-    EXPECT_EQ(loadModeFor(c.request), QLatin1String(c.request == LoaderRequest::None      ? ""
-                                                    : c.request == LoaderRequest::Load    ? "LOAD"
-                                                    : c.request == LoaderRequest::Merge   ? "MERGE"
-                                                    : c.request == LoaderRequest::Shadow  ? "SHADOW"
-                                                                                          : "CONNECT"));
   }
 }
 
 TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
-  window().document().loaderWindowPos.y = 1500;
-  window().document().loaderWindowPos.x = 3000;
+  window().document().setWindowPos(WindowName::BitmapLoader, QPoint(200, 100));
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox);
     BitmapLoaderDialog& d = Open();
@@ -313,11 +314,9 @@ TEST_F(BitmapLoaderTest, CancelAndTheCloseBoxRequestNothingAndKeepThePosition) {
     else
       button(Cancel)->click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.request(), LoaderRequest::None);
-    EXPECT_EQ(window().document().loaderWindowPos.x, 210 * 15);
-    EXPECT_EQ(window().document().loaderWindowPos.y, 120 * 15);
-    window().document().loaderWindowPos.y = 1500;
-    window().document().loaderWindowPos.x = 3000;
+    EXPECT_FALSE(d.request().has_value());
+    EXPECT_EQ(Committed().windowPos(WindowName::BitmapLoader), QPoint(210, 120));
+    window().document().setWindowPos(WindowName::BitmapLoader, QPoint(200, 100));
   }
 }
 
@@ -368,22 +367,22 @@ TEST_F(BitmapLoaderTest, DeleteAsksAndForgetsTheActiveFolder) {
   button(Delete)->click();
   EXPECT_FALSE(QFileInfo::exists(InRoz(QStringLiteral("Other"))));
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
-  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(Committed().set().folder, FramePath());
 
   injectFileFault(FileOp::Rename, FramePath());
   asked_.clear();
   window().log.clear();
   button(Delete)->click();
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
-  EXPECT_EQ(window().document().set.folder, FramePath());
+  EXPECT_EQ(Committed().set().folder, FramePath());
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
 
   asked_.clear();
   window().log.clear();
   button(Delete)->click();
   EXPECT_FALSE(QFileInfo::exists(FramePath()));
-  EXPECT_TRUE(window().document().set.folder.isEmpty());
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_TRUE(Committed().set().folder.isEmpty());
+  EXPECT_FALSE(Committed().animLoaded());
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Missing Folder")}));
   EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
                                        QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
@@ -403,7 +402,7 @@ TEST_F(BitmapLoaderTest, RemovalRefusedAfterTheFolderLeftItsName) {
   button(Delete)->click();
   EXPECT_EQ(asked_, (QStringList{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:Error")}));
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Other")});
-  EXPECT_TRUE(window().document().set.folder.isEmpty());
+  EXPECT_TRUE(Committed().set().folder.isEmpty());
   EXPECT_EQ(window().log, (QStringList{QStringLiteral("Pointer ArrowHourglass"),
                                        QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default")}));
   EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower.ROZ_DEL"))));
@@ -463,7 +462,7 @@ TEST_F(BitmapLoaderTest, CopyAndDeleteRunWithAbort) {
     EXPECT_EQ(asked_, c.button == Delete ? QStringList{QStringLiteral("[ROZ]:Delete Folder")} + question : question);
     EXPECT_EQ(Snapshot(root_.path()) != before, c.changed);
     EXPECT_EQ(Rows().size(), c.changed ? 2 : 1);
-    EXPECT_EQ(window().document().set.folder, FramePath());
+    EXPECT_EQ(Committed().set().folder, FramePath());
     EXPECT_FALSE(window().stop);
     EXPECT_EQ(button(Cancel)->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(Enabled(), enabled);
@@ -484,8 +483,8 @@ TEST_F(BitmapLoaderTest, RenameOfTheActiveFolderKeepsTheBlanks) {
   for (End end : {End::Enter, End::Leave}) {
     SCOPED_TRACE(int(end));
     SetUp();
-    window().document().folders.roz = Roz();
-    window().document().animLoaded = true;
+    test::setWorkFolder(window().document(), &WorkFolders::roz, Roz());
+    window().document().setAnimLoaded(true);
     BitmapLoaderDialog& d = Open();
     d.show();
     StartRename(QStringLiteral("Tower"), QStringLiteral(" Tower2 "));
@@ -499,8 +498,8 @@ TEST_F(BitmapLoaderTest, RenameOfTheActiveFolderKeepsTheBlanks) {
     EXPECT_FALSE(d.editOpen());
     EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral(" Tower2 "))).isDir());
     EXPECT_FALSE(QFileInfo::exists(FramePath()));
-    EXPECT_EQ(window().document().set.folder, InRoz(QStringLiteral(" Tower2 ")));
-    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower2"));
+    EXPECT_EQ(Committed().set().folder, InRoz(QStringLiteral(" Tower2 ")));
+    EXPECT_EQ(Committed().set().modelName, QStringLiteral("Tower2"));
     EXPECT_EQ(window().log, QStringList{QStringLiteral("Caption SC4ROZ --- Active Folder :  Tower2 ")});
     EXPECT_FALSE(box()->isVisible());
     EXPECT_TRUE(list()->isEnabled());
@@ -517,8 +516,8 @@ TEST_F(BitmapLoaderTest, RenameOfAnotherFolderLeavesTheActiveOne) {
   StartRename(QStringLiteral("Other"), QStringLiteral("Renamed"));
   test::key(box(), Qt::Key_Return);
   EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Renamed"))).isDir());
-  EXPECT_EQ(window().document().set.folder, FramePath());
-  EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+  EXPECT_EQ(Committed().set().folder, FramePath());
+  EXPECT_EQ(Committed().set().modelName, QStringLiteral("Tower"));
   EXPECT_TRUE(window().log.isEmpty());
   EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Tower")}));
   EXPECT_EQ(list()->currentRow(), 1);  // the active folder's row
@@ -556,7 +555,7 @@ TEST_F(BitmapLoaderTest, RefusedNamesKeepTheBoxOpen) {
     EXPECT_FALSE(list()->isEnabled());
     EXPECT_FALSE(d.editOpen());
     EXPECT_EQ(Snapshot(root_.path()), before);
-    EXPECT_EQ(window().document().set.modelName, QStringLiteral("Tower"));
+    EXPECT_EQ(Committed().set().modelName, QStringLiteral("Tower"));
     EXPECT_TRUE(window().log.isEmpty());
   }
   // Leaving the box without a key changes nothing; Esc closes it.
@@ -577,7 +576,7 @@ TEST_F(BitmapLoaderTest, RenameScrollsTheRowIntoViewAndCoversIt) {
   for (int count : {60, 40}) {
     SCOPED_TRACE(count);
     SetUp();
-    window().document().folders.roz = Roz();
+    test::setWorkFolder(window().document(), &WorkFolders::roz, Roz());
     QStringList names;
     for (int i = 0; i < count - 1; ++i) names << QStringLiteral("Folder%1").arg(i, 2, 10, QLatin1Char('0'));
     MakeFolders(names);  // and Tower, last

@@ -28,6 +28,7 @@
 #include "support/wait.h"
 #include "typing.h"
 #include "window_controls.h"
+#include "document_edits.h"
 
 namespace roz {
 
@@ -66,8 +67,8 @@ class LoaderJobsTest : public FrameSetTest {
     window_->setModalRunner(std::move(runner));
     window_->show();
     ASSERT_TRUE(test::waitUntil([this] { return window_->handlersLive(); }));
-    window_->document().folders = folders_;
-    window_->document().folders.roz = Roz();
+    window_->document().setFolders(folders_);
+    test::setWorkFolder(window_->document(), &WorkFolders::roz, Roz());
     loader_ = std::make_unique<BitmapLoaderDialog>(*window_, window_->jobContext(), window_.get());
     loader_->show();
     window_->jobContext().setStatus(StatusState::NotReady, QString());

@@ -139,9 +139,9 @@ class CommandStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form_ = std::make_unique<MainWindow>();
-    form_->document().set.modelName = QStringLiteral("Windmill");
-    form_->document().set.groupIdText = QStringLiteral("12345678");
-    form_->document().set.instanceIdText = QStringLiteral("9ABC0000");
+    form_->document().editSet().modelName = QStringLiteral("Windmill");
+    form_->document().editSet().groupIdText = QStringLiteral("12345678");
+    form_->document().editSet().instanceIdText = QStringLiteral("9ABC0000");
     form_->cancelPendingCommand();  // the initialisation is not part of these tests
     ui = test::findControls(*form_);
   }
@@ -156,11 +156,11 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
   MainWindow& f = *form_;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
-    form_->document().animLoaded = c.AnimLoaded;
-    form_->document().set.trimmed = c.TrimmedFlag;
-    f.document().sequenceChanged = c.SequenceChanged;
-    form_->document().set.nightPresent = c.NightPresent;
-    form_->document().maxTrimSize = c.MaxTrimSize;
+    form_->document().setAnimLoaded(c.AnimLoaded);
+    form_->document().editSet().trimmed = c.TrimmedFlag;
+    f.document().setSequenceChanged(c.SequenceChanged);
+    form_->document().editSet().nightPresent = c.NightPresent;
+    form_->document().setMaxTrimSize(c.MaxTrimSize);
     // The playback disables the sequence edits itself when it starts.
     f.preview().setPlaying(c.playing);
     // Start from the other frame-size option, chosen as the user would while
@@ -198,7 +198,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
       EXPECT_TRUE(ui.trimSizeOptions[want]->isChecked());
       EXPECT_TRUE(ui.trimSizeActions[want]->isChecked());
       EXPECT_FALSE(ui.trimSizeActions[1 - want]->isChecked());
-      EXPECT_EQ(form_->document().maxTrimSize, c.MaxTrimSize);
+      EXPECT_EQ(form_->document().maxTrimSize(), c.MaxTrimSize);
       EXPECT_TRUE(f.handlersLive());
     } else if (idle) {
       for (QLineEdit* t : ui.idFields) EXPECT_EQ(t->text(), "");
@@ -209,11 +209,11 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
 }
 
 TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
-  form_->document().animLoaded = true;
+  form_->document().setAnimLoaded(true);
   form_->setCommandState(CommandState::Idle);
   EXPECT_FALSE(ui.makeDatAction->isEnabled());
   EXPECT_FALSE(ui.makeDatButton->isEnabled());
-  form_->document().set.trimmed = true;
+  form_->document().editSet().trimmed = true;
   form_->setCommandState(CommandState::Busy);
   form_->setCommandState(CommandState::Idle);
   EXPECT_TRUE(Usable(ui.makeDatAction));
@@ -223,8 +223,8 @@ TEST_F(CommandStateTest, IdleAfterTrimmingEnablesMakeDatAgain) {
 
 TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts) {
   MainWindow& f = *form_;
-  form_->document().animLoaded = true;
-  form_->document().maxTrimSize = 124;
+  form_->document().setAnimLoaded(true);
+  form_->document().setMaxTrimSize(124);
   form_->setCommandState(CommandState::Idle);
   ASSERT_TRUE(f.handlersLive());
   ASSERT_TRUE(ui.trimSizeOptions[1]->isChecked());
@@ -235,7 +235,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   f.preview().setPlaying(true);
   ui.trimSizeActions[0]->trigger();  // Edit > Trimming Size > Max. 248x248
   EXPECT_TRUE(ui.trimSizeOptions[0]->isChecked());
-  EXPECT_EQ(form_->document().maxTrimSize, 248);
+  EXPECT_EQ(form_->document().maxTrimSize(), 248);
   EXPECT_EQ(f.pendingCommand(), Command::Reload);
   EXPECT_TRUE(f.commandDue());
   EXPECT_FALSE(f.preview().isPlaying());  // a change of size stops the playback first
@@ -249,7 +249,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   form_->setCommandState(CommandState::Idle);  // as the reload ends
   f.setHandlersLive(false);  // e.g. a job is selecting options
   ui.trimSizeOptions[1]->click();
-  EXPECT_EQ(form_->document().maxTrimSize, 248);
+  EXPECT_EQ(form_->document().maxTrimSize(), 248);
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(ui.trimSizeActions[1]->isChecked());
 }

@@ -30,14 +30,13 @@ namespace {
 class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    exemplarOptions = ExmOptions{};
-    document.set.modelName = QStringLiteral("Fountain");
-    document.set.groupIdText = QStringLiteral("6A3F1B2C");
-    document.set.instanceIdText = QStringLiteral("5D2E0000");
-    document.set.modelSize = {16.0, 8.5, 12.25};
-    document.set.frameCount = 10;
-    document.set.zooms.resize(5);
-    for (ZoomLevel& z : document.set.zooms) {
+    document.editSet().modelName = QStringLiteral("Fountain");
+    document.editSet().groupIdText = QStringLiteral("6A3F1B2C");
+    document.editSet().instanceIdText = QStringLiteral("5D2E0000");
+    document.editSet().modelSize = {16.0, 8.5, 12.25};
+    document.editSet().frameCount = 10;
+    document.editSet().zooms.resize(5);
+    for (ZoomLevel& z : document.editSet().zooms) {
       for (View& v : z.views) {
         v.boundingBox.width = 100;
         v.boundingBox.height = 100;
@@ -45,11 +44,19 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<ExemplarOptionsDialog> Open() { return std::make_unique<ExemplarOptionsDialog>(document); }
+  // The window on the document; where it closes and what its OK confirmed
+  // go into the document as the main window commits them.
+  std::unique_ptr<ExemplarOptionsDialog> Open() {
+    auto dialog = std::make_unique<ExemplarOptionsDialog>(document);
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [this, d = dialog.get()] { commitOptionsAnswer(document, *d); });
+    return dialog;
+  }
+  // The options the document holds confirmed.
+  const ExmOptions& Confirmed() const { return document.confirmedOptions()->options; }
 
   // The document the window is opened on, as the main window's.
   Document document;
-  ExmOptions& exemplarOptions = document.exemplarOptions;
 };
 
 QCheckBox* zoomCheck(QObject& w, int z) { return test::child<QCheckBox>(w, QStringLiteral("zoomCheck%1").arg(z)); }
@@ -124,13 +131,12 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->text(), QStringLiteral("10"));
   EXPECT_FALSE(f->framesMarked());
   // The numeric IDs are taken at the opening.
-  EXPECT_EQ(document.groupId, 0x6A3F1B2Cu);
-  EXPECT_EQ(document.instanceId, 0x5D2E0000u);
+  EXPECT_EQ(f->modelIds(), (ModelIds{0x6A3F1B2Cu, 0x5D2E0000u}));
 }
 
 TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
-  document.set.nightPresent = true;
-  document.set.groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
+  document.editSet().nightPresent = true;
+  document.editSet().groupIdText = QStringLiteral("8A3F1B2C");  // top bit set
   auto f = Open();
   EXPECT_TRUE(sceneCheck(*f, 0)->isChecked());
   EXPECT_TRUE(sceneCheck(*f, 1)->isChecked());
@@ -142,7 +148,7 @@ TEST_F(ExemplarOptionsDialogTest, FirstOpeningWithNightPictures) {
   EXPECT_FALSE(f->timeSettingsShown());
   EXPECT_EQ(test::child<QFrame>(*f, QStringLiteral("settingsPanel"))->height(), kSettingsPanelShort);
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("2"));
-  EXPECT_EQ(document.groupId, 0x8A3F1B2Cu);
+  EXPECT_EQ(f->modelIds().group, 0x8A3F1B2Cu);
 
   // Unchecking Night shows the time settings and the day options again.
   sceneCheck(*f, 1)->setChecked(false);
@@ -161,7 +167,7 @@ TEST_F(ExemplarOptionsDialogTest, NightTimeOnlyHidesTheTimeSettings) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
-  document.set.nightPresent = true;
+  document.editSet().nightPresent = true;
   auto f = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*f, z)->setChecked(false);
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
@@ -177,8 +183,8 @@ TEST_F(ExemplarOptionsDialogTest, OkNeedsAZoomLevelAndAScene) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("propCountLabel"))->text(), QStringLiteral("0"));
   // A disabled OK stores nothing.
   f->confirm();
-  EXPECT_FALSE(document.optionsConfirmed);
-  EXPECT_TRUE(exemplarOptions.datName.isEmpty());
+  EXPECT_FALSE(document.confirmedOptions().has_value());
+  EXPECT_FALSE(f->confirmedOptions().has_value());
 }
 
 TEST_F(ExemplarOptionsDialogTest, EditProtocolPerBox) {
@@ -292,45 +298,48 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
 
   EXPECT_EQ(f->result(), QDialog::Accepted);
-  EXPECT_TRUE(document.optionsConfirmed);
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(exemplarOptions.sizeText, Dec("w16 x h8.5 x d12.25"));
-  EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
-  EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
-  EXPECT_EQ(exemplarOptions.scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
-  EXPECT_EQ(exemplarOptions.propertyChecks, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
-  EXPECT_EQ(exemplarOptions.propertyTexts[0], QStringLiteral("MyProp"));
-  EXPECT_EQ(exemplarOptions.propertyTexts[1], QStringLiteral("6"));
-  EXPECT_EQ(exemplarOptions.propertyTexts[2], QStringLiteral("24"));  // 30 was refused at OK
-  EXPECT_EQ(exemplarOptions.modelName, QStringLiteral("Fountain"));
-  EXPECT_EQ(exemplarOptions.groupIdText, QStringLiteral("6A3F1B2C"));
-  EXPECT_EQ(exemplarOptions.instanceIdText, QStringLiteral("5D2E0000"));
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
+  EXPECT_TRUE(document.confirmedOptions().has_value());
+  EXPECT_EQ(Confirmed().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(Confirmed().sizeText, Dec("w16 x h8.5 x d12.25"));
+  EXPECT_EQ(Confirmed().dxtFlags, 0xB0u);
+  EXPECT_EQ(Confirmed().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
+  EXPECT_EQ(Confirmed().scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(Confirmed().propertyChecks, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(Confirmed().propertyTexts[0], QStringLiteral("MyProp"));
+  EXPECT_EQ(Confirmed().propertyTexts[1], QStringLiteral("6"));
+  EXPECT_EQ(Confirmed().propertyTexts[2], QStringLiteral("24"));  // 30 was refused at OK
+  EXPECT_EQ(Confirmed().modelName, QStringLiteral("Fountain"));
+  EXPECT_EQ(Confirmed().groupIdText, QStringLiteral("6A3F1B2C"));
+  EXPECT_EQ(Confirmed().instanceIdText, QStringLiteral("5D2E0000"));
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
 
   // The typed name is the one in the lines of every slot.
   for (int k = 0; k < 4; ++k) {
-    const ExmSlotLines& s = exemplarOptions.slotLines[k];
+    const ExmSlotLines& s = Confirmed().slotLines[k];
     const QString letter(QChar(u'A' + k));
     EXPECT_EQ(s.letter, letter);
     EXPECT_EQ(s.dayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
     EXPECT_EQ(s.nightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
   }
-  const ExmSlotLines& a = exemplarOptions.slotLines[0];
+  const ExmSlotLines& a = Confirmed().slotLines[0];
   EXPECT_EQ(a.dayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
   EXPECT_EQ(a.dayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
   EXPECT_EQ(a.dayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
   EXPECT_TRUE(a.dayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
-  EXPECT_TRUE(exemplarOptions.slotLines[3].nightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
+  EXPECT_TRUE(Confirmed().slotLines[3].nightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
 }
 
 TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way == 0 ? "Cancel" : "close box");
-    exemplarOptions = ExmOptions{};
-    exemplarOptions.datName = QStringLiteral("Old.Dat");
-    exemplarOptions.propertyTexts[0] = QStringLiteral("Old");
-    exemplarOptions.slotLines[1].dayLines[0] = QStringLiteral("old");
-    document.optionsConfirmed = false;
+    // Options confirmed before (here made for another model) stay as they
+    // were.
+    ConfirmedOptions old;
+    old.options.datName = QStringLiteral("Old.Dat");
+    old.options.propertyTexts[0] = QStringLiteral("Old");
+    old.options.slotLines[1].dayLines[0] = QStringLiteral("old");
+    old.ids = {1, 2};
+    document.confirm(old);
 
     auto f = Open();
     zoomCheck(*f, 2)->setChecked(false);
@@ -343,16 +352,18 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
       f->close();
     }
     EXPECT_EQ(f->result(), QDialog::Rejected);
-    EXPECT_FALSE(document.optionsConfirmed);
-    EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Old.Dat"));
-    EXPECT_EQ(exemplarOptions.propertyTexts[0], QStringLiteral("Old"));
-    EXPECT_EQ(exemplarOptions.showZoom, (std::array<int32_t, 5>{}));
-    EXPECT_EQ(exemplarOptions.slotLines[1].dayLines[0], QStringLiteral("old"));
+    EXPECT_FALSE(f->confirmedOptions().has_value());
+    ASSERT_TRUE(document.confirmedOptions().has_value());
+    EXPECT_EQ(document.confirmedOptions()->ids, (ModelIds{1, 2}));
+    EXPECT_EQ(Confirmed().datName, QStringLiteral("Old.Dat"));
+    EXPECT_EQ(Confirmed().propertyTexts[0], QStringLiteral("Old"));
+    EXPECT_EQ(Confirmed().showZoom, (std::array<int32_t, 5>{}));
+    EXPECT_EQ(Confirmed().slotLines[1].dayLines[0], QStringLiteral("old"));
   }
 }
 
 TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
-  document.set.nightPresent = true;
+  document.editSet().nightPresent = true;
   {
     auto f = Open();
     sceneCheck(*f, 1)->setChecked(false);
@@ -367,10 +378,10 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
     Leave(textBox(*f, 0));
     f->confirm();
   }
-  ASSERT_TRUE(document.optionsConfirmed);
+  ASSERT_TRUE(document.confirmedOptions().has_value());
   auto g = Open();
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
-  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), exemplarOptions.sizeText);
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), Confirmed().sizeText);
   const bool zoom[5] = {false, false, false, true, true};
   for (int z = 0; z < 5; ++z) EXPECT_EQ(zoomCheck(*g, z)->isChecked(), zoom[z]) << z;
   const bool scene[4] = {true, false, true, false};
@@ -386,16 +397,17 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared) {
+  ExmOptions exemplarOptions;
   exemplarOptions.scene = {1, 1, 0, 0};
   exemplarOptions.showZoom = {0, 0, 1, 0, 0};
   exemplarOptions.propertyTexts = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                      QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   exemplarOptions.datName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
-  exemplarOptions.modelName = document.set.modelName;
-  exemplarOptions.groupIdText = document.set.groupIdText;
-  exemplarOptions.instanceIdText = document.set.instanceIdText;
-  document.optionsConfirmed = true;
+  exemplarOptions.modelName = document.set().modelName;
+  exemplarOptions.groupIdText = document.set().groupIdText;
+  exemplarOptions.instanceIdText = document.set().instanceIdText;
+  document.confirm(ConfirmedOptions{exemplarOptions, ModelIds{0x6A3F1B2Cu, 0x5D2E0000u}});
   auto f = Open();
   EXPECT_FALSE(sceneCheck(*f, 1)->isChecked());
   EXPECT_FALSE(sceneCheck(*f, 1)->isEnabled());
@@ -413,7 +425,7 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
     key(textBox(*f, 0), Qt::Key_Return);
     f->confirm();
   }
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   struct Change {
     QString roz::FrameSet::*field;
     const char* value;
@@ -421,33 +433,33 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
                  {&roz::FrameSet::groupIdText, "11111111"},
                  {&roz::FrameSet::instanceIdText, "22220000"}};
   for (const Change& c : changes) {
-    const QString before = document.set.*c.field;
-    document.set.*c.field = QLatin1String(c.value);
-    EXPECT_FALSE(optionsMadeFor(exemplarOptions, document.set)) << c.value;
-    document.set.*c.field = before;
-    EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
+    const QString before = document.set().*c.field;
+    document.editSet().*c.field = QLatin1String(c.value);
+    EXPECT_FALSE(optionsMadeFor(Confirmed(), document.set())) << c.value;
+    document.editSet().*c.field = before;
+    EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   }
 
-  document.set.modelName = QStringLiteral("Fountain2");
-  document.set.instanceIdText = QStringLiteral("77770000");
+  document.editSet().modelName = QStringLiteral("Fountain2");
+  document.editSet().instanceIdText = QStringLiteral("77770000");
   auto g = Open();
-  EXPECT_EQ(document.instanceId, 0x77770000u);
+  EXPECT_EQ(g->modelIds().instance, 0x77770000u);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
   g->confirm();
-  EXPECT_TRUE(optionsMadeFor(exemplarOptions, document.set));
-  EXPECT_EQ(exemplarOptions.datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_EQ(exemplarOptions.propertyChecks[8], 1);
-  EXPECT_EQ(exemplarOptions.slotLines[0].dayLines[2],
+  EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
+  EXPECT_EQ(Confirmed().datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(Confirmed().propertyChecks[8], 1);
+  EXPECT_EQ(Confirmed().slotLines[0].dayLines[2],
             QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}"));
-  EXPECT_TRUE(exemplarOptions.slotLines[0].dayLines[exemplarOptions.slotLines[0].dayLines[0].toInt()].contains(
+  EXPECT_TRUE(Confirmed().slotLines[0].dayLines[Confirmed().slotLines[0].dayLines[0].toInt()].contains(
       QStringLiteral(",&H77770000,")));
 }
 
 // A default name the exemplar cannot hold must be replaced before OK.
 TEST_F(ExemplarOptionsDialogTest, UnwritableDefaultNameHoldsOkUntilReplaced) {
-  document.set.modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
+  document.editSet().modelName = QStringLiteral("Fontaine\u2013X");  // an en dash: not Latin-1
   auto f = Open();
   EXPECT_FALSE(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled());
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
@@ -470,7 +482,7 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.modelName.toStdString());
-    document.set.modelName = c.modelName;
+    document.editSet().modelName = c.modelName;
     auto f = Open();
     const QLabel* line = test::child<QLabel>(*f, QStringLiteral("nameRuleLabel"));
     EXPECT_EQ(line->text(), c.line);
@@ -478,7 +490,7 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
     EXPECT_EQ(test::child<QPushButton>(*f, QStringLiteral("okButton"))->isEnabled(), c.line.isEmpty());
   }
   // A name that keeps the rules takes the line away with the wait.
-  document.set.modelName = QStringLiteral("Fontaine\u2013X");
+  document.editSet().modelName = QStringLiteral("Fontaine\u2013X");
   auto f = Open();
   Type(textBox(*f, 0), QStringLiteral("Fontaine_X"));
   key(textBox(*f, 0), Qt::Key_Return);
@@ -486,10 +498,10 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
 }
 
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
-  for (ZoomLevel& z : document.set.zooms) {
+  for (ZoomLevel& z : document.editSet().zooms) {
     for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
   }
-  document.set.frameCount = 100;  // three zoom levels take 85 frames, one takes 255
+  document.editSet().frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_TRUE(f->framesMarked());
@@ -503,14 +515,14 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   f.reset();
 
   // A new opening for a choice that fits starts unmarked.
-  document.set.frameCount = 85;
+  document.editSet().frameCount = 85;
   auto fitting = Open();
   EXPECT_EQ(test::child<QLabel>(*fitting, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_FALSE(fitting->framesMarked());
   EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
   fitting.reset();
 
-  document.set.frameCount = 999991;
+  document.editSet().frameCount = 999991;
   auto g = Open();
   for (int z = 2; z < 5; ++z) zoomCheck(*g, z)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("1000000"));
@@ -560,14 +572,12 @@ TEST_F(ExemplarOptionsDialogTest, TimeSettingWordsAreReadableBesideTheirBoxes) {
 }
 
 TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
-  document.optionsWindowPos.y = 1500;
-  document.optionsWindowPos.x = 3000;
+  document.setWindowPos(WindowName::ExemplarOptions, QPoint(200, 100));
   auto f = Open();
   EXPECT_EQ(f->pos(), QPoint(200, 100));
   f->move(40, 60);
   f->reject();
-  EXPECT_EQ(document.optionsWindowPos.y, 900);
-  EXPECT_EQ(document.optionsWindowPos.x, 600);
+  EXPECT_EQ(document.windowPos(WindowName::ExemplarOptions), QPoint(40, 60));
 }
 
 // The window as the main window shows it: modal, ended by its OK.
@@ -579,8 +589,8 @@ TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
   });
   ExemplarOptionsDialog dialog(document);
   ModalRunner().exec(dialog);
-  EXPECT_TRUE(document.optionsConfirmed);
-  EXPECT_EQ(exemplarOptions.dxtFlags, 0xB0u);
+  ASSERT_TRUE(dialog.confirmedOptions().has_value());
+  EXPECT_EQ(dialog.confirmedOptions()->options.dxtFlags, 0xB0u);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ class JobSequenceTest : public WindowFrameSetTest {
 
 TEST_F(JobSequenceTest, Load) {
   WriteSet(1, false);
-  window().document().set.pics.clear();
+  window().document().editSet().pics.clear();
   window().log.clear();
   loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
@@ -124,7 +124,7 @@ TEST_F(JobSequenceTest, Load) {
 TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   WriteSet(1, false);
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
-  window().document().set.pics.clear();
+  window().document().editSet().pics.clear();
   window().log.clear();
   loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
@@ -138,7 +138,7 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
 
 TEST_F(JobSequenceTest, LoadStopped) {
   WriteSet(1, false);
-  window().document().set.pics.clear();
+  window().document().editSet().pics.clear();
   window().onYield = [this](int n) {
     if (n == 3) window().stop = true;
   };

@@ -18,6 +18,7 @@
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs.h"
 #include "answering_modal_runner.h"
 #include "loader_window_fixture.h"
 #include "support/wait.h"
@@ -40,37 +41,36 @@ class LoaderAnswerTest : public WindowFrameSetTest {};
 TEST_F(LoaderAnswerTest, AnswerTable) {
   struct Case {
     const char* name;
-    LoaderRequest request;
+    std::optional<LoadRequest> request;
     bool activeFolder;
     bool loaded;
-    const char* mode;
     QStringList log;
     bool loadedAfter;
   };
   const QStringList scheduled = {QStringLiteral("CommandState BusyNoAbort"), QStringLiteral("Schedule 3")};
   const Case cases[] = {
-      {"load", LoaderRequest::Load, true, false, "LOAD", scheduled, false},
-      {"merge", LoaderRequest::Merge, true, true, "MERGE", scheduled, true},
-      {"shadow", LoaderRequest::Shadow, true, true, "SHADOW", scheduled, true},
-      {"connect", LoaderRequest::Connect, true, true, "CONNECT", scheduled, true},
-      {"nothing, the active folder gone", LoaderRequest::None, false, true, "",
+      {"load", LoadRequest{LoadKind::Load, QString()}, true, false, scheduled, false},
+      {"merge", LoadRequest{LoadKind::Merge, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"shadow", LoadRequest{LoadKind::MergeShadow, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"connect", LoadRequest{LoadKind::Connect, QStringLiteral("/r/B")}, true, true, scheduled, true},
+      {"nothing, the active folder gone", std::nullopt, false, true,
        {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState Idle")}, false},
-      {"nothing, the set kept", LoaderRequest::None, true, true, "", {QStringLiteral("CommandState Idle")}, true},
-      {"nothing, nothing loaded", LoaderRequest::None, true, false, "", {}, false},
+      {"nothing, the set kept", std::nullopt, true, true, {QStringLiteral("CommandState Idle")}, true},
+      {"nothing, nothing loaded", std::nullopt, true, false, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     Document& doc = window().document();
-    if (!c.activeFolder) doc.set.folder.clear();
-    doc.animLoaded = c.loaded;
+    if (!c.activeFolder) doc.editSet().folder.clear();
+    doc.setAnimLoaded(c.loaded);
     label_.captions.clear();
 
     applyLoaderAnswer(window(), window(), c.request);
 
-    EXPECT_EQ(doc.loadMode, QLatin1String(c.mode));
+    EXPECT_EQ(doc.nextLoad(), c.request);
     EXPECT_EQ(window().log, c.log);
-    EXPECT_EQ(doc.animLoaded, c.loadedAfter);
+    EXPECT_EQ(doc.animLoaded(), c.loadedAfter);
     if (!c.activeFolder) {
       EXPECT_EQ(label_.caption, QStringLiteral("Not Ready"));
       EXPECT_EQ(label_.colour, kNotReadyColour);
@@ -86,22 +86,20 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
 TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
-  window().document().loadMode = QStringLiteral("MERGE");
-  window().document().other.folder = QStringLiteral("/somewhere/Other");
-  runRequestedLoad(window(), window());
+  window().document().setNextLoad(LoadRequest{LoadKind::Merge, QStringLiteral("/somewhere/Other")});
+  runLoadCommand(window(), window());
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("MergeErr"), QString()).title});
   EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
-  EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_TRUE(window().document().loadMode.isEmpty());
-  EXPECT_TRUE(window().document().other.folder.isEmpty());
+  EXPECT_TRUE(window().document().animLoaded());
+  EXPECT_FALSE(window().document().nextLoad().has_value());
   EXPECT_EQ(Snapshot(root_.path()), disk);
 
   window().log.clear();
-  window().document().loadMode = QStringLiteral("LOAD");
-  runRequestedLoad(window(), window());
-  EXPECT_TRUE(window().document().animLoaded);
+  window().document().setNextLoad(LoadRequest{LoadKind::Load, QString()});
+  runLoadCommand(window(), window());
+  EXPECT_TRUE(window().document().animLoaded());
   EXPECT_EQ(window().only(QStringLiteral("CommandState")),
             (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("CommandState Busy"),
                          QStringLiteral("CommandState Idle")}));
@@ -121,7 +119,7 @@ class LoadButtonTest : public test::LoaderWindowTest {
     Answer("loadButton", QStringLiteral("Tower"));
     ui.loadButton->click();
     ASSERT_TRUE(Settled());
-    ASSERT_TRUE(form->document().animLoaded);
+    ASSERT_TRUE(form->document().animLoaded());
   }
 };
 
@@ -140,7 +138,7 @@ TEST_F(LoadButtonTest, OpensTheLoaderAfterTheFirstStep) {
   EXPECT_TRUE(modal->asked.empty());
   EXPECT_EQ(f.pendingCommand(), Command::None);
 
-  f.document().sequenceChanged = true;
+  f.document().setSequenceChanged(true);
   for (roz::Answer answer : {roz::Answer::No, roz::Answer::Closed, roz::Answer::Yes}) {
     SCOPED_TRACE(int(answer));
     modal->asked.clear();
@@ -164,9 +162,9 @@ TEST_F(LoadButtonTest, NothingRunsBeforeTheScheduledLoadOrReload) {
     f.setJob(Command::LoadPictures, [&ran] { ran << QStringLiteral("load"); });
     f.setJob(Command::Reload, [&ran] { ran << QStringLiteral("reload"); });
     f.setJob(Command::Trim, [&ran] { ran << QStringLiteral("trim"); });
-    f.document().set.folder = set_.folder;
-    f.document().animLoaded = true;
-    f.document().maxTrimSize = 124;
+    f.document().editSet().folder = set_.folder;
+    f.document().setAnimLoaded(true);
+    f.document().setMaxTrimSize(124);
     f.setCommandState(CommandState::Idle);
     ASSERT_TRUE(ui.trimAction->isEnabled());
 
@@ -198,7 +196,7 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
   MainWindow& f = MakeReady();
   LoadTower();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : Tower"));
-  EXPECT_EQ(f.document().set.frameCount, 2);
+  EXPECT_EQ(f.document().set().frameCount, 2);
   EXPECT_TRUE(ui.trimAction->isEnabled());
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower"));
 
@@ -241,7 +239,7 @@ TEST_F(LoadButtonTest, LoadsAFolderAndReportsOneThatCannotBeRead) {
     Answer("loadButton", QLatin1String(c.folder));
     ui.loadButton->click();
     ASSERT_TRUE(Settled());
-    EXPECT_FALSE(f.document().animLoaded);
+    EXPECT_FALSE(f.document().animLoaded());
     EXPECT_EQ(f.statusLine().caption(), c.status);
     EXPECT_EQ(Snapshot(set_.folder), tower);
     EXPECT_FALSE(ui.trimAction->isEnabled());
@@ -256,7 +254,7 @@ TEST_F(LoadButtonTest, ClosingWithoutARequest) {
   LoadTower();
   Answer("cancelButton");
   ui.loadButton->click();
-  EXPECT_TRUE(f.document().animLoaded);
+  EXPECT_TRUE(f.document().animLoaded());
   EXPECT_TRUE(ui.trimAction->isEnabled());
   EXPECT_EQ(f.pendingCommand(), Command::None);
 
@@ -271,7 +269,7 @@ TEST_F(LoadButtonTest, ClosingWithoutARequest) {
   ui.loadButton->click();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : Tower2"));
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower2"));
-  EXPECT_TRUE(f.document().animLoaded);
+  EXPECT_TRUE(f.document().animLoaded());
 
   modal->answer = roz::Answer::Ok;
   onLoader = [](BitmapLoaderDialog& loader) {
@@ -280,7 +278,7 @@ TEST_F(LoadButtonTest, ClosingWithoutARequest) {
   };
   ui.loadButton->click();
   EXPECT_FALSE(QDir(QDir(Roz()).filePath(QStringLiteral("Tower2"))).exists());
-  EXPECT_FALSE(f.document().animLoaded);
+  EXPECT_FALSE(f.document().animLoaded());
   EXPECT_EQ(f.windowTitle(), QStringLiteral("SC4ROZ - Velmora"));
   EXPECT_EQ(f.statusLine().caption(), QStringLiteral("Not Ready"));
   EXPECT_FALSE(ui.trimAction->isEnabled());
@@ -299,12 +297,12 @@ TEST_F(LoadButtonTest, MergeOfAFolderWithoutASetChangesNothingOnDisk) {
   const auto disk = Snapshot(Roz());
   Answer("mergeButton", QStringLiteral("Other"));
   ui.loadButton->click();
-  EXPECT_EQ(f.document().loadMode, QStringLiteral("MERGE"));
+  EXPECT_EQ(f.document().nextLoad(), (LoadRequest{LoadKind::Merge, QDir(Roz()).filePath(QStringLiteral("Other"))}));
   ASSERT_TRUE(Settled());
   EXPECT_EQ(f.statusLine().backColour(), statusLook(StatusState::Error).colour);
   EXPECT_TRUE(f.statusLine().caption().contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_TRUE(ui.loadAction->isEnabled());
-  EXPECT_TRUE(f.document().other.folder.isEmpty());
+  EXPECT_FALSE(f.document().nextLoad().has_value());
   EXPECT_EQ(Snapshot(Roz()), disk);
 }
 

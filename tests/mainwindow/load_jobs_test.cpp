@@ -40,60 +40,56 @@ class LoadWorkflowTest : public WindowFrameSetTest {
   }
 };
 
-// "" and "LOAD" load the active folder; "MERGE", "SHADOW" and "CONNECT"
-// merge or connect the second set (here no frame set: the merge or connect
+// No request or a load loads the active folder; a merge, shadow merge or
+// connect combines the second set (here no frame set: the merge or connect
 // is refused, its status naming the unreadable Anim.inf, and the window
-// stays as it was, here with nothing loaded); any other
-// word (letter case counts) runs nothing. The load mode is "" afterwards in every case.
-TEST_F(LoadWorkflowTest, DispatchesOnLoadMode) {
+// stays as it was, here with nothing loaded). No request is left afterwards
+// in any case. (The load mode was a word once; words it did not know ran
+// nothing, which a typed request cannot ask for.)
+TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
   struct Case {
-    const char* mode;
+    const char* name;
+    std::optional<LoadKind> kind;
     bool loads;
     const char* refusal;  // the start of the failure text of a merge or connect
   };
   const Case cases[] = {
-      {"", true, nullptr},        {"LOAD", true, nullptr},        {"Load", false, nullptr},
-      {"MERGE", false, "Merging BMP-Files FAILED --- "}, {"SHADOW", false, "Merging BMP-Files FAILED --- "},
-      {"CONNECT", false, "Connecting BMP-Files FAILED --- "},
-      {"merge", false, nullptr},  {"OTHER", false, nullptr},
+      {"none", std::nullopt, true, nullptr},
+      {"load", LoadKind::Load, true, nullptr},
+      {"merge", LoadKind::Merge, false, "Merging BMP-Files FAILED --- "},
+      {"shadow", LoadKind::MergeShadow, false, "Merging BMP-Files FAILED --- "},
+      {"connect", LoadKind::Connect, false, "Connecting BMP-Files FAILED --- "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    window().document().set.pics.clear();
-    window().document().optionsConfirmed = true;
-    window().document().other.folder = QStringLiteral("/somewhere/Other");
+    window().document().editSet().pics.clear();
+    window().document().confirm(ConfirmedOptions{});
     const auto disk = Snapshot(root_.path());
-    window().document().loadMode = QString::fromLatin1(c.mode);
+    if (c.kind)
+      window().document().setNextLoad(LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
     Start();
 
     runLoadCommand(window(), window());
 
-    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_EQ(window().document().animLoaded, c.loads);
-    EXPECT_EQ(window().document().set.zooms.size(), c.loads ? 5 : 0);
-    EXPECT_EQ(window().document().optionsConfirmed, !c.loads);
+    EXPECT_EQ(window().document().animLoaded(), c.loads);
+    EXPECT_EQ(window().document().set().zooms.size(), c.loads ? 5 : 0);
+    EXPECT_EQ(window().document().confirmedOptions().has_value(), !c.loads);
     if (c.loads) {
       EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
-    } else if (!c.refusal) {
-      EXPECT_TRUE(window().log.isEmpty());
     }
     if (c.refusal) {
-      EXPECT_EQ(asked_, QStringList{buildMessage(QLatin1String(c.mode) == QLatin1String("CONNECT")
-                                                     ? QStringLiteral("ConnectErr")
-                                                     : QStringLiteral("MergeErr"),
+      EXPECT_EQ(asked_, QStringList{buildMessage(c.kind == LoadKind::Connect ? QStringLiteral("ConnectErr")
+                                                                             : QStringLiteral("MergeErr"),
                                                  QString())
                                         .title});
       EXPECT_TRUE(label_.caption.startsWith(QLatin1String(c.refusal))) << label_.caption.toStdString();
       EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
       EXPECT_EQ(label_.colour, kErrorColour);
-      EXPECT_TRUE(window().document().other.folder.isEmpty());
       EXPECT_EQ(window().log.last(), QStringLiteral("CommandState NothingLoaded"));
-    } else if (!c.loads) {
-      EXPECT_TRUE(label_.captions.isEmpty());
-      EXPECT_EQ(window().document().other.folder, QStringLiteral("/somewhere/Other"));
     }
   }
 }
@@ -106,23 +102,23 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     SCOPED_TRACE(trimmed);
     SetUp();
     WriteSet(3, true);
-    window().document().set.trimmed = trimmed;
-    window().document().maxTrimSize = 124;
-    ASSERT_TRUE(writeAnimInf(window().document().set, window().document().maxTrimSize, window().document().set.folder));
-    window().document().set.pics.clear();
-    window().document().set.frameCount = 0;
-    window().document().optionsConfirmed = true;
+    window().document().editSet().trimmed = trimmed;
+    window().document().setMaxTrimSize(124);
+    ASSERT_TRUE(writeAnimInf(window().document().set(), window().document().maxTrimSize(), window().document().set().folder));
+    window().document().editSet().pics.clear();
+    window().document().editSet().frameCount = 0;
+    window().document().confirm(ConfirmedOptions{});
     Start();
 
     loadFrameSet(window(), window());
 
-    EXPECT_TRUE(window().document().animLoaded);
-    EXPECT_EQ(window().document().set.trimmed, trimmed);
-    EXPECT_FALSE(window().document().optionsConfirmed);
+    EXPECT_TRUE(window().document().animLoaded());
+    EXPECT_EQ(window().document().set().trimmed, trimmed);
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_TRUE(window().handlersLive);
-    EXPECT_EQ(window().document().set.frameCount, 3);
-    ASSERT_EQ(window().document().set.zooms.size(), 5);
-    for (const ZoomLevel& z : window().document().set.zooms)
+    EXPECT_EQ(window().document().set().frameCount, 3);
+    ASSERT_EQ(window().document().set().zooms.size(), 5);
+    for (const ZoomLevel& z : window().document().set().zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
     EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
                                                 QStringLiteral("Pointer ArrowHourglass")}));
@@ -172,17 +168,17 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteSet(2, false);
-    window().document().set.pics.clear();
-    window().document().optionsConfirmed = true;
-    window().document().animLoaded = true;
+    window().document().editSet().pics.clear();
+    window().document().confirm(ConfirmedOptions{});
+    window().document().setAnimLoaded(true);
     c.arrange(*this);
     Start();
 
     loadFrameSet(window(), window());
     window().onYield = nullptr;
 
-    EXPECT_FALSE(window().document().animLoaded);
-    EXPECT_FALSE(window().document().optionsConfirmed);
+    EXPECT_FALSE(window().document().animLoaded());
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
     EXPECT_EQ(label_.caption, QLatin1String(c.caption));
     EXPECT_EQ(label_.colour, c.colour);
     EXPECT_EQ(Tail(window().log, kLoadFailed.size()), kLoadFailed);
@@ -213,12 +209,12 @@ TEST_F(LoadWorkflowTest, AHeadWhoseIdsBreakTheirRulesIsAnErrorNamingTheFile) {
   ASSERT_TRUE(inf.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(inf.write(bytes), bytes.size());
   inf.close();
-  window().document().animLoaded = true;
+  window().document().setAnimLoaded(true);
   Start();
 
   loadFrameSet(window(), window());
 
-  EXPECT_FALSE(window().document().animLoaded);
+  EXPECT_FALSE(window().document().animLoaded());
   EXPECT_EQ(label_.caption,
             QStringLiteral("BMP-files are not complete --- \"%1\": the model name or IDs of its head cannot be used "
                            "(group ID \"AB12CD3X\": not 8 upper-case hexadecimal digits other than 0)")
@@ -233,31 +229,31 @@ TEST_F(LoadWorkflowTest, AHeadWhoseIdsBreakTheirRulesIsAnErrorNamingTheFile) {
 // does nothing.
 TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   WriteSet(2, true);
-  window().document().set.pics.clear();
-  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
-  const QVector<PictureRecord> pics = window().document().set.pics;
+  window().document().editSet().pics.clear();
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
+  const QVector<PictureRecord> pics = window().document().set().pics;
 
   // Nothing loaded: nothing happens.
-  window().document().animLoaded = false;
+  window().document().setAnimLoaded(false);
   Start();
   reloadFrameSet(window(), window());
   EXPECT_TRUE(window().log.isEmpty());
-  EXPECT_TRUE(window().document().set.zooms.isEmpty());
+  EXPECT_TRUE(window().document().set().zooms.isEmpty());
 
   // Loaded: rebuilt without Anim.inf.
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
-  window().document().animLoaded = true;
-  window().document().set.trimmed = true;
-  window().document().optionsConfirmed = true;
-  window().document().maxTrimSize = 248;
+  window().document().setAnimLoaded(true);
+  window().document().editSet().trimmed = true;
+  window().document().confirm(ConfirmedOptions{});
+  window().document().setMaxTrimSize(248);
   Start();
   reloadFrameSet(window(), window());
-  EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_FALSE(window().document().set.trimmed);
-  EXPECT_TRUE(window().document().optionsConfirmed);
-  EXPECT_TRUE(window().document().set.pics == pics);
-  ASSERT_EQ(window().document().set.zooms.size(), 5);
-  for (const ZoomLevel& z : window().document().set.zooms)
+  EXPECT_TRUE(window().document().animLoaded());
+  EXPECT_FALSE(window().document().set().trimmed);
+  EXPECT_TRUE(window().document().confirmedOptions().has_value());
+  EXPECT_TRUE(window().document().set().pics == pics);
+  ASSERT_EQ(window().document().set().zooms.size(), 5);
+  for (const ZoomLevel& z : window().document().set().zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
   const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
@@ -270,12 +266,12 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
     if (n == 7) window().stop = true;
   };
   window().yields = 0;
-  window().document().set.trimmed = true;
+  window().document().editSet().trimmed = true;
   Start();
   reloadFrameSet(window(), window());
   window().onYield = nullptr;
-  EXPECT_FALSE(window().document().animLoaded);
-  EXPECT_TRUE(window().document().optionsConfirmed);
+  EXPECT_FALSE(window().document().animLoaded());
+  EXPECT_TRUE(window().document().confirmedOptions().has_value());
   const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
@@ -291,21 +287,22 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
 // keeps no copy.
 TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   WriteSet(1, false);
-  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
-  window().document().curFrame = 7;
-  window().document().sequenceChanged = true;
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
+  window().document().setCurFrame(7);
+  window().document().setSequenceChanged(true);
   Start();
   QString why = QStringLiteral("stale");
   ASSERT_TRUE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.isEmpty());
-  EXPECT_EQ(window().document().zoomsSaved.size(), 5);
-  EXPECT_TRUE(window().document().zoomsSaved == window().document().set.zooms);
-  EXPECT_EQ(window().document().picsSaved, window().document().set.pics);
-  EXPECT_EQ(window().document().picCountSaved, 40);
-  EXPECT_EQ(window().document().curZoom, 0);
-  EXPECT_EQ(window().document().curView, 3);
-  EXPECT_EQ(window().document().curFrame, 0);
-  EXPECT_FALSE(window().document().sequenceChanged);
+  ASSERT_TRUE(window().document().lastLoaded().has_value());
+  EXPECT_EQ(window().document().lastLoaded()->zooms.size(), 5);
+  EXPECT_TRUE(window().document().lastLoaded()->zooms == window().document().set().zooms);
+  EXPECT_EQ(window().document().lastLoaded()->pics, window().document().set().pics);
+  EXPECT_EQ(window().document().lastLoaded()->picCount, 40);
+  EXPECT_EQ(window().document().curZoom(), 0);
+  EXPECT_EQ(window().document().curView(), 3);
+  EXPECT_EQ(window().document().curFrame(), 0);
+  EXPECT_FALSE(window().document().sequenceChanged());
 
   QStringList log = {QStringLiteral("CommandState Busy")};
   QStringList captions;
@@ -336,21 +333,16 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   window().onYield = nullptr;
   EXPECT_TRUE(why.isEmpty());
-  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
-  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-  EXPECT_TRUE(window().document().picsSaved.isEmpty());
-  EXPECT_EQ(window().document().picCountSaved, 0);
+  EXPECT_FALSE(window().document().lastLoaded().has_value());
 
   // A picture it cannot read: nothing kept for Reset either.
   window().stop = false;
   ASSERT_TRUE(loadActiveSet(window(), window()));
-  ASSERT_FALSE(window().document().zoomsSaved[4] == ZoomLevel());
+  ASSERT_TRUE(window().document().lastLoaded().has_value());
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 2, 0, FrameKind::DA, QStringLiteral("00")), "not a picture");
   EXPECT_FALSE(loadActiveSet(window(), window(), &why));
   EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
-  ASSERT_EQ(window().document().zoomsSaved.size(), 5);
-  for (const ZoomLevel& z : window().document().zoomsSaved) EXPECT_TRUE(z == ZoomLevel());
-  EXPECT_TRUE(window().document().picsSaved.isEmpty());
+  EXPECT_FALSE(window().document().lastLoaded().has_value());
 }
 
 }  // namespace

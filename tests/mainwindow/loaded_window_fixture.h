@@ -34,15 +34,13 @@ class LoadedWindowTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([this] { return form->handlersLive(); }));
     ui = findControls(*form);
     Document& d = form->document();
-    preview_fixture::LoadUniformModel(d.set, 10, 32);
-    d.set.modelName = QStringLiteral("Tower");
-    d.set.groupIdText = QStringLiteral("AB12CD34");
-    d.set.instanceIdText = QStringLiteral("56780000");
-    storeZoomHeader(d.set);
-    d.zoomsSaved = d.set.zooms;
-    d.picsSaved = d.set.pics;
-    d.picCountSaved = d.set.picCount;
-    d.animLoaded = true;
+    preview_fixture::LoadUniformModel(d.editSet(), 10, 32);
+    d.editSet().modelName = QStringLiteral("Tower");
+    d.editSet().groupIdText = QStringLiteral("AB12CD34");
+    d.editSet().instanceIdText = QStringLiteral("56780000");
+    storeZoomHeader(d.editSet());
+    d.loadEnded();
+    d.setAnimLoaded(true);
     form->setCommandState(CommandState::Idle);
     form->preview().showZoomAndView();
   }

@@ -19,6 +19,7 @@
 #include "scheduled_commands.h"
 #include "support/wait.h"
 #include "window_controls.h"
+#include "document_edits.h"
 
 namespace roz::test {
 
@@ -55,8 +56,8 @@ class LoaderWindowTest : public frame_set_fixture::FrameSetTest {
     ui = findControls(*form);
     form->show();
     EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
-    form->document().folders = folders_;
-    form->document().folders.roz = Roz();
+    form->document().setFolders(folders_);
+    test::setWorkFolder(form->document(), &WorkFolders::roz, Roz());
     return *form;
   }
   // The loader answers with the button on the folder name.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/settings.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/preview_panel.h"
@@ -58,7 +59,7 @@ class MainWindowTest : public ::testing::Test {
 
   // A window whose end is counted instead of ending the test program, and
   // whose messages are answered with answer.
-  MainWindow& Make(const Box& position = Box()) {
+  MainWindow& Make(QPoint position = QPoint()) {
     form = std::make_unique<MainWindow>(position);
     form->onEndWork = [this] { ++endWorks; };
     form->onQuit = [this] { ++quits; };
@@ -91,10 +92,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
-  Box position;
-  position.y = 1500;  // twips
-  position.x = 3000;
-  MainWindow& f = Make(position);
+  MainWindow& f = Make(QPoint(200, 100));
   EXPECT_EQ(f.pos(), QPoint(200, 100));
   EXPECT_FALSE(f.handlersLive());
   EXPECT_EQ(f.designSize(), f.size());
@@ -120,18 +118,17 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     SCOPED_TRACE(c.Selected);
     MainWindow& f = Make();
     f.requestStop();
-    f.document().maxTrimSize = 7;
-    f.document().propMaxSize = 7;
-    f.document().shadowTransp = 7;
-    f.document().shadowSlope = 7;
+    f.document().setMaxTrimSize(7);
+    f.document().setPropMaxSize(7);
+    f.document().setShadow(ShadowSettings{7, 7});
     // Night and Blended chosen, zoom 4 drawn before the initialisation.
     ui.dayNightOptions[1]->setChecked(true);
     ui.displayOptions[2]->setChecked(true);
     ASSERT_EQ(f.preview().displayFlags(), kDisplayNight | kDisplayBlended);
-    preview_fixture::LoadUniformModel(f.document().set, 1);
-    f.document().curFrame = 0;
-    f.document().animLoaded = true;
-    f.document().curZoom = 3;
+    preview_fixture::LoadUniformModel(f.document().editSet(), 1);
+    f.document().setCurFrame(0);
+    f.document().setAnimLoaded(true);
+    f.document().setCurZoom(3);
     f.preview().step(FrameStep::Redraw);
     ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
     ui.trimSizeOptions[c.Selected]->setChecked(true);
@@ -139,10 +136,10 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
 
     EXPECT_EQ(f.loadCanvases().preview, &ui.preview->canvas());
     EXPECT_EQ(f.loadCanvases().work, &ui.workViews[0]->canvas());
-    EXPECT_EQ(f.document().maxTrimSize, c.MaxTrimSize);
-    EXPECT_EQ(f.document().propMaxSize, 124);
-    EXPECT_EQ(f.document().shadowTransp, 10);
-    EXPECT_EQ(f.document().shadowSlope, 30);
+    EXPECT_EQ(f.document().maxTrimSize(), c.MaxTrimSize);
+    EXPECT_EQ(f.document().propMaxSize(), 124);
+    EXPECT_EQ(f.document().shadow().transparency, 10);
+    EXPECT_EQ(f.document().shadow().slope, 30);
     EXPECT_EQ(f.preview().displayFlags(), 0);
     EXPECT_EQ(f.preview().lastZoomDrawn(), -1);
     EXPECT_EQ(f.preview().viewName(0), "East");
@@ -350,7 +347,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     answer = c.answer;
     MainWindow& f = MakeReady();
     f.move(40, 30);
-    f.document().sequenceChanged = c.SequenceChanged;
+    f.document().setSequenceChanged(c.SequenceChanged);
     f.schedule(Command::Trim);  // a pending command is dropped by the close
 
     f.close();
@@ -365,13 +362,12 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     EXPECT_EQ(quits, c.Ends ? 1 : 0);
     EXPECT_EQ(f.isVisible(), !c.Ends);
     if (c.Ends) {
-      EXPECT_EQ(f.document().mainWindowPos.x, f.pos().x() * 15);
-      EXPECT_EQ(f.document().mainWindowPos.y, f.pos().y() * 15);
+      EXPECT_EQ(f.document().windowPos(WindowName::Main), f.pos());
     } else {
       // Still fully working: edits kept, reacting, commands run.
-      EXPECT_TRUE(f.document().sequenceChanged);
+      EXPECT_TRUE(f.document().sequenceChanged());
       EXPECT_TRUE(f.handlersLive());
-      EXPECT_EQ(f.document().mainWindowPos.x, 0);
+      EXPECT_EQ(f.document().windowPos(WindowName::Main).x(), 0);
       int ran = 0;
       f.setJob(Command::Trim, [&ran] { ++ran; });
       f.schedule(Command::Trim);
@@ -383,7 +379,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
 
 TEST_F(MainWindowTest, EndMenuEntryUnloadsLikeTheCloseBox) {
   MainWindow& f = MakeReady();
-  f.document().sequenceChanged = true;
+  f.document().setSequenceChanged(true);
   Answer(roz::Answer::Cancel);
   ui.endAction->trigger();
   EXPECT_EQ(Asked().size(), 1u);
@@ -402,8 +398,11 @@ TEST_F(MainWindowTest, SavedPositionKeepsNegativeCoordinates) {
   f.move(-100, -37);
   ASSERT_TRUE(waitUntil([&] { return f.pos() == QPoint(-100, -37); }));
   f.close();
-  EXPECT_EQ(f.document().mainWindowPos.x, -1500);
-  EXPECT_EQ(f.document().mainWindowPos.y, -555);
+  EXPECT_EQ(f.document().windowPos(WindowName::Main), QPoint(-100, -37));
+  // The settings file keeps them in twips.
+  const Box saved = windowTwips(f.document().windowPos(WindowName::Main));
+  EXPECT_EQ(saved.x, -1500);
+  EXPECT_EQ(saved.y, -555);
 }
 
 TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
@@ -456,7 +455,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobStopsItAndEndsAfterIt) {
 
 TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
   MainWindow& f = MakeReady();
-  f.document().sequenceChanged = true;
+  f.document().setSequenceChanged(true);
   Answer(roz::Answer::Cancel);
   bool closeRequested = false;
   f.setJob(Command::Play, [&] {
@@ -523,7 +522,7 @@ TEST_F(MainWindowTest, PreviewDoubleClickNeverRunsInsideAJob) {
   DoubleClick(ui.preview);  // nothing loaded: the preview's panel is off
   EXPECT_EQ(sorter, 0);
 
-  f.document().animLoaded = true;
+  f.document().setAnimLoaded(true);
   f.setCommandState(CommandState::Idle);
   DoubleClick(ui.preview);
   EXPECT_EQ(sorter, 1);
@@ -562,11 +561,11 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
 TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   MainWindow& f = Make();
   f.cancelPendingCommand();
-  form->document().set.modelName = QStringLiteral("Fountain");
-  form->document().set.groupIdText = QStringLiteral("6A3F1B2C");
-  form->document().set.instanceIdText = QStringLiteral("5D2E0000");
-  form->document().set.zooms.resize(5);
-  f.document().animLoaded = true;
+  form->document().editSet().modelName = QStringLiteral("Fountain");
+  form->document().editSet().groupIdText = QStringLiteral("6A3F1B2C");
+  form->document().editSet().instanceIdText = QStringLiteral("5D2E0000");
+  form->document().editSet().zooms.resize(5);
+  f.document().setAnimLoaded(true);
   std::vector<QString> opened;
   modal->onDialog = [&opened](QDialog& dialog) {
     opened.push_back(dialog.windowTitle());
@@ -574,7 +573,7 @@ TEST_F(MainWindowTest, OptionsWindowOpensThroughTheModalRunner) {
   };
   ui.optionsButton->click();
   EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("SC4ROZ - Exemplar Options")});
-  EXPECT_TRUE(form->document().optionsConfirmed);
+  EXPECT_TRUE(form->document().confirmedOptions().has_value());
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(Asked().empty());
 }

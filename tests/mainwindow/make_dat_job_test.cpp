@@ -98,17 +98,18 @@ class MakeDatJobTest : public ::testing::Test {
     form_.reset();
   }
 
-  // The options the window's document holds (the window made first).
-  ExmOptions& confirmedOptions() { return form_->document().exemplarOptions; }
+  // The options the window's document holds confirmed (the window made
+  // first, the options confirmed).
+  const ExmOptions& confirmedOptions() { return form_->document().confirmedOptions()->options; }
 
   MainWindow& Make() {
     form_ = std::make_unique<MainWindow>();
-    form_->document().folders = folders_;
+    form_->document().setFolders(folders_);
     // The sizes a take-in before the window was made left.
-    form_->document().maxTrimSize = intakeView_.document().maxTrimSize;
-    form_->document().propMaxSize = intakeView_.document().propMaxSize;
-    form_->document().set = intakeView_.document().set;
-    form_->document().animLoaded = intakeView_.document().animLoaded;
+    form_->document().setMaxTrimSize(intakeView_.document().maxTrimSize());
+    form_->document().setPropMaxSize(intakeView_.document().propMaxSize());
+    form_->document().replaceSet(intakeView_.document().set());
+    form_->document().setAnimLoaded(intakeView_.document().animLoaded());
     form_->onEndWork = [] {};
     form_->onQuit = [] {};
     // The window's questions take the same answers, in the same list, as
@@ -134,35 +135,35 @@ class MakeDatJobTest : public ::testing::Test {
     };
     NoWindowView& view = intakeView_;
     // As if options had been confirmed for a set shown before.
-    view.document().optionsConfirmed = true;
-    view.document().folders = folders_;
-    IntakeResult taken = takeInExport(folders_, shown().maxTrimSize, context);
+    view.document().confirm(ConfirmedOptions{});
+    view.document().setFolders(folders_);
+    IntakeResult taken = takeInExport(folders_, shown().maxTrimSize(), context);
     ASSERT_EQ(taken.end, IntakeEnd::Taken);
-    shown().set = std::move(taken.set);
-    shown().maxTrimSize = taken.trimSize;
+    shown().replaceSet(std::move(taken.set));
+    shown().setMaxTrimSize(taken.trimSize);
     ASSERT_TRUE(loadActiveSet(view, context, &error)) << error.toStdString();
-    shown().animLoaded = true;
+    shown().setAnimLoaded(true);
     QDir(folders_.temp).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folders_.temp));
 
     answers_ = {6};  // "TRIMandSAVE": Yes
     ASSERT_EQ(runTrimming(view, context), TrimJobEnd::Done);
-    ASSERT_TRUE(shown().set.trimmed);
+    ASSERT_TRUE(shown().set().trimmed);
     loadFrameSet(view, context);
-    ASSERT_TRUE(shown().animLoaded);
+    ASSERT_TRUE(shown().animLoaded());
     asked_.clear();
   }
 
   // A small loaded model for the window tests (no pictures needed).
   void makeSmallModel() {
-    shown().set.modelName = QStringLiteral("Fountain");
-    shown().set.groupIdText = QStringLiteral("6A3F1B2C");
-    shown().set.instanceIdText = QStringLiteral("5D2E0000");
-    shown().set.modelSize = {16.0, 8.5, 12.25};
-    shown().set.frameCount = 10;
-    shown().animLoaded = true;
-    shown().set.zooms.resize(5);
-    for (ZoomLevel& z : shown().set.zooms) {
+    shown().editSet().modelName = QStringLiteral("Fountain");
+    shown().editSet().groupIdText = QStringLiteral("6A3F1B2C");
+    shown().editSet().instanceIdText = QStringLiteral("5D2E0000");
+    shown().editSet().modelSize = {16.0, 8.5, 12.25};
+    shown().editSet().frameCount = 10;
+    shown().setAnimLoaded(true);
+    shown().editSet().zooms.resize(5);
+    for (ZoomLevel& z : shown().editSet().zooms) {
       for (View& v : z.views) {
         v.boundingBox.width = 100;
         v.boundingBox.height = 100;
@@ -173,17 +174,17 @@ class MakeDatJobTest : public ::testing::Test {
   // A loaded, trimmed set of small pictures: every view w x h at zoom 5,
   // halved per zoom level below, frames 0 to frames.
   void makePictureModel(int32_t w, int32_t h, int32_t frames) {
-    shown().set.modelName = QStringLiteral("Mill");
-    shown().set.groupIdText = QStringLiteral("0C5B3A10");
-    shown().set.instanceIdText = QStringLiteral("5A2B0000");
-    shown().set.frameCount = frames;
-    shown().set.modelSize = ModelSize{16.0, 8.5, 12.25};
-    shown().maxTrimSize = 124;
-    shown().set.zooms.resize(5);
+    shown().editSet().modelName = QStringLiteral("Mill");
+    shown().editSet().groupIdText = QStringLiteral("0C5B3A10");
+    shown().editSet().instanceIdText = QStringLiteral("5A2B0000");
+    shown().editSet().frameCount = frames;
+    shown().editSet().modelSize = ModelSize{16.0, 8.5, 12.25};
+    shown().setMaxTrimSize(124);
+    shown().editSet().zooms.resize(5);
     for (int32_t z = 0; z < 5; ++z) {
       const int32_t zw = std::max(8, w >> (4 - z)), zh = std::max(8, h >> (4 - z));
       for (int32_t v = 0; v < 4; ++v) {
-        View& view = shown().set.zooms[z].views[v];
+        View& view = shown().editSet().zooms[z].views[v];
         view.present = true;
         view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
         view.centreBox.left = view.centreBox.right = zw / 2;
@@ -202,22 +203,20 @@ class MakeDatJobTest : public ::testing::Test {
   }
   // The options as the window's OK leaves them, for the model as it stands.
   void Confirm() {
-    form_->document().groupId = shown().set.groupIdText.toUInt(nullptr, 16);
-    form_->document().instanceId = shown().set.instanceIdText.toUInt(nullptr, 16);
+    const ModelIds ids{shown().set().groupIdText.toUInt(nullptr, 16), shown().set().instanceIdText.toUInt(nullptr, 16)};
     const ExmOptions chosen =
-        test::chosenOptions(shown().set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
-    confirmedOptions() = confirmOptions(chosen, shown().set, form_->document().groupId, form_->document().instanceId);
-    form_->document().optionsConfirmed = true;
+        test::chosenOptions(shown().set(), {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+    form_->document().confirm(ConfirmedOptions{confirmOptions(chosen, shown().set(), ids.group, ids.instance), ids});
   }
   // The package in the Plugins folder checked against the props given; the
   // slots and their plane counts are those a plane stage of the same set
   // and options chooses.
   QString checkPackage(const QVector<pkgcheck::PropWant>& props, int32_t* slotCount = nullptr) {
     PackageSettings settings;
-    settings.maxTrimSize = shown().maxTrimSize;
-    settings.propMaxSize = shown().propMaxSize;
+    settings.maxTrimSize = shown().maxTrimSize();
+    settings.propMaxSize = shown().propMaxSize();
     test::RecordingJobContext context;
-    PackageBuild build(shown().set, confirmedOptions(), settings, context);
+    PackageBuild build(shown().set(), confirmedOptions(), settings, context);
     if (build.packAllPlanes() != StageResult::Done) return QStringLiteral("the plane stage failed");
     if (slotCount) *slotCount = build.slotCount();
     pkgcheck::ReadPackage read;
@@ -225,7 +224,7 @@ class MakeDatJobTest : public ::testing::Test {
     const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
-                                               form_->document().groupId, options.showZoom, shown().set.frameCount);
+                                               form_->document().confirmedOptions()->ids.group, options.showZoom, shown().set().frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
@@ -245,7 +244,7 @@ class MakeDatJobTest : public ::testing::Test {
 };
 
 TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
-  shown().maxTrimSize = 248;
+  shown().setMaxTrimSize(248);
   FakeExportSpec spec;
   spec.modelName = QStringLiteral("FakeMill");
   spec.groupId = 0x00C0FFEE;
@@ -254,11 +253,11 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   spec.targets = 4;
   takeIn(spec);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(shown().set.nightPresent);
-  EXPECT_FALSE(intakeView_.document().optionsConfirmed);  // every load unconfirms them
-  for (const View& v : shown().set.zooms[4].views) {
-    EXPECT_GT(v.boundingBox.width, shown().propMaxSize);
-    EXPECT_GT(v.boundingBox.height, shown().propMaxSize);
+  ASSERT_TRUE(shown().set().nightPresent);
+  EXPECT_FALSE(intakeView_.document().confirmedOptions().has_value());  // every load unconfirms them
+  for (const View& v : shown().set().zooms[4].views) {
+    EXPECT_GT(v.boundingBox.width, shown().propMaxSize());
+    EXPECT_GT(v.boundingBox.height, shown().propMaxSize());
   }
 
   // The build opens the options window itself; its OK (defaults: zoom levels
@@ -269,6 +268,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
               options.Arm();
               ExemplarOptionsDialog dialog(form_->document());
               ModalRunner().exec(dialog);
+              // The window commits what its options window confirmed.
+              commitOptionsAnswer(form_->document(), dialog);
             }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
@@ -278,7 +279,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 
   const QStringList built = QDir(folders_.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{confirmedOptions().datName});
-  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + shown().set.instanceIdText + QStringLiteral(".Dat"));
+  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + shown().set().instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -317,7 +318,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   ui.makeDatAction->trigger();
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_FALSE(form_->document().optionsConfirmed);
+  EXPECT_FALSE(form_->document().confirmedOptions().has_value());
   options.Arm();
   ui.makeDatAction->trigger();
   EXPECT_EQ(options.opened, 2);
@@ -325,7 +326,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   f.cancelPendingCommand();
 
   // Cancel in the window: nothing scheduled.
-  form_->document().optionsConfirmed = false;
+  form_->document().unconfirm();
   options.ok = false;
   options.Arm();
   ui.makeDatButton->click();
@@ -340,11 +341,11 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   options.Arm();
   ui.optionsButton->click();  // Options: confirmed, nothing scheduled
   ASSERT_EQ(options.opened, 1);
-  ASSERT_TRUE(form_->document().optionsConfirmed);
+  ASSERT_TRUE(form_->document().confirmedOptions().has_value());
   EXPECT_EQ(f.pendingCommand(), Command::None);
   const QString oldName = confirmedOptions().datName;
 
-  shown().set.instanceIdText = QStringLiteral("77770000");
+  shown().editSet().instanceIdText = QStringLiteral("77770000");
   options.Arm();
   ui.makeDatButton->click();
   EXPECT_EQ(options.opened, 2);
@@ -352,7 +353,7 @@ TEST_F(MakeDatJobTest, AChangedIdOpensTheWindowInsteadOfTheQuestion) {
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   EXPECT_EQ(confirmedOptions().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_NE(confirmedOptions().datName, oldName);
-  EXPECT_EQ(form_->document().instanceId, 0x77770000u);
+  EXPECT_EQ(form_->document().confirmedOptions()->ids.instance, 0x77770000u);
   EXPECT_TRUE(optionsReadyForBuild(form_->document()));
 
   // The Export menu's Options entry opens the window too.
@@ -372,7 +373,7 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
     test::WindowCallLog log(window, &calls);
     makePictureModel(60, 50, 3);
     Confirm();
-    if (fails) shown().set.frameCount = 0;
+    if (fails) shown().editSet().frameCount = 0;
     EXPECT_EQ(makeDat(window, window.jobContext(), nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
     const QStringList wantCalls{"CommandState Busy",    "Pointer ArrowHourglass", "Overlay Hide",
                                 "Reset Empty",          "Pointer Default",        "Borders 0",
@@ -391,13 +392,17 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     const char* what;
     std::function<void()> change;
   } cases[] = {
-      {"instance ID text changed", [this] { shown().set.instanceIdText = QStringLiteral("66660000"); }},
-      {"group ID text changed", [this] { shown().set.groupIdText = QStringLiteral("0C5B3A11"); }},
-      {"model name changed", [this] { shown().set.modelName = QStringLiteral("Mill2"); }},
-      // The window was opened (and cancelled) with other IDs, which took the
-      // numeric IDs from them; the texts were then set back.
-      {"numeric ID no longer that of the texts", [this] { form_->document().instanceId = 0x66660000; }},
-      {"options not confirmed", [this] { form_->document().optionsConfirmed = false; }},
+      {"instance ID text changed", [this] { shown().editSet().instanceIdText = QStringLiteral("66660000"); }},
+      {"group ID text changed", [this] { shown().editSet().groupIdText = QStringLiteral("0C5B3A11"); }},
+      {"model name changed", [this] { shown().editSet().modelName = QStringLiteral("Mill2"); }},
+      // Options whose numeric IDs are not those of their texts.
+      {"numeric ID no longer that of the texts",
+       [this] {
+         ConfirmedOptions other = *form_->document().confirmedOptions();
+         other.ids.instance = 0x66660000;
+         form_->document().confirm(other);
+       }},
+      {"options not confirmed", [this] { form_->document().unconfirm(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,7 +436,7 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
               BuildStatus::Built);
     EXPECT_EQ(opened, 2);
     QString want;
-    ASSERT_TRUE(makeDatName(shown().set.modelName, shown().set.groupIdText, shown().set.instanceIdText, &want));
+    ASSERT_TRUE(makeDatName(shown().set().modelName, shown().set().groupIdText, shown().set().instanceIdText, &want));
     EXPECT_EQ(confirmedOptions().datName, want);
     EXPECT_EQ(QDir(folders_.plugins).entryList(QDir::Files), QStringList{want});
     EXPECT_EQ(checkPackage({{0, true}}), QString());

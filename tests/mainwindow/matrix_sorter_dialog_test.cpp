@@ -50,12 +50,15 @@ class MatrixSorterDialogTest : public TargetSetTest {
   // four targets, loaded into the document.
   std::unique_ptr<MatrixSorterDialog> Open(int frame = 1) {
     MakeViews(2, 4, false);
-    document_.set = set_;
-    document_.animLoaded = true;
-    document_.maxTrimSize = kTrimSize;
-    SorterFrameRead read = readSorterFrame(document_.set, true, 0, 0, frame);
+    document_.replaceSet(set_);
+    document_.setAnimLoaded(true);
+    document_.setMaxTrimSize(kTrimSize);
+    SorterFrameRead read = readSorterFrame(document_.set(), true, 0, 0, frame);
     EXPECT_EQ(read.outcome, SorterOpening::Open) << read.why.toStdString();
     auto dialog = std::make_unique<MatrixSorterDialog>(document_, read.frame);
+    // Its answer goes into the document as the window commits it.
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(),
+                     [this, d = dialog.get()] { commitSorterAnswer(document_, *d); });
     dialog->show();
     return dialog;
   }
@@ -63,14 +66,13 @@ class MatrixSorterDialogTest : public TargetSetTest {
   QLabel* Picture(QDialog& d, int entry) {
     return test::child<QLabel>(d, QStringLiteral("targetPicture%1").arg(entry));
   }
-  View& DocumentView() { return document_.set.zooms[0].views[0]; }
+  View& DocumentView() { return document_.editSet().zooms[0].views[0]; }
 
   Document document_;
 };
 
 TEST_F(MatrixSorterDialogTest, OpensWithTheFrameLaidOutInItsGrid) {
-  document_.sorterWindowPos.y = 1500;
-  document_.sorterWindowPos.x = 3000;
+  document_.setWindowPos(WindowName::MatrixSorter, QPoint(200, 100));
   auto d = Open();
   EXPECT_EQ(d->windowTitle(), QStringLiteral("SC4ROZ - BitMap Matrix Sorter"));
   EXPECT_EQ(d->pos(), QPoint(200, 100));
@@ -94,8 +96,7 @@ TEST_F(MatrixSorterDialogTest, OpensWithTheFrameLaidOutInItsGrid) {
     EXPECT_EQ(Picture(*d, i)->pixmap().toImage().pixel(0, 0) | 0xFF000000u, TargetColour(1, i, Kind::Day));
   }
   d->reject();
-  EXPECT_EQ(document_.sorterWindowPos.y, 1500);
-  EXPECT_EQ(document_.sorterWindowPos.x, 3000);
+  EXPECT_EQ(document_.windowPos(WindowName::MatrixSorter), QPoint(200, 100));
 }
 
 TEST_F(MatrixSorterDialogTest, CaptionNamesTheZoomAndTheViewsFirstLetter) {
@@ -193,7 +194,7 @@ TEST_F(MatrixSorterDialogTest, CancelAndTheCloseBoxChangeNothing) {
     SetUp();
     auto d = Open();
     Drag(Picture(*d, 1), QPoint(-64, 64));
-    const FrameSet before = document_.set;
+    const FrameSet before = document_.set();
     d->move(40, 30);
     if (closeBox)
       d->close();
@@ -202,10 +203,9 @@ TEST_F(MatrixSorterDialogTest, CancelAndTheCloseBoxChangeNothing) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(d->appliedOrder().isEmpty());
     EXPECT_TRUE(d->failText().isEmpty());
-    EXPECT_TRUE(document_.set == before);
+    EXPECT_TRUE(document_.set() == before);
     // Where it was left, in twips.
-    EXPECT_EQ(document_.sorterWindowPos.x, d->pos().x() * 15);
-    EXPECT_EQ(document_.sorterWindowPos.y, d->pos().y() * 15);
+    EXPECT_EQ(document_.windowPos(WindowName::MatrixSorter), d->pos());
   }
 }
 
@@ -213,13 +213,13 @@ TEST_F(MatrixSorterDialogTest, FailedApplyClosesWithTheReasonAndNothingChanged) 
   auto d = Open();
   RemoveFile(TargetName(0, 2, 0, Kind::Alpha));
   Drag(Picture(*d, 1), QPoint(-64, 64));
-  const FrameSet before = document_.set;
+  const FrameSet before = document_.set();
   test::child<QPushButton>(*d, QStringLiteral("applyAllButton"))->click();
   EXPECT_FALSE(d->isVisible());
   EXPECT_TRUE(d->appliedOrder().isEmpty());
   EXPECT_EQ(d->failText(), QStringLiteral("Change Mapping Order --- Cannot read V0F2T0_DA.BMP (No such file or "
                                           "directory), nothing changed"));
-  EXPECT_TRUE(document_.set == before);
+  EXPECT_TRUE(document_.set() == before);
 }
 
 }  // namespace

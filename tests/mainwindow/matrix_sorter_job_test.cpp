@@ -18,6 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/status_label.h"
+#include "mainwindow/jobs.h"
 #include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"
@@ -61,12 +62,12 @@ class MatrixSorterJobTest : public TargetSetTest {
   void LoadIntoWindow(int targets = 4) {
     MakeViews(2, targets, false);
     Document& d = window_->document();
-    d.set = set_;
-    d.animLoaded = true;
-    d.maxTrimSize = kTrimSize;
-    d.curZoom = 0;
-    d.curView = 0;
-    d.curFrame = 1;
+    d.replaceSet(set_);
+    d.setAnimLoaded(true);
+    d.setMaxTrimSize(kTrimSize);
+    d.setCurZoom(0);
+    d.setCurView(0);
+    d.setCurFrame(1);
   }
 
   SorterRun Run(const char* button, bool playing = false) {
@@ -77,7 +78,7 @@ class MatrixSorterJobTest : public TargetSetTest {
     });
   }
 
-  View& WindowView0() { return window_->document().set.zooms[0].views[0]; }
+  View& WindowView0() { return window_->document().editSet().zooms[0].views[0]; }
 
   FakeLabel label_;
   QStringList asked_;
@@ -114,11 +115,11 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
     const bool noMemory = c.status && QByteArray(c.status).contains("memory");
     if (c.status && !noMemory) RemoveFile(TargetName(0, 0, 3, Kind::Day));
     if (noMemory) injectAllocationFailure(1);
-    const FrameSet before = window_->document().set;
+    const FrameSet before = window_->document().set();
     EXPECT_EQ(Run(c.button), c.run);
     clearAllocationFaults();
     EXPECT_EQ(opened_, 1);
-    EXPECT_EQ(window_->document().sequenceChanged, c.changed);
+    EXPECT_EQ(window_->document().sequenceChanged(), c.changed);
     // The preview is redrawn only after an apply.
     EXPECT_EQ(window_->log, c.changed ? QStringList{QStringLiteral("ZoomAndView")} : QStringList());
     if (c.status) {
@@ -128,7 +129,7 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
       EXPECT_TRUE(context_.log.isEmpty());
     }
     if (!c.changed) {
-      EXPECT_TRUE(window_->document().set == before);
+      EXPECT_TRUE(window_->document().set() == before);
     }
   }
   // The last apply to all changed the view's order.
@@ -149,7 +150,7 @@ TEST_F(MatrixSorterJobTest, NothingHappensWhilePlayingOrWithoutAnOrder) {
     EXPECT_EQ(opened_, 0);
     EXPECT_TRUE(context_.log.isEmpty());
     EXPECT_TRUE(window_->log.isEmpty());
-    EXPECT_FALSE(window_->document().sequenceChanged);
+    EXPECT_FALSE(window_->document().sequenceChanged());
   }
 }
 
@@ -160,9 +161,9 @@ TEST_F(MatrixSorterJobTest, AFrameItCannotShowGetsTheReasonAndNoWindow) {
     const char* status;
   };
   const Case cases[] = {
-      {"nothing loaded", [](MatrixSorterJobTest& t) { t.window_->document().animLoaded = false; },
+      {"nothing loaded", [](MatrixSorterJobTest& t) { t.window_->document().setAnimLoaded(false); },
        "Change Mapping Order --- no frame set is loaded"},
-      {"view not loaded", [](MatrixSorterJobTest& t) { t.window_->document().curView = 2; },
+      {"view not loaded", [](MatrixSorterJobTest& t) { t.window_->document().setCurView(2); },
        "Change Mapping Order --- this view is not loaded"},
       {"unreadable picture", [](MatrixSorterJobTest& t) { t.RemoveFile(TargetName(0, 1, 2, Kind::Day)); },
        "Change Mapping Order --- Cannot read V0F1T2_DT.BMP (No such file or directory)"},
@@ -211,11 +212,11 @@ class MatrixSorterWindowTest : public TargetSetTest {
     ui_.viewOptions[0]->setChecked(true);
     form_->setHandlersLive(true);
     Document& d = form_->document();
-    d.set = set_;
-    d.animLoaded = true;
-    d.curZoom = 0;
-    d.curView = 0;
-    d.curFrame = 1;
+    d.replaceSet(set_);
+    d.setAnimLoaded(true);
+    d.setCurZoom(0);
+    d.setCurView(0);
+    d.setCurFrame(1);
     form_->setCommandState(CommandState::Idle);
     return *form_;
   }
@@ -232,8 +233,8 @@ TEST_F(MatrixSorterWindowTest, MapAndTheEditEntryOpenTheSorterAndShowItsResult) 
   ui_.mapButton->click();
   ASSERT_TRUE(test::waitUntil([&] { return !titles_.isEmpty() && !f.jobRunning(); }));
   EXPECT_EQ(titles_, QStringList{QStringLiteral("SC4ROZ - BitMap Matrix Sorter")});
-  EXPECT_EQ(f.document().set.zooms[0].views[0].order, kExchange12);
-  EXPECT_TRUE(f.document().sequenceChanged);
+  EXPECT_EQ(f.document().set().zooms[0].views[0].order, kExchange12);
+  EXPECT_TRUE(f.document().sequenceChanged());
   EXPECT_TRUE(f.statusLine().text().startsWith(QStringLiteral("READY")));  // redrawn
   EXPECT_FALSE(ui_.trimSizeOptions[0]->isEnabled());  // the sequence is changed
 
@@ -249,7 +250,7 @@ TEST_F(MatrixSorterWindowTest, MapStopsThePlayingPreviewFirst) {
   ui_.mapButton->click();
   EXPECT_FALSE(f.preview().isPlaying());
   ASSERT_TRUE(test::waitUntil([&] { return !titles_.isEmpty() && !f.jobRunning(); }));
-  EXPECT_FALSE(f.document().sequenceChanged);
+  EXPECT_FALSE(f.document().sequenceChanged());
 }
 
 TEST_F(MatrixSorterWindowTest, DoubleClickOnThePreviewOpensItAtOnce) {
@@ -261,8 +262,8 @@ TEST_F(MatrixSorterWindowTest, DoubleClickOnThePreviewOpensItAtOnce) {
   QCoreApplication::sendEvent(ui_.preview, &ev);
   EXPECT_EQ(titles_.size(), 1);  // not through the command slot
   EXPECT_EQ(f.pendingCommand(), Command::None);
-  EXPECT_TRUE(f.document().sequenceChanged);
-  EXPECT_EQ(CellColour(f.document().set.zooms[0].views[0].frames[1].dayPicture, 0, 1),
+  EXPECT_TRUE(f.document().sequenceChanged());
+  EXPECT_EQ(CellColour(f.document().set().zooms[0].views[0].frames[1].dayPicture, 0, 1),
             TargetColour(1, 2, Kind::Day));
 }
 

@@ -12,6 +12,7 @@
 #include "framesets/combine_fixture.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
 #include "loader_window_fixture.h"
@@ -62,8 +63,8 @@ class MergeJobsTest : public WindowFrameSetTest {
     otherSpec.model = QStringLiteral("Other");
     otherSpec.seed = 4;
     WriteTrimmedSet(OtherPath(), otherSpec);
-    window().document().optionsConfirmed = true;
-    window().document().animLoaded = true;
+    window().document().confirm(ConfirmedOptions{});
+    window().document().setAnimLoaded(true);
     disk_ = Snapshot(root_.path());
     window().log.clear();
     label_.captions.clear();
@@ -100,11 +101,11 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     EXPECT_EQ(calls.mid(calls.size() - kEndLoaded.size()), kEndLoaded);
     EXPECT_EQ(label_.captions.value(0), combineStartText(kind));
     EXPECT_TRUE(label_.captions.contains(combineTextStart(kind) + " --- Copying files"));
-    EXPECT_TRUE(window().document().animLoaded);
-    EXPECT_TRUE(window().document().set.trimmed);
-    EXPECT_EQ(window().document().set.frameCount, kind == CombineKind::Connect ? 4 : 2);
-    EXPECT_FALSE(window().document().optionsConfirmed);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_TRUE(window().document().animLoaded());
+    EXPECT_TRUE(window().document().set().trimmed);
+    EXPECT_EQ(window().document().set().frameCount, kind == CombineKind::Connect ? 4 : 2);
+    EXPECT_FALSE(window().document().confirmedOptions().has_value());
+    EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_NE(Snapshot(FramePath()), Snapshot(OtherPath()));
   }
@@ -115,23 +116,21 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
 // set there is merged or connected all the same.
 TEST_F(MergeJobsTest, TheLoadCommandCombinesTheDocumentsSecondFolder) {
   const struct {
-    const char* mode;
+    LoadKind kind;
     int32_t frames;
-  } cases[] = {{"MERGE", 2}, {"SHADOW", 2}, {"CONNECT", 4}};
+  } cases[] = {{LoadKind::Merge, 2}, {LoadKind::MergeShadow, 2}, {LoadKind::Connect, 4}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(int(c.kind));
     SetUp();
     WriteSets(SetSpec{}, SetSpec{});
     const auto otherBefore = Snapshot(OtherPath());
-    window().document().other.folder = OtherPath();
-    window().document().loadMode = QString::fromLatin1(c.mode);
+    window().document().setNextLoad(LoadRequest{c.kind, OtherPath()});
 
     runLoadCommand(window(), window());
 
-    EXPECT_TRUE(window().document().animLoaded) << label_.caption.toStdString();
-    EXPECT_EQ(window().document().set.frameCount, c.frames);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
-    EXPECT_TRUE(window().document().loadMode.isEmpty());
+    EXPECT_TRUE(window().document().animLoaded()) << label_.caption.toStdString();
+    EXPECT_EQ(window().document().set().frameCount, c.frames);
+    EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
   }
 }
@@ -143,7 +142,7 @@ TEST_F(MergeJobsTest, TheReplacedFolderGoesAfterTheMerge) {
 
   runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
 
-  ASSERT_TRUE(window().document().animLoaded);
+  ASSERT_TRUE(window().document().animLoaded());
   EXPECT_TRUE(ReplacedFolderGone());
   EXPECT_EQ(QDir(QDir(root_.path()).filePath(QStringLiteral("ROZ")))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
@@ -161,9 +160,9 @@ TEST_F(MergeJobsTest, AnUntrimmedResultAsksForATrimming) {
 
   runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
 
-  EXPECT_TRUE(window().document().animLoaded);
-  EXPECT_FALSE(window().document().set.trimmed);
-  EXPECT_EQ(window().document().maxTrimSize, 248);
+  EXPECT_TRUE(window().document().animLoaded());
+  EXPECT_FALSE(window().document().set().trimmed);
+  EXPECT_EQ(window().document().maxTrimSize(), 248);
   EXPECT_EQ(label_.caption, QLatin1String(kTrimAgainText));
   EXPECT_EQ(label_.colour, kNotReadyColour);
 }
@@ -205,8 +204,8 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     SetSpec mainSpec, otherSpec;
     c.prepare(*this, mainSpec, otherSpec);
     WriteSets(mainSpec, otherSpec);
-    window().document().curFrame = 1;
-    const FrameSet before = window().document().set;
+    window().document().setCurFrame(1);
+    const FrameSet before = window().document().set();
 
     runMergeRequest(window(), window(), c.kind, OtherPath());
 
@@ -221,11 +220,11 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
       EXPECT_EQ(label_.caption, c.caption);
     }
     EXPECT_EQ(label_.colour, c.colour);
-    EXPECT_TRUE(window().document().animLoaded);
-    EXPECT_EQ(window().document().set, before);
-    EXPECT_TRUE(window().document().optionsConfirmed);
-    EXPECT_EQ(window().document().curFrame, 1);
-    EXPECT_TRUE(window().document().other.folder.isEmpty());
+    EXPECT_TRUE(window().document().animLoaded());
+    EXPECT_EQ(window().document().set(), before);
+    EXPECT_TRUE(window().document().confirmedOptions().has_value());
+    EXPECT_EQ(window().document().curFrame(), 1);
+    EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_TRUE(window().only(QStringLiteral("Caption")).isEmpty());
     EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Overlay FollowSwitch", "ZoomAndView",
                                                             "CommandState Idle"}));
@@ -258,8 +257,8 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
   EXPECT_EQ(window().askedParams, QStringList{label_.caption});
   EXPECT_FALSE(label_.caption.endsWith(" --- the frame folder is unchanged")) << label_.caption.toStdString();
   EXPECT_EQ(label_.colour, kErrorColour);
-  EXPECT_FALSE(window().document().animLoaded);
-  EXPECT_FALSE(window().document().optionsConfirmed);
+  EXPECT_FALSE(window().document().animLoaded());
+  EXPECT_FALSE(window().document().confirmedOptions().has_value());
   EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Reset Splash",
                                                           "CommandState NothingLoaded", "Caption SC4ROZ - Velmora"}));
 }
@@ -280,7 +279,7 @@ TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
 
   EXPECT_EQ(asked_, (QStringList{buildMessage("BMPOverFlow", QString()).title,
                                  buildMessage("ConnectErr", QString()).title}));
-  EXPECT_TRUE(window().document().animLoaded);
+  EXPECT_TRUE(window().document().animLoaded());
   EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
   EXPECT_EQ(Snapshot(root_.path()), disk_);
 }
@@ -369,10 +368,10 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     SetUp();
     WriteTrimmedSet(FramePath(), c.main);
     Request("loadButton", QStringLiteral("Tower"));
-    ASSERT_TRUE(form->document().animLoaded);
+    ASSERT_TRUE(form->document().animLoaded());
     c.prepare(*this);
-    form->document().optionsConfirmed = true;
-    const FrameSet set = form->document().set;
+    form->document().confirm(ConfirmedOptions{});
+    const FrameSet set = form->document().set();
     const QString title = form->windowTitle();
     const QImage shown = form->previewCanvas().Image();
     ASSERT_TRUE(ui.preview->overlayBox.visible);
@@ -395,10 +394,10 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
       EXPECT_EQ(form->statusLine().caption(), c.reason);
       EXPECT_EQ(form->statusLine().backColour(), statusLook(StatusState::Error).colour);
     }
-    EXPECT_TRUE(form->document().animLoaded);
-    EXPECT_TRUE(form->document().set == set);
-    EXPECT_TRUE(form->document().optionsConfirmed);
-    EXPECT_TRUE(form->document().other.folder.isEmpty());
+    EXPECT_TRUE(form->document().animLoaded());
+    EXPECT_TRUE(form->document().set() == set);
+    EXPECT_TRUE(form->document().confirmedOptions().has_value());
+    EXPECT_FALSE(form->document().nextLoad().has_value());
     EXPECT_EQ(form->windowTitle(), title);
     EXPECT_EQ(lastState, CommandState::Idle);
     EXPECT_TRUE(ui.trimAction->isEnabled());
@@ -406,7 +405,7 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     EXPECT_TRUE(ui.preview->overlayBox.visible);
     EXPECT_EQ(Snapshot(root_.path()), disk);
     ui.nextFrameButton->click();
-    EXPECT_EQ(form->document().curFrame, 1);
+    EXPECT_EQ(form->document().curFrame(), 1);
   }
 }
 

@@ -61,9 +61,9 @@ class PreviewPanelTest : public ::testing::Test {
     form->onQuit = [] {};
     form->show();
     EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
-    LoadUniformModel(form->document().set, frameCount, 248, absent);
-    form->document().curFrame = 0;
-    form->document().animLoaded = true;
+    LoadUniformModel(form->document().editSet(), frameCount, 248, absent);
+    form->document().setCurFrame(0);
+    form->document().setAnimLoaded(true);
     form->setCommandState(CommandState::Idle);
     ui = test::findControls(*form);
     form->preview().showZoomAndView();
@@ -92,12 +92,12 @@ TEST_F(PreviewPanelTest, SetZoomShowsTheChosenZoomAndView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Status);
-    form->document().curFrame = 1;
+    form->document().setCurFrame(1);
     ui.zoomOptions[c.zoom]->setChecked(true);
     ui.viewOptions[c.view]->setChecked(true);
     f.preview().showZoomAndView();
-    EXPECT_EQ(form->document().curZoom, c.zoom);
-    EXPECT_EQ(form->document().curView, c.view);
+    EXPECT_EQ(form->document().curZoom(), c.zoom);
+    EXPECT_EQ(form->document().curView(), c.view);
     EXPECT_EQ(ui.frameRange->text(), "1-003");
     EXPECT_EQ(ui.frameCounter->text(), "002");
     EXPECT_EQ(Status(), c.Status);
@@ -119,13 +119,13 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   const QString status = Status();
 
   ui.zoomOptions[1]->setChecked(true);  // zoom 2 with view N: nothing to show
-  EXPECT_EQ(form->document().curZoom, 1);
+  EXPECT_EQ(form->document().curZoom(), 1);
   EXPECT_EQ(Status(), status);
   EXPECT_EQ(Shown(), DayColour(0, 3, 0));
   f.preview().step(FrameStep::Next);
-  EXPECT_EQ(form->document().curFrame, 0);
+  EXPECT_EQ(form->document().curFrame(), 0);
   f.step(FrameStep::Last);
-  EXPECT_EQ(form->document().curFrame, 0);
+  EXPECT_EQ(form->document().curFrame(), 0);
 
   ui.viewOptions[0]->setChecked(true);  // zoom 2, view E is there
   EXPECT_EQ(Status(), "READY  ---  Zoom: 2   ViewPoint: East");
@@ -165,8 +165,8 @@ TEST_F(PreviewPanelTest, OptionsAndMenuEntriesCheckEachOther) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Name);
     s.Act();
-    EXPECT_EQ(form->document().curZoom, s.zoom);
-    EXPECT_EQ(form->document().curView, s.view);
+    EXPECT_EQ(form->document().curZoom(), s.zoom);
+    EXPECT_EQ(form->document().curView(), s.view);
     EXPECT_EQ(f.preview().displayFlags(), s.Flags);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(ui.zoomOptions[i]->isChecked(), i == s.zoom) << i;
@@ -234,11 +234,11 @@ TEST_F(PreviewPanelTest, FrameStepsWrapAroundThreeFrames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " button " << c.Button);
-    form->document().curFrame = c.Start;
+    form->document().setCurFrame(c.Start);
     f.preview().setPlaying(true);
     playbackButtons(ui)[c.Button]->click();
     EXPECT_FALSE(f.preview().isPlaying());
-    EXPECT_EQ(form->document().curFrame, c.Expected);
+    EXPECT_EQ(form->document().curFrame(), c.Expected);
     EXPECT_EQ(ui.frameCounter->text(), frameCounterText(c.Expected + 1));
     EXPECT_EQ(Shown(), DayColour(0, 0, c.Expected));
   }
@@ -250,7 +250,7 @@ struct PlaySampler {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [this] {
       if (!f.jobRunning()) return;
-      frames.insert(f.document().curFrame);
+      frames.insert(f.document().curFrame());
       colours.insert(ui.preview->canvas().Image().pixel(128, 128));
       // Only the first frame of a run fills the list again.
       ui.infoList->clear();
@@ -290,9 +290,9 @@ TEST_F(PreviewPanelTest, PlayLoopAdvancesFramesUntilPause) {
   EXPECT_GT(sampler.samples, 6);
   EXPECT_EQ(ui.infoList->count(), 0);
   // Stopped: the frame stays.
-  const int frame = form->document().curFrame;
+  const int frame = form->document().curFrame();
   waitUntil([] { return false; }, 100);
-  EXPECT_EQ(form->document().curFrame, frame);
+  EXPECT_EQ(form->document().curFrame(), frame);
 }
 
 TEST_F(PreviewPanelTest, OneFrameSetPlaysItsFrameOverAndOver) {
@@ -330,9 +330,9 @@ TEST_F(PreviewPanelTest, StepsAndOtherCommandsStopThePlayback) {
   ASSERT_TRUE(waitUntil([&] { return trimmed && !f.jobRunning(); }));
   EXPECT_FALSE(f.preview().isPlaying());
   EXPECT_EQ(ui.playButton->text(), "PLAY");
-  const int frame = form->document().curFrame;
+  const int frame = form->document().curFrame();
   waitUntil([] { return false; }, 100);
-  EXPECT_EQ(form->document().curFrame, frame);
+  EXPECT_EQ(form->document().curFrame(), frame);
 }
 
 TEST_F(PreviewPanelTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
@@ -467,7 +467,7 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   ASSERT_TRUE(f.preview().displayFlags() & kDisplayNight);
   view.setOverlay(OverlayMode::Hide);
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  form->document().curFrame = 2;
+  form->document().setCurFrame(2);
 
   view.setOverlayBorders(true);
   view.setOverlay(OverlayMode::FollowSwitch);
@@ -486,7 +486,7 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::SolidLine);
   EXPECT_EQ(ui.preview->overlayBox.borderColour, f.preview().overlayColour());
   for (const OverlayLine& l : ui.preview->overlayLines) EXPECT_EQ(l.borderStyle, Qt::DotLine);
-  EXPECT_EQ(form->document().curFrame, 0);
+  EXPECT_EQ(form->document().curFrame(), 0);
   EXPECT_FALSE(f.preview().isPlaying());
   EXPECT_EQ(Shown(), DayColour(0, 0, 0));
   EXPECT_EQ(Status(), "READY  ---  Zoom: 1   ViewPoint: East");

@@ -91,7 +91,7 @@ class SequenceCommandsTest : public test::LoadedWindowTest {
   void SetUp() override {
     redraws.clear();
     LoadedWindowTest::SetUp();
-    Doc().curFrame = 3;
+    Doc().setCurFrame(3);
     QObject::connect(&form->preview(), &PreviewPanel::zoomAndViewShown, [this] { redraws << QStringLiteral("ZoomAndView"); });
     QObject::connect(&form->preview(), &PreviewPanel::stepPressed, [this](FrameStep s) {
       if (s == FrameStep::Redraw) redraws << QStringLiteral("Redraw");
@@ -109,9 +109,9 @@ TEST_F(SequenceCommandsTest, RepeatAsksAndOnOkEditsMarksAndRedraws) {
   ui.sequenceNumbers[0]->setText(QStringLiteral("2"));
   Click(SequenceButton::Repeat);
   EXPECT_EQ(modal->asked, std::vector<QString>{QStringLiteral("[ROZ]:Frame")});
-  EXPECT_EQ(Doc().set.frameCount, 12);
-  EXPECT_EQ(Doc().curFrame, 3);
-  EXPECT_TRUE(Doc().sequenceChanged);
+  EXPECT_EQ(Doc().set().frameCount, 12);
+  EXPECT_EQ(Doc().curFrame(), 3);
+  EXPECT_TRUE(Doc().sequenceChanged());
   EXPECT_EQ(redraws, kRedrawn);
   EXPECT_EQ(ui.frameRange->text(), QStringLiteral("1-012"));
   EXPECT_EQ(ui.frameCounter->text(), QStringLiteral("004"));
@@ -145,21 +145,21 @@ TEST_F(SequenceCommandsTest, EveryButtonEditsOnOk) {
     ui.sequenceScaleOptions[c.shorten ? 0 : 1]->setChecked(true);
     Click(c.button);
     EXPECT_EQ(modal->asked, std::vector<QString>{QLatin1String(c.title)});
-    EXPECT_EQ(Doc().set.frameCount, c.frameCount);
-    EXPECT_TRUE(Doc().sequenceChanged);
+    EXPECT_EQ(Doc().set().frameCount, c.frameCount);
+    EXPECT_TRUE(Doc().sequenceChanged());
     EXPECT_EQ(redraws, kRedrawn);
     TearDown();
   }
 }
 
 TEST_F(SequenceCommandsTest, CancelClosingOrARefusedNumberOnlyRedraws) {
-  const FrameSet before = Doc().set;
+  const FrameSet before = Doc().set();
   for (const Answer answer : {Answer::Cancel, Answer::Closed}) {
     modal->answer = answer;
     redraws.clear();
     Click(SequenceButton::Delete);
-    EXPECT_TRUE(Doc().set == before);
-    EXPECT_FALSE(Doc().sequenceChanged);
+    EXPECT_TRUE(Doc().set() == before);
+    EXPECT_FALSE(Doc().sequenceChanged());
     EXPECT_EQ(redraws, kRedrawn);
   }
   EXPECT_EQ(modal->asked.size(), 2u);
@@ -169,23 +169,23 @@ TEST_F(SequenceCommandsTest, CancelClosingOrARefusedNumberOnlyRedraws) {
   redraws.clear();
   modal->answer = Answer::Ok;
   ui.sequenceNumbers[0]->setText(QStringLiteral("9"));
-  Doc().curFrame = 0;
+  Doc().setCurFrame(0);
   Click(SequenceButton::Delete);
   EXPECT_TRUE(modal->asked.empty());
-  EXPECT_TRUE(Doc().set == before);
+  EXPECT_TRUE(Doc().set() == before);
   EXPECT_EQ(redraws, kRedrawn);
   EXPECT_TRUE(Status().startsWith(QLatin1String("READY"))) << Status().toStdString();
 }
 
 TEST_F(SequenceCommandsTest, DuringPlaybackAClickDoesNothingAtAll) {
-  const FrameSet before = Doc().set;
+  const FrameSet before = Doc().set();
   ui.sequenceNumbers[0]->setText(QStringLiteral("2"));
   EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(),
                                 form->sequenceFields(), true, false),
             EditOutcome::Refused);
   EXPECT_TRUE(modal->asked.empty());
   EXPECT_TRUE(redraws.isEmpty());
-  EXPECT_TRUE(Doc().set == before);
+  EXPECT_TRUE(Doc().set() == before);
   // The playback switches the buttons off as well.
   form->preview().setPlaying(true);
   for (QPushButton* b : ui.sequenceButtons) EXPECT_FALSE(b->isEnabled());
@@ -196,7 +196,7 @@ TEST_F(SequenceCommandsTest, AnOpenEditIsSettledBeforeTheButtonReadsItsField) {
   test::Type(ui.sequenceNumbers[0], QStringLiteral("995"));  // refused by the field
   Click(SequenceButton::Repeat);
   EXPECT_EQ(ui.sequenceNumbers[0]->text(), QStringLiteral("1"));
-  EXPECT_EQ(Doc().set.frameCount, 11);
+  EXPECT_EQ(Doc().set().frameCount, 11);
 }
 
 TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
@@ -207,21 +207,21 @@ TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
   test::key(ui.idFields[0], Qt::Key_Return);
   test::Type(ui.idFields[1], QStringLiteral("0x11112222"));
   test::key(ui.idFields[1], Qt::Key_Return);
-  Doc().optionsConfirmed = true;
+  Doc().confirm(ConfirmedOptions{});
   ui.sequenceNumbers[1]->setText(QStringLiteral("5"));
-  ASSERT_EQ(Doc().set.frameCount, 14);
+  ASSERT_EQ(Doc().set().frameCount, 14);
 
   modal->asked.clear();
   redraws.clear();
   Click(SequenceButton::Reset);
   EXPECT_EQ(modal->asked, std::vector<QString>{QStringLiteral("[ROZ]:Sequence")});
-  EXPECT_EQ(Doc().set.frameCount, 10);
-  EXPECT_TRUE(Doc().set.zooms == Doc().zoomsSaved);
-  EXPECT_EQ(Doc().set.modelName, QStringLiteral("Tower"));
-  EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(Doc().curFrame, 0);
-  EXPECT_FALSE(Doc().sequenceChanged);
-  EXPECT_FALSE(Doc().optionsConfirmed);
+  EXPECT_EQ(Doc().set().frameCount, 10);
+  EXPECT_TRUE(Doc().set().zooms == Doc().lastLoaded()->zooms);
+  EXPECT_EQ(Doc().set().modelName, QStringLiteral("Tower"));
+  EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(Doc().curFrame(), 0);
+  EXPECT_FALSE(Doc().sequenceChanged());
+  EXPECT_FALSE(Doc().confirmedOptions().has_value());
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
   EXPECT_EQ(ui.idFields[2]->text(), QStringLiteral("0x56780000"));
@@ -231,25 +231,25 @@ TEST_F(SequenceCommandsTest, ResetRestoresTheLoadAndItsFields) {
 }
 
 TEST_F(SequenceCommandsTest, ResetWithoutASavedLoadDoesNothing) {
-  recreateZooms(Doc().zoomsSaved);
-  const FrameSet before = Doc().set;
+  Doc().loadStarts();
+  const FrameSet before = Doc().set();
   ui.sequenceNumbers[1]->setText(QStringLiteral("5"));
-  Doc().sequenceChanged = true;
+  Doc().setSequenceChanged(true);
   Click(SequenceButton::Reset);
-  EXPECT_TRUE(Doc().set == before);
+  EXPECT_TRUE(Doc().set() == before);
   EXPECT_EQ(ui.sequenceNumbers[1]->text(), QStringLiteral("5"));
-  EXPECT_TRUE(Doc().sequenceChanged);
+  EXPECT_TRUE(Doc().sequenceChanged());
 }
 
 // Blanks that cannot get a size, or an edit without memory: an error status
 // saying nothing changed, and nothing changed.
 TEST_F(SequenceCommandsTest, AnEditThatCannotBeMadeSaysSoAndChangesNothing) {
-  for (FrameEntry& e : Doc().set.zooms[1].views[2].frames) e.alphaPicture = e.dayPicture = QImage();
-  const FrameSet before = Doc().set;
+  for (FrameEntry& e : Doc().editSet().zooms[1].views[2].frames) e.alphaPicture = e.dayPicture = QImage();
+  const FrameSet before = Doc().set();
   ui.sequenceNumbers[0]->setText(QStringLiteral("2"));
   Click(SequenceButton::InsertBlanks);
-  EXPECT_TRUE(Doc().set == before);
-  EXPECT_FALSE(Doc().sequenceChanged);
+  EXPECT_TRUE(Doc().set() == before);
+  EXPECT_FALSE(Doc().sequenceChanged());
   EXPECT_EQ(Status(), QLatin1String(kSequenceNoBlankSizeText));
 
   class NoMemory : public FrameListMemory {
@@ -258,44 +258,44 @@ TEST_F(SequenceCommandsTest, AnEditThatCannotBeMadeSaysSoAndChangesNothing) {
   EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(),
                                 form->sequenceFields(), false, false, NoMemory()),
             EditOutcome::OutOfMemory);
-  EXPECT_TRUE(Doc().set == before);
-  EXPECT_FALSE(Doc().sequenceChanged);
+  EXPECT_TRUE(Doc().set() == before);
+  EXPECT_FALSE(Doc().sequenceChanged());
   EXPECT_EQ(Status(), QLatin1String(kSequenceNoMemoryText));
 }
 
 TEST_F(SequenceCommandsTest, PasteIdBeforeAnyCopyOnlyRewritesTheFields) {
   QGuiApplication::clipboard()->clear();
   ui.idFields[1]->setText(QStringLiteral("typed"));
-  Doc().optionsConfirmed = true;
+  Doc().confirm(ConfirmedOptions{});
   ui.pasteIdAction->trigger();
-  EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("AB12CD34"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
   EXPECT_EQ(ui.idFields[2]->text(), QStringLiteral("0x56780000"));
-  EXPECT_TRUE(Doc().optionsConfirmed);
+  EXPECT_TRUE(Doc().confirmedOptions().has_value());
 }
 
 TEST_F(SequenceCommandsTest, CopyIdAndPasteIdCarryBothIds) {
   ui.copyIdAction->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0xAB12CD34 0x56780000"));
-  Doc().set.groupIdText = QStringLiteral("11112222");
-  Doc().set.instanceIdText = QStringLiteral("33330000");
-  Doc().optionsConfirmed = true;
+  Doc().editSet().groupIdText = QStringLiteral("11112222");
+  Doc().editSet().instanceIdText = QStringLiteral("33330000");
+  Doc().confirm(ConfirmedOptions{});
   ui.pasteIdAction->trigger();
-  EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("AB12CD34"));
-  EXPECT_EQ(Doc().set.instanceIdText, QStringLiteral("56780000"));
+  EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(Doc().set().instanceIdText, QStringLiteral("56780000"));
   EXPECT_EQ(ui.idFields[1]->text(), QStringLiteral("0xAB12CD34"));
-  EXPECT_FALSE(Doc().optionsConfirmed);
+  EXPECT_FALSE(Doc().confirmedOptions().has_value());
   // The name field is not touched.
   EXPECT_EQ(ui.idFields[0]->text(), QStringLiteral("Tower"));
 
   // An ID typed and not yet entered is what Copy ID takes.
   test::Type(ui.idFields[1], QStringLiteral("0x44445555"));
   ui.copyIdAction->trigger();
-  EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("44445555"));
+  EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("44445555"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0x44445555 0x56780000"));
 
   // Without IDs there is nothing to copy: the clipboard keeps what it held.
-  Doc().set.instanceIdText.clear();
+  Doc().editSet().instanceIdText.clear();
   ui.copyIdAction->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0x44445555 0x56780000"));
 }
@@ -308,21 +308,21 @@ TEST_F(SequenceCommandsTest, PasteIdTakesOnlyTwoValidIds) {
     auto* data = new QMimeData;
     data->setData(QLatin1String(kIdsMimeType), QByteArray(content));
     QGuiApplication::clipboard()->setMimeData(data);
-    Doc().set.groupIdText = QStringLiteral("11112222");
+    Doc().editSet().groupIdText = QStringLiteral("11112222");
     ui.pasteIdAction->trigger();
-    EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("11112222"));
-    EXPECT_EQ(Doc().set.instanceIdText, QStringLiteral("56780000"));
+    EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("11112222"));
+    EXPECT_EQ(Doc().set().instanceIdText, QStringLiteral("56780000"));
   }
   // Plain text is not taken either.
   QGuiApplication::clipboard()->setText(QStringLiteral("AB12CD34\n56780000"));
   ui.pasteIdAction->trigger();
-  EXPECT_EQ(Doc().set.groupIdText, QStringLiteral("11112222"));
+  EXPECT_EQ(Doc().set().groupIdText, QStringLiteral("11112222"));
 }
 
 // A name changed in the field makes the next Make DAT open the options
 // window, even when the options stood confirmed for the name before.
 TEST_F(SequenceCommandsTest, MakeDatOpensTheOptionsAgainAfterARename) {
-  Doc().set.trimmed = true;
+  Doc().editSet().trimmed = true;
   form->setCommandState(CommandState::Idle);
   std::vector<QString> opened;
   modal->onDialog = [&opened](QDialog& dialog) {
@@ -331,12 +331,12 @@ TEST_F(SequenceCommandsTest, MakeDatOpensTheOptionsAgainAfterARename) {
   };
   // Options confirmed for this very name and these IDs: Make DAT would ask
   // to build at once.
-  Doc().optionsConfirmed = true;
-  Doc().exemplarOptions.modelName = QStringLiteral("Tower");
-  Doc().exemplarOptions.groupIdText = QStringLiteral("AB12CD34");
-  Doc().exemplarOptions.instanceIdText = QStringLiteral("56780000");
-  Doc().groupId = 0xAB12CD34u;
-  Doc().instanceId = 0x56780000u;
+  ConfirmedOptions confirmed;
+  confirmed.options.modelName = QStringLiteral("Tower");
+  confirmed.options.groupIdText = QStringLiteral("AB12CD34");
+  confirmed.options.instanceIdText = QStringLiteral("56780000");
+  confirmed.ids = {0xAB12CD34u, 0x56780000u};
+  Doc().confirm(confirmed);
   ASSERT_TRUE(optionsReadyForBuild(Doc()));
   test::Type(ui.idFields[0], QStringLiteral("Wheel"));
   test::key(ui.idFields[0], Qt::Key_Return);
@@ -348,7 +348,7 @@ TEST_F(SequenceCommandsTest, MakeDatOpensTheOptionsAgainAfterARename) {
   // A name still being typed is stored before the window opens on it.
   test::Type(ui.idFields[0], QStringLiteral("Wheel"));
   ui.optionsAction->trigger();
-  EXPECT_EQ(Doc().set.modelName, QStringLiteral("Wheel"));
+  EXPECT_EQ(Doc().set().modelName, QStringLiteral("Wheel"));
   EXPECT_EQ(opened.size(), 2u);
 }
 

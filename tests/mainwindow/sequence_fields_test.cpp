@@ -35,7 +35,7 @@ class SequenceFieldsTest : public test::LoadedWindowTest {
     if (end == EditEnd::Esc) key(f, Qt::Key_Escape);
     if (end == EditEnd::Leave) Leave(f);
   }
-  const FrameSet& Set() const { return form->document().set; }
+  const FrameSet& Set() const { return form->document().set(); }
 };
 
 TEST_F(SequenceFieldsTest, FieldsStartFilledFromTheSetAndWithOne) {
@@ -167,7 +167,7 @@ TEST_F(SequenceFieldsTest, ARefreshNeverOverwritesAnOpenEdit) {
 // paste without a key (the mouse's) brings it back.
 TEST_F(SequenceFieldsTest, PastingIsAnEditLikeTyping) {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  form->document().set.modelName = QStringLiteral("Mill");
+  form->document().editSet().modelName = QStringLiteral("Mill");
   form->setCommandState(CommandState::Idle);
   ASSERT_EQ(ui.idFields[0]->text(), QStringLiteral("Mill"));
 
@@ -223,10 +223,10 @@ TEST_F(SequenceFieldsTest, AChangedNameOrIdUnconfirmsTheOptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     SetUp();
-    form->document().optionsConfirmed = true;
+    form->document().confirm(ConfirmedOptions{});
     Type(Field(c.field), QString::fromLatin1(c.typed));
     key(Field(c.field), Qt::Key_Return);
-    EXPECT_EQ(form->document().optionsConfirmed, c.confirmed);
+    EXPECT_EQ(form->document().confirmedOptions().has_value(), c.confirmed);
     TearDown();
   }
 }

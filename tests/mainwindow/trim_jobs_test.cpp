@@ -20,6 +20,7 @@
 #include "window_frame_set_fixture.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
+#include "document_edits.h"
 
 namespace roz {
 
@@ -56,13 +57,13 @@ class TrimTest : public WindowFrameSetTest {
   // Every record of Pics names files that hold the view's trim box cut out of
   // that frame's pictures in before, as standard 24-bit BMP files.
   void ExpectFilesHoldTheirFrames(const QVector<ZoomLevel>& before) {
-    ASSERT_EQ(window().document().set.picCount, 20 * (window().document().set.frameCount + 1));
-    for (int k = 0; k < window().document().set.picCount; ++k) {
-      const PictureRecord& r = window().document().set.pics.at(k);
+    ASSERT_EQ(window().document().set().picCount, 20 * (window().document().set().frameCount + 1));
+    for (int k = 0; k < window().document().set().picCount; ++k) {
+      const PictureRecord& r = window().document().set().pics.at(k);
       const View& view = before.at(r.zoom).views.at(r.view);
       const FrameEntry& fr = view.frames.at(r.frame);
       for (FrameKind kind : kKinds) {
-        if (kind == FrameKind::NT && !window().document().set.nightPresent) continue;
+        if (kind == FrameKind::NT && !window().document().set().nightPresent) continue;
         SCOPED_TRACE(NameOf(r, kind).toStdString());
         const QByteArray bytes = ReadAll(Path(NameOf(r, kind)));
         BmpHeader h;
@@ -88,16 +89,16 @@ class TrimTest : public WindowFrameSetTest {
 // frame's whole picture and the stored centre point.
 TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   LoadSet(10, true);
-  const QVector<ZoomLevel> before = window().document().set.zooms;
-  const QVector<PictureRecord> oldPics = window().document().set.pics;
+  const QVector<ZoomLevel> before = window().document().set().zooms;
+  const QVector<PictureRecord> oldPics = window().document().set().pics;
   QSet<QString> oldNames{QStringLiteral("Anim.inf")};
-  for (int k = 0; k < window().document().set.picCount; ++k)
+  for (int k = 0; k < window().document().set().picCount; ++k)
     for (FrameKind kind : kKinds) oldNames.insert(NameOf(oldPics.at(k), kind));
   // The box of zoom 1, view S reaches past the pictures' right edge.
   ASSERT_GE(before[0].views[0].boundingBox.right, width(0));
   ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("notes"))));
   WriteFile(QStringLiteral("notes/keep.txt"), "kept");
-  window().document().sequenceChanged = true;
+  window().document().setSequenceChanged(true);
 
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
 
@@ -110,14 +111,14 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   ExpectOnlyTheFrameFolderLeft();
 
   // The new records: zoom, view, frame order; one target each.
-  EXPECT_EQ(window().document().set.picCount, 220);
-  EXPECT_EQ(window().document().set.pics.size(), 221);
+  EXPECT_EQ(window().document().set().picCount, 220);
+  EXPECT_EQ(window().document().set().pics.size(), 221);
   int k = 0;
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v)
       for (int f = 0; f <= 10; ++f, ++k) {
         SCOPED_TRACE(k);
-        const PictureRecord& r = window().document().set.pics.at(k);
+        const PictureRecord& r = window().document().set().pics.at(k);
         const View& view = before[z].views[v];
         EXPECT_EQ(r.frame, f);
         EXPECT_EQ(r.zoom, z);
@@ -145,15 +146,15 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
     const Box b = before[0].views[0].boundingBox;
     for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
       QImage got;
-      ASSERT_TRUE(loadBmp(Path(NameOf(window().document().set.pics[0], kind)), &got));
+      ASSERT_TRUE(loadBmp(Path(NameOf(window().document().set().pics[0], kind)), &got));
       for (int x = width(0) - b.left; x < b.width; ++x)
         for (int y = 0; y < b.height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
       EXPECT_NE(got.pixel(width(0) - 1 - b.left, 1 - b.top) & 0xFFFFFFu, 0u);
     }
   }
 
-  EXPECT_TRUE(window().document().set.trimmed);
-  EXPECT_FALSE(window().document().sequenceChanged);
+  EXPECT_TRUE(window().document().set().trimmed);
+  EXPECT_FALSE(window().document().sequenceChanged());
 
   // What the window was shown.
   EXPECT_TRUE(label_.captions.contains(
@@ -183,19 +184,19 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_EQ(window().pointer, MousePointer::Default);
 
   // Anim.inf as written, then the scheduled reload.
-  window().document().set.pics.clear();
-  ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
-  EXPECT_TRUE(window().document().set.trimmed);
-  EXPECT_EQ(window().document().set.picCount, 220);
-  EXPECT_EQ(window().document().set.frameCount, 10);
-  EXPECT_TRUE(window().document().loadMode.isEmpty());
+  window().document().editSet().pics.clear();
+  ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
+  EXPECT_TRUE(window().document().set().trimmed);
+  EXPECT_EQ(window().document().set().picCount, 220);
+  EXPECT_EQ(window().document().set().frameCount, 10);
+  EXPECT_FALSE(window().document().nextLoad().has_value());
   runLoadCommand(window(), window());
-  ASSERT_TRUE(window().document().animLoaded);
+  ASSERT_TRUE(window().document().animLoaded());
   for (int z = 0; z < 5; ++z)
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE(z * 10 + v);
       const View& old = before[z].views[v];
-      const View& view = window().document().set.zooms[z].views[v];
+      const View& view = window().document().set().zooms[z].views[v];
       EXPECT_TRUE(view.order.isEmpty());
       EXPECT_EQ(Edges(view.boundingBox.left, view.boundingBox.top, view.boundingBox.right, view.boundingBox.bottom),
                 Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1));
@@ -204,7 +205,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
       for (int f = 0; f <= 10; ++f) {
         const FrameEntry& fr = view.frames[f];
         EXPECT_TRUE(fr.order.isEmpty());
-        const Box t = window().document().set.pics[fr.pictureIndex].targetBoxes[0];
+        const Box t = window().document().set().pics[fr.pictureIndex].targetBoxes[0];
         const Box want = f == 10 ? Edges(view.centreBox.left, view.centreBox.top, view.centreBox.left,
                                          view.centreBox.top)
                                  : Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1);
@@ -217,19 +218,19 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
 // Any answer but Yes leaves everything as it was, on disk and in memory.
 TEST_F(TrimTest, DecliningChangesNothing) {
   LoadSet(2, false);
-  window().document().sequenceChanged = true;
+  window().document().setSequenceChanged(true);
   const auto disk = Snapshot(root_.path());
-  const QVector<ZoomLevel> zooms = window().document().set.zooms;
-  const QVector<PictureRecord> pics = window().document().set.pics;
+  const QVector<ZoomLevel> zooms = window().document().set().zooms;
+  const QVector<PictureRecord> pics = window().document().set().pics;
   for (int answer : {1, 2, 7, 99}) {
     SCOPED_TRACE(answer);
     answer_ = answer;
     EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Declined);
     EXPECT_EQ(Snapshot(root_.path()), disk);
-    EXPECT_TRUE(window().document().set.zooms == zooms);
-    EXPECT_TRUE(window().document().set.pics == pics);
-    EXPECT_FALSE(window().document().set.trimmed);
-    EXPECT_TRUE(window().document().sequenceChanged);
+    EXPECT_TRUE(window().document().set().zooms == zooms);
+    EXPECT_TRUE(window().document().set().pics == pics);
+    EXPECT_FALSE(window().document().set().trimmed);
+    EXPECT_TRUE(window().document().sequenceChanged());
     EXPECT_TRUE(window().log.isEmpty());
   }
 }
@@ -275,19 +276,19 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         t.window().document().folders.temp = QDir(t.root_.path()).filePath(QStringLiteral("plain/temp"));
+         test::setWorkFolder(t.window().document(), &WorkFolders::temp, QDir(t.root_.path()).filePath(QStringLiteral("plain/temp")));
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     LoadSet(2, true);
-    window().document().sequenceChanged = true;
+    window().document().setSequenceChanged(true);
     const auto disk = Snapshot(FramePath());
-    const QVector<ZoomLevel> zooms = window().document().set.zooms;
-    const QVector<PictureRecord> pics = window().document().set.pics;
-    const int32_t picCount = window().document().set.picCount;
-    c.arrange(*this, trimStagingFolder(window().document().set, window().document().folders));
+    const QVector<ZoomLevel> zooms = window().document().set().zooms;
+    const QVector<PictureRecord> pics = window().document().set().pics;
+    const int32_t picCount = window().document().set().picCount;
+    c.arrange(*this, trimStagingFolder(window().document().set(), window().document().folders()));
 
     EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
     window().onYield = nullptr;
@@ -297,14 +298,14 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_EQ(Snapshot(FramePath()), disk);
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Tower")});
-    if (QFileInfo(window().document().folders.temp).isDir()) {
-      EXPECT_TRUE(QDir(window().document().folders.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (QFileInfo(window().document().folders().temp).isDir()) {
+      EXPECT_TRUE(QDir(window().document().folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
-    EXPECT_TRUE(window().document().set.zooms == zooms);
-    EXPECT_TRUE(window().document().set.pics == pics);
-    EXPECT_EQ(window().document().set.picCount, picCount);
-    EXPECT_FALSE(window().document().set.trimmed);
-    EXPECT_TRUE(window().document().sequenceChanged);
+    EXPECT_TRUE(window().document().set().zooms == zooms);
+    EXPECT_TRUE(window().document().set().pics == pics);
+    EXPECT_EQ(window().document().set().picCount, picCount);
+    EXPECT_FALSE(window().document().set().trimmed);
+    EXPECT_TRUE(window().document().sequenceChanged());
     EXPECT_EQ(label_.colour, kErrorColour);
     EXPECT_TRUE(label_.caption.startsWith(QLatin1String(kTrimFailText))) << label_.caption.toStdString();
     EXPECT_TRUE(label_.caption.contains(QLatin1String(c.reason))) << label_.caption.toStdString();
@@ -321,9 +322,9 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
 // may end with a separator.
 TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
   LoadSet(2, false);
-  const QVector<ZoomLevel> before = window().document().set.zooms;
-  window().document().set.folder = FramePath() + QLatin1Char('/');
-  injectFileFault(FileOp::Rename, trimStagingFolder(window().document().set, window().document().folders));
+  const QVector<ZoomLevel> before = window().document().set().zooms;
+  window().document().editSet().folder = FramePath() + QLatin1Char('/');
+  injectFileFault(FileOp::Rename, trimStagingFolder(window().document().set(), window().document().folders()));
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   clearFileFaults();
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 3 * 2 + 1);
@@ -340,7 +341,7 @@ TEST_F(TrimTest, CopiesTheNewSetWhenItCannotBeRenamedIntoPlace) {
 TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   LoadSet(5, true);
   const int z = 1, v = 2;
-  View& view = window().document().set.zooms[z].views[v];
+  View& view = window().document().editSet().zooms[z].views[v];
   const QVector<FrameEntry> original = view.frames;
   QImage blank(width(z), height(z), QImage::Format_RGB32);
   blank.fill(qRgb(0, 0, 0));
@@ -349,13 +350,13 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   view.frames[2].dayPicture = view.frames[2].alphaPicture = view.frames[2].nightPicture = blank;
   view.frames[3] = original[2];                              // names frame 2 no longer holds
   view.frames[4] = original[1];                              // frame 1 repeated
-  const QVector<ZoomLevel> before = window().document().set.zooms;
+  const QVector<ZoomLevel> before = window().document().set().zooms;
 
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   ExpectFilesHoldTheirFrames(before);
 
   const int first = (z * 4 + v) * 6;
-  auto rec = [&](int f) { return window().document().set.pics.at(first + f); };
+  auto rec = [&](int f) { return window().document().set().pics.at(first + f); };
   for (FrameKind kind : kKinds) {
     SCOPED_TRACE(frameKindText(kind).toStdString());
     EXPECT_EQ(NameOf(rec(4), kind), NameOf(rec(1), kind));
@@ -375,16 +376,16 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
 // the left, and rows padded to 24 bytes.
 TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   LoadSet(1, false);
-  Box& b = window().document().set.zooms[0].views[1].boundingBox;
+  Box& b = window().document().editSet().zooms[0].views[1].boundingBox;
   b.left = -2;
   b.right = 4;
   b.x = -2;
   b.width = 7;
-  const QVector<ZoomLevel> before = window().document().set.zooms;
+  const QVector<ZoomLevel> before = window().document().set().zooms;
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   ExpectFilesHoldTheirFrames(before);
   const int k = 1 * 2;  // zoom 0, view 1, frame 0
-  const QByteArray bytes = ReadAll(Path(window().document().set.pics.at(k).dayNames[0]));
+  const QByteArray bytes = ReadAll(Path(window().document().set().pics.at(k).dayNames[0]));
   ASSERT_EQ(bytes.size(), 54 + 24 * b.height);
   for (int row = 0; row < b.height; ++row) {
     const char* p = bytes.constData() + 54 + 24 * row;

@@ -153,8 +153,8 @@ class WindowFrameSetTest : public FrameSetTest {
     label_ = FakeLabel();
     window_ = std::make_unique<FakeWindow>(label_, preview_, work0_, asked_, answer_);
     // The window works on its document's set and folders.
-    window_->document().set = set_;
-    window_->document().folders = folders_;
+    window_->document().replaceSet(set_);
+    window_->document().setFolders(folders_);
     answer_ = 6;
     asked_.clear();
   }
@@ -165,19 +165,19 @@ class WindowFrameSetTest : public FrameSetTest {
   // Writes the set into the program state's set, as the base fixture writes
   // its own: frame count, night flag, records and their count, untrimmed.
   void WriteSet(int frameCount, bool night) {
-    set_ = window().document().set;
-    trimSize_ = window().document().maxTrimSize;
+    set_ = window().document().set();
+    trimSize_ = window().document().maxTrimSize();
     FrameSetTest::WriteSet(frameCount, night);
-    window().document().set = set_;
+    window().document().replaceSet(set_);
   }
 
   // Writes a set and loads it as a load would; the window's log starts empty.
   void LoadSet(int frameCount, bool night) {
     WriteSet(frameCount, night);
-    window().document().set.pics.clear();
-    ASSERT_TRUE(readActiveSet(window().document(), window().document().set.folder));
+    window().document().editSet().pics.clear();
+    ASSERT_TRUE(readActiveSet(window().document(), window().document().set().folder));
     ASSERT_TRUE(loadActiveSet(window(), window()));
-    window().document().animLoaded = true;
+    window().document().setAnimLoaded(true);
     window().log.clear();
     label_.captions.clear();
   }

@@ -242,7 +242,7 @@ TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobE
   // A job of the window's that the preview's double-click runs at once:
   // no turn of the event loop comes between its end and the checks, so
   // what is painted then is what the job's end painted.
-  window->document().animLoaded = true;
+  window->document().setAnimLoaded(true);
   window->setCommandState(CommandState::Idle);
   bool ran = false;
   window->onPreviewDoubleClick = [this, &ran] {
