@@ -16,7 +16,6 @@
 #include <sys/resource.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 #include <thread>
 
 #include "make_dat_fixture.h"
@@ -56,14 +55,18 @@ QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& op
 // The encoder on all cores gives each entry the one-thread encoder's bytes.
 void checkSameStreams(const QVector<QByteArray>& entries) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (qsizetype i = 0; i < entries.size(); ++i) {
-    QByteArray one = entries[i], many = entries[i];
-    int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
-    const bool oneOk = encodeQfs(one, oneLen, oneLen);
-    const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
-    if (oneOk != manyOk || oneLen != manyLen || one != many) qFatal("entry %d: the parallel QFS stream differs", int(i));
-  }
-  std::printf("SUMMARY qfs_parallel_sameness entries=%d identical\n", int(entries.size()));
+  benchfix::Spent check;
+  check.run([&] {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      QByteArray one = entries[i], many = entries[i];
+      int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
+      const bool oneOk = encodeQfs(one, oneLen, oneLen);
+      const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
+      if (oneOk != manyOk || oneLen != manyLen || one != many)
+        qFatal("entry %d: the parallel QFS stream differs", int(i));
+    }
+  });
+  benchfix::SummaryLine("qfs_parallel_sameness").add("entries", entries.size()).add("identical", 1).cpu(check).print();
 }
 
 // The most memory the process has held so far, in MiB.
@@ -142,6 +145,7 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   benchfix::SummaryLine("window_gap_make_dat_24_frames")
       .goal("longest_ms", gap, 100)
       .add("after", gapAfter)
+      .cpu(make, idealCpu)
       .print();
 }
 BENCHMARK(BM_MakeDatFourSubProps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
