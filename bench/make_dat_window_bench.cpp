@@ -16,8 +16,8 @@
 // - the ideal of that very package: libsquish on one core over every plane
 //   of the build, plus QFS on one core over every entry the window's package
 //   stores compressed (from their uncompressed bytes), each at the priority
-//   of the build's workers; the sum divided by the cores is the ideal wall
-//   time, the sum itself the ideal CPU time.
+//   of the build's workers; the sum of their times divided by the cores is
+//   the ideal wall time, the sum of their CPU times the ideal CPU time.
 //
 // Summary lines: make_dat_window (window / ideal, goal at most 1.6, with the
 // longest time the window's event loop did not turn between OK and the
