@@ -1,12 +1,13 @@
 // Opening the Bitmap Loader on a work folder of 500 frame folders: listing
 // them and building, filling and showing the window. The goal: under 100 ms.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "mainwindow/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
+#include "window_app.h"
 
 namespace roz {
 
@@ -15,11 +16,7 @@ namespace {
 constexpr int kFolders = 500;
 
 void BM_OpenLoaderOn500Folders(benchmark::State& state) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "roz_bench";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  benchfix::WindowApp app;
   QTemporaryDir root;
   const QString roz = QDir(root.path()).filePath(QStringLiteral("ROZ"));
   for (int i = 0; i < kFolders; ++i) QDir().mkpath(QDir(roz).filePath(QStringLiteral("Model %1").arg(i)));

@@ -8,9 +8,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 #include "make_dat_fixture.h"
+#include "summary.h"
 
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
@@ -137,7 +136,8 @@ void BM_IntakeOverPlainWrite(benchmark::State& state) {
     return;
   }
   const QString folder = e.dir.filePath(QStringLiteral("plain"));
-  double intake = 0, plain = 0, low = 1e9, high = 0, gap = 0;
+  benchfix::Spent intake, plain;
+  double low = 1e9, high = 0, gap = 0;
   QString gapAfter;
   for (auto _ : state) {
     QDir(e.frameFolder).removeRecursively();
@@ -151,7 +151,7 @@ void BM_IntakeOverPlainWrite(benchmark::State& state) {
     folders.temp = e.temp;
     folders.roz = e.roz;
     clock.start();
-    const double in = benchfix::millis([&] {
+    const double in = intake.run([&] {
       if (takeInExport(folders, 124, context, options).end != IntakeEnd::Taken) state.SkipWithError("intake failed");
     });
     clock.mark();
@@ -161,24 +161,28 @@ void BM_IntakeOverPlainWrite(benchmark::State& state) {
     }
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    const double out = benchfix::millis([&] {
+    const double out = plain.run([&] {
       for (const auto& [name, bytes] : e.output) {
         QFile f(folder + QLatin1Char('/') + name);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("write failed");
       }
     });
-    intake += in;
-    plain += out;
     low = std::min(low, in / out);
     high = std::max(high, in / out);
   }
-  state.counters["ratio"] = intake / plain;
+  const double ratio = intake.wallMs / plain.wallMs;
+  state.counters["ratio"] = ratio;
   state.counters["longest_gap_ms"] = gap;
-  std::printf("SUMMARY intake ratio=%.3f goal<=1.50 %s intake_ms=%.0f plain_write_ms=%.0f turns=%.2f-%.2f "
-              "longest_gap_ms=%.1f after=\"%s\"\n",
-              intake / plain, intake / plain <= 1.5 ? "MET" : "NOT-MET", intake / double(state.iterations()),
-              plain / double(state.iterations()), low, high, gap, qPrintable(gapAfter));
-  std::fflush(stdout);
+  benchfix::SummaryLine("intake")
+      .goal("ratio", ratio, 1.5)
+      .add("intake_ms", intake.meanMs())
+      .add("plain_write_ms", plain.meanMs())
+      .add("turn_ratio_min", low, 2)
+      .add("turn_ratio_max", high, 2)
+      .add("longest_gap_ms", gap, 1)
+      .add("after", gapAfter)
+      .cpu(intake, plain.cpuMs)
+      .print();
 }
 BENCHMARK(BM_IntakeOverPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(6);
 

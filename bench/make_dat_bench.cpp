@@ -5,22 +5,21 @@
 // exemplars), each on one core at the priority of the build's workers, the
 // sum divided by the cores. Counters:
 // make_ms, squish_1core_ms, qfs_1core_ms, ideal_ms (means per iteration),
-// ratio = make / ideal (goal at most 1.3), longest_gap_ms between the build's
+// ratio = make / ideal (goal at most 1.25), longest_gap_ms between the build's
 // turns of the event loop (goal under 100), cpu_ratio = the build's CPU time
 // over the ideal's. Before it measures, it checks that the encoder that
 // searches on all cores gives every entry of the build the one-thread
-// encoder's bytes. Prints one summary line of each figure; the make_dat line
+// encoder's bytes. Prints one summary line of each figure; the build's line
 // also gives the peak memory of the whole benchmark process so far (the set,
 // the planes and entries kept for the baseline included).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 #include <thread>
 
 #include "make_dat_fixture.h"
+#include "summary.h"
 #include "formats/exemplar.h"
 #include "formats/qfs.h"
 #include "formats/qfs_parallel.h"
@@ -30,12 +29,6 @@
 namespace roz {
 
 namespace {
-
-double processCpuMillis() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 // The entries the package compresses: texture files and exemplars.
 QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& options) {
@@ -62,14 +55,18 @@ QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& op
 // The encoder on all cores gives each entry the one-thread encoder's bytes.
 void checkSameStreams(const QVector<QByteArray>& entries) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (qsizetype i = 0; i < entries.size(); ++i) {
-    QByteArray one = entries[i], many = entries[i];
-    int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
-    const bool oneOk = encodeQfs(one, oneLen, oneLen);
-    const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
-    if (oneOk != manyOk || oneLen != manyLen || one != many) qFatal("entry %d: the parallel QFS stream differs", int(i));
-  }
-  std::printf("SUMMARY qfs_parallel_sameness entries=%d identical\n", int(entries.size()));
+  benchfix::Spent check;
+  check.run([&] {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      QByteArray one = entries[i], many = entries[i];
+      int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
+      const bool oneOk = encodeQfs(one, oneLen, oneLen);
+      const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
+      if (oneOk != manyOk || oneLen != manyLen || one != many)
+        qFatal("entry %d: the parallel QFS stream differs", int(i));
+    }
+  });
+  benchfix::SummaryLine("qfs_parallel_sameness").add("entries", entries.size()).add("identical", 1).cpu(check).print();
 }
 
 // The most memory the process has held so far, in MiB.
@@ -100,51 +97,56 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   benchfix::SquishAlone alone(planes);
   const double cores = std::max(1u, std::thread::hardware_concurrency());
 
-  double make = 0, makeCpu = 0, squish = 0, qfs = 0, gap = 0;
+  benchfix::Spent make, squish, qfs;
+  double gap = 0;
   QString gapAfter;
-  int64_t runs = 0;
   for (auto _ : state) {
     context.log.clear();
     context.captions.clear();
     context.asked.clear();
     clock.start();
-    const double cpu0 = processCpuMillis();
-    const double ms = benchfix::millis([&] {
+    const double ms = make.run([&] {
       if (buildPackage(set, options, settings, context).status != BuildStatus::Built) qFatal("Make DAT failed");
     });
-    makeCpu += processCpuMillis() - cpu0;
     clock.mark();
     state.SetIterationTime(ms / 1000.0);
-    squish += benchfix::workerMillis([&] { alone.oneCore(); });
-    qfs += benchfix::workerMillis([&] {
-      for (const QByteArray& e : entries) {
-        QByteArray data = e;
-        int32_t len = static_cast<int32_t>(data.size());
-        benchmark::DoNotOptimize(encodeQfs(data, len, len));
-      }
+    benchfix::onWorkerThread([&] { squish.run([&] { alone.oneCore(); }); });
+    benchfix::onWorkerThread([&] {
+      qfs.run([&] {
+        for (const QByteArray& e : entries) {
+          QByteArray data = e;
+          int32_t len = static_cast<int32_t>(data.size());
+          benchmark::DoNotOptimize(encodeQfs(data, len, len));
+        }
+      });
     });
-    make += ms;
     if (clock.longest > gap) {
       gap = clock.longest;
       gapAfter = clock.longestAfter;
     }
-    ++runs;
   }
-  const double ideal = (squish + qfs) / cores;
+  const double ideal = (squish.wallMs + qfs.wallMs) / cores;
+  const double idealCpu = squish.cpuMs + qfs.cpuMs;
   state.counters["planes"] = planes.size();
-  state.counters["make_ms"] = make / runs;
-  state.counters["squish_1core_ms"] = squish / runs;
-  state.counters["qfs_1core_ms"] = qfs / runs;
-  state.counters["ideal_ms"] = ideal / runs;
-  state.counters["ratio"] = make / ideal;
-  state.counters["cpu_ratio"] = makeCpu / (squish + qfs);
+  state.counters["make_ms"] = make.meanMs();
+  state.counters["squish_1core_ms"] = squish.meanMs();
+  state.counters["qfs_1core_ms"] = qfs.meanMs();
+  state.counters["ideal_ms"] = ideal / make.turns();
+  state.counters["ratio"] = make.wallMs / ideal;
+  state.counters["cpu_ratio"] = make.cpuMs / idealCpu;
   state.counters["longest_gap_ms"] = gap;
-  std::printf("SUMMARY make_dat ratio=%.3f goal<=1.30 %s make_ms=%.0f ideal_ms=%.0f cpu_ratio=%.3f peak_mib=%.0f\n",
-              make / ideal, make / ideal <= 1.3 ? "MET" : "NOT-MET", make / runs, ideal / runs,
-              makeCpu / (squish + qfs), peakMemoryMiB());
-  std::printf("SUMMARY window_gap_make_dat longest_ms=%.1f goal<100 %s after=\"%s\"\n", gap,
-              gap < 100 ? "MET" : "NOT-MET", qPrintable(gapAfter));
-  std::fflush(stdout);
+  benchfix::SummaryLine("make_dat_build_24_frames")
+      .goal("ratio", make.wallMs / ideal, 1.25)
+      .add("make_ms", make.meanMs())
+      .add("ideal_ms", ideal / make.turns())
+      .add("peak_mib", peakMemoryMiB())
+      .cpu(make, idealCpu)
+      .print();
+  benchfix::SummaryLine("window_gap_make_dat_24_frames")
+      .goal("longest_ms", gap, 100)
+      .add("after", gapAfter)
+      .cpu(make, idealCpu)
+      .print();
 }
 BENCHMARK(BM_MakeDatFourSubProps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -205,18 +205,16 @@ double millis(F&& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// millis of f run on a thread of the build's workers' priority: a baseline
-// of work the build does on its workers gets the same share of a machine
-// that other programs use too.
+// Runs f on a thread of the build's workers' priority: a baseline of work
+// the build does on its workers gets the same share of a machine that other
+// programs use too.
 template <typename F>
-double workerMillis(F&& f) {
-  double ms = 0;
+void onWorkerThread(F&& f) {
   std::thread worker([&] {
     lowerThisThreadPriority();
-    ms = millis(f);
+    f();
   });
   worker.join();
-  return ms;
 }
 
 }  // namespace benchfix

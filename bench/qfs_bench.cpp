@@ -1,6 +1,6 @@
 // QFS encoding and decoding speed on the two kinds of entry a package holds:
-// a texture file of 255 DXT3 planes (the largest entry the encoder takes) and
-// exemplar-like text. zlib's compress2 at level 9, the same kind of matcher,
+// the largest texture file of a real build of the benchmarks' synthetic set
+// (its size in the counter in_bytes) and exemplar-like text. zlib's compress2 at level 9, the same kind of matcher,
 // runs on the same bytes as the yardstick.
 #include "formats/qfs.h"
 
@@ -8,95 +8,37 @@
 #include <zlib.h>
 
 #include <QByteArray>
-#include <QtEndian>
-#include <algorithm>
+#include <QDir>
+#include <QTemporaryDir>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
+
+#include "make_dat_fixture.h"
+#include "package_entries.h"
 
 namespace roz {
 
 namespace {
 
-void Put32(QByteArray& b, int pos, uint32_t v) { qToLittleEndian<uint32_t>(v, b.data() + pos); }
-void Put16(QByteArray& b, int pos, uint16_t v) { qToLittleEndian<uint16_t>(v, b.data() + pos); }
-
-uint16_t Rgb565(int r, int g, int b) {
-  r = std::clamp(r, 0, 255);
-  g = std::clamp(g, 0, 255);
-  b = std::clamp(b, 0, 255);
-  return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// One 256x256 DXT3 plane: a lit object on a transparent background. Blocks
-// outside the object are all zero (transparent black); inside, alpha is
-// opaque but for a soft edge, and the colour endpoints follow a smooth shading
-// with a little noise, as a rendered prop gives after block compression.
-void FillPlane(uint8_t* out, int plane, std::mt19937& gen) {
-  const double cx = 32 + 10 * std::sin(plane * 0.3), cy = 32 + 10 * std::cos(plane * 0.2);
-  const double radius = 14 + (plane % 9);
-  for (int by = 0; by < 64; ++by) {
-    for (int bx = 0; bx < 64; ++bx, out += 16) {
-      const double d = std::hypot(bx - cx, by - cy);
-      if (d > radius + 1) {
-        std::fill(out, out + 16, 0);
-        continue;
-      }
-      // Explicit alpha: 16 nibbles.
-      const bool edge = d > radius - 1;
-      for (int k = 0; k < 8; ++k) out[k] = edge ? uint8_t(gen() & 0xFF) | 0x88 : 0xFF;
-      // Colour: shading across the object, a hue per plane, small noise.
-      const int shade = int(200 - 3 * d + (bx - cx) * 2);
-      const int hue = (plane * 37) % 64;
-      const int n = int(gen() % 5);
-      const uint16_t c0 = Rgb565(shade + hue + n, shade - hue / 2 + n, shade / 2 + n);
-      const uint16_t c1 = Rgb565(shade - 40 + hue, shade - 50, shade / 3);
-      out[8] = uint8_t(c0);
-      out[9] = uint8_t(c0 >> 8);
-      out[10] = uint8_t(c1);
-      out[11] = uint8_t(c1 >> 8);
-      // Indices: smooth ramps mostly, texture detail sometimes.
-      static const uint8_t ramps[4][4] = {
-          {0x00, 0x00, 0x00, 0x00}, {0x50, 0x55, 0xA5, 0xFA}, {0x05, 0x1A, 0x6F, 0xBF},
-          {0x44, 0x44, 0x11, 0x11}};
-      const uint32_t pick = gen();
-      if (pick % 4 == 0) {
-        for (int k = 12; k < 16; ++k) out[k] = uint8_t(gen());
-      } else {
-        const uint8_t* r = ramps[(pick >> 4) % 4];
-        std::copy(r, r + 4, out + 12);
-      }
-    }
-  }
-}
-
-// An FSH file of 255 DXT3 planes: just under 16,777,215 bytes.
-const QByteArray& Dxt3Fsh() {
+// The largest texture file of a real build: Make DAT of the benchmarks'
+// synthetic set (four sub-props, zoom levels 3 to 5, day and night, every
+// frame a picture of its own), read back from the package and uncompressed.
+const QByteArray& BuiltTextureFile() {
   static const QByteArray file = [] {
-    const int n = 255, even = 256, entry = 65568;
-    QByteArray b(16 + 8 * even + n * entry, '\0');
-    std::memcpy(b.data(), "SHPI", 4);
-    Put32(b, 4, uint32_t(b.size()));
-    Put32(b, 8, n);
-    std::memcpy(b.data() + 12, "G264", 4);
-    for (int i = 0; i < n; ++i) {
-      std::memcpy(b.data() + 16 + 8 * i, i == 0 ? "TB2 " : "TB3 ", 4);
-      Put32(b, 16 + 8 * i + 4, uint32_t(16 + 8 * even + i * entry));
-    }
-    std::memcpy(b.data() + 16 + 8 * n, "By Tamsk", 8);
-    std::mt19937 gen(1234);
-    for (int i = 0; i < n; ++i) {
-      const int at = 16 + 8 * even + i * entry;
-      b[at] = char(0x61);
-      Put16(b, at + 4, 256);
-      Put16(b, at + 6, 256);
-      FillPlane(reinterpret_cast<uint8_t*>(b.data()) + at + 16, i, gen);
-    }
-    return b;
+    QTemporaryDir dir;
+    const FrameSet set = benchfix::makeModel({0, 0, 62, 124, 248}, 64, true, 64);
+    const ExmOptions options = benchfix::confirm(set, {0, 0, 1, 1, 1}, true, true);
+    const PackageSettings settings = benchfix::benchSettings(dir.path());
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    if (buildPackage(set, options, settings, context).status != BuildStatus::Built) qFatal("Make DAT failed");
+    const QByteArray largest = benchfix::largestTextureFile(
+        benchfix::readPackageEntries(QDir(settings.pluginsFolder).filePath(options.datName)));
+    if (largest.isEmpty()) qFatal("the package holds no texture file");
+    return largest;
   }();
   return file;
 }
@@ -143,8 +85,8 @@ const QByteArray& ExemplarText() {
   return text;
 }
 
-const QByteArray& Input(int which) { return which == 0 ? Dxt3Fsh() : ExemplarText(); }
-const char* InputName(int which) { return which == 0 ? "dxt3_fsh_16MB" : "exemplar_text_100KB"; }
+const QByteArray& Input(int which) { return which == 0 ? BuiltTextureFile() : ExemplarText(); }
+const char* InputName(int which) { return which == 0 ? "built_texture_file" : "exemplar_text_100KB"; }
 
 QByteArray QfsEncoded(const QByteArray& in) {
   QByteArray data = in;
@@ -174,6 +116,7 @@ void BM_QfsEncode(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * in.size());
   state.counters["out/in"] = double(outLen) / double(in.size());
+  state.counters["in_bytes"] = double(in.size());
 }
 
 void BM_ZlibLevel9(benchmark::State& state) {

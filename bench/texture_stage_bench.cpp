@@ -2,16 +2,17 @@
 // kinds, DXT3 of the 256 day planes and the FSH entry made,
 // beside libsquish alone compressing the same 256 planes in the same run.
 // Counters: stage_ms and squish_ms (means per iteration; libsquish spread
-// over all cores as the stage spreads it, at its workers' priority), ratio = their quotient (goal at
-// most 1.25), packing_ms (the plane stage's share of stage_ms), libsquish on
-// one core and the ratio to it, longest_gap_ms between event-loop turns.
-// Prints one summary line.
+// over all cores, whole planes to each thread, at the build's workers'
+// priority), ratio = their quotient (goal at most 1.15), packing_ms (the
+// plane stage's share of stage_ms), libsquish on one core and the ratio to
+// it, longest_gap_ms between event-loop turns. Prints one summary line, with
+// the stage's CPU time against libsquish's on all cores.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 
 #include "make_dat_fixture.h"
+#include "summary.h"
 #include "package/package_build.h"
 
 namespace roz {
@@ -28,7 +29,8 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   context.keepPictures = false;
   benchfix::GapClock clock;
   clock.watch(context);
-  double stage = 0, squish = 0, gap = 0, packing = 0, oneCore = 0;
+  benchfix::Spent stage, squish;
+  double gap = 0, packing = 0, oneCore = 0;
   int64_t runs = 0;
   for (auto _ : state) {
     context.log.clear();
@@ -36,7 +38,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
     PackageBuild build(set, options, settings, context);
     clock.start();
     double planesMs = 0;
-    const double ms = benchfix::millis([&] {
+    const double ms = stage.run([&] {
       QString error;
       planesMs = benchfix::millis([&] {
         if (build.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
@@ -51,27 +53,30 @@ void BM_TextureStage256Planes(benchmark::State& state) {
     QVector<FshPlane> planes;
     slotPlanes(build.propSlots()[0], true, &planes);
     benchfix::SquishAlone alone(planes);
-    squish += benchfix::millis([&] { alone.allCores(); });
+    squish.run([&] { alone.allCores(); });
     benchmark::DoNotOptimize(alone.out.data());
     // libsquish on one core, once per run, for scale.
     if (runs == 0) oneCore = benchfix::millis([&] { alone.oneCore(); });
-    stage += ms;
     gap = std::max(gap, clock.longest);
     ++runs;
   }
-  state.counters["stage_ms"] = stage / runs;
-  state.counters["squish_ms"] = squish / runs;
+  const double ratio = stage.wallMs / squish.wallMs;
+  state.counters["stage_ms"] = stage.meanMs();
+  state.counters["squish_ms"] = squish.meanMs();
   state.counters["packing_ms"] = packing / runs;
   state.counters["squish_1core_ms"] = oneCore;
-  state.counters["ratio_1core"] = stage / runs / oneCore;
-  state.counters["ratio"] = stage / squish;
+  state.counters["ratio_1core"] = stage.meanMs() / oneCore;
+  state.counters["ratio"] = ratio;
   state.counters["longest_gap_ms"] = gap;
   state.SetItemsProcessed(state.iterations() * 256);
-  std::printf("SUMMARY texture_stage ratio=%.3f goal<=1.25 %s stage_ms=%.0f squish_all_cores_ms=%.0f packing_ms=%.0f "
-              "longest_gap_ms=%.1f\n",
-              stage / squish, stage / squish <= 1.25 ? "MET" : "NOT-MET", stage / runs, squish / runs, packing / runs,
-              gap);
-  std::fflush(stdout);
+  benchfix::SummaryLine("texture_stage")
+      .goal("ratio", ratio, 1.15)
+      .add("stage_ms", stage.meanMs())
+      .add("squish_all_cores_ms", squish.meanMs())
+      .add("packing_ms", packing / runs)
+      .add("longest_gap_ms", gap, 1)
+      .cpu(stage, squish.cpuMs)
+      .print();
 }
 BENCHMARK(BM_TextureStage256Planes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 

@@ -1,15 +1,17 @@
 // Trimming a whole frame set (5 zoom levels x 4 views x 40 frames and the
-// extra entry, day and night) beside reading every file of its folder and
-// writing the same bytes to another folder: what cutting, encoding and
-// swapping the folder cost over the file traffic alone.
+// extra entry, day and night) beside its floor: writing the files it leaves
+// into a new folder and flushing them and the folder to the disk. What
+// cutting, encoding and swapping the folder cost over that file traffic.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <vector>
 
 #include "make_dat_fixture.h"
+#include "summary.h"
 
 #include "core/canvas.h"
 #include "frame_folder_fixture.h"
@@ -17,6 +19,7 @@
 #include "../tests/support/recording_job_context.h"
 #include "framesets/frame_loader.h"
 #include "framesets/trimming.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -29,8 +32,7 @@ constexpr int kFrames = 40;
 struct TrimSet {
   QTemporaryDir root;
   QString frames;
-  QString originals;
-  QStringList files;  // the untrimmed pictures, in originals
+  QStringList files;  // the untrimmed pictures
   QVector<PictureRecord> pics;
   QVector<ZoomLevel> zooms;
   Canvas canvases[2];
@@ -43,16 +45,13 @@ struct TrimSet {
 
   TrimSet() {
     frames = QDir(root.path()).filePath(QStringLiteral("ROZ/Tower"));
-    originals = QDir(root.path()).filePath(QStringLiteral("originals"));
     QDir().mkpath(frames);
-    QDir().mkpath(originals);
     QDir().mkpath(QDir(root.path()).filePath(QStringLiteral("temp")));
     Use();
     frameSet.frameCount = kFrames;
     frameSet.nightPresent = true;
-    // The set's own folder, which trimming rewrites, and a copy of the
-    // untrimmed files for the file traffic to read.
-    frameSet.pics = benchfix::writeFrameSetFiles({frames, originals}, frameSet.modelName, kFrames,
+    // The set's own folder, which trimming rewrites.
+    frameSet.pics = benchfix::writeFrameSetFiles({frames}, frameSet.modelName, kFrames,
                                         [](int f, int, int v, int side) {
                                           Box b;
                                           b.left = side / 4 + v;
@@ -100,6 +99,55 @@ TrimSet& Set() {
   return set;
 }
 
+// The floor of a trimming: the files of the trimmed folder (its pictures
+// and Anim.inf, as a trimming leaves them) written plainly into a new folder,
+// each file's write-back started as it is written, then every file and the
+// folder flushed to the disk, as the trimming flushes its new folder. The
+// removal of the replaced folder is left out: the user does not wait for it.
+struct TrimFloor {
+  QVector<QPair<QString, QByteArray>> files;
+  QTemporaryDir out;
+  int turn = 0;
+
+  // The trimmed folder's files, once.
+  bool Collect(const QString& trimmed) {
+    files.clear();
+    const QDir dir(trimmed);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+      QFile f(dir.filePath(name));
+      if (!f.open(QIODevice::ReadOnly)) return false;
+      files.append({name, f.readAll()});
+    }
+    return !files.isEmpty();
+  }
+  // A fresh folder for the next write (the last one removed first).
+  QString NextFolder() {
+    const QString last = QDir(out.path()).filePath(QString::number(turn));
+    QDir(last).removeRecursively();
+    const QString next = QDir(out.path()).filePath(QString::number(++turn));
+    QDir().mkpath(next);
+    return next;
+  }
+  bool Write(const QString& folder) const {
+    QStringList paths;
+    for (const auto& [name, bytes] : files) {
+      QFile f(QDir(folder).filePath(name));
+      if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+      startWriteBack(f);
+      paths << f.fileName();
+    }
+    return syncFilesAndFolder(paths, folder);
+  }
+};
+
+// One trimming, as a turn of a benchmark runs it.
+bool Trim(TrimSet& set, test::RecordingJobContext& context) {
+  set.Use();
+  context.keepPictures = false;
+  context.answer = [](Message, const QString&) { return Answer::Yes; };
+  return trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome == TrimOutcome::Done;
+}
+
 void BM_TrimFrameSet(benchmark::State& state) {
   TrimSet& set = Set();
   if (!set.ok) {
@@ -107,104 +155,85 @@ void BM_TrimFrameSet(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    state.PauseTiming();
-    set.Use();
-    state.ResumeTiming();
     test::RecordingJobContext context;
-    context.keepPictures = false;
-    context.answer = [](Message, const QString&) { return Answer::Yes; };
-    if (trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
-      state.SkipWithError("trimming failed");
+    if (!Trim(set, context)) state.SkipWithError("trimming failed");
   }
   state.counters["pictures"] = set.files.size();
 }
 BENCHMARK(BM_TrimFrameSet)->Unit(benchmark::kMillisecond);
 
-// Every file of the untrimmed folder read and its bytes written to another
-// folder.
-void BM_CopyFrameSetFiles(benchmark::State& state) {
+void BM_WriteTrimmedFilesFlushed(benchmark::State& state) {
   TrimSet& set = Set();
-  QTemporaryDir out;
-  for (auto _ : state) {
-    int64_t bytes = 0;
-    for (const QString& path : set.files) {
-      QFile in(path);
-      if (!in.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("read failed");
-        break;
-      }
-      const QByteArray data = in.readAll();
-      QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
-      if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) {
-        state.SkipWithError("write failed");
-        break;
-      }
-      bytes += data.size();
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["pictures"] = set.files.size();
-}
-BENCHMARK(BM_CopyFrameSetFiles)->Unit(benchmark::kMillisecond);
-
-// The trimming and the file traffic alone, taken turn about in one run, so
-// that both meet the same load of the machine and disk: ratio = trimming /
-// reading and writing the files (as BM_CopyFrameSetFiles does, each turn
-// over the files of the turn before, as the trimming replaces the folder's
-// pictures; goal at most 1.5, steady: the fastest and slowest single turn
-// are shown), and the longest time between the trimming's turns of the
-// event loop.
-void BM_TrimOverCopy(benchmark::State& state) {
-  TrimSet& set = Set();
-  if (!set.ok) {
-    state.SkipWithError("the frame set did not load");
+  test::RecordingJobContext context;
+  TrimFloor floor;
+  if (!set.ok || !Trim(set, context) || !floor.Collect(set.frames)) {
+    state.SkipWithError("the trimmed folder could not be made");
     return;
   }
-  QTemporaryDir out;
-  const auto copyFiles = [&] {
-    for (const QString& path : set.files) {
-      QFile in(path);
-      if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("read failed");
-      const QByteArray data = in.readAll();
-      QFile o(QDir(out.path()).filePath(QFileInfo(path).fileName()));
-      if (!o.open(QIODevice::WriteOnly) || o.write(data) != data.size()) state.SkipWithError("write failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString folder = floor.NextFolder();
+    state.ResumeTiming();
+    if (!floor.Write(folder)) state.SkipWithError("write failed");
+  }
+  state.counters["files"] = floor.files.size();
+}
+BENCHMARK(BM_WriteTrimmedFilesFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The trimming and its floor, taken turn about in one run, so that both meet
+// the same load of the machine and disk: ratio = the median over the turns
+// of trimming / floor (goal at most 1.3), with the fastest and slowest turn's
+// ratio, and the longest time between the trimming's turns of the event
+// loop.
+void BM_TrimOverFloor(benchmark::State& state) {
+  TrimSet& set = Set();
+  TrimFloor floor;
+  {
+    test::RecordingJobContext context;
+    if (!set.ok || !Trim(set, context) || !floor.Collect(set.frames)) {
+      state.SkipWithError("the trimmed folder could not be made");
+      return;
     }
-  };
-  copyFiles();  // every measured turn writes over the files of the turn before
-  double trim = 0, copy = 0, low = 1e9, high = 0, gap = 0;
+  }
+  benchfix::Spent trim, write;
+  std::vector<double> ratios;
+  double gap = 0;
   QString gapAfter;
   for (auto _ : state) {
-    set.Use();
     test::RecordingJobContext context;
-    context.keepPictures = false;
-    context.answer = [](Message, const QString&) { return Answer::Yes; };
     benchfix::GapClock clock;
     clock.watch(context);
     clock.start();
-    const double t = benchfix::millis([&] {
-      if (trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome != TrimOutcome::Done)
-        state.SkipWithError("trimming failed");
+    const double t = trim.run([&] {
+      if (!Trim(set, context)) state.SkipWithError("trimming failed");
     });
     clock.mark();
     if (clock.longest > gap) {
       gap = clock.longest;
       gapAfter = clock.longestAfter;
     }
-    const double c = benchfix::millis([&] { copyFiles(); });
-    trim += t;
-    copy += c;
-    low = std::min(low, t / c);
-    high = std::max(high, t / c);
+    const QString folder = floor.NextFolder();
+    const double w = write.run([&] {
+      if (!floor.Write(folder)) state.SkipWithError("write failed");
+    });
+    ratios.push_back(t / w);
   }
-  state.counters["ratio"] = trim / copy;
+  const double ratio = benchfix::median(ratios);
+  state.counters["ratio"] = ratio;
   state.counters["longest_gap_ms"] = gap;
-  std::printf("SUMMARY trimming ratio=%.3f goal<=1.50 %s trim_ms=%.0f copy_ms=%.0f turns=%.2f-%.2f "
-              "longest_gap_ms=%.1f after=\"%s\"\n",
-              trim / copy, trim / copy <= 1.5 && high <= 1.5 ? "MET" : "NOT-MET", trim / double(state.iterations()),
-              copy / double(state.iterations()), low, high, gap, qPrintable(gapAfter));
-  std::fflush(stdout);
+  benchfix::SummaryLine("trimming")
+      .goal("ratio", ratio, 1.3)
+      .add("trim_ms", trim.meanMs())
+      .add("floor_ms", write.meanMs())
+      .add("turn_ratio_min", *std::min_element(ratios.begin(), ratios.end()), 2)
+      .add("turn_ratio_max", *std::max_element(ratios.begin(), ratios.end()), 2)
+      .add("files", floor.files.size())
+      .add("longest_gap_ms", gap, 1)
+      .add("after", gapAfter)
+      .cpu(trim, write.cpuMs)
+      .print();
 }
-BENCHMARK(BM_TrimOverCopy)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_TrimOverFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
