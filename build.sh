@@ -91,8 +91,10 @@ ctest_stage() {  # name build-folder [environment...]
 }
 
 normal_tests() {
-  install "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-  cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC4ROZ_BUILD_TESTS=ON
+  # The benchmarks are built (not run) with the tests, so that a change of
+  # the code they drive cannot leave them broken unnoticed.
+  install "${PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+  cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC4ROZ_BUILD_TESTS=ON -DSC4ROZ_BUILD_BENCH=ON
   cmake --build build-tests -j "$jobs"
   ctest_stage "tests" build-tests
 }

@@ -21,9 +21,11 @@ void BM_OpenLoaderOn500Folders(benchmark::State& state) {
   const QString roz = QDir(root.path()).filePath(QStringLiteral("ROZ"));
   for (int i = 0; i < kFolders; ++i) QDir().mkpath(QDir(roz).filePath(QStringLiteral("Model %1").arg(i)));
   MainWindow window;
-  window.document().folders.roz = roz;
-  window.document().set.folder = QDir(roz).filePath(QStringLiteral("Model 250"));
-  window.document().animLoaded = true;
+  WorkFolders folders;
+  folders.roz = roz;
+  window.document().setFolders(folders);
+  window.document().setActiveFolder(QDir(roz).filePath(QStringLiteral("Model 250")), QStringLiteral("Model 250"));
+  window.document().setAnimLoaded(true);
   for (auto _ : state) {
     BitmapLoaderDialog loader(window, window.jobContext(), &window);
     loader.show();

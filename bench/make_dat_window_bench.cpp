@@ -263,7 +263,7 @@ struct WorkFolder {
 
 // Hands the window the work folders, as the start-up's result is handed to
 // it: the one place the benchmark reaches into the window's document.
-void giveFolders(MainWindow& window, const WorkFolders& folders) { window.document().folders = folders; }
+void giveFolders(MainWindow& window, const WorkFolders& folders) { window.document().setFolders(folders); }
 
 bool settle(MainWindow& window) {
   return test::waitUntil([&window] { return test::commandsSettled(window); }, 600000);
