@@ -15,6 +15,7 @@
 #include "formats/fsh.h"
 #include "framesets/anim_model.h"
 #include "package/anim_records.h"
+#include "package/build_workers.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"
 #include "package/exemplar_encode.h"
@@ -67,7 +68,8 @@ PackageBuild::PackageBuild(const FrameSet& set, const ExmOptions& options, const
       // The numeric IDs of the texts the options were confirmed with: those
       // the window took when it opened.
       groupId_(idFromText(options.groupIdText)), instanceId_(idFromText(options.instanceIdText)),
-      packer_(slots_, set, pieceLimit(settings.maxTrimSize, settings.propMaxSize), canvas_, context) {
+      packer_(slots_, set, pieceLimit(settings.maxTrimSize, settings.propMaxSize), canvas_, context),
+      workers_(std::make_unique<BuildWorkers>(settings.threads)) {
   canvas_.Clear();
 }
 
@@ -169,7 +171,7 @@ bool PackageBuild::checkFrames(QString* error) const {
 }
 
 Dxt3Pipeline& PackageBuild::pipeline() {
-  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.dxtFlags);
+  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.dxtFlags, workers_.get());
   return *pipeline_;
 }
 
@@ -213,13 +215,13 @@ void PackageBuild::finishTextureEarly(int32_t k, bool day) {
   auto bytes = std::make_shared<std::promise<QByteArray>>();
   auto code = std::make_shared<std::promise<EntryCode>>();
   earlyTextures_[key] = EarlyTexture{bytes->get_future().share(), code->get_future().share()};
-  pipeline_->whenFileDone(key, n, [bytes, code](const QVector<QByteArray>& dxt3) {
+  pipeline_->whenFileDone(key, n, [this, bytes, code](const QVector<QByteArray>& dxt3) {
     try {
       QByteArray file;
       QString why;
       if (!fshOfDxt3Planes(dxt3, &file, &why)) throw std::runtime_error(why.toStdString());
       bytes->set_value(file);
-      code->set_value(compressEntry(file));
+      compressInto(*workers_, file, code, this);
     } catch (...) {
       // Whichever was not given yet fails: the texture stage then makes the
       // file itself, and a code that failed fails the package's writing.
@@ -258,7 +260,10 @@ void PackageBuild::resetPipeline() {
 }
 
 void PackageBuild::dropPlanes() {
-  // Entries of a build that ended early are never written by another.
+  // Entries of a build that ended early are never written by another: the
+  // compressions not started yet are dropped.
+  pipeline_.reset();
+  workers_->drop(this, &context_);
   resetPipeline();
   entries_.clear();
   packer_.releasePlanesAhead();
@@ -404,7 +409,7 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     if (usable) {
       entries_.back().earlyCode = early->second.code;
     } else {
-      startCompression(entries_.back());
+      entries_.back().earlyCode = compressOn(*workers_, entries_.back().bytes, this);
     }
   }
   return StageResult::Done;
@@ -422,7 +427,7 @@ StageResult PackageBuild::writeDat(QString* error) {
     }
   }
   const DbpfWriteResult w =
-      writePackage(std::move(entries_), settings_.pluginsFolder, datName, context_, settings_.threads);
+      writePackage(std::move(entries_), settings_.pluginsFolder, datName, context_, settings_.threads, workers_.get());
   entries_.clear();
   StageResult r = StageResult::Failed;
   switch (w.status) {

@@ -25,6 +25,7 @@
 
 namespace roz {
 
+class BuildWorkers;
 class Dxt3Pipeline;
 
 // Where a build works and how large its pieces may be.
@@ -136,6 +137,8 @@ class PackageBuild {
   bool makeNight_ = false;
   Canvas canvas_{256, 256};
   PlanePacker packer_;
+  // The one pool of the build's workers, made with the build.
+  std::unique_ptr<BuildWorkers> workers_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
   // Texture files put together and QFS-compressed by the pipeline as soon as
   // their planes were compressed, by texture key.
