@@ -27,6 +27,7 @@ namespace roz {
 
 class BuildWorkers;
 class Dxt3Pipeline;
+class PlanePainter;
 
 // Where a build works and how large its pieces may be.
 struct PackageSettings {
@@ -79,7 +80,10 @@ class PackageBuild {
   // The plane stage: the slots and scenes chosen, the temp folder emptied,
   // then for every enabled slot its animation records and the planes of the
   // three picture kinds through the shown zoom levels. A shown view without
-  // frames fails the stage before anything is packed.
+  // frames fails the stage before anything is packed. The planes are laid
+  // out first and painted on the workers (each handed straight to the DXT3
+  // compression); this thread shows them as the one-thread packer would,
+  // with its status texts, yields and stop checks.
   StageResult packAllPlanes(QString* error = nullptr);
   // The texture stage: the day textures (day colour with day alpha planes)
   // when day props are made, then, unless stopped, the night textures.
@@ -108,7 +112,6 @@ class PackageBuild {
   int32_t slotCount() const { return slotCount_; }
   bool makeDay() const { return makeDay_; }
   bool makeNight() const { return makeNight_; }
-  PlanePacker& packer() { return packer_; }
   // The entries made so far, in the order they were made.
   const QVector<PackageEntry>& entries() const { return entries_; }
   // The plane being filled, as the preview would show it on a repaint.
@@ -118,8 +121,8 @@ class PackageBuild {
   bool checkFrames(QString* error) const;
   void emptyTempFolder(const QString& statusText);
   Dxt3Pipeline& pipeline();
-  void feedPipeline(int32_t slot);
-  void finishTextureEarly(int32_t slot, bool day);
+  void finishTextureEarly(int32_t slot, bool day, int32_t planes);
+  StageResult packSlot(int32_t slot, QString* error);
   struct EarlyTexture;
   bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable);
   void resetPipeline();
@@ -136,10 +139,11 @@ class PackageBuild {
   bool makeDay_ = false;
   bool makeNight_ = false;
   Canvas canvas_{256, 256};
-  PlanePacker packer_;
   // The one pool of the build's workers, made with the build.
   std::unique_ptr<BuildWorkers> workers_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
+  // The planes being painted on the workers.
+  std::unique_ptr<PlanePainter> painter_;
   // Texture files put together and QFS-compressed by the pipeline as soon as
   // their planes were compressed, by texture key.
   struct EarlyTexture {
