@@ -9,30 +9,17 @@
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
 #include "formats/qfs.h"
 #include "package/dbpf_writer.h"
 #include "support/recording_job_context.h"
+#include "refused_threads.h"
 #include "texture_bytes.h"
 
 namespace roz {
 
 namespace {
-
-// The system gives only the first `allowed` threads.
-struct RefusedThreads {
-  explicit RefusedThreads(int allowed) {
-    setWorkerThreadStart([this, allowed](std::function<void()> body) {
-      if (started >= allowed) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      ++started;
-      return std::thread(std::move(body));
-    });
-  }
-  ~RefusedThreads() { setWorkerThreadStart({}); }
-  int started = 0;
-};
 
 // Holds the pool's one thread until released, so that what is posted
 // meanwhile waits and is then taken in the pool's order.
@@ -96,7 +83,7 @@ TEST(BuildWorkers, WorkStillFinishesWhenTheSystemRefusesThreads) {
   ASSERT_TRUE(want.compressed);
   for (const int allowed : {0, 1, 2}) {
     SCOPED_TRACE(testing::Message() << allowed << " threads given");
-    RefusedThreads refused(allowed);
+    test::RefusedThreads refused(allowed);
     BuildWorkers workers(8);
     EXPECT_EQ(workers.threads(), unsigned(allowed));
     std::atomic<int> ran{0};
