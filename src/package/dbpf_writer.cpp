@@ -129,7 +129,7 @@ struct PooledCompression {
 
 // Wide stretches: a few per entry, while the other work keeps every thread
 // busy; a stretch costs its share of the searches that overlap the next one.
-constexpr qsizetype kWideStretchBytes = 4 * 1024 * 1024;
+constexpr qsizetype kWideStretchBytes = 1024 * 1024;
 
 DbpfHeader packageHeader() {
   DbpfHeader h;

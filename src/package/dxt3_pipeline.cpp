@@ -133,6 +133,11 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
 
 void Dxt3Pipeline::dropQueuedPlanes() { workers_.drop(&planeTasks_); }
 
+void Dxt3Pipeline::stop(JobContext& context) {
+  workers_.drop(&planeTasks_, &context);
+  workers_.drop(&finishTasks_, &context);
+}
+
 void Dxt3Pipeline::whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish) {
   std::vector<std::pair<int, std::function<void()>>> ready;
   {

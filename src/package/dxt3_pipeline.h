@@ -51,6 +51,9 @@ class Dxt3Pipeline {
   // waiting for one of them is never finished. Planes in progress and files
   // ready to finish go on.
   void dropQueuedPlanes();
+  // Drops every plane and finish not started yet and waits, yielding, for
+  // those in progress.
+  void stop(JobContext& context);
 
   // Once the first `count` planes of the file are all compressed, runs
   // finish with their bytes, in plane order, on a worker, in the turn of a

@@ -230,7 +230,6 @@ void PlanePainter::paint(SlotWork& work, int32_t plane) {
       ++work.fed;
     }
   }
-  painted_.notify_all();
   for (const int32_t k : shownKinds) {
     QImage shown = makeShown(out, k);
     std::lock_guard<std::mutex> lock(m_);
@@ -238,17 +237,17 @@ void PlanePainter::paint(SlotWork& work, int32_t plane) {
   }
 }
 
-PlanePainter::Painted& PlanePainter::painted(SlotWork& work, int32_t plane) {
+PlanePainter::Painted& PlanePainter::painted(JobContext& context, SlotWork& work, int32_t plane) {
   Painted& p = work.planes[static_cast<size_t>(plane)];
-  std::unique_lock<std::mutex> lock(m_);
-  if (p.state == Painted::State::Waiting) {
-    lock.unlock();
-    paint(work, plane);
-    lock.lock();
-  }
-  painted_.wait(lock, [&] { return p.state == Painted::State::Done; });
+  paint(work, plane);  // unless a worker has taken it
+  workers_.waitYielding(context, [&] {
+    std::lock_guard<std::mutex> lock(m_);
+    return p.state == Painted::State::Done;
+  });
   return p;
 }
+
+void PlanePainter::stop(JobContext& context) { workers_.drop(this, &context); }
 
 QImage PlanePainter::makeShown(const Painted& painted, int32_t kind) const {
   if (!planes::kindWanted(kind, makeDay_, makeNight_)) return blackShown_;
@@ -289,16 +288,16 @@ void PlanePainter::showAhead(SlotWork& work, int32_t kind, int32_t from) {
   }
 }
 
-QImage PlanePainter::keptPlane(int32_t slot, int32_t kind, int32_t plane) {
-  Painted& p = painted(work(slot), plane);
+QImage PlanePainter::keptPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane) {
+  Painted& p = painted(context, work(slot), plane);
   std::lock_guard<std::mutex> lock(m_);
   return p.kept[kind];
 }
 
-QImage PlanePainter::shownPlane(int32_t slot, int32_t kind, int32_t plane) {
+QImage PlanePainter::shownPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane) {
   SlotWork& w = work(slot);
   showAhead(w, kind, plane);
-  Painted& p = painted(w, plane);
+  Painted& p = painted(context, w, plane);
   QImage shown;
   {
     std::lock_guard<std::mutex> lock(m_);
@@ -309,8 +308,8 @@ QImage PlanePainter::shownPlane(int32_t slot, int32_t kind, int32_t plane) {
   return shown.isNull() ? makeShown(p, kind) : shown;
 }
 
-QImage PlanePainter::partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces) {
-  Painted& p = painted(work(slot), plane);
+QImage PlanePainter::partPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane, int32_t pieces) {
+  Painted& p = painted(context, work(slot), plane);
   std::lock_guard<std::mutex> lock(m_);
   const auto it = p.parts.find(pieces);
   return it == p.parts.end() ? blackShown_ : it->second[kind];

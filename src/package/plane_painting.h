@@ -12,7 +12,6 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +19,7 @@
 
 #include "core/box.h"
 #include "core/frame_set.h"
+#include "core/job_context.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 
@@ -83,16 +83,19 @@ class PlanePainter {
   const SlotLayout* layout(int32_t slot) const;
 
   // The window thread's side. A plane no worker has started yet is painted
-  // here; one a worker paints is waited for (the time of one plane), so the
-  // course never yields more often than the one-thread packer does.
+  // here (the time of one plane); one a worker paints is waited for,
+  // yielding through context should the wait be long (a busy system may
+  // hold the workers, which run at a lower priority).
   // The plane of the kind as kept for the texture stage.
-  QImage keptPlane(int32_t slot, int32_t kind, int32_t plane);
+  QImage keptPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane);
   // The plane of the kind as the canvas shows it (32-bit). The pictures of
   // the next planes of the kind are made on the workers meanwhile.
-  QImage shownPlane(int32_t slot, int32_t kind, int32_t plane);
+  QImage shownPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane);
   // The plane in progress with its first `pieces` pieces, as the canvas
   // shows it at a zoom level's start.
-  QImage partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces);
+  QImage partPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane, int32_t pieces);
+  // Drops the painting not started yet and waits, yielding, for what runs.
+  void stop(JobContext& context);
 
   // For the tests: called on the thread that paints a plane, before it does.
   // Empty: nothing is called.
@@ -102,7 +105,7 @@ class PlanePainter {
   struct Painted;
   struct SlotWork;
   void paint(SlotWork& work, int32_t plane);
-  Painted& painted(SlotWork& work, int32_t plane);
+  Painted& painted(JobContext& context, SlotWork& work, int32_t plane);
   QImage makeShown(const Painted& painted, int32_t kind) const;
   void showAhead(SlotWork& work, int32_t kind, int32_t from);
   SlotWork& work(int32_t slot) const;
@@ -115,7 +118,6 @@ class PlanePainter {
   const std::function<int(int32_t, bool)> fileKey_;
   std::vector<std::unique_ptr<SlotWork>> slots_;
   mutable std::mutex m_;
-  std::condition_variable painted_;
   const QImage blankColour_;
   const QImage blankAlpha_;
   const QImage blackShown_;
