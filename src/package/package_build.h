@@ -6,8 +6,9 @@
 // and the package). A build is one object holding everything it makes, from
 // the planes to the package's entries, which stay in memory until the
 // package is written. It reaches the window only through its job context;
-// the heavy pure work (DXT3, QFS) runs on worker threads while the calling
-// thread keeps yielding.
+// the heavy pure work (painting the planes, DXT3, QFS) runs on the build's
+// one pool of workers while the calling thread shows what is done and keeps
+// yielding.
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -35,7 +36,7 @@ struct PackageSettings {
   QString pluginsFolder;  // where the package goes
   int32_t maxTrimSize = 124;
   int32_t propMaxSize = 124;
-  unsigned threads = 0;   // threads that compress the package's entries; 0: one per core
+  unsigned threads = 0;   // the build's workers (planes, DXT3, QFS); 0: one per core
 };
 
 enum class BuildStatus {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -234,6 +235,29 @@ TEST_F(PlanePaintingTest, PlanesArePaintedOnWorkersAndTheWindowThreadTurnsTheLoo
       if (log[i].startsWith(QLatin1String("Picture")) && log[i + 1].startsWith(QLatin1String("Picture"))) {
         ADD_FAILURE() << "two planes shown without a turn between them at line " << i;
       }
+    }
+  }
+}
+
+TEST_F(PlanePaintingTest, AWholeBuildGivesTheSameBytesWhenTheSystemRefusesThreads) {
+  const ExmOptions options = test::confirmedOptions(set_, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+  QByteArray want;
+  for (const int threadsGiven : {-1, 0, 1}) {
+    SCOPED_TRACE(testing::Message() << "threads " << threadsGiven);
+    std::unique_ptr<test::RefusedThreads> refused;
+    if (threadsGiven >= 0) refused = std::make_unique<test::RefusedThreads>(threadsGiven);
+    test::RecordingJobContext context;
+    context.keepPictures = false;
+    ASSERT_EQ(buildPackage(set_, options, settings_, context).status, BuildStatus::Built);
+    QFile package(settings_.pluginsFolder + "/" + options.datName);
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const QByteArray bytes = package.readAll();
+    package.close();
+    ASSERT_TRUE(package.remove());
+    if (threadsGiven < 0) {
+      want = bytes;
+    } else {
+      EXPECT_TRUE(bytes == want) << "the package differs";
     }
   }
 }
