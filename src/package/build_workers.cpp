@@ -83,31 +83,37 @@ void BuildWorkers::post(WorkClass work, int64_t size, std::function<void()> run,
 }
 
 void BuildWorkers::drop(const void* owner, JobContext* context) {
-  std::vector<std::function<void()>> dropped;
-  std::unique_lock<std::mutex> lock(m_);
-  for (auto it = tasks_.begin(); it != tasks_.end();) {
-    if (it->second.owner == owner) {
-      if (it->second.dropped) dropped.push_back(std::move(it->second.dropped));
-      it = tasks_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  lock.unlock();
-  for (const auto& d : dropped) d();
   const auto idle = [&] {
     const auto it = running_.find(owner);
     return it == running_.end() || it->second == 0;
   };
-  if (context) {
-    waitYielding(*context, [&] {
-      std::lock_guard<std::mutex> guard(m_);
-      return idle();
-    });
-    return;
+  // A task that runs may post more of owner's work before it ends: that is
+  // dropped in the next round.
+  for (;;) {
+    std::vector<std::function<void()>> dropped;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      for (auto it = tasks_.begin(); it != tasks_.end();) {
+        if (it->second.owner == owner) {
+          if (it->second.dropped) dropped.push_back(std::move(it->second.dropped));
+          it = tasks_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (dropped.empty() && idle()) return;
+    }
+    for (const auto& d : dropped) d();
+    if (context) {
+      waitYielding(*context, [&] {
+        std::lock_guard<std::mutex> lock(m_);
+        return idle();
+      });
+    } else {
+      std::unique_lock<std::mutex> lock(m_);
+      ended_.wait(lock, idle);
+    }
   }
-  lock.lock();
-  ended_.wait(lock, idle);
 }
 
 void BuildWorkers::waitYielding(JobContext& context, const std::function<bool()>& done) {

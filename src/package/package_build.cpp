@@ -305,7 +305,7 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
         case Step::ZoomStart: {
           // The plane in progress as painting it would have left it.
           const QImage part =
-              step.pieces > 0 && wanted ? painter_->partPlane(context_, k, kind, step.plane, step.pieces) : QImage();
+              step.pieces > 0 && wanted ? painter_->partPlane(k, kind, step.plane, step.pieces) : QImage();
           setProgressText(context_, QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
                                         QStringLiteral("  Zoom : ") + QString::number(step.zoom + 1) +
                                         QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') +
@@ -328,7 +328,7 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
           break;
         }
         case Step::PlaneFull:
-          canvas_.mutableImage() = painter_->shownPlane(context_, k, kind, step.plane);
+          canvas_.mutableImage() = painter_->shownPlane(k, kind, step.plane);
           context_.showPicture(canvas_.Image());
           context_.yield();
           if (context_.stopRequested()) return StageResult::Stopped;
@@ -338,16 +338,16 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
             context_.requestStop();
             return StageResult::Stopped;
           }
-          kept.push_back(painter_->keptPlane(context_, k, kind, step.plane));
+          kept.push_back(painter_->keptPlane(k, kind, step.plane));
           break;
       }
     }
     // The plane in progress is kept too.
     const int32_t last = static_cast<int32_t>(layout.planes.size()) - 1;
     if (last >= kept.size()) {
-      canvas_.mutableImage() = painter_->shownPlane(context_, k, kind, last);
+      canvas_.mutableImage() = painter_->shownPlane(k, kind, last);
       context_.showPicture(canvas_.Image());
-      kept.push_back(painter_->keptPlane(context_, k, kind, last));
+      kept.push_back(painter_->keptPlane(k, kind, last));
       canvas_.mutableImage() = black;
     }
     slot.planeCount = static_cast<int32_t>(kept.size());

@@ -136,7 +136,8 @@ PlanePainter::PlanePainter(const FrameSet& set, std::vector<SlotLayout> layouts,
   for (const auto& w : slots_) {
     SlotWork* slot = w.get();
     for (size_t p = 0; p < slot->planes.size(); ++p) {
-      workers_.post(WorkClass::PlanePicture, 0, [this, slot, p] { paint(*slot, static_cast<int32_t>(p)); }, this);
+      workers_.post(
+          WorkClass::PlanePicture, 0, [this, slot, p] { paint(*slot, static_cast<int32_t>(p), false); }, this);
     }
   }
 }
@@ -157,11 +158,14 @@ PlanePainter::SlotWork& PlanePainter::work(int32_t slot) const {
   return *slots_.front();  // never: the course asks only for the slots it laid out
 }
 
-void PlanePainter::paint(SlotWork& work, int32_t plane) {
+void PlanePainter::paint(SlotWork& work, int32_t plane, bool here) {
   Painted& out = work.planes[static_cast<size_t>(plane)];
   {
     std::lock_guard<std::mutex> lock(m_);
-    if (out.state != Painted::State::Waiting) return;  // the window thread took it
+    // A worker leaves a plane taken by another; the window thread paints one
+    // that is not done yet, rather than wait for a worker the system may
+    // hold, and whoever ends first gives the plane.
+    if (out.state == Painted::State::Done || (!here && out.state != Painted::State::Waiting)) return;
     out.state = Painted::State::Painting;
   }
   {
@@ -213,6 +217,7 @@ void PlanePainter::paint(SlotWork& work, int32_t plane) {
   std::vector<int32_t> shownKinds;
   {
     std::lock_guard<std::mutex> lock(m_);
+    if (out.state == Painted::State::Done) return;  // given by the other painter
     out.kept = kept;
     out.alphaShown = alphaShown;
     out.parts = std::move(parts);
@@ -237,14 +242,9 @@ void PlanePainter::paint(SlotWork& work, int32_t plane) {
   }
 }
 
-PlanePainter::Painted& PlanePainter::painted(JobContext& context, SlotWork& work, int32_t plane) {
-  Painted& p = work.planes[static_cast<size_t>(plane)];
-  paint(work, plane);  // unless a worker has taken it
-  workers_.waitYielding(context, [&] {
-    std::lock_guard<std::mutex> lock(m_);
-    return p.state == Painted::State::Done;
-  });
-  return p;
+PlanePainter::Painted& PlanePainter::painted(SlotWork& work, int32_t plane) {
+  paint(work, plane, true);  // unless it is done
+  return work.planes[static_cast<size_t>(plane)];
 }
 
 void PlanePainter::stop(JobContext& context) { workers_.drop(this, &context); }
@@ -288,16 +288,16 @@ void PlanePainter::showAhead(SlotWork& work, int32_t kind, int32_t from) {
   }
 }
 
-QImage PlanePainter::keptPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane) {
-  Painted& p = painted(context, work(slot), plane);
+QImage PlanePainter::keptPlane(int32_t slot, int32_t kind, int32_t plane) {
+  Painted& p = painted(work(slot), plane);
   std::lock_guard<std::mutex> lock(m_);
   return p.kept[kind];
 }
 
-QImage PlanePainter::shownPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane) {
+QImage PlanePainter::shownPlane(int32_t slot, int32_t kind, int32_t plane) {
   SlotWork& w = work(slot);
   showAhead(w, kind, plane);
-  Painted& p = painted(context, w, plane);
+  Painted& p = painted(w, plane);
   QImage shown;
   {
     std::lock_guard<std::mutex> lock(m_);
@@ -308,8 +308,8 @@ QImage PlanePainter::shownPlane(JobContext& context, int32_t slot, int32_t kind,
   return shown.isNull() ? makeShown(p, kind) : shown;
 }
 
-QImage PlanePainter::partPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane, int32_t pieces) {
-  Painted& p = painted(context, work(slot), plane);
+QImage PlanePainter::partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces) {
+  Painted& p = painted(work(slot), plane);
   std::lock_guard<std::mutex> lock(m_);
   const auto it = p.parts.find(pieces);
   return it == p.parts.end() ? blackShown_ : it->second[kind];

@@ -82,30 +82,31 @@ class PlanePainter {
   // The layout of an enabled slot; null for another.
   const SlotLayout* layout(int32_t slot) const;
 
-  // The window thread's side. A plane no worker has started yet is painted
-  // here (the time of one plane); one a worker paints is waited for,
-  // yielding through context should the wait be long (a busy system may
-  // hold the workers, which run at a lower priority).
+  // The window thread's side. A plane not painted yet is painted here (the
+  // time of one plane) rather than waited for: the window thread never waits
+  // for a worker, which a busy system may hold (workers run at a lower
+  // priority), and never yields where the one-thread packer would not.
   // The plane of the kind as kept for the texture stage.
-  QImage keptPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane);
+  QImage keptPlane(int32_t slot, int32_t kind, int32_t plane);
   // The plane of the kind as the canvas shows it (32-bit). The pictures of
   // the next planes of the kind are made on the workers meanwhile.
-  QImage shownPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane);
+  QImage shownPlane(int32_t slot, int32_t kind, int32_t plane);
   // The plane in progress with its first `pieces` pieces, as the canvas
   // shows it at a zoom level's start.
-  QImage partPlane(JobContext& context, int32_t slot, int32_t kind, int32_t plane, int32_t pieces);
+  QImage partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces);
   // Drops the painting not started yet and waits, yielding, for what runs.
   void stop(JobContext& context);
 
-  // For the tests: called on the thread that paints a plane, before it does.
-  // Empty: nothing is called.
+  // For the tests: called on the thread that paints a plane, before it does
+  // (a plane may be painted twice, by a worker and the window thread, when
+  // the window needs it before the worker is done). Empty: nothing is called.
   static void setPaintObserver(std::function<void(int32_t slot, int32_t plane)> observer);
 
  private:
   struct Painted;
   struct SlotWork;
-  void paint(SlotWork& work, int32_t plane);
-  Painted& painted(JobContext& context, SlotWork& work, int32_t plane);
+  void paint(SlotWork& work, int32_t plane, bool here);
+  Painted& painted(SlotWork& work, int32_t plane);
   QImage makeShown(const Painted& painted, int32_t kind) const;
   void showAhead(SlotWork& work, int32_t kind, int32_t from);
   SlotWork& work(int32_t slot) const;

@@ -57,7 +57,7 @@ struct Course {
     context.logYields = true;
     context.keepPictures = false;
     context.onYield = [this, &context, canvas](int) {
-      lines << context.log.last() + ' ' + context.caption + ' ' + QString::number(qHash(bytesOf(canvas().Image())));
+      lines << QStringLiteral("Yield ") + context.caption + ' ' + QString::number(qHash(bytesOf(canvas().Image())));
     };
     context.onPicture = [this](const QImage& p) { lines << QStringLiteral("Picture ") + QString::number(qHash(bytesOf(p))); };
   }
@@ -66,7 +66,7 @@ struct Course {
     bool on = false;
     for (const QString& line : lines) {
       on = on || line.contains(QLatin1String("Making BMP-Planes"));
-      if (on) out << line.section(' ', 0, 0) + ' ' + line.section(' ', 2);
+      if (on) out << line;
     }
     return out;
   }
@@ -218,11 +218,15 @@ TEST_F(PlanePaintingTest, PlanesArePaintedOnWorkersAndTheWindowThreadTurnsTheLoo
     PlanePainter::setPaintObserver({});
     ASSERT_EQ(r, StageResult::Done);
 
-    // Every plane painted once, off the window thread when there are workers.
+    // Every plane painted, off the window thread when there are workers (a
+    // second time on the window thread only when it needed the plane before
+    // the worker was done).
     int planes = 0;
     for (int32_t k = 0; k < kSlotCount; ++k) planes += build.propSlots()[k].planeCount;
     EXPECT_EQ(int(paints.size()), planes);
-    for (const auto& [plane, times] : paints) EXPECT_EQ(times, 1) << plane.first << " " << plane.second;
+    for (const auto& [plane, times] : paints) {
+      EXPECT_TRUE(times == 1 || (times == 2 && threadsGiven < 0)) << plane.first << " " << plane.second;
+    }
     if (threadsGiven < 0) {
       EXPECT_TRUE(painters.size() > 1 || !painters.contains(std::this_thread::get_id()));
     } else {
