@@ -13,27 +13,14 @@
 
 namespace roz {
 
-namespace {
-
-using qfs::Copy;
-using qfs::HashChains;
-using qfs::ParseState;
-
-// Stretches are whole hash segments, so that no parse builds a segment that
-// another one builds too more often than needed.
-constexpr int32_t kMinStretch = 4 * HashChains::kSegment;
-// How far a parse runs into the next stretch. Parses meet within a few dozen
-// bytes on the package's entries.
-constexpr int32_t kMeetWindow = 16 * 1024;
-
 // One stretch's parse: the copies it chose and the positions where it stood
 // with no match pending (a bit per position from start on).
-struct Stretch {
+struct QfsStretch {
   int32_t start = 0;
   int32_t end = 0;
-  std::vector<Copy> copies;
+  std::vector<qfs::Copy> copies;
   std::vector<uint64_t> clean;
-  ParseState last;  // where its parse stopped
+  qfs::ParseState last;  // where its parse stopped
   std::exception_ptr failure;
 
   bool cleanAt(int32_t p) const {
@@ -46,10 +33,24 @@ struct Stretch {
   // before it, and no copy is pending at a clean one).
   size_t copiesBefore(int32_t p) const {
     return size_t(std::lower_bound(copies.begin(), copies.end(), p,
-                                   [](const Copy& c, int32_t q) { return c.target < q; }) -
+                                   [](const qfs::Copy& c, int32_t q) { return c.target < q; }) -
                   copies.begin());
   }
 };
+
+namespace {
+
+using qfs::Copy;
+using qfs::HashChains;
+using qfs::ParseState;
+using Stretch = QfsStretch;
+
+// Stretches are whole hash segments, so that no parse builds a segment that
+// another one builds too more often than needed.
+constexpr int32_t kMinStretch = 4 * HashChains::kSegment;
+// How far a parse runs into the next stretch. Parses meet within a few dozen
+// bytes on the package's entries.
+constexpr int32_t kMeetWindow = 16 * 1024;
 
 void parseStretch(const uint8_t* in, int32_t inLen, HashChains& chains, Stretch& s) {
   chains.restart();
@@ -135,50 +136,68 @@ std::vector<Copy> joinStretches(const uint8_t* in, int32_t inLen, int32_t stretc
 
 }  // namespace
 
-bool encodeQfsParallel(QByteArray& data, int32_t& outLen, int32_t inLen, unsigned threads) {
-  if (inLen < qfs::kMinInput || inLen > qfs::kMaxInput || inLen > data.size() || outLen < 2) return false;
-  const int32_t perThread = inLen / int32_t(std::max(1u, threads) * 2);
-  const int32_t stretchLength = std::max(
-      kMinStretch, (perThread + HashChains::kSegment - 1) / HashChains::kSegment * HashChains::kSegment);
-  const int32_t count = (inLen + stretchLength - 1) / stretchLength;
-  if (threads <= 1 || count < 2) return encodeQfs(data, outLen, inLen);
-
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(data.constData());
-  std::vector<Stretch> stretches(static_cast<size_t>(count));
+QfsStretchedEncoding::QfsStretchedEncoding(QByteArray& data, int32_t inLen, int stretchesWanted)
+    : data_(data), inLen_(inLen) {
+  if (inLen < qfs::kMinInput || inLen > qfs::kMaxInput || inLen > data.size()) return;
+  const int32_t wanted = std::max(1, stretchesWanted);
+  const int32_t perStretch = inLen / wanted;
+  stretchLength_ = std::max(
+      kMinStretch, (perStretch + HashChains::kSegment - 1) / HashChains::kSegment * HashChains::kSegment);
+  const int32_t count = (inLen + stretchLength_ - 1) / stretchLength_;
+  if (wanted <= 1 || count < 2) return;
+  stretches_.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    stretches[size_t(i)].start = i * stretchLength;
-    stretches[size_t(i)].end = int32_t(std::min<int64_t>(int64_t(i + 1) * stretchLength, inLen));
+    stretches_[size_t(i)].start = i * stretchLength_;
+    stretches_[size_t(i)].end = int32_t(std::min<int64_t>(int64_t(i + 1) * stretchLength_, inLen));
   }
-  std::atomic<size_t> next{0};
-  // Each thread keeps its chain arrays from stretch to stretch.
-  const auto work = [&] {
-    std::unique_ptr<HashChains> chains;
-    for (size_t i = next++; i < stretches.size(); i = next++) {
-      try {
-        if (!chains) chains = std::make_unique<HashChains>(in, inLen);
-        parseStretch(in, inLen, *chains, stretches[i]);
-      } catch (...) {
-        stretches[i].failure = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  const unsigned helperCount = std::min<unsigned>(threads, unsigned(count)) - 1;
-  for (unsigned t = 0; t < helperCount; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
-  for (const Stretch& s : stretches) {
+}
+
+QfsStretchedEncoding::~QfsStretchedEncoding() = default;
+
+int QfsStretchedEncoding::stretchCount() const { return static_cast<int>(stretches_.size()); }
+
+void QfsStretchedEncoding::parse(int stretch) {
+  Stretch& s = stretches_[size_t(stretch)];
+  try {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(data_.constData());
+    HashChains chains(in, inLen_);
+    parseStretch(in, inLen_, chains, s);
+  } catch (...) {
+    s.failure = std::current_exception();
+  }
+}
+
+bool QfsStretchedEncoding::finish(int32_t& outLen) {
+  if (inLen_ < qfs::kMinInput || inLen_ > qfs::kMaxInput || inLen_ > data_.size() || outLen < 2) return false;
+  if (stretches_.empty()) return encodeQfs(data_, outLen, inLen_);
+  for (const Stretch& s : stretches_) {
     if (s.failure) std::rethrow_exception(s.failure);
   }
-
-  const std::vector<Copy> copies = joinStretches(in, inLen, stretchLength, stretches);
-  stretches.clear();
-  return qfs::writeCodeStream(data, outLen, inLen, [&copies](const uint8_t*, const qfs::WriteCopy& write) {
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data_.constData());
+  const std::vector<Copy> copies = joinStretches(in, inLen_, stretchLength_, stretches_);
+  stretches_.clear();
+  return qfs::writeCodeStream(data_, outLen, inLen_, [&copies](const uint8_t*, const qfs::WriteCopy& write) {
     for (const Copy& c : copies) {
       if (!write(c)) return false;
     }
     return true;
   });
+}
+
+bool encodeQfsParallel(QByteArray& data, int32_t& outLen, int32_t inLen, unsigned threads) {
+  if (inLen < qfs::kMinInput || inLen > qfs::kMaxInput || inLen > data.size() || outLen < 2) return false;
+  QfsStretchedEncoding encoding(data, inLen, threads <= 1 ? 1 : int(threads) * 2);
+  const int count = encoding.stretchCount();
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next++; i < count; i = next++) encoding.parse(i);
+  };
+  std::vector<std::thread> helpers;
+  const unsigned helperCount = count > 0 ? std::min<unsigned>(threads, unsigned(count)) - 1 : 0;
+  for (unsigned t = 0; t < helperCount; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  return encoding.finish(outLen);
 }
 
 }  // namespace roz

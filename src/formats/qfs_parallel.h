@@ -3,6 +3,7 @@
 // stream encodeQfs writes.
 #include <QByteArray>
 #include <cstdint>
+#include <vector>
 
 namespace roz {
 
@@ -16,5 +17,35 @@ namespace roz {
 // where they never meet, the parse goes on by itself until they do. Inputs
 // too short to share out are encoded on the calling thread alone.
 bool encodeQfsParallel(QByteArray& data, int32_t& outLen, int32_t inLen, unsigned threads);
+
+struct QfsStretch;
+
+// The same encoding with the threads left to the caller: the input is cut
+// into about stretchesWanted stretches (none shorter than four hash
+// segments), parse(i) searches stretch i on any thread, each once, and
+// finish() joins them and writes the stream into data, as encodeQfs does.
+// With fewer than two stretches there is nothing to parse: finish() encodes
+// the whole input. The bytes never depend on the number of stretches.
+class QfsStretchedEncoding {
+ public:
+  // data is read while the stretches are parsed and written by finish(); it
+  // must outlive the encoding.
+  QfsStretchedEncoding(QByteArray& data, int32_t inLen, int stretchesWanted);
+  ~QfsStretchedEncoding();
+  QfsStretchedEncoding(const QfsStretchedEncoding&) = delete;
+  QfsStretchedEncoding& operator=(const QfsStretchedEncoding&) = delete;
+
+  int stretchCount() const;
+  // A failure of the parse is kept and thrown again by finish().
+  void parse(int stretch);
+  // Once every stretch is parsed: encodeQfs's result, outLen and bytes.
+  bool finish(int32_t& outLen);
+
+ private:
+  QByteArray& data_;
+  const int32_t inLen_;
+  int32_t stretchLength_ = 0;
+  std::vector<QfsStretch> stretches_;
+};
 
 }  // namespace roz

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +27,7 @@
 #include "core/recovery.h"
 #include "formats/qfs.h"
 #include "formats/qfs_parallel.h"
+#include "package/build_workers.h"
 #include "package/yielding_work.h"
 #include "platform/file_ops.h"
 #include "platform/thread_priority.h"
@@ -68,146 +72,64 @@ struct EntryResult : EntryCode {
   std::exception_ptr failure;  // thrown by the work; thrown again when taken
 };
 
-// QFS-compresses the large entries of a package that were not compressed
-// ahead on a bounded pool of threads, handing them out in index order, while
-// the caller walks the entries in order and takes each result as it comes to
-// it (waiting for an entry compressed ahead, compressing a small one itself). encodeQfs depends on
-// nothing but its input, so the bytes are those of a run on one thread.
-class EntryPool {
- public:
-  EntryPool(const QVector<PackageEntry>& entries, const QVector<bool>& compress, unsigned threads,
-            JobContext& context)
-      : entries_(entries), compress_(compress), context_(context),
-        results_(static_cast<size_t>(entries.size())), done_(static_cast<size_t>(entries.size()), false),
-        pooled_(static_cast<size_t>(entries.size()), false) {
-    // Entries compressed ahead are waited for, and small ones compressed, in
-    // their turn on the caller's thread; the pool takes the large rest.
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-      if (compress[i] && !entries[i].earlyCode.valid() && entries[i].bytes.size() > kSmallEntryBytes) {
-        pooled_[static_cast<size_t>(i)] = true;
-        queue_.push_back(i);
-      }
-    }
-    const unsigned n = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(queue_.size())));
-    // One thread is started here and starts the others: while the build's
-    // workers keep the memory busy, starting a thread can take the system
-    // tens of milliseconds, which the window thread should not wait for.
-    if (!queue_.empty()) {
-      starter_ = std::thread([this, n] {
-        std::vector<std::thread> others;
-        for (unsigned t = 1; t < n; ++t) others.emplace_back([this] { work(); });
-        work();
-        for (std::thread& t : others) t.join();
-      });
-    }
-  }
-  // Stops and waits for the entries in progress, yielding meanwhile.
-  ~EntryPool() {
-    stop();
-    waitYielding(
-        context_,
-        [this] {
-          std::lock_guard<std::mutex> lock(m_);
-          return running_ == 0;
-        },
-        [this](std::chrono::milliseconds timeout) {
-          std::unique_lock<std::mutex> lock(m_);
-          changed_.wait_for(lock, timeout, [this] { return running_ == 0; });
-        });
-    if (starter_.joinable()) starter_.join();
-  }
-  EntryPool(const EntryPool&) = delete;
-  EntryPool& operator=(const EntryPool&) = delete;
+// Entries of at most this many bytes take the caller a millisecond or two:
+// they are compressed in their turn on the caller's thread.
+constexpr qsizetype kSmallEntryBytes = 16 * 1024;
 
-  // No entry is started any more; those in progress are finished.
-  void stop() {
-    std::lock_guard<std::mutex> lock(m_);
-    stop_ = true;
+// Entry i's result in its turn: the code of a compression started ahead
+// (waited for, yielding), or a small entry's compressed here.
+EntryResult takeEntry(const PackageEntry& e, bool compress, BuildWorkers& workers, JobContext& context) {
+  EntryResult r;
+  if (!compress) return r;
+  if (e.earlyCode.valid()) {
+    workers.waitYielding(context,
+                         [&] { return e.earlyCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   }
-
-  // Waits, yielding, until entry i is done, and hands its result over.
-  EntryResult take(qsizetype i) {
-    const size_t at = static_cast<size_t>(i);
-    if (!pooled_[at]) return compressHere(i);
-    waitYielding(
-        context_,
-        [&] {
-          std::lock_guard<std::mutex> lock(m_);
-          return bool(done_[at]);
-        },
-        [&](std::chrono::milliseconds timeout) {
-          std::unique_lock<std::mutex> lock(m_);
-          changed_.wait_for(lock, timeout, [&] { return bool(done_[at]); });
-        });
-    std::lock_guard<std::mutex> lock(m_);
-    EntryResult r = std::move(results_[at]);
-    results_[at] = EntryResult{};
-    return r;
+  try {
+    static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : compressEntry(e.bytes);
+  } catch (...) {
+    r = EntryResult{};
+    r.failure = std::current_exception();
   }
+  return r;
+}
 
- private:
-  // Entries of at most this many bytes take the caller a millisecond or two.
-  static constexpr qsizetype kSmallEntryBytes = 16 * 1024;
+// One QFS compression on the workers: cut into stretches when it starts,
+// each stretch a task, joined by whichever task ends last.
+struct PooledCompression {
+  QByteArray data;
+  int32_t length = 0;
+  std::unique_ptr<QfsStretchedEncoding> encoding;
+  std::atomic<int> left{0};
+  std::atomic<bool> dropped{false};
+  std::shared_ptr<std::promise<EntryCode>> result;
 
-  EntryResult compressHere(qsizetype i) {
-    const PackageEntry& e = entries_[i];
-    EntryResult r;
-    if (!compress_[i]) return r;
-    if (e.earlyCode.valid()) {
-      waitYielding(
-          context_, [&] { return e.earlyCode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-          [&](std::chrono::milliseconds timeout) { e.earlyCode.wait_for(timeout); });
-    }
+  void finish() {
     try {
-      static_cast<EntryCode&>(r) = e.earlyCode.valid() ? e.earlyCode.get() : compressEntry(e.bytes);
+      if (dropped) throw std::runtime_error("The compression was stopped.");
+      EntryCode code;
+      int32_t codeLength = length;
+      const bool shorter = encoding ? encoding->finish(codeLength) : false;
+      if (shorter) {
+        code.compressed = true;
+        code.codeLength = codeLength;
+        code.code = std::move(data);
+      }
+      encoding.reset();
+      result->set_value(std::move(code));
     } catch (...) {
-      r = EntryResult{};
-      r.failure = std::current_exception();
-    }
-    return r;
-  }
-
-  void work() {
-    lowerThisThreadPriority();
-    for (;;) {
-      qsizetype i = 0;
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        if (stop_ || next_ >= static_cast<qsizetype>(queue_.size())) return;
-        i = queue_[static_cast<size_t>(next_++)];
-        ++running_;
-      }
-      EntryResult r;
-      try {
-        static_cast<EntryCode&>(r) = compressEntry(entries_[i].bytes);
-      } catch (...) {
-        r = EntryResult{};
-        r.failure = std::current_exception();
-      }
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        results_[static_cast<size_t>(i)] = std::move(r);
-        done_[static_cast<size_t>(i)] = true;
-        --running_;
-      }
-      changed_.notify_all();
+      result->set_exception(std::current_exception());
     }
   }
-
-  const QVector<PackageEntry>& entries_;
-  const QVector<bool> compress_;
-  JobContext& context_;
-  std::mutex m_;
-  std::condition_variable changed_;  // an entry was done
-  std::vector<EntryResult> results_;
-  std::vector<char> done_;
-  std::vector<char> pooled_;           // compressed by the pool
-  std::vector<qsizetype> queue_;       // the pool's entries, in order
-  qsizetype next_ = 0;                 // the next of queue_ to start
-  int running_ = 0;
-  bool stop_ = false;
-  std::thread starter_;
+  // A stretch (or the start) has ended, run or dropped.
+  void stretchEnded() {
+    if (--left == 0) finish();
+  }
 };
+
+// Wide stretches: a few per entry, while the other work keeps every thread
+// busy; a stretch costs its share of the searches that overlap the next one.
+constexpr qsizetype kWideStretchBytes = 1024 * 1024;
 
 DbpfHeader packageHeader() {
   DbpfHeader h;
@@ -288,6 +210,63 @@ EntryCode compressEntry(const QByteArray& bytes) {
   return r;
 }
 
+std::shared_future<EntryCode> compressOn(BuildWorkers& workers, const QByteArray& bytes, const void* owner) {
+  auto result = std::make_shared<std::promise<EntryCode>>();
+  std::shared_future<EntryCode> code = result->get_future().share();
+  compressInto(workers, bytes, std::move(result), owner);
+  return code;
+}
+
+void compressInto(BuildWorkers& workers, const QByteArray& bytes, std::shared_ptr<std::promise<EntryCode>> result,
+                  const void* owner) {
+  auto job = std::make_shared<PooledCompression>();
+  job->result = std::move(result);
+  if (bytes.size() > std::numeric_limits<int32_t>::max()) {
+    job->result->set_value(EntryCode{});
+    return;
+  }
+  job->data = bytes;
+  job->length = static_cast<int32_t>(bytes.size());
+  const int64_t size = bytes.size();
+  auto dropped = [job] {
+    job->dropped = true;
+    job->left = 1;
+    job->stretchEnded();
+  };
+  workers.post(
+      WorkClass::PackageEntry, size,
+      [job, &workers, size, owner] {
+        const unsigned threads = std::max(1u, workers.threads());
+        // Much work waiting: each thread takes wide stretches of its own;
+        // little: this entry is shared out over every thread.
+        const int wanted = workers.waiting() >= threads
+                               ? static_cast<int>(std::max<qsizetype>(1, size / kWideStretchBytes))
+                               : static_cast<int>(2 * threads);
+        job->encoding = std::make_unique<QfsStretchedEncoding>(job->data, job->length, threads > 1 ? wanted : 1);
+        const int n = job->encoding->stretchCount();
+        job->left = n + 1;  // the stretches and this start
+        for (int i = 1; i < n; ++i) {
+          workers.post(
+              WorkClass::PackageEntry, size,
+              [job, i] {
+                job->encoding->parse(i);
+                job->stretchEnded();
+              },
+              owner,
+              [job] {
+                job->dropped = true;
+                job->stretchEnded();
+              });
+        }
+        if (n > 0) {
+          job->encoding->parse(0);
+          job->stretchEnded();
+        }
+        job->stretchEnded();
+      },
+      owner, dropped);
+}
+
 void startCompression(PackageEntry& entry) {
   entry.earlyCode = std::async(std::launch::async, [bytes = entry.bytes] {
                       lowerThisThreadPriority();
@@ -331,7 +310,8 @@ void regroupEntries(QVector<PackageEntry>& entries) {
 QString dbpfPartName(const QString& datName) { return packagePartName(datName); }
 
 DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
-                             const QString& datName, JobContext& context, unsigned threads) {
+                             const QString& datName, JobContext& context, unsigned threads,
+                             BuildWorkers* workers) {
   if (!isPlainFileName(datName))
     return failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(datName));
   if (!QFileInfo(pluginsFolder).isDir())
@@ -359,17 +339,35 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
     const QString ext = extension(e.name);
     compress << (ext != QLatin1String("AVP") && ext != QLatin1String("ATC"));
   }
-  // Every entry is compressed on the pool from the start; the status texts,
-  // stop checks and results still come entry by entry.
-  EntryPool pool(entries, compress, threads ? threads : std::max(1u, std::thread::hardware_concurrency()),
-                 context);
+  // Every large entry not compressed ahead is started on the workers now;
+  // the status texts, stop checks and results still come entry by entry.
+  std::unique_ptr<BuildWorkers> ownWorkers;
+  if (!workers) {
+    ownWorkers = std::make_unique<BuildWorkers>(threads);
+    workers = ownWorkers.get();
+  }
+  // Whatever way the writer returns, its compressions not started yet are
+  // dropped and those running are waited for.
+  const int writerTag = 0;
+  struct DropOnReturn {
+    BuildWorkers& workers;
+    const void* tag;
+    JobContext& context;
+    ~DropOnReturn() { workers.drop(tag, &context); }
+  } dropOnReturn{*workers, &writerTag, context};
+  for (PackageEntry& e : entries) {
+    const qsizetype i = &e - entries.data();
+    if (compress[i] && !e.earlyCode.valid() && e.bytes.size() > kSmallEntryBytes) {
+      e.earlyCode = compressOn(*workers, e.bytes, &writerTag);
+    }
+  }
   for (qsizetype i = 0; i < n; ++i) {
     setProgressText(context, QStringLiteral("Making DAT --- DBPF Compression : %1/%2").arg(i + 1).arg(n));
     context.yield();
     if (context.stopRequested()) return {DbpfWriteStatus::Canceled, QString()};
 
     const PackageEntry& e = entries[i];
-    EntryResult result = pool.take(i);
+    EntryResult result = takeEntry(e, compress[i], *workers, context);
     if (result.failure) std::rethrow_exception(result.failure);
     const qsizetype length = e.bytes.size();
     if (result.compressed) {

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QVector>
 #include <future>
+#include <memory>
 
 #include "core/job_context.h"
 #include "formats/dbpf.h"
 
 namespace roz {
+
+class BuildWorkers;
 
 // What QFS makes of an entry: the code stream of codeLength bytes in code,
 // or nothing when the entry does not get shorter.
@@ -40,6 +43,18 @@ EntryCode compressEntry(const QByteArray& bytes);
 // takes its result in the entry's turn. The bytes are those the writer's own
 // compression gives.
 void startCompression(PackageEntry& entry);
+
+// Starts the QFS compression of bytes on the build's workers, in their turn
+// for package entries (the largest first): the bytes compressEntry gives.
+// When it starts, the entry is cut into wide stretches while much other work
+// waits, into narrow ones (spread over every thread) when little does, as at
+// the end of a build. owner tags its tasks for BuildWorkers::drop; a dropped
+// compression fails.
+std::shared_future<EntryCode> compressOn(BuildWorkers& workers, const QByteArray& bytes,
+                                         const void* owner = nullptr);
+// The same, the result given to a promise of the caller's.
+void compressInto(BuildWorkers& workers, const QByteArray& bytes, std::shared_ptr<std::promise<EntryCode>> result,
+                  const void* owner = nullptr);
 
 // Waits, yielding, until every compression started ahead has ended (a build
 // that stops must not leave them running on its entries).
@@ -77,8 +92,11 @@ struct DbpfWriteResult {
 // magic last, so the game never loads a half-written file. A failure or a
 // stop leaves an older package as it was. The package's bytes do not depend
 // on the number of threads.
+// The large entries are compressed on workers when given (a build's pool),
+// else on a pool of `threads` made for the package.
 DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
-                             const QString& datName, JobContext& context, unsigned threads = 0);
+                             const QString& datName, JobContext& context, unsigned threads = 0,
+                             BuildWorkers* workers = nullptr);
 
 // The temporary name under which writePackage assembles datName: the hidden
 // ".<datName>.sc4roz-part" (packagePartName), a name only this program

@@ -9,7 +9,6 @@
 #include "package/dxt3.h"
 #include "package/exm_options.h"
 #include "package/yielding_work.h"
-#include "platform/thread_priority.h"
 
 namespace roz {
 
@@ -66,21 +65,15 @@ void compressTexels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
 
 }  // namespace
 
-Dxt3Pipeline::Dxt3Pipeline(uint32_t dxtFlags) : flags_(dxtFlags) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned t = 0; t < cores; ++t) pool_.emplace_back([this] { work(); });
-}
+Dxt3Pipeline::Dxt3Pipeline(uint32_t dxtFlags, BuildWorkers* workers)
+    : flags_(dxtFlags), ownWorkers_(workers ? nullptr : std::make_unique<BuildWorkers>()),
+      workers_(workers ? *workers : *ownWorkers_) {}
 
 Dxt3Pipeline::~Dxt3Pipeline() {
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    stop_ = true;
-    todo_.clear();
-    finishes_.clear();
-    readyFinishes_.clear();
-  }
-  queued_.notify_all();
-  for (std::thread& t : pool_) t.join();
+  workers_.drop(&planeTasks_);
+  workers_.drop(&finishTasks_);
+  std::lock_guard<std::mutex> lock(m_);
+  finishes_.clear();
 }
 
 void Dxt3Pipeline::add(int file, const FshPlane& plane) {
@@ -88,13 +81,14 @@ void Dxt3Pipeline::add(int file, const FshPlane& plane) {
   item.plane = plane;  // shares the pictures; the packing never changes a kept plane
   item.colourKey = plane.colour.cacheKey();
   item.alphaKey = plane.alpha.cacheKey();
+  int index = 0;
   {
     std::lock_guard<std::mutex> lock(m_);
     std::deque<Item>& items = files_[file];
-    todo_.emplace_back(file, static_cast<int>(items.size()));
+    index = static_cast<int>(items.size());
     items.push_back(std::move(item));
   }
-  queued_.notify_one();
+  workers_.post(WorkClass::TexturePlane, 0, [this, file, index] { compress(file, index); }, &planeTasks_);
 }
 
 int Dxt3Pipeline::queued(int file) const {
@@ -123,16 +117,10 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
     }
     item = &it->second[static_cast<size_t>(index)];  // deque elements stay where they are
   }
-  waitYielding(
-      context,
-      [&] {
-        std::lock_guard<std::mutex> lock(m_);
-        return item->state != ItemState::Queued || context.stopRequested();
-      },
-      [&](std::chrono::milliseconds timeout) {
-        std::unique_lock<std::mutex> lock(m_);
-        ready_.wait_for(lock, timeout, [&] { return item->state != ItemState::Queued; });
-      });
+  workers_.waitYielding(context, [&] {
+    std::lock_guard<std::mutex> lock(m_);
+    return item->state != ItemState::Queued || context.stopRequested();
+  });
   std::lock_guard<std::mutex> lock(m_);
   if (item->state == ItemState::Done) {
     *out = item->bytes;  // shared: a finish of the file may still read them
@@ -143,21 +131,24 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
   return false;
 }
 
-void Dxt3Pipeline::dropQueuedPlanes() {
-  std::lock_guard<std::mutex> lock(m_);
-  todo_.clear();
+void Dxt3Pipeline::dropQueuedPlanes() { workers_.drop(&planeTasks_); }
+
+void Dxt3Pipeline::stop(JobContext& context) {
+  workers_.drop(&planeTasks_, &context);
+  workers_.drop(&finishTasks_, &context);
 }
 
 void Dxt3Pipeline::whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish) {
+  std::vector<std::pair<int, std::function<void()>>> ready;
   {
     std::lock_guard<std::mutex> lock(m_);
     finishes_[file] = Finish{count, std::move(finish)};
-    readyFinish(file);
+    readyFinish(file, ready);
   }
-  queued_.notify_one();
+  post(ready);
 }
 
-void Dxt3Pipeline::readyFinish(int file) {
+void Dxt3Pipeline::readyFinish(int file, std::vector<std::pair<int, std::function<void()>>>& ready) {
   const auto f = finishes_.find(file);
   if (f == finishes_.end()) return;
   const std::deque<Item>& items = files_[file];
@@ -175,76 +166,54 @@ void Dxt3Pipeline::readyFinish(int file) {
     if (item.state != ItemState::Done) return;
     planes.push_back(item.bytes);
   }
-  readyFinishes_.push_back({std::move(planes), std::move(f->second.run)});
+  ready.emplace_back(count, [planes = std::move(planes), run = std::move(f->second.run)] { run(planes); });
   finishes_.erase(f);
 }
 
-void Dxt3Pipeline::work() {
-  lowerThisThreadPriority();
-  const SquishParams params = translateDxtFlags(flags_);
-  std::vector<uint8_t> texels;
-  for (;;) {
-    Item* item = nullptr;
-    int index = 0;
-    int itemFile = 0;
-    ReadyFinish finish;
-    {
-      std::unique_lock<std::mutex> lock(m_);
-      queued_.wait(lock, [&] { return stop_ || !todo_.empty() || !readyFinishes_.empty(); });
-      if (stop_) return;
-      // Planes go first, so the textures are made as early as they can be;
-      // a ready file is finished when no plane waits.
-      if (todo_.empty()) {
-        const auto biggest = std::max_element(
-            readyFinishes_.begin(), readyFinishes_.end(),
-            [](const ReadyFinish& a, const ReadyFinish& b) { return a.planes.size() < b.planes.size(); });
-        finish = std::move(*biggest);
-        readyFinishes_.erase(biggest);
-      } else {
-        const auto [file, at] = todo_.front();
-        todo_.pop_front();
-        item = &files_[file][static_cast<size_t>(at)];
-        index = at;
-        itemFile = file;
-      }
-    }
-    if (finish.run) {
-      finish.run(finish.planes);
-      continue;
-    }
-    // The item's pictures and bytes are this thread's alone until its state
-    // is set.
-    QByteArray bytes;
-    QString why;
-    bool ok = true;
-    for (const QImage* image : {&item->plane.colour, &item->plane.alpha}) {
-      if (image->width() != kPlaneSide || image->height() != kPlaneSide) {
-        why = QStringLiteral("Plane %1: the %2 plane is %3 x %4 pixels, not 256 x 256.")
-                  .arg(index)
-                  .arg(image == &item->plane.colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
-                  .arg(image->width())
-                  .arg(image->height());
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      // Straight from the kept formats: no conversion of whole planes.
-      texels.resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
-      planeTexels(item->plane.colour, item->plane.alpha, texels.data());
-      bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
-      compressTexels(texels.data(), params, reinterpret_cast<uint8_t*>(bytes.data()));
-    }
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      item->bytes = std::move(bytes);
-      item->error = why;
-      item->state = ok ? ItemState::Done : ItemState::Failed;
-      readyFinish(itemFile);
-    }
-    ready_.notify_all();
-    queued_.notify_one();
+// Finishes go to the workers as package entries of their planes' bytes.
+void Dxt3Pipeline::post(std::vector<std::pair<int, std::function<void()>>>& ready) {
+  for (auto& [count, finish] : ready) workers_.post(WorkClass::PackageEntry, int64_t(count) * kDxt3PlaneBytes, std::move(finish), &finishTasks_);
+}
+
+void Dxt3Pipeline::compress(int file, int index) {
+  Item* item = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    item = &files_[file][static_cast<size_t>(index)];
   }
+  // The item's pictures and bytes are this thread's alone until its state
+  // is set.
+  QByteArray bytes;
+  QString why;
+  bool ok = true;
+  for (const QImage* image : {&item->plane.colour, &item->plane.alpha}) {
+    if (image->width() != kPlaneSide || image->height() != kPlaneSide) {
+      why = QStringLiteral("Plane %1: the %2 plane is %3 x %4 pixels, not 256 x 256.")
+                .arg(index)
+                .arg(image == &item->plane.colour ? QStringLiteral("colour") : QStringLiteral("alpha"))
+                .arg(image->width())
+                .arg(image->height());
+      ok = false;
+      break;
+    }
+  }
+  if (ok) {
+    // Straight from the kept formats: no conversion of whole planes.
+    thread_local std::vector<uint8_t> texels;
+    texels.resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
+    planeTexels(item->plane.colour, item->plane.alpha, texels.data());
+    bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
+    compressTexels(texels.data(), translateDxtFlags(flags_), reinterpret_cast<uint8_t*>(bytes.data()));
+  }
+  std::vector<std::pair<int, std::function<void()>>> ready;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    item->bytes = std::move(bytes);
+    item->error = why;
+    item->state = ok ? ItemState::Done : ItemState::Failed;
+    readyFinish(file, ready);
+  }
+  post(ready);
 }
 
 }  // namespace roz

@@ -1,35 +1,38 @@
 #pragma once
-// DXT3 compression of texture planes on worker threads, fed while the planes
-// are still being packed: a slot's day planes can be compressed while its
-// night planes and the other slots are packed, so that the texture stage
+// DXT3 compression of texture planes on the build's workers, fed while the
+// planes are still being made: a slot's day planes can be compressed while
+// its night planes and the other slots are made, so that the texture stage
 // mostly finds its planes done. A texture file whose planes are all done is
-// finished (put together and compressed for the package) on the pipeline's
-// threads while the other planes go on. The window thread queues the planes and waits
-// for each in turn (letting window events run); the bytes of every plane are
-// those compressDxt3Batch gives, whatever the order or number of threads.
+// finished (put together and compressed for the package) on the workers
+// while the other planes go on. Planes are queued from any thread; the
+// window thread waits for each in turn (letting window events run); the
+// bytes of every plane are those compressDxt3Batch gives, whatever the order
+// or number of threads.
 #include <QByteArray>
 #include <QString>
 #include <QVector>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "core/job_context.h"
+#include "package/build_workers.h"
 #include "package/fsh.h"
 
 namespace roz {
 
 class Dxt3Pipeline {
  public:
-  // Starts the worker threads (one per core); dxtFlags are the stored
-  // exemplar-option bits (ExmOptions::dxtFlags).
-  explicit Dxt3Pipeline(uint32_t dxtFlags);
-  // Stops: no new plane is started, the planes in progress are finished.
+  // Compresses on workers (a pool of its own, one thread per core, when
+  // none is given); dxtFlags are the stored exemplar-option bits
+  // (ExmOptions::dxtFlags).
+  explicit Dxt3Pipeline(uint32_t dxtFlags, BuildWorkers* workers = nullptr);
+  // Stops: no new plane or finish is started, those in progress are
+  // finished.
   ~Dxt3Pipeline();
   Dxt3Pipeline(const Dxt3Pipeline&) = delete;
   Dxt3Pipeline& operator=(const Dxt3Pipeline&) = delete;
@@ -48,12 +51,15 @@ class Dxt3Pipeline {
   // waiting for one of them is never finished. Planes in progress and files
   // ready to finish go on.
   void dropQueuedPlanes();
+  // Drops every plane and finish not started yet and waits, yielding, for
+  // those in progress.
+  void stop(JobContext& context);
 
   // Once the first `count` planes of the file are all compressed, runs
-  // finish with their bytes, in plane order, on one of the pipeline's
-  // threads as soon as no plane waits (the file with the most planes first
-  // when several are ready). Never runs when one of them fails or the
-  // pipeline stops first. One finish per file.
+  // finish with their bytes, in plane order, on a worker, in the turn of a
+  // package entry of `count` planes (before any plane waiting, the file with
+  // the most planes first when several are ready). Never runs when one of
+  // them fails or the pipeline stops first. One finish per file.
   void whenFileDone(int file, int count, std::function<void(const QVector<QByteArray>&)> finish);
 
   // Waits, yielding through the job context, until plane index of the file
@@ -73,28 +79,24 @@ class Dxt3Pipeline {
     QByteArray bytes;
     QString error;
   };
-  void work();
-  // Under the lock: queues the file's finish when its planes are all done.
-  void readyFinish(int file);
+  void compress(int file, int index);
+  // Under the lock: takes the file's finish when its planes are all done.
+  void readyFinish(int file, std::vector<std::pair<int, std::function<void()>>>& ready);
+  void post(std::vector<std::pair<int, std::function<void()>>>& ready);
   struct Finish {
     int count = 0;
     std::function<void(const QVector<QByteArray>&)> run;
   };
-  struct ReadyFinish {
-    QVector<QByteArray> planes;
-    std::function<void(const QVector<QByteArray>&)> run;
-  };
 
   const uint32_t flags_;
+  std::unique_ptr<BuildWorkers> ownWorkers_;
+  BuildWorkers& workers_;
   mutable std::mutex m_;
-  std::condition_variable ready_;  // a plane was done
-  std::condition_variable queued_;  // a plane was queued, or stop
   std::map<int, std::deque<Item>> files_;
-  std::deque<std::pair<int, int>> todo_;  // (file, index) in queue order
-  std::map<int, Finish> finishes_;        // waiting for their planes
-  std::vector<ReadyFinish> readyFinishes_;
-  bool stop_ = false;
-  std::vector<std::thread> pool_;
+  std::map<int, Finish> finishes_;  // waiting for their planes
+  // Tags of the pipeline's tasks on the workers.
+  const char planeTasks_ = 0;
+  const char finishTasks_ = 0;
 };
 
 }  // namespace roz

@@ -15,10 +15,12 @@
 #include "formats/fsh.h"
 #include "framesets/anim_model.h"
 #include "package/anim_records.h"
+#include "package/build_workers.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"
 #include "package/exemplar_encode.h"
 #include "package/fsh.h"
+#include "package/plane_painting.h"
 
 namespace roz {
 
@@ -67,7 +69,7 @@ PackageBuild::PackageBuild(const FrameSet& set, const ExmOptions& options, const
       // The numeric IDs of the texts the options were confirmed with: those
       // the window took when it opened.
       groupId_(idFromText(options.groupIdText)), instanceId_(idFromText(options.instanceIdText)),
-      packer_(slots_, set, pieceLimit(settings.maxTrimSize, settings.propMaxSize), canvas_, context) {
+      workers_(std::make_unique<BuildWorkers>(settings.threads)) {
   canvas_.Clear();
 }
 
@@ -169,57 +171,27 @@ bool PackageBuild::checkFrames(QString* error) const {
 }
 
 Dxt3Pipeline& PackageBuild::pipeline() {
-  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.dxtFlags);
+  if (!pipeline_) pipeline_ = std::make_unique<Dxt3Pipeline>(options_.dxtFlags, workers_.get());
   return *pipeline_;
 }
 
-// Queues the planes of the slot's textures that are complete (colour plane
-// and day alpha plane both made) and not queued yet. Runs every time a plane
-// is kept, so a plane is compressed while the packing goes on.
-void PackageBuild::feedPipeline(int32_t k) {
-  const PropSlot& slot = slots_[k];
-  const QVector<QImage>& kept = slot.planes[kKindAlpha];
-  const QVector<QImage>& ahead = packer_.alphaPlanesAhead(k);
-  const qsizetype alpha = std::max(kept.size(), ahead.size());
-  auto alphaAt = [&](qsizetype i) -> const QImage& { return i < ahead.size() ? ahead[i] : kept[i]; };
-  for (const bool day : {true, false}) {
-    if (day ? !makeDay_ : !makeNight_) continue;
-    const QVector<QImage>& colour = slot.planes[day ? kKindDay : kKindNight];
-    const int key = textureKey(k, day);
-    for (qsizetype i = pipeline().queued(key); i < std::min(alpha, colour.size()); ++i) {
-      pipeline().add(key, FshPlane{colour[i], alphaAt(i)});
-    }
-  }
-}
-
-// Once a texture's planes are all packed: those not queued yet are queued,
-// and the texture file is put together and QFS-compressed for the package as
-// soon as they are compressed, while the packing and the other textures go
-// on. The texture stage makes the same file from the same planes and takes
-// this code for it.
-void PackageBuild::finishTextureEarly(int32_t k, bool day) {
-  const PropSlot& slot = slots_[k];
-  const int32_t n = slot.planeCount;
-  QVector<FshPlane> planes;
-  // Whatever is amiss here, the texture stage finds and reports.
-  if (!slotPlanes(slot, day, &planes) || n < 1 || n > kMaxPlanes || planes.size() != n) return;
+// Once a texture's planes are all laid out, its file is put together and
+// QFS-compressed for the package as soon as they are compressed, while the
+// packing and the other textures go on. The texture stage makes the same
+// file from the same planes and takes this code for it.
+void PackageBuild::finishTextureEarly(int32_t k, bool day, int32_t n) {
+  if (n < 1 || n > kMaxPlanes) return;  // the texture stage finds and reports it
   const int key = textureKey(k, day);
-  const int queued = pipeline().queued(key);
-  if (queued > n) return;
-  for (int32_t i = 0; i < queued; ++i) {
-    if (!pipeline_->holds(key, i, planes[i])) return;
-  }
-  for (int32_t i = queued; i < n; ++i) pipeline_->add(key, planes[i]);
   auto bytes = std::make_shared<std::promise<QByteArray>>();
   auto code = std::make_shared<std::promise<EntryCode>>();
   earlyTextures_[key] = EarlyTexture{bytes->get_future().share(), code->get_future().share()};
-  pipeline_->whenFileDone(key, n, [bytes, code](const QVector<QByteArray>& dxt3) {
+  pipeline().whenFileDone(key, n, [this, bytes, code](const QVector<QByteArray>& dxt3) {
     try {
       QByteArray file;
       QString why;
       if (!fshOfDxt3Planes(dxt3, &file, &why)) throw std::runtime_error(why.toStdString());
       bytes->set_value(file);
-      code->set_value(compressEntry(file));
+      compressInto(*workers_, file, code, this);
     } catch (...) {
       // Whichever was not given yet fails: the texture stage then makes the
       // file itself, and a code that failed fails the package's writing.
@@ -258,10 +230,15 @@ void PackageBuild::resetPipeline() {
 }
 
 void PackageBuild::dropPlanes() {
-  // Entries of a build that ended early are never written by another.
+  // Entries of a build that ended early are never written by another: the
+  // compressions not started yet are dropped.
+  if (painter_) painter_->stop(context_);
+  painter_.reset();
+  if (pipeline_) pipeline_->stop(context_);
+  pipeline_.reset();
+  workers_->drop(this, &context_);
   resetPipeline();
   entries_.clear();
-  packer_.releasePlanesAhead();
   for (PropSlot& slot : slots_) {
     for (QVector<QImage>& planes : slot.planes) planes.clear();
   }
@@ -279,43 +256,101 @@ StageResult PackageBuild::packAllPlanes(QString* error) {
     for (QVector<QImage>& planes : slot.planes) planes.clear();
   }
 
-  // Every plane kept is handed on to the compression.
-  struct FeedWhilePacking {
-    PlanePacker& packer;
-    ~FeedWhilePacking() { packer.setPlaneKeptHandler(nullptr); }
-  } feeding{packer_};
-  packer_.setPlaneKeptHandler([this](int32_t slot, int32_t) { feedPipeline(slot); });
-
-  const QString count = QString::number(slotCount_);
+  // Every slot laid out first; the workers paint the planes from the
+  // layouts and hand them to the compression at once.
+  painter_.reset();
+  const int32_t limit = pieceLimit(settings_.maxTrimSize, settings_.propMaxSize);
+  std::vector<SlotLayout> layouts;
   for (int32_t k = 0; k < kSlotCount; ++k) {
     if (!slots_[k].enabled) continue;
-    if (!initSlotRecords(slots_[k], options_.showZoom, set_.frameCount, error)) return StageResult::Failed;
-    for (int32_t kind = 0; kind < kKindCount; ++kind) {
-      if (packer_.packPlanes(k, kind, kPlanesStart, makeDay_, makeNight_, error) != PlaneResult::Done) {
-        return StageResult::Failed;
+    layouts.push_back(layOutSlot(set_, k, options_.showZoom, limit));
+    const SlotLayout& layout = layouts.back();
+    if (!layout.complete) continue;
+    const int32_t n = static_cast<int32_t>(layout.planes.size());
+    if (makeDay_) finishTextureEarly(k, true, n);
+    if (makeNight_) finishTextureEarly(k, false, n);
+  }
+  painter_ = std::make_unique<PlanePainter>(set_, std::move(layouts), makeDay_, makeNight_, *workers_, pipeline(),
+                                            [](int32_t slot, bool day) { return textureKey(slot, day); });
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    if (!slots_[k].enabled) continue;
+    const StageResult r = packSlot(k, error);
+    if (r != StageResult::Done) return r;
+  }
+  return StageResult::Done;
+}
+
+// The course of one slot's packing as the window sees it: per picture kind,
+// each shown zoom level's status text and yield, then each full plane shown,
+// yielded after and kept, and the plane in progress kept at the end. The
+// first frame of each view writes its record (day and night passes).
+StageResult PackageBuild::packSlot(int32_t k, QString* error) {
+  using Step = LayoutStep::Kind;
+  PropSlot& slot = slots_[k];
+  if (!initSlotRecords(slot, options_.showZoom, set_.frameCount, error)) return StageResult::Failed;
+  const SlotLayout& layout = *painter_->layout(k);
+  const QString count = QString::number(slotCount_);
+  const QImage black = [] {
+    Canvas c(kPlaneSide, kPlaneSide);
+    c.Clear();
+    return c.Image();
+  }();
+  for (int32_t kind = 0; kind < kKindCount; ++kind) {
+    QVector<QImage>& kept = slot.planes[kind];
+    kept.clear();
+    canvas_.mutableImage() = black;
+    const bool wanted = planes::kindWanted(kind, makeDay_, makeNight_);
+    for (const LayoutStep& step : layout.steps) {
+      switch (step.kind) {
+        case Step::ZoomStart: {
+          // The plane in progress as painting it would have left it.
+          const QImage part =
+              step.pieces > 0 && wanted ? painter_->partPlane(k, kind, step.plane, step.pieces) : QImage();
+          setProgressText(context_, QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
+                                        QStringLiteral("  Zoom : ") + QString::number(step.zoom + 1) +
+                                        QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') +
+                                        count);
+          if (!part.isNull()) canvas_.mutableImage() = part;
+          context_.yield();
+          if (context_.stopRequested()) return StageResult::Stopped;
+          break;
+        }
+        case Step::Failed:
+          if (error) *error = layout.error;
+          return StageResult::Failed;
+        case Step::ViewFirst: {
+          if (kind == kKindAlpha) break;
+          const ViewPiece& p = layout.pieces[step.zoom][step.view];
+          AvpView& out = slot.anim[kind == kKindDay ? 0 : 1].avp[step.zoom].views[step.view];
+          if (!makeAvpView(step.plane, step.x, step.y, p.width, p.height, p.offsetX, p.offsetY, &out, error)) {
+            return StageResult::Failed;
+          }
+          break;
+        }
+        case Step::PlaneFull:
+          canvas_.mutableImage() = painter_->shownPlane(k, kind, step.plane);
+          context_.showPicture(canvas_.Image());
+          context_.yield();
+          if (context_.stopRequested()) return StageResult::Stopped;
+          if (step.plane >= kMaxPlanes - 1) {
+            // Plane 255 is full and pieces remain: the kind would need a 257th.
+            context_.ask(Message::TooManyPlanes, QString::number(step.plane + 1));
+            context_.requestStop();
+            return StageResult::Stopped;
+          }
+          kept.push_back(painter_->keptPlane(k, kind, step.plane));
+          break;
       }
-      for (int32_t z = 0; z < 5; ++z) {
-        if (options_.showZoom[z] != 1) continue;
-        setProgressText(context_, QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
-                                      QStringLiteral("  Zoom : ") + QString::number(z + 1) +
-                                      QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') +
-                                      count);
-        context_.yield();
-        if (context_.stopRequested()) return StageResult::Stopped;
-        const PlaneResult pr = packer_.packPlanes(k, kind, z, makeDay_, makeNight_, error);
-        // A stop at a full plane (ABORT, or the plane limit with its
-        // message) ends the build there.
-        if (pr == PlaneResult::Stopped) return StageResult::Stopped;
-        if (pr == PlaneResult::Failed) return StageResult::Failed;
-      }
-      if (packer_.packPlanes(k, kind, kPlanesFlush, makeDay_, makeNight_, error) != PlaneResult::Done) {
-        return StageResult::Failed;
-      }
-      // The day texture is complete with its alpha planes, the night one
-      // with its colour planes.
-      if (kind == kKindAlpha && makeDay_) finishTextureEarly(k, true);
-      if (kind == kKindNight && makeNight_) finishTextureEarly(k, false);
     }
+    // The plane in progress is kept too.
+    const int32_t last = static_cast<int32_t>(layout.planes.size()) - 1;
+    if (last >= kept.size()) {
+      canvas_.mutableImage() = painter_->shownPlane(k, kind, last);
+      context_.showPicture(canvas_.Image());
+      kept.push_back(painter_->keptPlane(k, kind, last));
+      canvas_.mutableImage() = black;
+    }
+    slot.planeCount = static_cast<int32_t>(kept.size());
   }
   return StageResult::Done;
 }
@@ -404,7 +439,7 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     if (usable) {
       entries_.back().earlyCode = early->second.code;
     } else {
-      startCompression(entries_.back());
+      entries_.back().earlyCode = compressOn(*workers_, entries_.back().bytes, this);
     }
   }
   return StageResult::Done;
@@ -422,7 +457,7 @@ StageResult PackageBuild::writeDat(QString* error) {
     }
   }
   const DbpfWriteResult w =
-      writePackage(std::move(entries_), settings_.pluginsFolder, datName, context_, settings_.threads);
+      writePackage(std::move(entries_), settings_.pluginsFolder, datName, context_, settings_.threads, workers_.get());
   entries_.clear();
   StageResult r = StageResult::Failed;
   switch (w.status) {

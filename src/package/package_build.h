@@ -6,8 +6,9 @@
 // and the package). A build is one object holding everything it makes, from
 // the planes to the package's entries, which stay in memory until the
 // package is written. It reaches the window only through its job context;
-// the heavy pure work (DXT3, QFS) runs on worker threads while the calling
-// thread keeps yielding.
+// the heavy pure work (painting the planes, DXT3, QFS) runs on the build's
+// one pool of workers while the calling thread shows what is done and keeps
+// yielding.
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -25,7 +26,9 @@
 
 namespace roz {
 
+class BuildWorkers;
 class Dxt3Pipeline;
+class PlanePainter;
 
 // Where a build works and how large its pieces may be.
 struct PackageSettings {
@@ -33,7 +36,7 @@ struct PackageSettings {
   QString pluginsFolder;  // where the package goes
   int32_t maxTrimSize = 124;
   int32_t propMaxSize = 124;
-  unsigned threads = 0;   // threads that compress the package's entries; 0: one per core
+  unsigned threads = 0;   // the build's workers (planes, DXT3, QFS); 0: one per core
 };
 
 enum class BuildStatus {
@@ -78,7 +81,10 @@ class PackageBuild {
   // The plane stage: the slots and scenes chosen, the temp folder emptied,
   // then for every enabled slot its animation records and the planes of the
   // three picture kinds through the shown zoom levels. A shown view without
-  // frames fails the stage before anything is packed.
+  // frames fails the stage before anything is packed. The planes are laid
+  // out first and painted on the workers (each handed straight to the DXT3
+  // compression); this thread shows them as the one-thread packer would,
+  // with its status texts, yields and stop checks.
   StageResult packAllPlanes(QString* error = nullptr);
   // The texture stage: the day textures (day colour with day alpha planes)
   // when day props are made, then, unless stopped, the night textures.
@@ -107,7 +113,6 @@ class PackageBuild {
   int32_t slotCount() const { return slotCount_; }
   bool makeDay() const { return makeDay_; }
   bool makeNight() const { return makeNight_; }
-  PlanePacker& packer() { return packer_; }
   // The entries made so far, in the order they were made.
   const QVector<PackageEntry>& entries() const { return entries_; }
   // The plane being filled, as the preview would show it on a repaint.
@@ -117,8 +122,8 @@ class PackageBuild {
   bool checkFrames(QString* error) const;
   void emptyTempFolder(const QString& statusText);
   Dxt3Pipeline& pipeline();
-  void feedPipeline(int32_t slot);
-  void finishTextureEarly(int32_t slot, bool day);
+  void finishTextureEarly(int32_t slot, bool day, int32_t planes);
+  StageResult packSlot(int32_t slot, QString* error);
   struct EarlyTexture;
   bool takeEarlyTexture(const EarlyTexture& early, QByteArray* bytes, bool* usable);
   void resetPipeline();
@@ -135,8 +140,11 @@ class PackageBuild {
   bool makeDay_ = false;
   bool makeNight_ = false;
   Canvas canvas_{256, 256};
-  PlanePacker packer_;
+  // The one pool of the build's workers, made with the build.
+  std::unique_ptr<BuildWorkers> workers_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
+  // The planes being painted on the workers.
+  std::unique_ptr<PlanePainter> painter_;
   // Texture files put together and QFS-compressed by the pipeline as soon as
   // their planes were compressed, by texture key.
   struct EarlyTexture {

@@ -26,6 +26,10 @@ void newPlane(Canvas& canvas) {
   }
 }
 
+}  // namespace
+
+namespace planes {
+
 bool kindWanted(int32_t kind, bool makeDay, bool makeNight) {
   switch (kind) {
     case kKindDay: return makeDay;
@@ -33,6 +37,10 @@ bool kindWanted(int32_t kind, bool makeDay, bool makeNight) {
     default: return makeNight;
   }
 }
+
+}  // namespace planes
+
+namespace {
 
 // Planes are kept as compactly as the texture stage reads them: colour as
 // 24-bit pixels, alpha as its blue byte only (the byte the DXT3 stage takes).
@@ -42,20 +50,14 @@ QImage blankPlane(QImage::Format format) {
   return plane;
 }
 
-// The plane's blue bytes: one byte per texel.
-QImage alphaPlane(const QImage& rgb32) {
-  QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
-  for (int y = 0; y < kPlaneSide; ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
-    uchar* d = out.scanLine(y);
-    for (int x = 0; x < kPlaneSide; ++x) d[x] = static_cast<uchar>(qBlue(s[x]));
-  }
-  return out;
-}
+}  // namespace
 
-// The same, and whether every pixel is grey (red, green and blue alike), so
-// that the plane's picture follows from them.
-QImage alphaPlane(const QImage& rgb32, bool* grey) {
+namespace planes {
+
+// The plane's blue bytes, and whether every pixel is grey (red, green and
+// blue alike), so that the plane's picture follows from them.
+QImage keptAlpha(const QImage& canvas, bool* grey) {
+  const QImage rgb32 = canvas.format() == QImage::Format_RGB32 ? canvas : canvas.convertToFormat(QImage::Format_RGB32);
   QImage out(kPlaneSide, kPlaneSide, QImage::Format_Grayscale8);
   QRgb mixed = 0;
   for (int y = 0; y < kPlaneSide; ++y) {
@@ -67,8 +69,12 @@ QImage alphaPlane(const QImage& rgb32, bool* grey) {
       mixed |= (p ^ (p >> 8)) & 0xFFFF;  // red differs from green, or green from blue
     }
   }
-  *grey = mixed == 0;
+  if (grey) *grey = mixed == 0;
   return out;
+}
+
+QImage keptColour(const QImage& canvas) {
+  return canvas.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_RGB888);
 }
 
 const QImage& kindPicture(const FrameEntry& frame, int32_t kind) {
@@ -79,8 +85,6 @@ const QImage& kindPicture(const FrameEntry& frame, int32_t kind) {
   }
 }
 
-// Copies the w x h rectangle at (sx, sy) of picture to (dx, dy) of the canvas;
-// whatever of it lies outside the picture is black (transparent in alpha).
 void paintPiece(Canvas& canvas, const QImage& picture, int dx, int dy, int sx, int sy, int w, int h) {
   QImage& image = canvas.mutableImage();
   const int x0 = std::max(dx, 0), x1 = std::min(dx + w, image.width());
@@ -91,17 +95,11 @@ void paintPiece(Canvas& canvas, const QImage& picture, int dx, int dy, int sx, i
   canvas.Paint(picture, dx, dy, sx, sy, w, h, RasterOp::SrcCopy);
 }
 
-}  // namespace
+}  // namespace planes
 
-// One view's piece and the AvpView values that do not depend on where it is
-// placed.
-struct PlanePacker::Piece {
-  Box rect;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t offsetX = 0;
-  int32_t offsetY = 0;
-};
+using planes::kindPicture;
+using planes::kindWanted;
+using planes::paintPiece;
 
 // The day alpha planes that a slot's day colour pass makes alongside its own.
 // Both kinds have the same layout (the same pieces at the same places), so
@@ -141,6 +139,26 @@ struct PlanePacker::AlphaAhead {
     return valid && slot == s && makeDay == day && makeNight == night;
   }
 };
+
+bool pieceFits(PlaneCursor& c, int32_t w, int32_t h) {
+  // A piece lower than the row sits on the row's bottom line.
+  if (c.nextY - h > c.y) c.y = c.nextY - h;
+  if (c.x + w > kPlaneSide) {
+    if (c.y + h > kPlaneSide) return false;
+    c.x = 0;
+    c.y = c.nextY;
+    return c.y + h <= kPlaneSide;
+  }
+  return c.y + h <= kPlaneSide;
+}
+
+QPoint placePiece(PlaneCursor& c, int32_t w, int32_t h) {
+  if (c.nextY < c.y + h) c.nextY = c.y + h;
+  const QPoint at(c.x, c.y);
+  c.x += w;
+  c.used = true;
+  return at;
+}
 
 int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize) {
   return maxTrimSize > 200 ? propMaxSize - 1 : maxTrimSize;
@@ -232,8 +250,7 @@ void PlanePacker::keepPlane(PropSlot& slot, int32_t kind, bool wanted) {
   if (!wanted) {
     plane = kind == kKindAlpha ? blankAlpha_ : blankColour_;
   } else {
-    const QImage image = canvas_.Image().convertToFormat(QImage::Format_RGB32);
-    plane = kind == kKindAlpha ? alphaPlane(image) : image.convertToFormat(QImage::Format_RGB888);
+    plane = kind == kKindAlpha ? planes::keptAlpha(canvas_.Image()) : planes::keptColour(canvas_.Image());
   }
   slot.planes[kind].push_back(plane);
   ++planeCount_;
@@ -244,7 +261,7 @@ void PlanePacker::keepPlane(PropSlot& slot, int32_t kind, bool wanted) {
 // is drawn again from them when the alpha pass shows it.
 void PlanePacker::keepAlphaAhead() {
   bool grey = false;
-  ahead_->kept.push_back(alphaPlane(ahead_->plane.Image(), &grey));
+  ahead_->kept.push_back(planes::keptAlpha(ahead_->plane.Image(), &grey));
   if (grey) {
     ahead_->shown.push_back(QImage());
     ahead_->plane.Clear();
@@ -279,10 +296,11 @@ void PlanePacker::keepAheadPlane(PropSlot& slot) {
   ++planeCount_;
 }
 
-bool PlanePacker::viewPiece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) const {
-  const View& v = set_.zooms[zoom].views[view];
-  Piece p;
-  p.rect = pieceBox(slot, v.boundingBox.width, v.boundingBox.height, pieceLimit_);
+bool viewPiece(const FrameSet& set, int32_t slot, int32_t zoom, int32_t view, int32_t limit, ViewPiece* out,
+               QString* error) {
+  const View& v = set.zooms[zoom].views[view];
+  ViewPiece p;
+  p.rect = pieceBox(slot, v.boundingBox.width, v.boundingBox.height, limit);
   p.width = p.rect.right - p.rect.left + 1;
   p.height = p.rect.bottom - p.rect.top + 1;
   p.offsetX = v.centreBox.left - p.rect.left;
@@ -360,10 +378,10 @@ PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom
     return PlaneResult::Failed;
   }
   const int32_t frameCount = set_.frameCount;
-  std::array<Piece, 4> pieces;
+  std::array<ViewPiece, 4> pieces;
   if (frameCount > 0) {
     for (int32_t v = 0; v < 4; ++v) {
-      if (!viewPiece(slot, zoom, v, &pieces[v], error)) return PlaneResult::Failed;
+      if (!viewPiece(set_, slot, zoom, v, pieceLimit_, &pieces[v], error)) return PlaneResult::Failed;
     }
   }
 
@@ -371,25 +389,11 @@ PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom
   PlaneCursor& c = cursor_;
   const QImage none;
   for (int32_t v = 0; v < 4 && frameCount > 0; ++v) {
-    const Piece& p = pieces[v];
+    const ViewPiece& p = pieces[v];
     const QVector<FrameEntry>& frames = set_.zooms[zoom].views[v].frames;
     if (c.nextY == 0) c.nextY = p.height;
     for (int32_t f = 0; f < frameCount; ++f) {
-      // A piece lower than the row sits on the row's bottom line.
-      if (c.nextY - p.height > c.y) c.y = c.nextY - p.height;
-      bool full = false;
-      if (c.x + p.width > kPlaneSide) {
-        if (c.y + p.height > kPlaneSide) {
-          full = true;
-        } else {
-          c.x = 0;
-          c.y = c.nextY;
-          full = c.y + p.height > kPlaneSide;
-        }
-      } else if (c.y + p.height > kPlaneSide) {
-        full = true;
-      }
-      if (full) {
+      if (!pieceFits(c, p.width, p.height)) {
         if (replay) showAlphaAhead(planeCount_);
         showCanvas();
         context_.yield();
@@ -412,24 +416,21 @@ PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom
         c = PlaneCursor{};
         planeKept(slot, kind);
       }
-      if (c.nextY < c.y + p.height) c.nextY = c.y + p.height;
-
+      const QPoint at = placePiece(c, p.width, p.height);
       if (f == 0 && kind != kKindAlpha) {
         AvpView& out = s.anim[kind == kKindDay ? 0 : 1].avp[zoom].views[v];
-        if (!makeAvpView(planeCount_, c.x, c.y, p.width, p.height, p.offsetX, p.offsetY, &out, error)) {
+        if (!makeAvpView(planeCount_, at.x(), at.y(), p.width, p.height, p.offsetX, p.offsetY, &out, error)) {
           return PlaneResult::Failed;
         }
       }
       if (wanted && !replay) {
         const QImage& picture = f < frames.size() ? kindPicture(frames[f], kind) : none;
-        paintPiece(canvas_, picture, c.x, c.y, p.rect.left, p.rect.top, p.width, p.height);
+        paintPiece(canvas_, picture, at.x(), at.y(), p.rect.left, p.rect.top, p.width, p.height);
       }
       if (making) {
         const QImage& alpha = f < frames.size() ? frames[f].alphaPicture : none;
-        paintPiece(ahead_->plane, alpha, c.x, c.y, p.rect.left, p.rect.top, p.width, p.height);
+        paintPiece(ahead_->plane, alpha, at.x(), at.y(), p.rect.left, p.rect.top, p.width, p.height);
       }
-      c.x += p.width;
-      c.used = true;
     }
   }
   return PlaneResult::Done;

@@ -9,6 +9,7 @@
 // Where each view's first frame lies is written into the slot's animation
 // records.
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -37,6 +38,28 @@ struct PlaneCursor {
   bool operator==(const PlaneCursor&) const = default;
 };
 
+// Moves the cursor to where a piece of w x h pixels goes on the plane in
+// progress (a piece lower than the row sits on the row's bottom line, a
+// piece too wide for the row starts the next row). False when the plane is
+// full for it: the piece then goes on the next plane, with the cursor reset.
+bool pieceFits(PlaneCursor& cursor, int32_t w, int32_t h);
+// Places the piece at the cursor: its top left corner, the cursor moved on.
+QPoint placePiece(PlaneCursor& cursor, int32_t w, int32_t h);
+
+// Packing helpers the one-thread packer and the workers' painting share.
+namespace planes {
+// Paints the w x h rectangle at (sx, sy) of picture at (dx, dy) of the
+// canvas; whatever of it lies outside the picture is black.
+void paintPiece(Canvas& canvas, const QImage& picture, int dx, int dy, int sx, int sy, int w, int h);
+// A plane as kept: colour as 24-bit pixels, alpha as its blue byte only.
+QImage keptColour(const QImage& canvas);
+// The same for alpha, and whether every pixel is grey.
+QImage keptAlpha(const QImage& canvas, bool* grey = nullptr);
+// The picture of a frame of the kind.
+const QImage& kindPicture(const FrameEntry& frame, int32_t kind);
+bool kindWanted(int32_t kind, bool makeDay, bool makeNight);
+}  // namespace planes
+
 // Largest extent - 1 of a piece: propMaxSize - 1 when maxTrimSize is above
 // 200, else maxTrimSize.
 int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize);
@@ -54,6 +77,22 @@ void alignPiece4(Box& box, int32_t limit, int32_t vertical);
 // be negative where the view is narrower than 4 pixels; what lies outside the
 // picture is packed black.
 Box pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l);
+
+// The view's piece at a zoom level: its rectangle in the trimmed picture and
+// the record values that do not depend on where it lands.
+struct ViewPiece {
+  Box rect;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+};
+
+// The piece of view of set.zooms[zoom] that slot carries. False, with a
+// reason, when its size or centre offset does not fit its byte in the
+// animation records.
+bool viewPiece(const FrameSet& set, int32_t slot, int32_t zoom, int32_t view, int32_t pieceLimit, ViewPiece* out,
+               QString* error);
 
 enum class PlaneResult {
   Done,     // the step ran to its end
@@ -119,7 +158,6 @@ class PlanePacker {
   const PlaneCursor& cursor() const { return cursor_; }
 
  private:
-  struct Piece;
   struct AlphaAhead;
   PlaneResult start(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
   PlaneResult flush(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
@@ -127,7 +165,6 @@ class PlanePacker {
                        QString* error);
   PlaneResult packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making,
                              bool replay, QString* error);
-  bool viewPiece(int32_t slot, int32_t zoom, int32_t view, Piece* out, QString* error) const;
   void keepPlane(PropSlot& slot, int32_t kind, bool wanted);
   void keepAlphaAhead();
   void showAlphaAhead(int32_t plane);

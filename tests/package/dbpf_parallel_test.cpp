@@ -10,21 +10,13 @@
 #include "formats/dbpf.h"
 #include "package/dbpf_writer.h"
 #include "support/recording_job_context.h"
+#include "texture_bytes.h"
 
 namespace roz {
 
 namespace {
 
-// Texture-like bytes: runs and repeats with noise, n bytes.
-QByteArray texture(qsizetype n, uint32_t seed) {
-  QByteArray b(n, '\0');
-  uint32_t s = seed * 2654435761u + 11;
-  for (qsizetype i = 0; i < n; ++i) {
-    s = s * 1664525u + 1013904223u;
-    b[i] = static_cast<char>((i / 64) % 5 == 0 ? (s >> 24) : (i / 256 + seed) & 0x3F);
-  }
-  return b;
-}
+QByteArray texture(qsizetype n, uint32_t seed) { return test::textureBytes(n, seed); }
 
 struct Entry {
   const char* name;
