@@ -74,8 +74,9 @@ bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
   return removeTree(path, nullptr);
 }
 
-// The night alpha pictures (".NAL") served only the night composite, which
-// was made as each night render came in; Anim.inf never names them. They go
+// The night alpha pictures (".NAL") serve only the night composite of a
+// night render that came before its day render (one composed as it comes in
+// writes none); Anim.inf never names them. They go
 // before the staged set is swapped in, so that a program killed after the
 // swap leaves none in the frame folder. Everything in the staging folder is
 // the intake's own. One that cannot go now goes at the BAT run's end.

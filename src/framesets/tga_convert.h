@@ -50,7 +50,8 @@ bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
 // (in name order a target's night renders come right after its day renders)
 // is composed without reading its day picture back. Keyed by the file's path;
 // a write of that path replaces the entry, so it always holds what the file
-// holds. One intake keeps one.
+// holds. One run of convertRender calls keeps one (the intake's workers keep
+// the day pictures they compose over themselves).
 class DayPictureCache {
  public:
   void put(const QString& path, const FramePicture& pic);
