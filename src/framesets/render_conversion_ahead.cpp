@@ -1,6 +1,7 @@
 #include "framesets/render_conversion_ahead.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -47,6 +48,8 @@ RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QSt
     try {
       workers_.push_back(startThread ? startThread([this] { work(); }) : std::thread([this] { work(); }));
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }
