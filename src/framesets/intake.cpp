@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <tuple>
 
 #include "core/job_context.h"
@@ -22,6 +23,7 @@
 #include "framesets/loose_files.h"
 #include "framesets/model_package.h"
 #include "framesets/picture_record_growth.h"
+#include "framesets/render_conversion_ahead.h"
 #include "framesets/tga_convert.h"
 #include "platform/file_ops.h"
 
@@ -72,8 +74,9 @@ bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
   return removeTree(path, nullptr);
 }
 
-// The night alpha pictures (".NAL") served only the night composite, which
-// was made as each night render came in; Anim.inf never names them. They go
+// The night alpha pictures (".NAL") serve only the night composite of a
+// night render that came before its day render (one composed as it comes in
+// writes none); Anim.inf never names them. They go
 // before the staged set is swapped in, so that a program killed after the
 // swap leaves none in the frame folder. Everything in the staging folder is
 // the intake's own. One that cannot go now goes at the BAT run's end.
@@ -162,11 +165,73 @@ void resetIntake(FrameSet& set, RenderTally& tally) {
 }
 
 
-// Takes one render into the lists and converts it: Done when taken in or
-// skipped.
-IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobContext& context,
+// What takeInRender will do with each render, worked out from the names
+// alone (the same counting, on names only), so that the renders can be
+// converted ahead of their turn.
+QVector<PlannedRender> planRenders(const QStringList& renders) {
+  struct Counted {
+    QStringList day, night;
+  };
+  QHash<int64_t, Counted> records;
+  QHash<QString, int32_t> placeOf;
+  QVector<PlannedRender> plan(renders.size());
+  for (int32_t i = 0; i < int32_t(renders.size()); ++i) {
+    PlannedRender& planned = plan[i];
+    planned.name = renders[i];
+    RenderKey key;
+    if (!parseRenderName(planned.name, key)) break;  // the intake stops there
+    Counted& counted = records[RenderTally::recordKey(key.frame, key.zoom, key.view)];
+    QStringList& names = key.night ? counted.night : counted.day;
+    if (names.contains(planned.name)) continue;  // counted before: skipped
+    names.append(planned.name);
+    placeOf.insert(planned.name, i);
+    planned.convert = true;
+    planned.key.frame = key.frame;
+    planned.key.zoom = key.zoom;
+    planned.key.view = key.view;
+    (key.night ? planned.key.nightTargetCount : planned.key.targetCount) = 1;
+    const qsizetype pairs = counted.day.size();
+    if (key.night && pairs >= 1 && pairs == counted.night.size())
+      planned.composedOver = placeOf.value(counted.day[pairs - 1], -1);
+  }
+  return plan;
+}
+
+int32_t workerThreadsFor(const IntakeOptions& options) {
+  if (options.workerThreads >= 0) return options.workerThreads;
+  return std::clamp(int32_t(std::thread::hardware_concurrency()) - 1, 0, 7);
+}
+
+// Converts render i of the plan into set.pics[k], just counted into
+// tally.records[k]: as converted and written ahead when the counting went as
+// planned, else here again, one render at a time.
+TgaConvertResult convertCountedRender(int32_t i, int32_t k, const WorkFolders& folders, FrameSet& set,
+                                      const RenderTally& tally, const QVector<PlannedRender>& plan,
+                                      RenderConversionAhead& ahead) {
+  const PlannedRender& planned = plan[i];
+  const PictureRecord& counted = tally.records[k];
+  const bool night = planned.key.nightTargetCount > 0;
+  const int32_t t = targetComposedOnArrival(counted, set.pics[k], night);
+  const bool asPlanned =
+      planned.convert && (t >= 0) == (planned.composedOver >= 0) &&
+      (t < 0 || (t < counted.dayNames.size() && counted.dayNames[t] == plan[planned.composedOver].name));
+  // Taken in any case: its worker is done writing before anything else
+  // writes its pictures.
+  const ConvertedRender converted = planned.convert ? ahead.take(i) : ConvertedRender();
+  if (!asPlanned) {
+    DayPictureCache none;  // the day picture is read back
+    return convertRender(set, folders.temp, k, planned.name, planned.key, counted, none);
+  }
+  if (!converted.error.isEmpty()) return TgaConvertResult{false, converted.error};
+  return recordConvertedRender(set, k, converted, counted);
+}
+
+// Takes render i of the plan into the lists and converts it: Done when
+// taken in or skipped.
+IntakeStep takeInRender(int32_t i, const WorkFolders& folders, JobContext& context,
                         const IntakeOptions& options, FrameSet& set, RenderTally& tally,
-                        DayPictureCache& recent, QString* error) {
+                        const QVector<PlannedRender>& plan, RenderConversionAhead& ahead, QString* error) {
+  const QString& name = plan[i].name;
   RenderKey key;
   if (!parseRenderName(name, key)) {
     *error = QStringLiteral("the name is no render name of the BAT");
@@ -175,28 +240,17 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
   if (key.frame > set.frameCount) set.frameCount = key.frame;
   if (key.night) set.nightPresent = true;
 
-  PictureRecord keyRec;
-  keyRec.frame = key.frame;
-  keyRec.zoom = key.zoom;
-  keyRec.view = key.view;
-  (key.night ? keyRec.nightTargetCount : keyRec.targetCount) = 1;
-
   const int64_t recordKey = RenderTally::recordKey(key.frame, key.zoom, key.view);
   int32_t k = tally.recordAt.value(recordKey, tally.count);
 
   if (k < tally.count) {
     PictureRecord& rec = tally.records[k];
-    int32_t& count = key.night ? rec.nightTargetCount : rec.targetCount;
+    const int32_t count = key.night ? rec.nightTargetCount : rec.targetCount;
     const QVector<QString>& names = key.night ? rec.nightNames : rec.dayNames;
     const qsizetype listed = std::min<qsizetype>(count, names.size());
     if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
       return IntakeStep::Done;
-    growPictureRecord(rec, count);
-    growPictureRecord(set.pics[k], count);
-    QVector<QString>& list = key.night ? rec.nightNames : rec.dayNames;
-    if (list.size() <= count) list.resize(count + 1);
-    list[count] = name;
-    ++count;
+    countRender(rec, set.pics[k], name, key.night);
   } else {
     k = tally.count;
     PictureRecord& rec = tally.records[k];
@@ -204,11 +258,9 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
     rec.frame = key.frame;
     rec.zoom = key.zoom;
     rec.view = key.view;
-    growPictureRecord(rec, 0);
     set.pics[k] = rec;
     tally.recordAt.insert(recordKey, k);
-    (key.night ? rec.nightNames : rec.dayNames)[0] = name;
-    (key.night ? rec.nightTargetCount : rec.targetCount) = 1;
+    countRender(rec, set.pics[k], name, key.night);
     ++set.picCount;
     ++tally.count;
     if (tally.count % 10 == 0) growLists(set, tally, tally.count);
@@ -218,7 +270,7 @@ IntakeStep takeInRender(const QString& name, const WorkFolders& folders, JobCont
       return IntakeStep::Failed;
     }
   }
-  const TgaConvertResult converted = convertRender(set, folders.temp, k, name, keyRec, tally.records[k], recent);
+  const TgaConvertResult converted = convertCountedRender(i, k, folders, set, tally, plan, ahead);
   *error = converted.error;
   return converted.ok ? IntakeStep::Done : IntakeStep::Failed;
 }
@@ -300,7 +352,6 @@ bool prepareStagingFolder(const QString& modelFile, const WorkFolders& folders, 
 IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
                          RenderTally& tally, const IntakeOptions& options, QString* failure) {
   resetIntake(set, tally);
-  DayPictureCache recent;
   const auto fail = [failure](const QString& why) {
     if (failure) *failure = why;
     return IntakeStep::Failed;
@@ -339,11 +390,17 @@ IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameS
   set.modelSize = *size;
 
   const QStringList renders = tempFiles(folders, QStringLiteral("*.TGA"));
-  for (const QString& name : renders) {
+  // Workers read, decode, convert, compose and write the renders ahead;
+  // each is counted and reported here, in order, once its pictures are
+  // written, and a stop leaves exactly the renders counted so far.
+  const QVector<PlannedRender> plan = planRenders(renders);
+  RenderConversionAhead ahead(set.modelName, folders.temp, set.folder, plan, workerThreadsFor(options),
+                              options.startThread);
+  for (int32_t i = 0; i < int32_t(renders.size()); ++i) {
     if (context.stopRequested()) return IntakeStep::Failed;
     QString renderError;
-    if (takeInRender(name, folders, context, options, set, tally, recent, &renderError) != IntakeStep::Done)
-      return fail(renderError.isEmpty() ? QString() : inTemp(name) + QStringLiteral(": ") + renderError);
+    if (takeInRender(i, folders, context, options, set, tally, plan, ahead, &renderError) != IntakeStep::Done)
+      return fail(renderError.isEmpty() ? QString() : inTemp(renders[i]) + QStringLiteral(": ") + renderError);
     setProgressText(context, QString::number(tally.count) +
                                  QStringLiteral(" TGA-files are converted to BMP-files"));
     context.yield();

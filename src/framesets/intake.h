@@ -14,6 +14,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 #include "core/frame_set.h"
 #include "core/job_context.h"
@@ -69,6 +70,13 @@ struct IntakeOptions {
   std::function<double()> random;
   // The most picture records taken in; 0 or less: kMaxTgaRecords.
   int32_t recordLimit = kMaxTgaRecords;
+  // Worker threads that read, decode, convert and compose renders ahead of
+  // the writes; negative: one fewer than the cores (at most 7); 0: all on
+  // the calling thread. The pictures are the same either way.
+  int32_t workerThreads = -1;
+  // Starts a worker thread; empty: std::thread. A start that throws
+  // std::system_error is a thread the system refused.
+  std::function<std::thread(std::function<void()>)> startThread;
 };
 
 // The renders counted per picture record while an intake takes them in:

@@ -15,4 +15,14 @@ void growPictureRecord(PictureRecord& rec, int32_t count) {
   grow(rec.nightAlphaNames);
 }
 
+void countRender(PictureRecord& counted, PictureRecord& record, const QString& renderName, bool night) {
+  int32_t& count = night ? counted.nightTargetCount : counted.targetCount;
+  growPictureRecord(counted, count);
+  growPictureRecord(record, count);
+  QVector<QString>& names = night ? counted.nightNames : counted.dayNames;
+  if (names.size() <= count) names.resize(count + 1);
+  names[count] = renderName;
+  ++count;
+}
+
 }  // namespace roz

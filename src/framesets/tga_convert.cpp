@@ -16,6 +16,7 @@
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
 #include "platform/file_ops.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -38,9 +39,13 @@ bool readWholeFile(const QString& path, QByteArray* out, QString* error) {
 // folder, which is moved into the work folder only once the whole set is
 // written and checked, and dropped after any failure, so a file cut short
 // never reaches the user. A temporary file and a sync per picture would make
-// the intake several times slower for nothing.
+// the intake several times slower for nothing. A picture that is kept starts
+// on its way to the disk at once, so that the sync before the swap finds it
+// mostly written; one that goes again before the swap (the night alpha) is
+// left to the cache.
+enum class WriteBack { Start, Skip };
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
-                    const QByteArray& more = QByteArray()) {
+                    const QByteArray& more = QByteArray(), WriteBack writeBack = WriteBack::Skip) {
   QFile f(path);
   errno = 0;  // a short write (a full disk) leaves its reason here only
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
@@ -48,6 +53,32 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     *error = QStringLiteral("cannot write %1: %2").arg(path, writeFailureText(errno, f.errorString()));
     return false;
   }
+  if (writeBack == WriteBack::Start) startWriteBack(f);
+  return true;
+}
+
+// The whole render into buffer, whose memory is reused from one render to
+// the next; the same refusals and texts as readWholeFile.
+bool readIntoBuffer(const QString& path, QByteArray& buffer, QString* error) {
+  QFile file;
+  QString why;
+  if (!openRegularFile(file, path, &why)) {
+    *error = QStringLiteral("cannot open %1: %2").arg(path, why);
+    return false;
+  }
+  qint64 filled = 0;
+  for (;;) {
+    if (buffer.size() < filled + 64 * 1024) buffer.resize(std::max<qint64>(file.size(), filled) + 64 * 1024);
+    errno = 0;
+    const qint64 n = file.read(buffer.data() + filled, buffer.size() - filled);
+    if (n < 0) {
+      *error = QStringLiteral("cannot open %1: %2").arg(path, writeFailureText(errno, file.errorString()));
+      return false;
+    }
+    if (n == 0) break;
+    filled += n;
+  }
+  buffer.truncate(filled);
   return true;
 }
 
@@ -183,112 +214,157 @@ const FramePicture* DayPictureCache::find(const QString& path) const {
   return it == pixels_.cend() ? nullptr : &it.value();
 }
 
-TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
-                            const QString& renderName, const PictureRecord& key,
-                            const PictureRecord& counted, DayPictureCache& recent) {
-  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
-    return failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(renderName));
+ConvertedRender convertRenderInMemory(const QString& modelName, const QString& tempFolder,
+                                      const QString& renderName, const PictureRecord& key,
+                                      QByteArray* fileBuffer) {
+  ConvertedRender out;
   const bool day = key.targetCount > 0 && key.nightTargetCount == 0;
   const bool night = key.nightTargetCount > 0 && key.targetCount == 0;
-  if (!day && !night)
-    return failure(QStringLiteral("%1 is neither a day nor a night render").arg(renderName));
-  if (renderName.isEmpty() || hasPathSeparator(renderName))
-    return failure(QStringLiteral("bad render name %1").arg(renderName));
+  if (!day && !night) {
+    out.error = QStringLiteral("%1 is neither a day nor a night render").arg(renderName);
+    return out;
+  }
+  if (renderName.isEmpty() || hasPathSeparator(renderName)) {
+    out.error = QStringLiteral("bad render name %1").arg(renderName);
+    return out;
+  }
+  out.day = day;
 
   const QString target = renderTargetDigits(renderName);
-  const QString colourName =
-      frameFileName(set.modelName, key.frame, key.zoom, key.view,
-                    day ? FrameKind::DT : FrameKind::NT, target);
-  const QString maskName =
-      frameFileName(set.modelName, key.frame, key.zoom, key.view,
-                    day ? FrameKind::DA : FrameKind::NA, target);
-  if (colourName.isEmpty() || maskName.isEmpty())
-    return failure(QStringLiteral("no picture name can be made for %1").arg(renderName));
+  out.colourName = frameFileName(modelName, key.frame, key.zoom, key.view, day ? FrameKind::DT : FrameKind::NT, target);
+  out.maskName = frameFileName(modelName, key.frame, key.zoom, key.view, day ? FrameKind::DA : FrameKind::NA, target);
+  if (out.colourName.isEmpty() || out.maskName.isEmpty()) {
+    out.error = QStringLiteral("no picture name can be made for %1").arg(renderName);
+    return out;
+  }
 
-  QString error;
-  QByteArray bytes;
+  QByteArray ownBuffer;
+  QByteArray& bytes = fileBuffer ? *fileBuffer : ownBuffer;
   const QString tgaPath = QDir(tempFolder).filePath(renderName);
-  if (!readWholeFile(tgaPath, &bytes, &error)) return failure(error);
+  if (!readIntoBuffer(tgaPath, bytes, &out.error)) return out;
   TgaPicture render;
-  if (!decodeTga(bytes, &render, &error))
-    return failure(QStringLiteral("%1: %2").arg(tgaPath, error));
-  bytes = QByteArray();
+  if (!decodeTga(bytes, &render, &out.error)) {
+    out.error = QStringLiteral("%1: %2").arg(tgaPath, out.error);
+    return out;
+  }
 
-  RenderPictures pictures = makeRenderPictures(std::move(render), night);
-  const QByteArray header =
-      encodeBmpHeader(frameBmpHeader(pictures.colour.size(), pictures.width, pictures.height));
-  const QDir folder(set.folder);
+  out.pictures = makeRenderPictures(std::move(render), night);
+  out.header = encodeBmpHeader(frameBmpHeader(out.pictures.colour.size(), out.pictures.width, out.pictures.height));
+  // The mask rows lie in file order, the picture's bottom row first.
+  if (day) scanPictureBox(out.pictures.mask, out.pictures.height, out.pictures.width, out.contentBox);
+  return out;
+}
 
-  // A night render that completes its target's pair (as it does when the
-  // renders come in name order) is composed before it is written: only the
-  // day picture is read back, and the night picture is written once. When
-  // the composite fails, the pictures are written as converted all the same.
+int32_t targetComposedOnArrival(const PictureRecord& counted, const PictureRecord& record, bool night) {
   const int32_t pairs = counted.targetCount;
-  bool composed = false;
-  QString composeError;
-  if (night && pairs >= 1 && pairs == counted.nightTargetCount &&
-      set.pics[pictureIndex].nightTargetCount == pairs - 1) {
-    composed = true;
-    const QVector<QString>& dayNames = set.pics[pictureIndex].dayNames;
-    const int32_t t = pairs - 1;
-    const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
-    FramePicture dayPic;
-    const QString dayPath = folder.filePath(dayName);
-    if (dayName.isEmpty() || hasPathSeparator(dayName)) {
-      composeError = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
-    } else if (const FramePicture* kept = recent.find(dayPath)) {
-      dayPic = *kept;
-    } else {
-      QByteArray dayFile;
-      if (readWholeFile(dayPath, &dayFile, &composeError) &&
-          !decodeFramePicture(dayFile, &dayPic, &composeError))
-        composeError = QStringLiteral("%1: %2").arg(dayPath, composeError);
-    }
-    if (!composeError.isEmpty()) {
-      // composeError says why
-    } else if (dayPic.width != pictures.width || dayPic.height != pictures.height) {
-      composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(colourName);
-    } else {
-      composeNightPixels(pictures.colour, dayPic.pixels, pictures.mask);
-    }
+  if (night && pairs >= 1 && pairs == counted.nightTargetCount && record.nightTargetCount == pairs - 1)
+    return pairs - 1;
+  return -1;
+}
+
+void composeOverDay(ConvertedRender& night, int32_t dayWidth, int32_t dayHeight, const QByteArray& dayPixels) {
+  night.composed = true;
+  if (dayWidth != night.pictures.width || dayHeight != night.pictures.height) {
+    night.composeError = QStringLiteral("the day and night pictures of %1 differ in size").arg(night.colourName);
+    return;
   }
+  composeNightPixels(night.pictures.colour, dayPixels, night.pictures.mask);
+}
 
-  if (!writeWholeFile(folder.filePath(colourName), header, &error, pictures.colour) ||
-      !writeWholeFile(folder.filePath(maskName), header, &error, pictures.mask))
-    return failure(error);
+QString writeConvertedRender(const QString& folder, const ConvertedRender& converted, bool writeNightAlpha) {
+  if (!converted.error.isEmpty()) return converted.error;
+  const QDir dir(folder);
+  const RenderPictures& pictures = converted.pictures;
+  QString error;
+  if (!writeWholeFile(dir.filePath(converted.colourName), converted.header, &error, pictures.colour,
+                      WriteBack::Start) ||
+      ((converted.day || writeNightAlpha) &&
+       !writeWholeFile(dir.filePath(converted.maskName), converted.header, &error, pictures.mask,
+                       converted.day ? WriteBack::Start : WriteBack::Skip)))
+    return error;
+  return QString();
+}
 
-  if (day) {
-    FramePicture written;
-    written.width = pictures.width;
-    written.height = pictures.height;
-    written.pixels = pictures.colour;
-    recent.put(folder.filePath(colourName), written);
-  }
-
+TgaConvertResult recordConvertedRender(FrameSet& set, int32_t pictureIndex, const ConvertedRender& converted,
+                                       const PictureRecord& counted) {
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
+    return failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(converted.colourName));
+  const RenderPictures& pictures = converted.pictures;
   PictureRecord& rec = set.pics[pictureIndex];
-  if (day) {
+  if (converted.day) {
     const int32_t n = rec.targetCount;
     ensureRoom(rec, n);
-    rec.dayNames[n] = colourName;
-    rec.alphaNames[n] = maskName;
-    // The mask rows lie in file order, the picture's bottom row first.
-    scanPictureBox(pictures.mask, pictures.height, pictures.width, rec.targetBoxes[n]);
+    rec.dayNames[n] = converted.colourName;
+    rec.alphaNames[n] = converted.maskName;
+    Box& box = rec.targetBoxes[n];
+    box.left = converted.contentBox.left;
+    box.top = converted.contentBox.top;
+    box.right = converted.contentBox.right;
+    box.bottom = converted.contentBox.bottom;
     rec.pictureBox.height = pictures.height;
     rec.pictureBox.width = pictures.width;
     rec.targetCount = n + 1;
   } else {
     const int32_t m = rec.nightTargetCount;
     ensureRoom(rec, m);
-    rec.nightNames[m] = colourName;
-    rec.nightAlphaNames[m] = maskName;
+    rec.nightNames[m] = converted.colourName;
+    rec.nightAlphaNames[m] = converted.maskName;
     rec.nightTargetCount = m + 1;
   }
 
-  if (!composeError.isEmpty()) return failure(composeError);
+  if (!converted.composeError.isEmpty()) return failure(converted.composeError);
   // A target is composed at the moment its pair completes the counts.
-  if (!composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
+  if (!converted.composed && counted.targetCount >= 1 && counted.targetCount == counted.nightTargetCount)
     return composeNightTarget(set, pictureIndex, counted.targetCount - 1);
   return TgaConvertResult{true, QString()};
+}
+
+TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
+                            const QString& renderName, const PictureRecord& key,
+                            const PictureRecord& counted, DayPictureCache& recent) {
+  if (pictureIndex < 0 || pictureIndex >= set.pics.size())
+    return failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(renderName));
+  ConvertedRender converted = convertRenderInMemory(set.modelName, tempFolder, renderName, key);
+  if (!converted.error.isEmpty()) return failure(converted.error);
+  const QDir folder(set.folder);
+
+  // A night render that completes its target's pair (as it does when the
+  // renders come in name order) is composed before it is written: only the
+  // day picture is read back, and the night picture is written once. When
+  // the composite fails, the pictures are written as converted all the same.
+  const int32_t t = targetComposedOnArrival(counted, set.pics[pictureIndex], !converted.day);
+  if (t >= 0) {
+    const QVector<QString>& dayNames = set.pics[pictureIndex].dayNames;
+    const QString dayName = t < dayNames.size() ? dayNames[t] : QString();
+    const QString dayPath = folder.filePath(dayName);
+    FramePicture dayPic;
+    QString why;
+    if (dayName.isEmpty() || hasPathSeparator(dayName)) {
+      why = QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex);
+    } else if (const FramePicture* kept = recent.find(dayPath)) {
+      dayPic = *kept;
+    } else {
+      QByteArray dayFile;
+      if (readWholeFile(dayPath, &dayFile, &why) && !decodeFramePicture(dayFile, &dayPic, &why))
+        why = QStringLiteral("%1: %2").arg(dayPath, why);
+    }
+    if (why.isEmpty()) {
+      composeOverDay(converted, dayPic.width, dayPic.height, dayPic.pixels);
+    } else {
+      converted.composed = true;
+      converted.composeError = why;
+    }
+  }
+
+  if (const QString why = writeConvertedRender(set.folder, converted, true); !why.isEmpty()) return failure(why);
+  if (converted.day) {
+    FramePicture written;
+    written.width = converted.pictures.width;
+    written.height = converted.pictures.height;
+    written.pixels = converted.pictures.colour;
+    recent.put(folder.filePath(converted.colourName), written);
+  }
+  return recordConvertedRender(set, pictureIndex, converted, counted);
 }
 
 }  // namespace roz

@@ -29,11 +29,10 @@ TEST_F(IntakeTest, CommitReplacesTheOldSetAndKeepsItsIdsAndSubFolders) {
   ASSERT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
   FinishRun();
   QMap<QString, QByteArray> built = Snapshot(set_.folder);
-  // The night alpha pictures served the night composite only: the set that
-  // is swapped in holds none.
-  for (const QString& name : built.keys())
-    if (name.endsWith(".NAL")) built.remove(name);
-  ASSERT_EQ(built.size(), Snapshot(set_.folder).size() - 20 * 3);
+  // The night alpha pictures serve the night composite only; composed as
+  // the night renders come in, they are never written, and the set that is
+  // swapped in holds none.
+  for (const QString& name : built.keys()) EXPECT_FALSE(name.endsWith(".NAL")) << name.toStdString();
 
   QString error;
   ASSERT_TRUE(commitIntakeFolder(set_, folders_, &error)) << error.toStdString();

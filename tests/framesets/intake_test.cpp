@@ -44,8 +44,9 @@ TEST_F(IntakeTest, CompleteSetsPassWithTwentyRecordsPerFrameAndTheExtraSet) {
     EXPECT_EQ(checkRenderSet(context_, set_, tally_), IntakeStep::Done);
     EXPECT_TRUE(context_.asked.isEmpty());
 
-    // Pictures per record and target: DT and DA, with night also NT and NAL.
-    const int perTarget = c.night ? 4 : 2;
+    // Pictures per record and target: DT and DA, with night also NT; a
+    // night render composed as it comes in needs no night alpha picture.
+    const int perTarget = c.night ? 3 : 2;
     EXPECT_EQ(QDir(set_.folder).entryList(QDir::Files).size(), records * c.targets * perTarget);
   }
 }

@@ -65,18 +65,8 @@ class ConvertRenderTest : public ::testing::Test {
     key.frame = frame;
     key.zoom = zoom;
     key.view = view;
-    PictureRecord& counted = counted_[picIdx];
-    if (night) {
-      key.nightTargetCount = 1;
-      growPictureRecord(counted, counted.nightTargetCount);
-      growPictureRecord(set_.pics[picIdx], counted.nightTargetCount);
-      counted.nightNames[counted.nightTargetCount++] = name;
-    } else {
-      key.targetCount = 1;
-      growPictureRecord(counted, counted.targetCount);
-      growPictureRecord(set_.pics[picIdx], counted.targetCount);
-      counted.dayNames[counted.targetCount++] = name;
-    }
+    (night ? key.nightTargetCount : key.targetCount) = 1;
+    countRender(counted_[picIdx], set_.pics[picIdx], name, night);
     return convertRender(set_, temp_, picIdx, name, key, counted_[picIdx], recent_);
   }
 
