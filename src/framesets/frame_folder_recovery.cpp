@@ -12,17 +12,13 @@
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
 #include "framesets/frame_folders.h"
+#include "framesets/staging_files.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 
 namespace roz {
 
 namespace {
-
-// The staging areas in the temp folder: the intake's, the trimming's, a
-// merge's or connect's, and a folder copy's. What lies in them is the
-// program's by where it lies.
-const char* const kStagingRoots[] = {"ROZ_INTAKE", "ROZ_TRIM", "ROZ_MERGE", "ROZ_COPY"};
 
 // What a leftover of the program's is, in the order a leftover is preferred
 // for the frame folder's name: the newest set by construction first.
@@ -127,8 +123,8 @@ class FrameFolderRecovery {
   QStringList gatherStaging(QMap<QString, QVector<Candidate>>& byName) {
     QStringList roots;
     if (folders_.temp.isEmpty()) return roots;
-    for (const char* root : kStagingRoots) {
-      const QString rootPath = QDir(folders_.temp).filePath(QLatin1String(root));
+    for (const StagingArea area : kStagingAreas) {
+      const QString rootPath = stagingAreaPath(area, folders_);
       if (QFileInfo(rootPath).isSymLink()) {
         removeLeftover(rootPath, QStringLiteral("the link \"%1\" was removed"));
         continue;

@@ -7,6 +7,7 @@
 
 #include "core/name_check.h"
 #include "framesets/folder_swap.h"
+#include "framesets/staging_files.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 
@@ -15,7 +16,6 @@ namespace roz {
 namespace {
 
 // The folder of the temporary folder copies are built in.
-constexpr char kCopyStagingRoot[] = "ROZ_COPY";
 constexpr char kCopyMark[] = "_Copy(";
 
 // A file, folder or link (a broken one too) carries the path.
@@ -180,8 +180,7 @@ FolderResult copyFrameFolder(const WorkFolders& folders, const QString& name, co
   }
 
   CopyFailure failure;
-  const QString stagingRoot =
-      folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(QLatin1String(kCopyStagingRoot));
+  const QString stagingRoot = stagingAreaPath(StagingArea::Copy, folders);
   if (stagingRoot.isEmpty() || !folderExists(folders.temp) || !makeFolder(stagingRoot, &failure.why)) {
     if (!copyViaOwnedStaging(source, target, copied, &failure)) return failed(r, failure);
     return r;

@@ -18,6 +18,7 @@
 #include "formats/model_package.h"
 #include "framesets/anim_inf_file.h"
 #include "framesets/folder_swap.h"
+#include "framesets/staging_files.h"
 #include "framesets/window_relay.h"
 #include "platform/owned_folder.h"
 #include "framesets/loose_files.h"
@@ -33,7 +34,6 @@ namespace {
 
 // The staging area inside the temp folder; the new set is built in a folder
 // of the frame folder's name below it.
-const QString kStagingRoot = QStringLiteral("ROZ_INTAKE");
 // A model package is a few megabytes; anything near this is not one.
 constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
@@ -62,10 +62,7 @@ bool isBelow(const QString& path, const QString& folder) {
   return p.size() > f.size() && p.startsWith(f);
 }
 
-QString stagingRoot(const WorkFolders& folders) {
-  if (folders.temp.isEmpty()) return QString();
-  return QDir(folders.temp).filePath(kStagingRoot);
-}
+QString stagingRoot(const WorkFolders& folders) { return stagingAreaPath(StagingArea::Intake, folders); }
 
 // Removes a file, a link or a whole folder; only ever below the temp folder.
 bool removeBelowTemp(const QString& path, const WorkFolders& folders) {

@@ -22,7 +22,6 @@ namespace roz {
 namespace {
 
 // The staging area inside the temp folder.
-const QString kStagingRoot = QStringLiteral("ROZ_MERGE");
 const QLatin1String kAnimInfName(kAnimInfFileName);
 
 const char kEraseTempStartText[] = " --- Erasing Temporary files";
@@ -128,9 +127,7 @@ bool framesHaveOwnRecords(const FrameSet& set, QString* why) {
   return true;
 }
 
-QString stagingRoot(const WorkFolders& folders) {
-  return folders.temp.isEmpty() ? QString() : QDir(folders.temp).filePath(kStagingRoot);
-}
+QString stagingRoot(const WorkFolders& folders) { return stagingAreaPath(StagingArea::Merge, folders); }
 
 }  // namespace
 

@@ -15,6 +15,18 @@
 
 namespace roz {
 
+QString stagingAreaPath(StagingArea area, const WorkFolders& folders) {
+  if (folders.temp.isEmpty()) return QString();
+  const char* name = "ROZ_INTAKE";
+  switch (area) {
+    case StagingArea::Intake: name = "ROZ_INTAKE"; break;
+    case StagingArea::Trim: name = "ROZ_TRIM"; break;
+    case StagingArea::Merge: name = "ROZ_MERGE"; break;
+    case StagingArea::Copy: name = "ROZ_COPY"; break;
+  }
+  return QDir(folders.temp).filePath(QLatin1String(name));
+}
+
 namespace {
 
 bool fail(QString* why, const QString& text) {

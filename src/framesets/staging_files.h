@@ -6,10 +6,24 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <array>
+
+#include "core/work_folders.h"
 
 namespace roz {
 
 class JobContext;
+
+// The program's staging areas in the temp folder: the intake's, the
+// trimming's, a merge's or connect's, and a folder copy's. What lies in them
+// is the program's by where it lies, so the start-up recovery looks in each.
+enum class StagingArea { Intake, Trim, Merge, Copy };
+inline constexpr std::array kStagingAreas = {StagingArea::Intake, StagingArea::Trim, StagingArea::Merge,
+                                             StagingArea::Copy};
+
+// The area's folder in the temp folder ("<temp>/ROZ_INTAKE", "ROZ_TRIM",
+// "ROZ_MERGE", "ROZ_COPY"); "" when there is no temp folder.
+QString stagingAreaPath(StagingArea area, const WorkFolders& folders);
 
 // Writes bytes to path, replacing a file of that name. False, with why, when
 // any byte could not be written (the file_ops fault seam's Write fault

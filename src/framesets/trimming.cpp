@@ -26,7 +26,6 @@ namespace roz {
 namespace {
 
 // The staging area inside the temp folder.
-const QString kStagingRoot = QStringLiteral("ROZ_TRIM");
 // Kind letters of the three pictures a frame writes, in the order written.
 constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
 // Derived names try these target numbers before giving up.
@@ -39,10 +38,7 @@ bool fail(QString* failText, const QString& why) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString stagingRoot(const WorkFolders& folders) {
-  if (folders.temp.isEmpty()) return QString();
-  return QDir(folders.temp).filePath(kStagingRoot);
-}
+QString stagingRoot(const WorkFolders& folders) { return stagingAreaPath(StagingArea::Trim, folders); }
 
 QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 

@@ -41,6 +41,20 @@ TEST_F(StagingFilesTest, RemovePathTakesALinkAsALink) {
   }
 }
 
+// The four areas lie in the temp folder under the names the start-up
+// recovery looks in; without a temp folder there is none.
+TEST(StagingAreaTest, EachAreaHasItsOwnFolderInTheTempFolder) {
+  WorkFolders folders;
+  folders.temp = QStringLiteral("/work/temp");
+  EXPECT_EQ(stagingAreaPath(StagingArea::Intake, folders), QStringLiteral("/work/temp/ROZ_INTAKE"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Trim, folders), QStringLiteral("/work/temp/ROZ_TRIM"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Merge, folders), QStringLiteral("/work/temp/ROZ_MERGE"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Copy, folders), QStringLiteral("/work/temp/ROZ_COPY"));
+  EXPECT_EQ(kStagingAreas.size(), 4u);
+  folders.temp.clear();
+  for (const StagingArea area : kStagingAreas) EXPECT_TRUE(stagingAreaPath(area, folders).isEmpty());
+}
+
 }  // namespace
 
 }  // namespace roz
