@@ -2,13 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "formats/bmp.h"
@@ -16,6 +10,7 @@
 #include "framesets/merge_compose.h"
 #include "framesets/merge_placement.h"
 #include "framesets/staged_folder.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -37,35 +32,11 @@ struct MergedFrame {
   std::array<QByteArray, 3> bytes;  // by kind, as kKinds
 };
 
-// Runs work(0) to work(count - 1) on a few threads, this one among them;
-// each index once. The frames of a view are independent of each other. What
-// a work item throws (std::bad_alloc when a picture finds no memory) ends
-// the run early and is thrown again here, on the calling thread, once every
-// thread has ended: an exception must never leave a thread of its own.
+// The frames of a view are independent of each other and go to a few
+// threads; what a frame throws (std::bad_alloc when a picture finds no
+// memory) comes back here, on the calling thread.
 void forEachFrameInParallel(int32_t count, const std::function<void(int32_t)>& work) {
-  const int32_t threads = std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 4);
-  std::atomic<int32_t> next{0};
-  std::mutex failureLock;
-  std::exception_ptr failure;
-  auto run = [&] {
-    try {
-      for (int32_t i = next++; i < count; i = next++) work(i);
-    } catch (...) {
-      next = count;  // the other threads take no new item
-      const std::lock_guard<std::mutex> lock(failureLock);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  std::vector<std::thread> helpers;
-  // A thread the system refuses leaves its share to the others.
-  try {
-    for (int32_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(run);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  run();
-  for (std::thread& t : helpers) t.join();
-  if (failure) std::rethrow_exception(failure);
+  parallelFor(count, std::min(coreCount(), 4), work);
 }
 
 // One merge under way.

@@ -3,16 +3,15 @@
 #include <QDir>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -20,7 +19,7 @@ namespace {
 
 // The file system commits the syncs of many files together when they come at
 // once, so they are issued from many threads; most of them only wait.
-constexpr unsigned kSyncThreads = 32;
+constexpr int kSyncThreads = 32;
 
 // fsync of the file or folder at path; 0 or the error number.
 int syncPath(const QString& path, bool folder) {
@@ -53,22 +52,14 @@ bool syncFilesAndFolder(const QStringList& files, const QString& folder, QString
       return false;
     }
   }
-  std::atomic<qsizetype> next{0};
   std::mutex m;
   QString firstFailure;
-  const auto work = [&] {
-    for (qsizetype i = next++; i < files.size(); i = next++) {
-      const int err = syncPath(files[i], false);
-      if (err == 0) continue;
-      std::lock_guard<std::mutex> lock(m);
-      if (firstFailure.isEmpty()) firstFailure = failure(files[i], err);
-    }
-  };
-  std::vector<std::thread> pool;
-  const unsigned n = unsigned(std::min<qsizetype>(kSyncThreads, files.size()));
-  for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  parallelFor(int(files.size()), kSyncThreads, [&](int i) {
+    const int err = syncPath(files[i], false);
+    if (err == 0) return;
+    std::lock_guard<std::mutex> lock(m);
+    if (firstFailure.isEmpty()) firstFailure = failure(files[i], err);
+  });
   if (!firstFailure.isEmpty()) {
     if (error) *error = firstFailure;
     return false;
