@@ -20,6 +20,7 @@
 #include "core/job_context.h"
 #include "core/model_types.h"
 #include "core/work_folders.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -74,9 +75,9 @@ struct IntakeOptions {
   // the writes; negative: one fewer than the cores (at most 7); 0: all on
   // the calling thread. The pictures are the same either way.
   int32_t workerThreads = -1;
-  // Starts a worker thread; empty: std::thread. A start that throws
-  // std::system_error is a thread the system refused.
-  std::function<std::thread(std::function<void()>)> startThread;
+  // Starts a worker thread; empty: std::thread. A start that throws is a
+  // thread the system refused.
+  ThreadStart startThread;
 };
 
 // The renders counted per picture record while an intake takes them in:

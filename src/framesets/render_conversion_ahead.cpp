@@ -29,7 +29,7 @@ class Unlocked {
 
 RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QString& tempFolder,
                                              const QString& folder, QVector<PlannedRender> plan, int32_t threads,
-                                             const ThreadStarter& startThread)
+                                             const ThreadStart& startThread)
     : modelName_(modelName),
       tempFolder_(tempFolder),
       folder_(folder),
@@ -45,13 +45,7 @@ RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QSt
   // A thread the system refuses leaves its share to the others, and to the
   // calling thread, which converts whatever it finds unclaimed.
   for (int32_t t = 0; t < threads; ++t) {
-    try {
-      workers_.push_back(startThread ? startThread([this] { work(); }) : std::thread([this] { work(); }));
-    } catch (const std::system_error&) {
-      break;
-    } catch (const std::bad_alloc&) {
-      break;
-    }
+    if (!tryStartThread(workers_, [this] { work(); }, startThread)) break;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/model_types.h"
 #include "framesets/tga_convert.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -36,17 +37,13 @@ struct PlannedRender {
   int32_t composedOver = -1;
 };
 
-// Starts a worker thread; throws std::system_error when the system refuses
-// one (std::thread's own behaviour, which tests imitate).
-using ThreadStarter = std::function<std::thread(std::function<void()>)>;
-
 class RenderConversionAhead {
  public:
   // Converts the renders of tempFolder into folder's pictures of the
   // model. Starts up to threads workers (fewer when the system refuses one;
   // none at all is fine: take then converts each render itself).
   RenderConversionAhead(const QString& modelName, const QString& tempFolder, const QString& folder,
-                        QVector<PlannedRender> plan, int32_t threads, const ThreadStarter& startThread = {});
+                        QVector<PlannedRender> plan, int32_t threads, const ThreadStart& startThread = {});
   // Stops the workers and waits for them; the pictures of renders written
   // but not taken are removed.
   ~RenderConversionAhead();
