@@ -1,6 +1,7 @@
 #pragma once
 // A frame folder's Anim.inf on disk: read into a new frame set (nothing is
 // changed when it cannot be read) and written whole.
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -12,11 +13,19 @@ namespace roz {
 // The name of the file that describes a frame folder's set.
 inline constexpr char kAnimInfFileName[] = "Anim.inf";
 
+// The parse read, or MissingPicture when one of the pictures its records
+// name (read.pictures, in their order) is not in presentFiles under exactly
+// that name: the first such, with the line that names it. The pictures
+// named before a line the parse found wrong are checked too and a missing
+// one is reported instead, so that the user is told of the first thing
+// wrong in the order the records are read.
+[[nodiscard]] AnimInfParse withMissingPicture(AnimInfParse read, const QSet<QString>& presentFiles);
+
 // Reads folder/Anim.inf; the set's folder is folder. NoFile when folder is ""
 // or holds no Anim.inf (problem empty), or the file cannot be read (problem
 // says why: a folder or named pipe of that name is not read); MissingPicture when a record names a picture the
-// folder does not hold under exactly that name.
-AnimInfParse readAnimInf(const QString& folder);
+// folder does not hold under exactly that name (withMissingPicture).
+[[nodiscard]] AnimInfParse readAnimInf(const QString& folder);
 
 // A frame set as a load reads it from its folder, and the trimming size
 // that follows from it.
