@@ -63,11 +63,14 @@ QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& op
 void checkSameStreams(const QVector<QByteArray>& entries) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   for (qsizetype i = 0; i < entries.size(); ++i) {
-    QByteArray one = entries[i], many = entries[i];
-    int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
-    const bool oneOk = encodeQfs(one, oneLen, oneLen);
+    QByteArray many = entries[i];
+    const int32_t length = int32_t(many.size());
+    int32_t manyLen = length;
+    const QByteArray one = encodeQfs(entries[i]);
+    const bool oneOk = one.size() - QfsHeader::kSize < length;
     const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
-    if (oneOk != manyOk || oneLen != manyLen || one != many) qFatal("entry %d: the parallel QFS stream differs", int(i));
+    if (oneOk != manyOk || (manyOk && one != encodeQfsHeader(qfsHeaderFor(manyLen, length)) + many.left(manyLen)))
+      qFatal("entry %d: the parallel QFS stream differs", int(i));
   }
   std::printf("SUMMARY qfs_parallel_sameness entries=%d identical\n", int(entries.size()));
 }
@@ -118,9 +121,8 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
     squish += benchfix::workerMillis([&] { alone.oneCore(); });
     qfs += benchfix::workerMillis([&] {
       for (const QByteArray& e : entries) {
-        QByteArray data = e;
-        int32_t len = static_cast<int32_t>(data.size());
-        benchmark::DoNotOptimize(encodeQfs(data, len, len));
+        const QByteArray stored = encodeQfs(e);
+        benchmark::DoNotOptimize(stored.constData());
       }
     });
     make += ms;
