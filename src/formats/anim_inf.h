@@ -76,30 +76,31 @@ struct AnimInfHead {
 // keeps storedNameProblem's rules, each ID is 8 upper-case hexadecimal digits
 // as isStoredId takes them (an instance ID ending in "0000") or empty, not
 // given yet.
-QString animInfHeadProblem(const QString& modelName, const QString& groupId, const QString& instanceId);
+[[nodiscard]] QString animInfHeadProblem(const QString& modelName, const QString& groupId,
+                                         const QString& instanceId);
 
 // A name read from the file must name a file inside the frame folder: not
 // empty, not "." or "..", no "/", "\" or NUL.
-bool isPlainFileName(const QString& name);
+[[nodiscard]] bool isPlainFileName(const QString& name);
 
 // The file's bytes for the first picCount records of the set (never more than
 // it holds) and the trimmed size line. A record whose frame is negative (the
 // extra entry as the intake leaves it) is written with the frame count.
-QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize);
+[[nodiscard]] QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize);
 
 // Reads a whole file. The head's name and IDs must keep their rules
 // (animInfHeadProblem); whether the pictures the records name are there is
 // for the reader of the folder to check (pictures). On success the set holds
 // picCount + 1 records (the last one empty); on failure nothing is returned
 // but the reason and the pictures named before it.
-AnimInfParse parseAnimInf(const QByteArray& bytes);
+[[nodiscard]] AnimInfParse parseAnimInf(const QByteArray& bytes);
 
 // The first seven lines: nothing when the first line is missing or no plain
 // file name; the IDs only when all seven are there.
-std::optional<AnimInfHead> parseAnimInfHead(const QByteArray& bytes);
+[[nodiscard]] std::optional<AnimInfHead> parseAnimInfHead(const QByteArray& bytes);
 
 // The trimming size a window keeps after reading a file: 248 for a set not
 // yet trimmed, the file's size when it is 124 or 248, else the current one.
-int32_t trimSizeAfterReading(const AnimInf& file, int32_t current);
+[[nodiscard]] int32_t trimSizeAfterReading(const AnimInf& file, int32_t current);
 
 }  // namespace roz

@@ -39,31 +39,33 @@ struct FrameSetRead {
 // was. Nothing when the file cannot be read; failure (when given) then says
 // why as animInfReadFailureText does (the file, the line and what is wrong
 // with it), and is empty when the folder holds no Anim.inf at all.
-std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize, QString* failure = nullptr);
+[[nodiscard]] std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize,
+                                                     QString* failure = nullptr);
 
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
 // old file, if any, is then untouched) or when folder is "", with error (when
 // given) naming the file and the system's reason.
-bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder, QString* error = nullptr);
+[[nodiscard]] bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder,
+                                QString* error = nullptr);
 
 // folder/Anim.inf as the user reads it in a message.
-QString animInfPathShown(const QString& folder);
+[[nodiscard]] QString animInfPathShown(const QString& folder);
 
 // Why a read of folder/Anim.inf failed, naming the file: the line (from 1)
 // and what is wrong with it; for a head that breaks its rules, which one; for
 // a file that cannot be read, the system's words.
-QString animInfReadFailureText(const QString& folder, const AnimInfParse& read);
+[[nodiscard]] QString animInfReadFailureText(const QString& folder, const AnimInfParse& read);
 
 // Before an export into an existing frame folder takes the IDs of its
 // Anim.inf head: "" when there is no Anim.inf or its head gives a sound name
 // and IDs; else the text of the message "Error", naming the file and saying
 // that the IDs could not be read (the export then stops before it draws new
 // IDs, so the next package does not get a second name).
-QString reusedHeadProblem(const QString& folder);
+[[nodiscard]] QString reusedHeadProblem(const QString& folder);
 
 // The model name and IDs of folder/Anim.inf (its first seven lines; see
 // parseAnimInfHead).
-std::optional<AnimInfHead> readAnimInfHead(const QString& folder);
+[[nodiscard]] std::optional<AnimInfHead> readAnimInfHead(const QString& folder);
 
 }  // namespace roz
