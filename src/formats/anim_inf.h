@@ -4,8 +4,8 @@
 // picture record with its targets' content boxes and file names. Bytes in, a
 // value or the reason it cannot be read out; no file is opened here.
 #include <QByteArray>
-#include <QVector>
 #include <QString>
+#include <QVector>
 #include <cstdint>
 #include <optional>
 
