@@ -58,11 +58,13 @@ void checkSameStreams(const QVector<QByteArray>& entries) {
   benchfix::Spent check;
   check.run([&] {
     for (qsizetype i = 0; i < entries.size(); ++i) {
-      QByteArray one = entries[i], many = entries[i];
-      int32_t oneLen = int32_t(one.size()), manyLen = oneLen;
-      const bool oneOk = encodeQfs(one, oneLen, oneLen);
+      QByteArray many = entries[i];
+      const int32_t length = int32_t(many.size());
+      int32_t manyLen = length;
+      const QByteArray one = encodeQfs(entries[i]);
+      const bool oneOk = one.size() - QfsHeader::kSize < length;
       const bool manyOk = encodeQfsParallel(many, manyLen, manyLen, cores);
-      if (oneOk != manyOk || oneLen != manyLen || one != many)
+      if (oneOk != manyOk || (manyOk && one != encodeQfsHeader(qfsHeaderFor(manyLen, length)) + many.left(manyLen)))
         qFatal("entry %d: the parallel QFS stream differs", int(i));
     }
   });
@@ -114,9 +116,8 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
     benchfix::onWorkerThread([&] {
       qfs.run([&] {
         for (const QByteArray& e : entries) {
-          QByteArray data = e;
-          int32_t len = static_cast<int32_t>(data.size());
-          benchmark::DoNotOptimize(encodeQfs(data, len, len));
+          const QByteArray stored = encodeQfs(e);
+          benchmark::DoNotOptimize(stored.constData());
         }
       });
     });

@@ -37,7 +37,9 @@ inline QVector<PackageEntry> readPackageEntries(const QString& path) {
     if (!dbpfEntryBytes(data, index, entry.bytes)) return {};
     if (const DirEntry* dir = findDirEntry(package.dir, index)) {
       entry.compressed = true;
-      if (!decodeQfs(entry.bytes, int32_t(entry.bytes.size()), int32_t(dir->UncompressedSize))) return {};
+      std::optional<QByteArray> plain = decodeQfs(entry.bytes, int32_t(dir->UncompressedSize));
+      if (!plain) return {};
+      entry.bytes = *plain;
     }
     entries << entry;
   }
@@ -58,9 +60,9 @@ inline QByteArray largestTextureFile(const QVector<PackageEntry>& entries) {
 inline void encodeCompressedEntries(const QVector<PackageEntry>& entries) {
   for (const PackageEntry& e : entries) {
     if (!e.compressed) continue;
-    QByteArray data = e.bytes;
-    int32_t length = int32_t(data.size());
-    if (!encodeQfs(data, length, length)) qFatal("a stored compressed entry no longer compresses");
+    const QByteArray stored = encodeQfs(e.bytes);
+    if (stored.isEmpty() || stored.size() - QfsHeader::kSize >= e.bytes.size())
+      qFatal("a stored compressed entry no longer compresses");
   }
 }
 

@@ -89,10 +89,9 @@ const QByteArray& Input(int which) { return which == 0 ? BuiltTextureFile() : Ex
 const char* InputName(int which) { return which == 0 ? "built_texture_file" : "exemplar_text_100KB"; }
 
 QByteArray QfsEncoded(const QByteArray& in) {
-  QByteArray data = in;
-  int32_t outLen = int32_t(in.size());
-  if (!encodeQfs(data, outLen, int32_t(in.size()))) return {};
-  return data;
+  QByteArray stored = encodeQfs(in);
+  if (stored.size() - QfsHeader::kSize >= in.size()) return {};
+  return stored;
 }
 
 uLongf ZlibCompress(const QByteArray& in, std::vector<Bytef>& out) {
@@ -108,9 +107,9 @@ void BM_QfsEncode(benchmark::State& state) {
   state.SetLabel(InputName(int(state.range(0))));
   int64_t outLen = 0;
   for (auto _ : state) {
-    QByteArray data = in;
-    int32_t len = int32_t(in.size());
-    const bool ok = encodeQfs(data, len, int32_t(in.size()));
+    const QByteArray stored = encodeQfs(in);
+    const qsizetype len = stored.size() - QfsHeader::kSize;
+    const bool ok = len < in.size();
     benchmark::DoNotOptimize(ok);
     outLen = ok ? len : -1;
   }
@@ -142,9 +141,8 @@ void BM_QfsOverZlib(benchmark::State& state) {
   std::vector<Bytef> out;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    QByteArray data = in;
-    int32_t len = int32_t(in.size());
-    benchmark::DoNotOptimize(encodeQfs(data, len, int32_t(in.size())));
+    const QByteArray stored = encodeQfs(in);
+    benchmark::DoNotOptimize(stored.constData());
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(ZlibCompress(in, out));
     auto t2 = Clock::now();
@@ -160,19 +158,18 @@ void BM_QfsOverZlib(benchmark::State& state) {
 void BM_QfsDecode(benchmark::State& state) {
   const QByteArray& in = Input(int(state.range(0)));
   state.SetLabel(InputName(int(state.range(0))));
-  const QByteArray stream = QfsEncoded(in);
-  if (stream.isEmpty()) {
+  const QByteArray stored = QfsEncoded(in);
+  if (stored.isEmpty()) {
     state.SkipWithError("input does not compress");
     return;
   }
-  const QByteArray stored = encodeQfsHeader(qfsHeaderFor(int32_t(stream.size()), int32_t(in.size()))) + stream;
   for (auto _ : state) {
-    QByteArray data = stored;
-    if (!decodeQfs(data, int32_t(stored.size()), int32_t(in.size()))) {
+    const std::optional<QByteArray> data = decodeQfs(stored, int32_t(in.size()));
+    if (!data) {
       state.SkipWithError("decoding failed");
       return;
     }
-    benchmark::DoNotOptimize(data.constData());
+    benchmark::DoNotOptimize(data->constData());
   }
   state.SetBytesProcessed(state.iterations() * in.size());
   state.counters["vs_500MB/s"] =

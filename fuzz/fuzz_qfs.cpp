@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 9 || size > (1u << 24)) return 0;
   const int32_t outLen = (int32_t(data[6]) << 16) | (int32_t(data[7]) << 8) | int32_t(data[8]);
   if (outLen > kMaxOutput) return 0;
-  QByteArray bytes = roz::fuzz::bytesOf(data, size);
-  roz::decodeQfs(bytes, static_cast<int32_t>(size), outLen);
+  const QByteArray bytes = roz::fuzz::bytesOf(data, size);
+  (void)roz::decodeQfs(bytes, outLen);
   return 0;
 }

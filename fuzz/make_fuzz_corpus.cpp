@@ -85,10 +85,8 @@ QStringList smallest(const QString& folder, const QString& pattern, int count) {
 }
 
 QByteArray qfsEntry(const QByteArray& bytes) {
-  QByteArray code = bytes;
-  int32_t codeLength = static_cast<int32_t>(bytes.size());
-  if (!encodeQfs(code, codeLength, static_cast<int32_t>(bytes.size()))) return QByteArray();
-  return encodeQfsHeader(qfsHeaderFor(codeLength, static_cast<int32_t>(bytes.size()))) + code.left(codeLength);
+  const QByteArray stored = encodeQfs(bytes);
+  return stored.size() - QfsHeader::kSize < bytes.size() ? stored : QByteArray();
 }
 
 void writeExportCorpus(CorpusWriter& out, const QString& work, bool night, uint32_t seed) {

@@ -260,7 +260,11 @@ QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize) {
   return out.bytes();
 }
 
-AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentFiles) {
+namespace {
+
+// The whole file, with the pictures the records name collected into pictures
+// as they are read.
+AnimInfParse parseFile(const QByteArray& bytes, QVector<NamedPicture>& pictures) {
   LineReader in(bytes);
   AnimInf file;
   FrameSet& set = file.set;
@@ -326,13 +330,6 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
     p.dayNames.resize(targets + 1);
     p.alphaNames.resize(targets + 1);
     p.nightNames.resize(targets + 1);
-    // A name is read, then looked up in the folder; line says where it stood.
-    auto missing = [&](const QString& name, int32_t line) {
-      AnimInfParse out = failed(AnimInfError::MissingPicture);
-      out.line = line;
-      out.problem = QStringLiteral("\"%1\" is not in the folder").arg(name);
-      return out;
-    };
     for (int32_t t = 0; t < targets; ++t) {
       Box& b = p.targetBoxes[t];
       if (!in.number(&b.left) || !in.number(&b.right) || !in.number(&b.top) || !in.number(&b.bottom))
@@ -344,16 +341,26 @@ AnimInfParse parseAnimInf(const QByteArray& bytes, const QSet<QString>& presentF
       if (!readName(in, &p.dayNames[t])) return failedLine(records, in, kFileName);
       const int32_t dayLine = in.lineNumber();
       if (!readName(in, &p.alphaNames[t])) return failedLine(records, in, kFileName);
-      if (!presentFiles.contains(p.dayNames.at(t))) return missing(p.dayNames.at(t), dayLine);
-      if (!presentFiles.contains(p.alphaNames.at(t))) return missing(p.alphaNames.at(t), in.lineNumber());
+      pictures.append({p.dayNames.at(t), dayLine});
+      pictures.append({p.alphaNames.at(t), in.lineNumber()});
       if (set.nightPresent) {
         if (!readName(in, &p.nightNames[t])) return failedLine(records, in, kFileName);
-        if (!presentFiles.contains(p.nightNames.at(t))) return missing(p.nightNames.at(t), in.lineNumber());
+        pictures.append({p.nightNames.at(t), in.lineNumber()});
       }
     }
   }
   AnimInfParse out;
   out.value = std::move(file);
+  return out;
+}
+
+}  // namespace
+
+AnimInfParse parseAnimInf(const QByteArray& bytes) {
+  QVector<NamedPicture> pictures;
+  // Every picture named on success; on a failure those named before it.
+  AnimInfParse out = parseFile(bytes, pictures);
+  out.pictures = std::move(pictures);
   return out;
 }
 

@@ -81,12 +81,15 @@ bool parseModelSize(QByteArrayView package, ModelSize& dims, QString* error) {
       return false;
     }
     if (const DirEntry* d = findDirEntry(pkg.dir, e)) {
-      if (d->UncompressedSize > kMaxDecodedSize ||
-          !decodeQfs(bytes, static_cast<int32_t>(bytes.size()), static_cast<int32_t>(d->UncompressedSize))) {
+      std::optional<QByteArray> decoded;
+      if (d->UncompressedSize <= kMaxDecodedSize)
+        decoded = decodeQfs(bytes, static_cast<int32_t>(d->UncompressedSize));
+      if (!decoded) {
         setError(error, QStringLiteral("A compressed model entry does not decode to its %1 bytes.")
                             .arg(d->UncompressedSize));
         return false;
       }
+      bytes = std::move(*decoded);
     }
     read.width = roundSixDecimals(valueAfter(bytes, "Width="));
     read.height = roundSixDecimals(valueAfter(bytes, "Height="));

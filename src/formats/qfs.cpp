@@ -1,10 +1,12 @@
 #include "formats/qfs.h"
 
+#include "formats/qfs_internal.h"
 #include "formats/qfs_parser.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace roz {
@@ -145,22 +147,32 @@ bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen) {
   });
 }
 
-bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
-  if (inLen < 0 || outLen < 0 || inLen > data.size()) return false;
+QByteArray encodeQfs(const QByteArray& bytes) {
+  if (bytes.size() < kMinInput || bytes.size() > kMaxInput) return QByteArray();
+  const int32_t length = int32_t(bytes.size());
+  QByteArray code = bytes;
+  // Every stream this input can give fits below this capacity.
+  int32_t codeLength = std::numeric_limits<int32_t>::max();
+  if (!encodeQfs(code, codeLength, length)) return QByteArray();
+  return encodeQfsHeader(qfsHeaderFor(codeLength, length)) + code;
+}
+
+std::optional<QByteArray> decodeQfs(QByteArrayView stored, int32_t size) {
+  if (size < 0) return std::nullopt;
   // The stream starts after the 9-byte header and holds at least one code.
-  if (inLen <= QfsHeader::kSize) return false;
+  if (stored.size() <= QfsHeader::kSize) return std::nullopt;
   // No code gives more than 257 output bytes per stream byte (a four-byte
   // copy of 1,028 bytes); a larger size cannot be filled, so it is refused
   // before anything is allocated for it.
-  if (int64_t(outLen) > int64_t(inLen - QfsHeader::kSize) * 257) return false;
+  if (int64_t(size) > int64_t(stored.size() - QfsHeader::kSize) * 257) return std::nullopt;
 
-  QByteArray result(outLen, Qt::Uninitialized);
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(data.constData());
+  QByteArray result(size, Qt::Uninitialized);
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(stored.data());
   uint8_t* out = reinterpret_cast<uint8_t*>(result.data());
   int64_t i = QfsHeader::kSize;
   int64_t o = 0;
-  const int64_t inEnd = inLen;
-  const int64_t outEnd = outLen;
+  const int64_t inEnd = stored.size();
+  const int64_t outEnd = size;
 
   do {
     const uint32_t b0 = in[i++];
@@ -173,21 +185,21 @@ bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
     } else if (b0 >= 0xE0) {
       lits = int64_t(b0 - 0xDF) * 4;
     } else if (b0 >= 0xC0) {
-      if (inEnd - i < 3) return false;
+      if (inEnd - i < 3) return std::nullopt;
       const uint32_t b1 = in[i], b2 = in[i + 1], b3 = in[i + 2];
       i += 3;
       lits = b0 & 3;
       copyLen = int64_t(b0 & 0x0C) * 64 + b3 + 5;
       offset = int64_t(b0 & 0x10) * 4096 + b1 * 256 + b2;
     } else if (b0 >= 0x80) {
-      if (inEnd - i < 2) return false;
+      if (inEnd - i < 2) return std::nullopt;
       const uint32_t b1 = in[i], b2 = in[i + 1];
       i += 2;
       lits = b1 >> 6;
       copyLen = (b0 & 0x3F) + 4;
       offset = int64_t(b1 & 0x3F) * 256 + b2;
     } else {
-      if (inEnd - i < 1) return false;
+      if (inEnd - i < 1) return std::nullopt;
       const uint32_t b1 = in[i];
       i += 1;
       lits = b0 & 3;
@@ -195,7 +207,7 @@ bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
       offset = int64_t(b0 & 0x60) * 8 + b1;
     }
 
-    if (lits > inEnd - i || lits > outEnd - o) return false;
+    if (lits > inEnd - i || lits > outEnd - o) return std::nullopt;
     if (lits <= 4 && inEnd - i >= 4 && outEnd - o >= 4) {
       // Short literal runs dominate; one fixed-size move is cheaper than a
       // variable one, and the bytes beyond the run are overwritten later.
@@ -207,7 +219,7 @@ bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
     o += lits;
 
     if (copyLen != 0) {
-      if (offset >= o || copyLen > outEnd - o) return false;
+      if (offset >= o || copyLen > outEnd - o) return std::nullopt;
       const int64_t dist = offset + 1;
       uint8_t* dst = out + o;
       const uint8_t* src = dst - dist;
@@ -225,9 +237,8 @@ bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen) {
     }
   } while (i < inEnd);
 
-  if (o != outEnd) return false;
-  data = std::move(result);
-  return true;
+  if (o != outEnd) return std::nullopt;
+  return result;
 }
 
 }  // namespace roz

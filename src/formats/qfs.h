@@ -1,19 +1,14 @@
 #pragma once
 // QFS: the compression of package entries. A stored compressed entry is a
 // 9-byte header (stored size, 0x10 0xFB, uncompressed size in three bytes,
-// most significant first) followed by the code stream.
+// most significant first) followed by the code stream. The encoders' own
+// parts are in qfs_internal.h.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
+#include <optional>
 
 namespace roz {
-
-// Encoder state, owned by the encoder and passed to the emitter.
-struct QfsState {
-  int32_t capacity = 0;  // the output may not grow to this length
-  int32_t inLen = 0;
-  int32_t outPos = 0;
-  int32_t litStart = 0;
-};
 
 // The 9-byte header of a stored compressed entry.
 struct QfsHeader {
@@ -27,29 +22,20 @@ struct QfsHeader {
 
 // The header of a code stream of codeLength bytes for an entry of
 // uncompressedSize bytes (below 2^24, as every input the encoder takes).
-QfsHeader qfsHeaderFor(int32_t codeLength, int32_t uncompressedSize);
+[[nodiscard]] QfsHeader qfsHeaderFor(int32_t codeLength, int32_t uncompressedSize);
 // The 9 bytes of a header.
-QByteArray encodeQfsHeader(const QfsHeader& header);
+[[nodiscard]] QByteArray encodeQfsHeader(const QfsHeader& header);
 
-// Replaces data by the code stream of its first inLen bytes and sets outLen to
-// its length (outLen is the capacity on entry: the stream must stay shorter).
-// False, with data and outLen unchanged, when the stream would not fit or the
-// input is shorter than 14 bytes, longer than 16,777,215 or than data.
-bool encodeQfs(QByteArray& data, int32_t& outLen, int32_t inLen);
+// The stored compressed entry of bytes: the header, then the code stream,
+// however long it comes out (a caller that stores only the entries that get
+// shorter compares the sizes). Empty for an input shorter than 14 bytes or
+// longer than 16,777,215.
+[[nodiscard]] QByteArray encodeQfs(const QByteArray& bytes);
 
-// Writes the pending literals up to dst and one code (a copy of matchLen bytes
-// from src standing at dst, or the end code when matchLen is 0). outBuf must
-// hold state.capacity bytes and inBuf state.inLen bytes; nothing is written at
-// or beyond state.capacity. False when the capacity is exhausted (outBuf then
-// holds a partial stream) or when the arguments describe no valid code.
-bool emitQfsCode(const uint8_t* inBuf, uint8_t* outBuf, QfsState& state, int32_t src, int32_t dst,
-                 int32_t matchLen);
-
-// Decodes one stored compressed entry (header included, inLen bytes) into
-// outLen bytes, replacing data. The header is not read. False, with data
-// unchanged, on a stream that is truncated, corrupt (a copy from before the
-// output's start) or does not give exactly outLen bytes, and on inLen beyond
-// data or a negative length.
-bool decodeQfs(QByteArray& data, int32_t inLen, int32_t outLen);
+// The size bytes that a stored compressed entry (header included) decodes
+// to; the header is not read. Nothing on a stream that is truncated, corrupt
+// (a copy from before the output's start) or does not give exactly size
+// bytes, and on a negative size.
+[[nodiscard]] std::optional<QByteArray> decodeQfs(QByteArrayView stored, int32_t size);
 
 }  // namespace roz

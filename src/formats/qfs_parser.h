@@ -7,7 +7,7 @@
 // where no match is pending gives the same copies as the whole input gives
 // from there on. The sequential encoder and the one that parses stretches on
 // several threads both choose their copies here; the code writer is
-// emitQfsCode.
+// emitQfsCode. Private to the QFS encoders, as qfs_internal.h.
 #include <QByteArray>
 #include <QtEndian>
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include "formats/qfs_internal.h"
 
 namespace roz {
 
@@ -246,7 +248,8 @@ using ChooseCopies = std::function<bool(const uint8_t* in, const WriteCopy& writ
 
 // encodeQfs with the copies chosen by chooseCopies: the same checks of the
 // arguments and the capacity, the literals between the copies, the end code.
-bool writeCodeStream(QByteArray& data, int32_t& outLen, int32_t inLen, const ChooseCopies& chooseCopies);
+[[nodiscard]] bool writeCodeStream(QByteArray& data, int32_t& outLen, int32_t inLen,
+                                   const ChooseCopies& chooseCopies);
 
 }  // namespace qfs
 

@@ -24,6 +24,18 @@ bool readFile(const QString& folder, QByteArray* bytes, QString* why = nullptr) 
 
 }  // namespace
 
+AnimInfParse withMissingPicture(AnimInfParse read, const QSet<QString>& presentFiles) {
+  for (const NamedPicture& picture : read.pictures) {
+    if (presentFiles.contains(picture.name)) continue;
+    AnimInfParse out;
+    out.error = AnimInfError::MissingPicture;
+    out.line = picture.line;
+    out.problem = QStringLiteral("\"%1\" is not in the folder").arg(picture.name);
+    return out;
+  }
+  return read;
+}
+
 AnimInfParse readAnimInf(const QString& folder) {
   QByteArray bytes;
   QString why;
@@ -33,9 +45,12 @@ AnimInfParse readAnimInf(const QString& folder) {
     out.problem = why;
     return out;
   }
-  // The pictures the records may name: the folder's files, exact names.
-  const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-  AnimInfParse out = parseAnimInf(bytes, QSet<QString>(files.cbegin(), files.cend()));
+  AnimInfParse out = parseAnimInf(bytes);
+  if (!out.pictures.isEmpty()) {
+    // The pictures the records may name: the folder's files, exact names.
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    out = withMissingPicture(std::move(out), QSet<QString>(files.cbegin(), files.cend()));
+  }
   if (out.ok()) out.value.set.folder = folder;
   return out;
 }

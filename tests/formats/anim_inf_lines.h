@@ -56,7 +56,8 @@ inline FrameSet SmallSetValue(bool night) {
 }
 
 // The pictures a folder holds for set: every day, alpha and night name of
-// its records (the night alpha names are never read).
+// its records (the night alpha names are never read). The file tests make
+// them as empty files.
 inline QSet<QString> PictureNames(const FrameSet& set) {
   QSet<QString> names;
   for (qsizetype i = 0; i < set.pics.size() && i < set.picCount; ++i)

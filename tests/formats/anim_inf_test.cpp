@@ -1,7 +1,7 @@
 // Anim.inf over bytes: the lines, decimals, flags and limits the codec
-// writes and reads, the round trip, and files cut short, damaged or naming
-// pictures the folder does not hold (a folder's pictures given as a set of
-// names). The file on disk is tested with the frame folder
+// writes and reads, the round trip, the pictures the records name with their
+// lines, and files cut short or damaged. The file on disk, and the check that
+// the named pictures are in the folder, are tested with the frame folder
 // (tests/framesets/anim_inf_file_test.cpp).
 #include "formats/anim_inf.h"
 
@@ -15,20 +15,22 @@
 
 namespace roz {
 
+void PrintTo(const NamedPicture& picture, std::ostream* os) {
+  *os << '"' << picture.name.toStdString() << "\" line " << picture.line;
+}
+
 namespace {
 
 using namespace animinffix;
 
 class AnimInfBytesTest : public testing::Test {
  protected:
-  // The small set and the pictures its folder holds.
   void SmallSet(bool night) {
     set_ = SmallSetValue(night);
     trimSize_ = 124;
-    pictures_ = PictureNames(set_);
   }
   QByteArray format() const { return formatAnimInf(set_, trimSize_); }
-  AnimInfParse parse(const QByteArray& bytes) const { return parseAnimInf(bytes, pictures_); }
+  static AnimInfParse parse(const QByteArray& bytes) { return parseAnimInf(bytes); }
   // The set and trimming size a window holds, read as it reads a file:
   // nothing changes when the bytes cannot be read.
   bool load(const QByteArray& bytes) {
@@ -41,7 +43,6 @@ class AnimInfBytesTest : public testing::Test {
 
   FrameSet set_;
   int32_t trimSize_ = 124;
-  QSet<QString> pictures_;
 };
 
 TEST_F(AnimInfBytesTest, WritesTheSmallSetLineByLine) {
@@ -70,7 +71,6 @@ TEST_P(AnimInfRoundTripTest, ReadsBackWhatWasWritten) {
   set_.pics[0].dayNames.append(QStringLiteral("a, b c.BMP"));
   set_.pics[0].alphaNames.append(QStringLiteral(" lead blank,.BMP"));
   set_.pics[0].nightNames.append(night ? QStringLiteral("n,1 .BMP") : QString());
-  pictures_ = PictureNames(set_);
   set_.modelName = QStringLiteral("My, model name");
   set_.trimmed = true;
   trimSize_ = 248;
@@ -272,6 +272,49 @@ TEST(PlainFileName, ANulMakesNoPlainName) {
   EXPECT_FALSE(isPlainFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
 }
 
+// ---- The pictures the records name ---------------------------------------
+
+// Each named picture comes with the line (from 1) that names it, in the order
+// the folder's reader checks them: a target's day and alpha names, then its
+// night name.
+TEST_F(AnimInfBytesTest, NamesEachPictureWithItsLine) {
+  SmallSet(true);
+  const AnimInfParse read = parse(format());
+  ASSERT_TRUE(read.ok());
+  const QVector<NamedPicture> want = {
+      {QStringLiteral("Fountain_000000_Z1S_DT00.BMP"), 37}, {QStringLiteral("Fountain_000000_Z1S_DA00.BMP"), 38},
+      {QStringLiteral("Fountain_000000_Z1S_NT00.BMP"), 39}, {QStringLiteral("Fountain_CGF____Z1S_DT00.BMP"), 50},
+      {QStringLiteral("Fountain_CGF____Z1S_DA00.BMP"), 51}, {QStringLiteral("Fountain_CGF____Z1S_NT00.BMP"), 52},
+  };
+  EXPECT_EQ(read.pictures, want);
+}
+
+// A failed read keeps the pictures named before the line found wrong, so that
+// the folder's reader can still report one of them missing first; a day name
+// whose alpha line is wrong is not among them (the pair is checked together).
+TEST_F(AnimInfBytesTest, AFailedReadKeepsThePicturesNamedBeforeIt) {
+  SmallSet(true);
+  QStringList l = SmallSetLines(true);
+  l[46 - 1] = QStringLiteral("-");  // a box edge of the second record
+  AnimInfParse read = parse(Lines(l));
+  EXPECT_EQ(read.error, AnimInfError::Records);
+  EXPECT_EQ(read.line, 46);
+  EXPECT_EQ(read.pictures, (QVector<NamedPicture>{{QStringLiteral("Fountain_000000_Z1S_DT00.BMP"), 37},
+                                                  {QStringLiteral("Fountain_000000_Z1S_DA00.BMP"), 38},
+                                                  {QStringLiteral("Fountain_000000_Z1S_NT00.BMP"), 39}}));
+  l = SmallSetLines(true);
+  l[38 - 1] = QStringLiteral("../x.BMP");  // the first alpha name
+  read = parse(Lines(l));
+  EXPECT_EQ(read.line, 38);
+  EXPECT_TRUE(read.pictures.isEmpty());
+  l = SmallSetLines(true);
+  l[39 - 1] = QString();  // the first night name
+  read = parse(Lines(l));
+  EXPECT_EQ(read.line, 39);
+  EXPECT_EQ(read.pictures, (QVector<NamedPicture>{{QStringLiteral("Fountain_000000_Z1S_DT00.BMP"), 37},
+                                                  {QStringLiteral("Fountain_000000_Z1S_DA00.BMP"), 38}}));
+}
+
 // ---- Bytes that cannot be read ------------------------------------------
 
 TEST_F(AnimInfBytesTest, TruncatedBytesChangeNothing) {
@@ -302,10 +345,7 @@ TEST_F(AnimInfBytesTest, ReasonsOfAFailedRead) {
       {"records cut short", Lines(l.mid(0, 30)), AnimInfError::Records},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.bytes).error, c.want) << c.name;
-  pictures_.remove(QStringLiteral("Fountain_000000_Z1S_DA00.BMP"));
-  EXPECT_EQ(parse(Lines(l)).error, AnimInfError::MissingPicture);
-  // The pictures there, the set reads with no folder and writes the same bytes.
-  pictures_ = PictureNames(set_);
+  // The set reads with no folder and writes the same bytes.
   const AnimInfParse parsed = parse(Lines(l));
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(parsed.value.trimSize, 124);
@@ -416,7 +456,6 @@ TEST_F(AnimInfBytesTest, HundredTargetsIsTheLimit) {
     p.dayNames.append(QStringLiteral("D%1.BMP").arg(t));
     p.alphaNames.append(QStringLiteral("A%1.BMP").arg(t));
   }
-  pictures_ = PictureNames(set_);
   ASSERT_EQ(load(format()), true);
   EXPECT_EQ(set_.pics[0].targetCount, 100);
 }

@@ -161,10 +161,8 @@ TEST(ModelPackageSize, ReadsStoredAndCompressedModelEntries) {
   const QByteArray compressed = HandCompressed(text, 9);
   // The same text padded and compressed by the package encoder.
   const QByteArray padded = text + QByteArray(200, ' ');
-  QByteArray encoded = padded;
-  int32_t codeLen = padded.size();
-  ASSERT_TRUE(encodeQfs(encoded, codeLen, padded.size()));
-  encoded = encodeQfsHeader(qfsHeaderFor(codeLen, padded.size())) + encoded;
+  const QByteArray encoded = encodeQfs(padded);
+  ASSERT_LT(encoded.size() - QfsHeader::kSize, padded.size());
   const Case cases[] = {
       {"stored", {{kOther, QByteArray(30, 'f')}, {kModel, text}}},
       {"compressed", {{kModel, compressed, text.size() + 9}, {kOther, QByteArray(5, 'f')}}},

@@ -58,37 +58,30 @@ TEST(QfsDecode, HighOffsetBitReachesBeyond65536) {
   EXPECT_TRUE(out == lits + lits.left(20));
 }
 
-TEST(QfsDecode, RejectsBrokenStreamsLeavingDataUnchanged) {
+TEST(QfsDecode, RejectsBrokenStreams) {
   const QByteArray header = encodeQfsHeader(qfsHeaderFor(0, 0));
   struct Case {
     const char* Name;
     QByteArray Data;
-    int32_t InLen;
     int32_t OutLen;
   } cases[] = {
-      {"header only", header, 9, 0},
-      {"shorter than a header", header.left(5), 5, 0},
-      {"InLen beyond Data", header + Bytes({0xFC}), 11, 0},
-      {"negative InLen", header + Bytes({0xFC}), -1, 0},
-      {"negative OutLen", header + Bytes({0xFC}), 10, -1},
-      {"fewer bytes than OutLen", header + Bytes({0xFD, 'a'}), 11, 2},
-      {"more bytes than OutLen (literal)", header + Bytes({0xFE, 'a', 'b'}), 12, 1},
-      {"more bytes than OutLen (copy)", header + Bytes({0x01, 0x00, 'a', 0xFC}), 13, 3},
-      {"OutLen no stream can fill", header + Bytes({0xFC}), 10, INT32_MAX},
-      {"copy before the output's start", header + Bytes({0x01, 0x01, 'a', 0xFC}), 13, 4},
-      {"copy with no output yet", header + Bytes({0x00, 0x00, 0xFC}), 12, 3},
-      {"far copy before the start", header + Bytes({0xD1, 0x00, 0x00, 0x00, 'a'}), 14, 6},
-      {"2-byte code cut", header + Bytes({0x01}), 10, 4},
-      {"3-byte code cut", header + Bytes({0x80, 0x40}), 11, 5},
-      {"4-byte code cut", header + Bytes({0xC0, 0x00, 0x00}), 12, 6},
-      {"literal run cut", header + Bytes({0xE0, 'a', 'b'}), 12, 4},
-      {"literals of a copy cut", header + Bytes({0x03, 0x00, 'a'}), 12, 6},
+      {"header only", header, 0},
+      {"shorter than a header", header.left(5), 0},
+      {"negative OutLen", header + Bytes({0xFC}), -1},
+      {"fewer bytes than OutLen", header + Bytes({0xFD, 'a'}), 2},
+      {"more bytes than OutLen (literal)", header + Bytes({0xFE, 'a', 'b'}), 1},
+      {"more bytes than OutLen (copy)", header + Bytes({0x01, 0x00, 'a', 0xFC}), 3},
+      {"OutLen no stream can fill", header + Bytes({0xFC}), INT32_MAX},
+      {"copy before the output's start", header + Bytes({0x01, 0x01, 'a', 0xFC}), 4},
+      {"copy with no output yet", header + Bytes({0x00, 0x00, 0xFC}), 3},
+      {"far copy before the start", header + Bytes({0xD1, 0x00, 0x00, 0x00, 'a'}), 6},
+      {"2-byte code cut", header + Bytes({0x01}), 4},
+      {"3-byte code cut", header + Bytes({0x80, 0x40}), 5},
+      {"4-byte code cut", header + Bytes({0xC0, 0x00, 0x00}), 6},
+      {"literal run cut", header + Bytes({0xE0, 'a', 'b'}), 4},
+      {"literals of a copy cut", header + Bytes({0x03, 0x00, 'a'}), 6},
   };
-  for (const Case& c : cases) {
-    QByteArray data = c.Data;
-    EXPECT_FALSE(decodeQfs(data, c.InLen, c.OutLen)) << c.Name;
-    EXPECT_TRUE(data == c.Data) << c.Name;
-  }
+  for (const Case& c : cases) EXPECT_FALSE(decodeQfs(c.Data, c.OutLen)) << c.Name;
 }
 
 TEST(QfsDecode, EveryTruncationFailsOrGivesTheInput) {
@@ -98,20 +91,16 @@ TEST(QfsDecode, EveryTruncationFailsOrGivesTheInput) {
   const QByteArray stored = Stored(Encode(input, input.size()), input.size());
   ASSERT_GT(stored.size(), 9);
   for (int len = 0; len < stored.size(); ++len) {
-    QByteArray data = stored.left(len);
-    if (decodeQfs(data, len, input.size())) {
+    if (const std::optional<QByteArray> data = decodeQfs(stored.left(len), input.size())) {
       // Only the trailing end code without literals can go.
       EXPECT_EQ(len, stored.size() - 1);
-      EXPECT_TRUE(data == input);
-    } else {
-      EXPECT_TRUE(data == stored.left(len));
+      EXPECT_TRUE(*data == input);
     }
   }
 }
 
-// Corruptions of a good stream: each either fails, leaving Data as it was, or
-// gives exactly OutLen bytes; none reads or writes outside (run under the
-// address sanitizer).
+// Corruptions of a good stream: each either fails or gives exactly OutLen
+// bytes; none reads or writes outside (run under the address sanitizer).
 TEST(QfsDecode, CorruptedStreamsNeverEscapeTheirArrays) {
   QByteArray input = Random(20000, 51);
   for (int i = 1000; i < 20000; i += 900) input.replace(i, 300, input.mid(i - 800, 300));
@@ -124,21 +113,22 @@ TEST(QfsDecode, CorruptedStreamsNeverEscapeTheirArrays) {
       const int at = 9 + int(gen() % uint32_t(stored.size() - 9));
       data[at] = char(gen() & 0xFF);
     }
-    const QByteArray before = data;
     const int32_t outLen = trial % 3 == 0 ? int32_t(input.size()) : int32_t(gen() % 40000);
-    if (decodeQfs(data, int32_t(data.size()), outLen))
-      EXPECT_EQ(data.size(), outLen);
-    else
-      EXPECT_TRUE(data == before);
+    if (const std::optional<QByteArray> decoded = decodeQfs(data, outLen)) {
+      EXPECT_EQ(decoded->size(), outLen);
+    }
   }
 }
 
-TEST(QfsDecode, IgnoresTheHeaderAndBytesAfterInLen) {
+// Nothing past the end of the entry is read: a view of its bytes inside a
+// larger array decodes as the entry alone.
+TEST(QfsDecode, IgnoresTheHeaderAndBytesAfterTheEntry) {
   QByteArray stored = Stored(Bytes({0xCD, 0x00, 0x00, 0xE2, 0x00, 0xFC}), 1000);
   stored.replace(0, 9, QByteArray(9, char(0x77)));
   stored += "trailing";
-  ASSERT_TRUE(decodeQfs(stored, 15, 1000));
-  EXPECT_TRUE(stored == QByteArray(1000, '\0'));
+  const std::optional<QByteArray> decoded = decodeQfs(QByteArrayView(stored).first(15), 1000);
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(*decoded == QByteArray(1000, '\0'));
 }
 
 
@@ -180,22 +170,25 @@ TEST(QfsRoundTrip, EncodedEntriesDecodeToTheirInput) {
     EXPECT_EQ(ok, c.Compresses) << c.Name;
     const QByteArray big = ok ? stream : Encode(c.Input, INT32_MAX, &ok);
     ASSERT_TRUE(ok) << c.Name;
-    QByteArray data = Stored(big, c.Input.size());
-    ASSERT_TRUE(decodeQfs(data, int32_t(data.size()), int32_t(c.Input.size()))) << c.Name;
-    EXPECT_TRUE(data == c.Input) << c.Name;
+    // The codec gives the stored entry, however long the stream.
+    const QByteArray stored = encodeQfs(c.Input);
+    EXPECT_TRUE(stored == Stored(big, c.Input.size())) << c.Name;
+    const std::optional<QByteArray> decoded = decodeQfs(stored, int32_t(c.Input.size()));
+    ASSERT_TRUE(decoded) << c.Name;
+    EXPECT_TRUE(*decoded == c.Input) << c.Name;
   }
 }
 
 TEST(QfsRoundTrip, FloorOfFourteenBytes) {
-  QByteArray thirteen(13, 'a');
-  int32_t outLen = 13;
-  EXPECT_FALSE(encodeQfs(thirteen, outLen, 13));
-  QByteArray fourteen(14, 'a');
-  outLen = 14;
-  ASSERT_TRUE(encodeQfs(fourteen, outLen, 14));
-  QByteArray stored = Stored(fourteen, 14);
-  ASSERT_TRUE(decodeQfs(stored, int32_t(stored.size()), 14));
-  EXPECT_EQ(stored, QByteArray(14, 'a'));
+  bool ok = true;
+  Encode(QByteArray(13, 'a'), 13, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(encodeQfs(QByteArray(13, 'a')).isEmpty());
+  const QByteArray stream = Encode(QByteArray(14, 'a'), 14, &ok);
+  ASSERT_TRUE(ok);
+  const QByteArray stored = encodeQfs(QByteArray(14, 'a'));
+  EXPECT_EQ(stored, Stored(stream, 14));
+  EXPECT_EQ(decodeQfs(stored, 14), QByteArray(14, 'a'));
 }
 
 }  // namespace roz

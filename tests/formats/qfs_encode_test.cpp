@@ -1,6 +1,8 @@
-// QFS: the stored header, exact code streams of the encoder, its refusals and
-// capacity, and the code layouts of the emitter.
+// QFS: the stored header, exact code streams of the encoder, the stored
+// entry the codec gives, the in-place encoder's refusals and capacity, and
+// the code layouts of the emitter.
 #include "formats/qfs.h"
+#include "formats/qfs_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,26 @@ TEST(QfsEncode, NeverSetsTheHighOffsetBitAndEndsWithOneEndCode) {
   }
   EXPECT_EQ(endCodes, 1);
   EXPECT_GE(uint8_t(stream[stream.size() - 1 - codes.back().Lits]), 0xFC);
+}
+
+// ---------------------------------------------------------------------------
+// The codec: the stored entry
+
+// The header and the stream, whether or not it comes out shorter than its
+// input; nothing for an input the encoder does not take.
+TEST(QfsEncode, TheCodecGivesTheStoredEntry) {
+  EXPECT_EQ(Hex(encodeQfs(QByteArray(1000, '\0'))), "0F 00 00 00 10 FB 00 03 E8 CD 00 00 E2 00 FC");
+  QByteArray raw117(117, Qt::Uninitialized);
+  for (int i = 0; i < 117; ++i) raw117[i] = char(i);
+  EXPECT_EQ(Hex(encodeQfs(raw117)), Hex(Stored(Bytes({0xFB}) + raw117.left(112) + Bytes({0xE0}) +
+                                                   raw117.mid(112, 4) + Bytes({0xFD}) + raw117.mid(116),
+                                               117)));
+  EXPECT_TRUE(encodeQfs(Random(13, 1)).isEmpty());
+  EXPECT_TRUE(encodeQfs(QByteArray()).isEmpty());
+  EXPECT_TRUE(encodeQfs(QByteArray(16777216, 'a')).isEmpty());
+  const QByteArray largest = encodeQfs(QByteArray(16777215, 'a'));
+  ASSERT_FALSE(largest.isEmpty());
+  EXPECT_EQ(Hex(largest.left(9)), Hex(encodeQfsHeader(qfsHeaderFor(int32_t(largest.size()) - 9, 16777215))));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// The QFS tests' helpers: small byte arrays, the encoder and decoder called
-// as the package writer calls them, and a reader of a stream's code layout
-// written apart from the decoder.
+// The QFS tests' helpers: small byte arrays, the in-place encoder with its
+// capacity (as the parallel encoder and so the package writer use it), the
+// decoder, and a reader of a stream's code layout written apart from the
+// decoder.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "formats/qfs.h"
+#include "formats/qfs_internal.h"
 
 namespace roz {
 
@@ -108,9 +110,9 @@ inline const Code* CopyAt(const std::vector<Code>& codes, int64_t pos) {
 }
 
 inline QByteArray DecodeOrEmpty(const QByteArray& stored, int32_t outLen, bool* ok) {
-  QByteArray data = stored;
-  *ok = decodeQfs(data, int32_t(stored.size()), outLen);
-  return data;
+  const std::optional<QByteArray> decoded = decodeQfs(stored, outLen);
+  *ok = decoded.has_value();
+  return decoded.value_or(QByteArray());
 }
 
 }  // namespace qfstest

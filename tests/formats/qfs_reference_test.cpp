@@ -166,6 +166,10 @@ TEST(QfsEncode, MatchesThePlainRendering) {
       const QByteArray stream = Encode(input, cap, &ok);
       EXPECT_EQ(ok, refOk) << "input " << k << " cap " << cap;
       EXPECT_TRUE(stream == expected) << "input " << k << " cap " << cap;
+      // Without a capacity, the codec's stored entry holds the same stream.
+      if (cap == INT32_MAX) {
+        EXPECT_TRUE(encodeQfs(input) == Stored(expected, int32_t(input.size()))) << "input " << k;
+      }
     }
     ++k;
   }

@@ -114,6 +114,13 @@ QByteArray WithLine(int line, const QString& text) {
   return Lines(lines);
 }
 QByteArray FirstLines(int count) { return Lines(SmallSetLines(false).mid(0, count)); }
+// The small set's lines with two of them replaced.
+QByteArray WithLines(int line, const QString& text, int otherLine, const QString& otherText) {
+  QStringList lines = SmallSetLines(false);
+  lines[line - 1] = text;
+  lines[otherLine - 1] = otherText;
+  return Lines(lines);
+}
 
 struct NamedFailure {
   const char* name;
@@ -149,6 +156,17 @@ const NamedFailure kNamedFailures[] = {
      ", line 37: a picture record is cut short or malformed (\"../x.BMP\" is not a file name)"},
     {"a picture not in the folder", WithLine(50, QStringLiteral("Gone.BMP")), AnimInfError::MissingPicture, 50,
      ", line 50: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+    {"a day picture not in the folder", WithLine(37, QStringLiteral("Gone.BMP")), AnimInfError::MissingPicture, 37,
+     ", line 37: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+    // The pictures are checked as the records are read: one missing before a
+    // damaged line is reported, ...
+    {"a picture missing before a damaged record",
+     WithLines(37, QStringLiteral("Gone.BMP"), 46, QStringLiteral("-")), AnimInfError::MissingPicture, 37,
+     ", line 37: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+    // ... but a day picture only once its alpha name is read.
+    {"a missing day picture whose alpha line is damaged",
+     WithLines(37, QStringLiteral("Gone.BMP"), 38, QStringLiteral("../x.BMP")), AnimInfError::Records, 38,
+     ", line 38: a picture record is cut short or malformed (\"../x.BMP\" is not a file name)"},
 };
 
 class AnimInfFailureTest : public AnimInfTest, public testing::WithParamInterface<NamedFailure> {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/qfs.h"
+#include "formats/qfs_internal.h"
 #include "package/dbpf_writer.h"
 #include "support/recording_job_context.h"
 #include "refused_threads.h"

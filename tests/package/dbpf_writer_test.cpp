@@ -276,8 +276,9 @@ TEST_F(DbpfWriterTest, OneSlotBuildWithCompressedExemplarAndTexture) {
     ASSERT_TRUE(dbpfEntryBytes(file, pkg.index[i], bytes));
     EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData()), pkg.index[i].Size);
     const QByteArray original = i == 0 ? exm : fsh;
-    ASSERT_TRUE(decodeQfs(bytes, bytes.size(), original.size())) << i;
-    EXPECT_EQ(bytes, original) << i;
+    const std::optional<QByteArray> decoded = decodeQfs(bytes, original.size());
+    ASSERT_TRUE(decoded) << i;
+    EXPECT_EQ(*decoded, original) << i;
   }
 }
 

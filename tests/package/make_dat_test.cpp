@@ -461,10 +461,8 @@ TEST_F(MakeDatTest, ALargeEntryIsCompressedOffTheWindowThreadToTheSameBytes) {
   QByteArray big(6 * 1024 * 1024, '\0');
   for (qsizetype i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i / 4096) % 7 == 0 ? (i * 31) & 0xFF : i % 5);
 
-  QByteArray direct = big;
-  int32_t codeLen = static_cast<int32_t>(big.size());
-  ASSERT_TRUE(encodeQfs(direct, codeLen, static_cast<int32_t>(big.size())));
-  const QByteArray want = encodeQfsHeader(qfsHeaderFor(codeLen, static_cast<int32_t>(big.size()))) + direct.left(codeLen);
+  const QByteArray want = encodeQfs(big);
+  ASSERT_LT(want.size() - QfsHeader::kSize, big.size());
 
   ASSERT_TRUE(writePackage({PackageEntry{Tgi{kTypeFsh, kGroup, kBase}, QStringLiteral("MillDayA.FSH"), big, {}}},
                            settings_.pluginsFolder, QStringLiteral("Big.Dat"), *context_)

@@ -66,8 +66,9 @@ inline QString readPackage(const QByteArray& file, ReadPackage* out) {
         return QStringLiteral("entry %1: bad QFS header").arg(key);
       const uint32_t size = (uint32_t(uchar(stored[6])) << 16) | (uint32_t(uchar(stored[7])) << 8) | uchar(stored[8]);
       if (size != d->UncompressedSize) return QStringLiteral("entry %1: QFS size differs from directory").arg(key);
-      if (!decodeQfs(stored, static_cast<int32_t>(stored.size()), static_cast<int32_t>(d->UncompressedSize)))
-        return QStringLiteral("entry %1 does not decode").arg(key);
+      std::optional<QByteArray> decoded = decodeQfs(stored, static_cast<int32_t>(d->UncompressedSize));
+      if (!decoded) return QStringLiteral("entry %1 does not decode").arg(key);
+      stored = std::move(*decoded);
       if (stored.size() != static_cast<qsizetype>(d->UncompressedSize))
         return QStringLiteral("entry %1 decodes to the wrong size").arg(key);
       ++out->compressed;
