@@ -9,17 +9,15 @@ namespace roz {
 
 bool isValidExemplarName(const QString& name) { return exemplarNameProblem(name) == NameProblem::None; }
 
-uint32_t appearanceZoomMask(const std::array<int32_t, 5>& showZoom) {
+uint32_t appearanceZoomMask(const std::array<bool, 5>& showZoom) {
   uint32_t mask = 0;
   for (int z = 0; z < 5; ++z) {
-    if (showZoom[z] != 0) mask |= 1u << z;
+    if (showZoom[z]) mask |= 1u << z;
   }
   return mask;
 }
 
-bool showsTimeSettings(const std::array<int32_t, 4>& scene) {
-  return scene[1] == 0 && scene[3] == 0;
-}
+bool showsTimeSettings(const std::array<bool, 4>& scene) { return !scene[1] && !scene[3]; }
 
 QString formatGeneral(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
@@ -36,149 +34,156 @@ QString formatGeneral(double value) {
   return text;
 }
 
-QString exemplarHex(uint32_t value) {
-  return QStringLiteral("&H") + QString::number(value, 16).toUpper();
-}
-
 namespace {
 
-// Appends a line to a list whose element 0 is not yet written.
-struct LineWriter {
-  ExmLineList* list;
-  int count = 0;
-  void add(const QString& line) {
-    // The longest list has 19 lines; the array holds 32.
-    if (count + 1 < kExmLineSlots) (*list)[++count] = line;
-  }
+// The properties of a prop exemplar, by ID.
+enum PropertyId : uint32_t {
+  kExemplarType = 0x00000010,
+  kExemplarName = 0x00000020,
+  kAppearanceZooms = 0x0abfc024,
+  kOccupantSize = 0x27812810,
+  kBuildingModelClass = 0xEA123CEF,
+  kPropOccupantClass = 0xA977A86B,
+  kRequesterSatisfaction = 0x49a1e05a,
+  kRotation = 0xE83A081D,
+  kTimeOfDay = 0x4A149631,
+  kDateStart = 0xCA7515CC,
+  kDateDuration = 0x4A764564,
+  kDateInterval = 0x0A751675,
+  kRandomChance = 0x4A751AD5,
+  kPlayMode = 0x6A9EDD07,
+  kOrientToSlope = 0x69F14D33,
+  kPowerToAppear = 0x6A959E71,
+  kPowerToAnimate = 0xEA5393ED,
+  kSelfIlluminated = 0xE9F0FA86,
+  kNightStateChange = 0x49C9C93C,
+  kResourceKey = 0x27812824,
 };
 
-QString keyLine(const std::array<uint32_t, 16>& key) {
-  QString values;
-  for (int i = 0; i < 16; ++i) {
-    if (i > 0) values += QLatin1Char(',');
-    values += exemplarHex(key[i]);
+constexpr uint32_t kPropExemplarType = 0x1E;
+constexpr uint32_t kPropBuildingClass = 0xAA123BF9;
+constexpr uint32_t kPropOccupantClassValue = 0x2977AA47;
+constexpr uint32_t kWealthSatisfaction = 0x49a1e995;
+constexpr uint32_t kModelTypeInKey = 0x27812820;
+
+// A property that the encoder refuses (no known value type): what a value
+// that cannot be written becomes.
+ExmProp unwritable(uint32_t id) {
+  ExmProp p;
+  p.Id = id;
+  return p;
+}
+
+// Decimal texts as Float32 values, read as the text form reads them.
+ExmProp floatsOf(uint32_t id, const QStringList& texts) {
+  QVector<float> values;
+  for (const QString& text : texts) {
+    const std::optional<float> v = exmFloatValue(text);
+    if (!v) return unwritable(id);
+    values.append(*v);
   }
-  return QStringLiteral("0x27812824:{Resource Key Type 4}=Uint32:16:{") + values +
-         QLatin1Char('}');
+  return exmFloatList(id, values);
 }
 
-QString nameLine(const QString& name, const char* scene, QChar letter) {
-  return QStringLiteral("0x00000020:{Exemplar Name}=String:0:{") + name +
-         QLatin1String(scene) + letter + QLatin1Char('}');
+// Value box texts as integers of the type: one value, or a list of two or more.
+ExmProp integersOf(uint32_t id, uint16_t type, const QStringList& texts) {
+  QVector<uint32_t> patterns;
+  for (const QString& text : texts) {
+    const std::optional<uint32_t> v = exmIntegerValue(text, type);
+    if (!v) return unwritable(id);
+    patterns.append(*v);
+  }
+  return patterns.size() == 1 ? exmValue(id, type, patterns[0]) : exmList(id, type, patterns);
 }
 
-const QString kSelfIlluminated = QStringLiteral("0xE9F0FA86:{Self-illuminated}=Bool:0:{1}");
-const QString kNightStateChange = QStringLiteral("0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}");
+// A model size number: written in general format with a decimal part and
+// read back, so its value is the one the text form gives.
+QString occupantSizeText(double value) { return formatDecimal(formatGeneral(value)); }
+
+ExmProp nameProperty(const QString& name, const char* scene, QChar letter) {
+  return exmText(kExemplarName, name + QLatin1String(scene) + letter);
+}
+
+ExmProp flag(uint32_t id) { return exmValue(id, kExmBool, 1); }
 
 }  // namespace
 
-void makeExemplarLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
-                       uint32_t groupId, QChar letter, uint32_t slotInstance, ExmLineList* day,
-                       ExmLineList* night) {
-  *day = ExmLineList{};
-  *night = ExmLineList{};
+SlotExemplars makeSlotExemplars(const ExmOptions& opt, const ModelSize& dims, bool nightPresent, uint32_t groupId,
+                                QChar letter, uint32_t slotInstance) {
   const QString& exmName = opt.propertyTexts[0];
   const auto& check = opt.propertyChecks;
   const auto& text = opt.propertyTexts;
 
-  LineWriter d{day};
-  d.add(QStringLiteral("0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}"));
-  d.add(nameLine(exmName, "_Day_", letter));
-  d.add(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{") +
-        exemplarHex(appearanceZoomMask(opt.showZoom)) + QLatin1Char('}'));
-  d.add(QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{") +
-        formatDecimal(formatGeneral(dims.width)) + QLatin1Char(',') +
-        formatDecimal(formatGeneral(dims.height)) + QLatin1Char(',') +
-        formatDecimal(formatGeneral(dims.depth)) + QLatin1Char('}'));
-  d.add(QStringLiteral(
-      "0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}"));
-  d.add(QStringLiteral("0xA977A86B:{Prop occupant class ID}=Uint32:0:{&H2977AA47}"));
-  d.add(QStringLiteral("0x49a1e05a:{Requester Satisfaction}=Uint32:0:{&H49a1e995}"));
+  QVector<ExmProp> day;
+  day << exmValue(kExemplarType, kExmUint32, kPropExemplarType) << nameProperty(exmName, "_Day_", letter)
+      << exmValue(kAppearanceZooms, kExmUint32, appearanceZoomMask(opt.showZoom))
+      << floatsOf(kOccupantSize,
+                  {occupantSizeText(dims.width), occupantSizeText(dims.height), occupantSizeText(dims.depth)})
+      << exmList(kBuildingModelClass, kExmUint32, {0, kPropBuildingClass, 1, kPropBuildingClass})
+      << exmValue(kPropOccupantClass, kExmUint32, kPropOccupantClassValue)
+      << exmValue(kRequesterSatisfaction, kExmUint32, kWealthSatisfaction);
 
-  if (check[0]) d.add(QStringLiteral("0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}"));
+  if (check[0]) day << flag(kRotation);
   if (showsTimeSettings(opt.scene)) {
-    if (check[1]) {
-      d.add(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{") + formatDecimal(text[1]) +
-            QLatin1Char(',') + formatDecimal(text[2]) + QLatin1Char('}'));
-    }
-    if (check[2]) {
-      d.add(QStringLiteral("0xCA7515CC:{Simulator Date Start}=Uint8:2:{") + text[3] +
-            QLatin1Char(',') + text[4] + QLatin1Char('}'));
-    }
+    if (check[1]) day << floatsOf(kTimeOfDay, {formatDecimal(text[1]), formatDecimal(text[2])});
+    if (check[2]) day << integersOf(kDateStart, kExmUint8, {text[3], text[4]});
     // Duration and Interval take the value box beside each: 6, then 5.
-    if (check[3]) {
-      d.add(QStringLiteral("0x4A764564:{Simulator Date Duration}=Uint32:0:{") + text[6] +
-            QLatin1Char('}'));
-    }
-    if (check[4]) {
-      d.add(QStringLiteral("0x0A751675:{Simulator Date Interval}=Uint32:0:{") + text[5] +
-            QLatin1Char('}'));
-    }
-    if (check[5]) {
-      d.add(QStringLiteral("0x4A751AD5:{Prop Random Chance}=Uint8:0:{") + text[7] +
-            QLatin1Char('}'));
-    }
-    if (check[6]) {
-      d.add(QStringLiteral("0x6A9EDD07:{Animated Prop Play Mode}=Uint8:0:{") + text[8] +
-            QLatin1Char('}'));
-    }
+    if (check[3]) day << integersOf(kDateDuration, kExmUint32, {text[6]});
+    if (check[4]) day << integersOf(kDateInterval, kExmUint32, {text[5]});
+    if (check[5]) day << integersOf(kRandomChance, kExmUint8, {text[7]});
+    if (check[6]) day << integersOf(kPlayMode, kExmUint8, {text[8]});
   }
-  if (check[7]) d.add(QStringLiteral("0x69F14D33:{Orient To Slope}=Bool:0:{1}"));
-  if (check[8]) d.add(QStringLiteral("0x6A959E71:{Requires Power to Appear}=Bool:0:{1}"));
-  if (check[9]) d.add(QStringLiteral("0xEA5393ED:{Requires power to animate}=Bool:0:{1}"));
+  if (check[7]) day << flag(kOrientToSlope);
+  if (check[8]) day << flag(kPowerToAppear);
+  if (check[9]) day << flag(kPowerToAnimate);
 
-  // The night prop shares every line so far; its own lines follow.
-  LineWriter n{night};
-  for (int i = 1; i <= d.count; ++i) n.add((*day)[i]);
+  // The night prop shares every property so far but for its name; its own
+  // properties follow.
+  QVector<ExmProp> night = day;
+  night[1] = nameProperty(exmName, "_Night_", letter);
 
   // Each half of a key names the animation record of one state: the first
   // half the daytime state, the second the nighttime state.
   const uint32_t nightInstance = sceneInstance(slotInstance, 1);
-  std::array<uint32_t, 16> dayKey{};
-  dayKey[4] = dayKey[12] = 0x27812820u;
+  QVector<uint32_t> dayKey(16, 0);
+  dayKey[4] = dayKey[12] = kModelTypeInKey;
   dayKey[5] = dayKey[13] = kAtcType;
   dayKey[6] = dayKey[14] = groupId;
   dayKey[7] = slotInstance;
   dayKey[8] = 1;
-  std::array<uint32_t, 16> nightKey = dayKey;
+  QVector<uint32_t> nightKey = dayKey;
   nightKey[15] = nightInstance;
 
-  const bool nightProp = nightPresent && opt.scene[1] != 0;
+  const ExmProp selfIlluminated = flag(kSelfIlluminated);
+  const ExmProp nightStateChange = exmValue(kNightStateChange, kExmUint8, 1);
+  const bool nightProp = nightPresent && opt.scene[1];
   if (!nightProp) {
-    if (opt.scene[2]) d.add(kSelfIlluminated);
+    if (opt.scene[2]) day << selfIlluminated;
     if (opt.scene[3]) {
       // Night-time only: the model shows only in the nighttime state.
-      d.add(kNightStateChange);
+      day << nightStateChange;
       dayKey[15] = dayKey[7];
       dayKey[7] = 0;
     }
   } else {
-    d.add(kNightStateChange);
-    n.add(kSelfIlluminated);
-    n.add(kNightStateChange);
+    day << nightStateChange;
+    night << selfIlluminated << nightStateChange;
     nightKey[7] = 0;
   }
-  d.add(keyLine(dayKey));
-  n.add(keyLine(nightKey));
-  (*night)[2] = nameLine(exmName, "_Night_", letter);
-
-  (*day)[0] = QString::number(d.count);
-  (*night)[0] = QString::number(n.count);
+  day << exmList(kResourceKey, kExmUint32, dayKey);
+  night << exmList(kResourceKey, kExmUint32, nightKey);
+  return SlotExemplars{QString(letter), exmRecord(day), exmRecord(night)};
 }
 
-std::array<ExmSlotLines, 4> makeSlotLines(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
-                                          uint32_t groupId, uint32_t baseInstance) {
-  std::array<ExmSlotLines, 4> lines;
+std::array<SlotExemplars, 4> makeAllSlotExemplars(const ExmOptions& opt, const ModelSize& dims, bool nightPresent,
+                                                  uint32_t groupId, uint32_t baseInstance) {
+  std::array<SlotExemplars, 4> all;
   for (int k = 0; k < 4; ++k) {
-    ExmSlotLines& slot = lines[k];
-    const QChar letter(u'A' + k);
-    slot.letter = QString(letter);
     const uint32_t instance =
         static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(baseInstance), k * 0x3000));
-    makeExemplarLines(opt, dims, nightPresent, groupId, letter, instance, &slot.dayLines,
-                      &slot.nightLines);
+    all[k] = makeSlotExemplars(opt, dims, nightPresent, groupId, QChar(u'A' + k), instance);
   }
-  return lines;
+  return all;
 }
 
 ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId, uint32_t instanceId) {
@@ -186,7 +191,7 @@ ExmOptions confirmOptions(ExmOptions opt, const FrameSet& set, uint32_t groupId,
   opt.modelName = set.modelName;
   opt.groupIdText = set.groupIdText;
   opt.instanceIdText = set.instanceIdText;
-  opt.slotLines = makeSlotLines(opt, set.modelSize, set.nightPresent, groupId, instanceId);
+  opt.slotExemplars = makeAllSlotExemplars(opt, set.modelSize, set.nightPresent, groupId, instanceId);
   return opt;
 }
 
