@@ -16,7 +16,7 @@
 #include "../tests/package/confirmed_options.h"
 #include "../tests/support/recording_job_context.h"
 #include "package/dxt3.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/fsh.h"
 #include "package/package_build.h"

@@ -22,7 +22,7 @@
 #include "formats/qfs.h"
 #include "framesets/intake.h"
 #include "package/dbpf_writer.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 

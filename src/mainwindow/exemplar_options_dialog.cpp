@@ -13,7 +13,7 @@
 
 #include "core/name_check.h"
 #include "core/typed_number.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
 

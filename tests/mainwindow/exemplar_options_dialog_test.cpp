@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "mainwindow/modal_runner.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "typing.h"
 #include "window_controls.h"

@@ -27,7 +27,7 @@
 #include "window_controls.h"
 #include "mainwindow/exemplar_options_dialog.h"
 #include "package/confirmed_options.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "package/package_check.h"

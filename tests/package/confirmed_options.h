@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/frame_set.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 
 namespace roz::test {

@@ -18,7 +18,7 @@
 #include "formats/exemplar_decode.h"
 #include "formats/exemplar.h"
 #include "package/exemplar_encode.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/fsh.h"
 #include "package/prop_slots.h"
 

@@ -1,4 +1,4 @@
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 
 #include <cmath>
 

@@ -1,3 +1,5 @@
+// The exemplars of the prop slots as OK makes them, each checked against the
+// exemplar text lines it stands for (compared as encoded bytes).
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -5,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 
@@ -80,7 +82,7 @@ Made make(const ExmOptions& o, bool nightPresent, QChar letter = u'A', uint32_t 
 
 // Default options without night pictures: the night list is the day list but
 // for its name and key.
-TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
+TEST(SlotExemplars, DefaultOptionsWithoutNightPictures) {
   const Made m = make(defaultOptions(), false);
   EXPECT_EQ(m.day.props.size(), 9);
   EXPECT_EQ(m.night.props.size(), 9);
@@ -89,7 +91,7 @@ TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
             linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000)));
 }
 
-TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
+TEST(SlotExemplars, NightPropMakesItsOwnLightedSide) {
   ExmOptions o = defaultOptions();
   o.scene = {1, 1, 1, 1};  // the day options are not consulted with a night prop
   const Made m = make(o, true);
@@ -101,7 +103,7 @@ TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
                                              << kRotation << kSelf << kNsc << key(0, 0x5A2B1000)));
 }
 
-TEST(ExmLines, EveryOptionalLineInItsPlace) {
+TEST(SlotExemplars, EveryOptionalPropertyInItsPlace) {
   ExmOptions o = defaultOptions();
   o.propertyChecks.fill(true);
   o.scene = {1, 0, 1, 0};
@@ -138,7 +140,7 @@ TEST(ExmLines, EveryOptionalLineInItsPlace) {
 }
 
 // Counts and key elements over the slots, scenes and options.
-TEST(ExmLines, CountsAndKeysPerCase) {
+TEST(SlotExemplars, CountsAndKeysPerCase) {
   struct Case {
     const char* name;
     std::array<bool, 4> scene;
@@ -198,7 +200,7 @@ TEST(ExmLines, CountsAndKeysPerCase) {
 }
 
 // The name in the name box is the one the exemplars carry.
-TEST(ExmLines, TypedNameIsWritten) {
+TEST(SlotExemplars, TypedNameIsWritten) {
   ExmOptions o = defaultOptions();
   o.propertyTexts[0] = QStringLiteral("My Fountain 2");
   const Made m = make(o, false, u'B', kBase + 0x3000);
@@ -208,7 +210,7 @@ TEST(ExmLines, TypedNameIsWritten) {
             lineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Night_B}")));
 }
 
-TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
+TEST(SlotExemplars, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
   ExmOptions o = defaultOptions();
   // A base instance with the top bit set keeps it in every slot.
   const std::array<SlotExemplars, 4> all = makeAllSlotExemplars(o, kDims, false, kGroup, 0x80000000u);
@@ -224,7 +226,7 @@ TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
   }
 }
 
-TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
+TEST(SlotExemplars, OccupantSizeInGeneralFormatWithDecimalPart) {
   struct Case {
     double value;
     const char* general;
@@ -242,12 +244,12 @@ TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
             lineBytes(QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{3.0,0.125,100000000000000000000.0}")));
 }
 
-TEST(ExmLines, ZoomMaskOfTheShownLevels) {
+TEST(SlotExemplars, ZoomMaskOfTheShownLevels) {
   EXPECT_EQ(appearanceZoomMask({1, 1, 1, 1, 1}), 0x1Fu);
   EXPECT_EQ(appearanceZoomMask({0, 0, 0, 1, 0}), 0x8u);
 }
 
-TEST(ExmLines, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
+TEST(SlotExemplars, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
   EXPECT_TRUE(showsTimeSettings({1, 0, 0, 0}));
   EXPECT_TRUE(showsTimeSettings({1, 0, 1, 0}));
   EXPECT_FALSE(showsTimeSettings({1, 1, 0, 0}));
@@ -255,7 +257,7 @@ TEST(ExmLines, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
 }
 
 // A name is written as single bytes with a count that must hold its length.
-TEST(ExmLines, NameValidation) {
+TEST(SlotExemplars, NameValidation) {
   struct Case {
     QString name;
     bool valid;
