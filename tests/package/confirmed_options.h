@@ -1,7 +1,7 @@
 #pragma once
 // The exemplar options as the Exemplar Options window's OK leaves them for a
 // set: the chosen zoom levels and scenes, the default property choices, the
-// fixed DXT flags, the model they were made for and every slot's lines. Make
+// fixed DXT flags, the model they were made for and every slot's exemplars. Make
 // DAT tests and benchmarks build from these.
 #include <QString>
 #include <array>

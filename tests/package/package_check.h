@@ -1,7 +1,7 @@
 #pragma once
 // Reads a built prop package back with the program's own readers (DBPF
 // parser, QFS decoder) and the tests' exemplar reader, and checks it against
-// what the build was given: the slots' exemplar lines, their plane counts and
+// what the build was given: the slots' exemplars, their plane counts and
 // the shown zoom levels. Header-only, for any test program.
 #include <QByteArray>
 #include <QFile>

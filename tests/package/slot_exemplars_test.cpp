@@ -256,6 +256,36 @@ TEST(SlotExemplars, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
   EXPECT_FALSE(showsTimeSettings({1, 0, 0, 1}));
 }
 
+// A value box text that is no value of its property, or a name that cannot
+// be written, leaves an exemplar the encoder refuses: the build stops rather
+// than write another value.
+TEST(SlotExemplars, UnwritableTextsStopTheEncoding) {
+  struct Case {
+    const char* what;
+    int check;  // the property box checked, -1 for none
+    int box;    // the text changed
+    QString text;
+  } const cases[] = {
+      {"random chance beyond a byte", 5, 7, QStringLiteral("300")},
+      {"duration not a number", 3, 6, QStringLiteral("x")},
+      {"time of day not a number", 1, 1, QStringLiteral("a")},
+      {"name without single-byte form", -1, 0, QStringLiteral("\u65E5")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExmOptions o = defaultOptions();
+    if (c.check >= 0) o.propertyChecks[c.check] = true;
+    o.propertyTexts[c.box] = c.text;
+    const Made m = make(o, false);
+    for (const ExmRec* exm : {&m.day, &m.night}) {
+      QByteArray out;
+      QString error;
+      EXPECT_FALSE(encodeExemplarRecord(*exm, &out, &error));
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+}
+
 // A name is written as single bytes with a count that must hold its length.
 TEST(SlotExemplars, NameValidation) {
   struct Case {
