@@ -3,6 +3,7 @@
 // package builder, the output package name and the DXT3 compression flags.
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/frame_set.h"
@@ -18,12 +19,28 @@ struct SlotExemplars {
   ExmRec night;
 };
 
+// The scene boxes of the window, as ExmOptions::scene holds them.
+enum SceneBox : size_t { kDayBox, kNightBox, kSelfIlluminatedBox, kNightTimeOnlyBox };
+// The property boxes of the window, as ExmOptions::propertyChecks holds them.
+enum PropertyBox : size_t {
+  kRotationBox,
+  kTimeOfDayBox,
+  kDateStartBox,
+  kDateDurationBox,
+  kDateIntervalBox,
+  kRandomChanceBox,
+  kPlayModeBox,
+  kOrientToSlopeBox,
+  kPowerToAppearBox,
+  kPowerToAnimateBox,
+};
+
 struct ExmOptions {
   QString datName;                    // output package name, see makeDatName
   QString sizeText;                   // the window's size label
   std::array<bool, 5> showZoom{};  // whether zoom level index+1 is shown
-  std::array<bool, 4> scene{};     // Day, Night, Self illuminated, Night-time only
-  std::array<bool, 10> propertyChecks{};  // the property boxes, checked or not
+  std::array<bool, 4> scene{};            // by SceneBox
+  std::array<bool, 10> propertyChecks{};  // by PropertyBox
   std::array<QString, 9> propertyTexts;      // the exemplar name, then value boxes 1-8
   uint32_t dxtFlags = 0;              // stored flag bits, see below
   // The model the options were confirmed for (its name and ID texts at OK):

@@ -17,7 +17,7 @@ uint32_t appearanceZoomMask(const std::array<bool, 5>& showZoom) {
   return mask;
 }
 
-bool showsTimeSettings(const std::array<bool, 4>& scene) { return !scene[1] && !scene[3]; }
+bool showsTimeSettings(const std::array<bool, 4>& scene) { return !scene[kNightBox] && !scene[kNightTimeOnlyBox]; }
 
 QString formatGeneral(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
@@ -123,19 +123,19 @@ SlotExemplars makeSlotExemplars(const ExmOptions& opt, const ModelSize& dims, bo
       << exmValue(kPropOccupantClass, kExmUint32, kPropOccupantClassValue)
       << exmValue(kRequesterSatisfaction, kExmUint32, kWealthSatisfaction);
 
-  if (check[0]) day << flag(kRotation);
+  if (check[kRotationBox]) day << flag(kRotation);
   if (showsTimeSettings(opt.scene)) {
-    if (check[1]) day << floatsOf(kTimeOfDay, {formatDecimal(text[1]), formatDecimal(text[2])});
-    if (check[2]) day << integersOf(kDateStart, kExmUint8, {text[3], text[4]});
+    if (check[kTimeOfDayBox]) day << floatsOf(kTimeOfDay, {formatDecimal(text[1]), formatDecimal(text[2])});
+    if (check[kDateStartBox]) day << integersOf(kDateStart, kExmUint8, {text[3], text[4]});
     // Duration and Interval take the value box beside each: 6, then 5.
-    if (check[3]) day << integersOf(kDateDuration, kExmUint32, {text[6]});
-    if (check[4]) day << integersOf(kDateInterval, kExmUint32, {text[5]});
-    if (check[5]) day << integersOf(kRandomChance, kExmUint8, {text[7]});
-    if (check[6]) day << integersOf(kPlayMode, kExmUint8, {text[8]});
+    if (check[kDateDurationBox]) day << integersOf(kDateDuration, kExmUint32, {text[6]});
+    if (check[kDateIntervalBox]) day << integersOf(kDateInterval, kExmUint32, {text[5]});
+    if (check[kRandomChanceBox]) day << integersOf(kRandomChance, kExmUint8, {text[7]});
+    if (check[kPlayModeBox]) day << integersOf(kPlayMode, kExmUint8, {text[8]});
   }
-  if (check[7]) day << flag(kOrientToSlope);
-  if (check[8]) day << flag(kPowerToAppear);
-  if (check[9]) day << flag(kPowerToAnimate);
+  if (check[kOrientToSlopeBox]) day << flag(kOrientToSlope);
+  if (check[kPowerToAppearBox]) day << flag(kPowerToAppear);
+  if (check[kPowerToAnimateBox]) day << flag(kPowerToAnimate);
 
   // The night prop shares every property so far but for its name; its own
   // properties follow.
@@ -156,10 +156,10 @@ SlotExemplars makeSlotExemplars(const ExmOptions& opt, const ModelSize& dims, bo
 
   const ExmProp selfIlluminated = flag(kSelfIlluminated);
   const ExmProp nightStateChange = exmValue(kNightStateChange, kExmUint8, 1);
-  const bool nightProp = nightPresent && opt.scene[1];
+  const bool nightProp = nightPresent && opt.scene[kNightBox];
   if (!nightProp) {
-    if (opt.scene[2]) day << selfIlluminated;
-    if (opt.scene[3]) {
+    if (opt.scene[kSelfIlluminatedBox]) day << selfIlluminated;
+    if (opt.scene[kNightTimeOnlyBox]) {
       // Night-time only: the model shows only in the nighttime state.
       day << nightStateChange;
       dayKey[15] = dayKey[7];
