@@ -40,12 +40,9 @@ QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& op
       QByteArray fsh;
       makeFshBytes(texturePlanes, kExmDxtFlags, &fsh);
       entries << fsh;
-      const ExmLineList& list =
-          scene == 0 ? options.slotLines[size_t(k)].dayLines : options.slotLines[size_t(k)].nightLines;
-      QStringList lines;
+      const SlotExemplars& exemplars = options.slotExemplars[size_t(k)];
       QByteArray exm;
-      exmListLines(QStringList(list.begin(), list.end()), &lines);
-      encodeExemplar(lines, &exm);
+      static_cast<void>(encodeExemplarRecord(scene == 0 ? exemplars.day : exemplars.night, &exm));
       entries << exm;
     }
   }

@@ -16,7 +16,7 @@
 #include "../tests/package/confirmed_options.h"
 #include "../tests/support/recording_job_context.h"
 #include "package/dxt3.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/fsh.h"
 #include "package/package_build.h"
@@ -92,7 +92,7 @@ inline FrameSet makeModel(const std::array<int, 5>& sizes, int32_t frames, bool 
 }
 
 // The options as the window's OK leaves them for the set.
-inline ExmOptions confirm(const FrameSet& set, const std::array<int32_t, 5>& zooms, bool day, bool night) {
+inline ExmOptions confirm(const FrameSet& set, const std::array<bool, 5>& zooms, bool day, bool night) {
   return test::confirmedOptions(set, zooms, day, night, QStringLiteral("ANP_Bench_5A2B"));
 }
 

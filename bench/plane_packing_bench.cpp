@@ -35,7 +35,7 @@ FrameSet makeModel() {
 
 void BM_PackFullSlotKind(benchmark::State& state) {
   const FrameSet set = makeModel();
-  const std::array<int32_t, 5> showZoom{0, 0, 1, 0, 0};
+  const std::array<bool, 5> showZoom{0, 0, 1, 0, 0};
   PropSlots built = emptySlots();
   chooseSlots(built, set, showZoom, 124, 0x0C5B3A10, 0x5A2B0000);
   initSlotRecords(built[0], showZoom, set.frameCount);

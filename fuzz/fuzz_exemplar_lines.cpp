@@ -1,5 +1,4 @@
-// Exemplar text lines, one property a line, encoded into an exemplar; and a
-// slot's line list as the options keep it (the count first).
+// Exemplar text lines, one property a line, encoded into an exemplar.
 #include "formats/exemplar.h"
 #include "fuzz_input.h"
 
@@ -9,8 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList lines = QString::fromUtf8(roz::fuzz::bytesOf(data, size)).split(QLatin1Char('\n'));
   QByteArray out;
   QString error;
-  roz::encodeExemplar(lines, &out, &error);
-  QStringList listed;
-  if (roz::exmListLines(lines, &listed, &error)) roz::encodeExemplar(listed, &out, &error);
+  static_cast<void>(roz::encodeExemplar(lines, &out, &error));
   return 0;
 }

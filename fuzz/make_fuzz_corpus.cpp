@@ -1,7 +1,8 @@
 // Writes the fuzz targets' starting inputs with the program's own writers:
 // a synthetic BAT export (renders, model package) taken in by the intake
 // (frame pictures, Anim.inf), a package written by Make DAT's package writer,
-// QFS streams, exemplar lines and the texts the name and number readers see.
+// QFS streams and the texts the name and number readers see (the exemplar
+// text lines are kept in the corpus as they are).
 //   make_fuzz_corpus <corpus folder>   (fuzz/corpus in the source tree)
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@
 #include "formats/qfs.h"
 #include "framesets/intake.h"
 #include "package/dbpf_writer.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 
@@ -141,20 +142,18 @@ void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
   options.propertyTexts = {QStringLiteral("ANP_FakeProp_5AC4"), QStringLiteral("6"), QStringLiteral("22"),
                            QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("365"),
                            QStringLiteral("50"), QStringLiteral("2")};
-  const std::array<ExmSlotLines, 4> slotLines =
-      makeSlotLines(options, ModelSize{12.5, 30, 8.25}, true, 0x5AC4F00D, 0x3A5F0000);
+  const std::array<SlotExemplars, 4> exemplars =
+      makeAllSlotExemplars(options, ModelSize{12.5, 30, 8.25}, true, 0x5AC4F00D, 0x3A5F0000);
+  // The exemplar_lines inputs are kept as text in the corpus: the program
+  // itself writes no exemplar text.
   QVector<PackageEntry> entries;
-  for (const auto& [lines, name] : {std::pair{slotLines[0].dayLines, QStringLiteral("day")},
-                                    std::pair{slotLines[0].nightLines, QStringLiteral("night")}}) {
-    QStringList list(lines.cbegin(), lines.cend());
-    while (!list.isEmpty() && list.last().isEmpty()) list.removeLast();
-    out.put(QStringLiteral("exemplar_lines"), name, list.join(QLatin1Char('\n')).toUtf8());
-    QStringList propertyLines;
-    QByteArray exemplar;
-    if (exmListLines(list, &propertyLines) && encodeExemplar(propertyLines, &exemplar)) {
+  for (const auto& [exemplar, name] :
+       {std::pair{exemplars[0].day, QStringLiteral("day")}, std::pair{exemplars[0].night, QStringLiteral("night")}}) {
+    QByteArray bytes;
+    if (encodeExemplarRecord(exemplar, &bytes)) {
       entries.push_back({{kTypeExemplar, 0x5AC4F00D, 0x3A5F0000 + static_cast<uint32_t>(entries.size())},
-                         name + QStringLiteral("A.EXM"), exemplar, {}});
-      out.put(QStringLiteral("qfs"), QStringLiteral("exemplar_") + name, qfsEntry(exemplar));
+                         name + QStringLiteral("A.EXM"), bytes, {}});
+      out.put(QStringLiteral("qfs"), QStringLiteral("exemplar_") + name, qfsEntry(bytes));
     }
   }
   // A model entry long enough to be stored QFS-compressed.

@@ -158,6 +158,37 @@ bool readFloat(const QString& text, float* out, QString* why) {
   return true;
 }
 
+// A property of the type without values: a list carries its count.
+ExmProp emptyProperty(uint32_t id, uint16_t type, bool list, qsizetype count) {
+  ExmProp p;
+  p.Id = id;
+  p.ValueType = type;
+  p.KeyType = list ? kExmKeyList : 0;
+  p.Count = list ? static_cast<int32_t>(count) : 0;
+  return p;
+}
+
+ExmProp integerProperty(uint32_t id, uint16_t type, bool list, const QVector<uint32_t>& patterns) {
+  ExmProp p = emptyProperty(id, type, list, patterns.size());
+  for (const uint32_t v : patterns) {
+    switch (type) {
+      case kExmUint8: p.Uint8.append(static_cast<uint8_t>(v)); break;
+      case kExmBool: p.Bool.append(static_cast<uint8_t>(v)); break;
+      case kExmUint16: p.Uint16.append(static_cast<int16_t>(static_cast<uint16_t>(v))); break;
+      case kExmUint32: p.Uint32.append(v); break;
+      case kExmSint32: p.Sint32.append(static_cast<int32_t>(v)); break;
+      default: break;  // no integer type: no values, which the encoder refuses
+    }
+  }
+  return p;
+}
+
+ExmProp floatProperty(uint32_t id, bool list, const QVector<float>& values) {
+  ExmProp p = emptyProperty(id, kExmFloat32, list, values.size());
+  p.Float32 = values;
+  return p;
+}
+
 // The property of one line, or false with the reason.
 bool readLine(const QString& line, ExmProp* prop, QString* why) {
   // "0x", 8 hexadecimal digits, ":{".
@@ -222,9 +253,6 @@ bool readLine(const QString& line, ExmProp* prop, QString* why) {
     return false;
   }
 
-  ExmProp p;
-  p.Id = id;
-  p.ValueType = type;
   if (type == kExmString) {
     // A text is one value whatever its characters; its count is its length.
     // One byte per character, as the game reads it: a character that has no
@@ -235,18 +263,15 @@ bool readLine(const QString& line, ExmProp* prop, QString* why) {
         return false;
       }
     }
-    p.Str = values.toLatin1();
-    if (p.Str.size() > kExmMaxLineCount) {
+    if (values.size() > kExmMaxLineCount) {
       *why = QStringLiteral("its text is longer than %1 characters").arg(kExmMaxLineCount);
       return false;
     }
-    if (count != 0 && count != p.Str.size()) {
-      *why = QStringLiteral("its count %1 does not match its text of %2 bytes").arg(count).arg(p.Str.size());
+    if (count != 0 && count != values.size()) {
+      *why = QStringLiteral("its count %1 does not match its text of %2 bytes").arg(count).arg(values.size());
       return false;
     }
-    p.Count = static_cast<int32_t>(p.Str.size());
-    p.KeyType = kExmKeyList;
-    *prop = p;
+    *prop = exmText(id, values);
     return true;
   }
 
@@ -255,26 +280,24 @@ bool readLine(const QString& line, ExmProp* prop, QString* why) {
     *why = QStringLiteral("its count %1 does not match its %2 values").arg(count).arg(parts.size());
     return false;
   }
-  p.Count = count;
-  p.KeyType = count > 0 ? kExmKeyList : 0;
-  for (const QString& text : parts) {
-    if (type == kExmFloat32) {
-      float f = 0;
-      if (!readFloat(text, &f, why)) return false;
-      p.Float32.append(f);
-      continue;
+  const bool list = count > 0;
+  if (type == kExmFloat32) {
+    QVector<float> floats;
+    for (const QString& text : parts) {
+      const std::optional<float> f = exmFloatValue(text, why);
+      if (!f) return false;
+      floats.append(*f);
     }
-    uint32_t v = 0;
-    if (!readInteger(text, type, &v, why)) return false;
-    switch (type) {
-      case kExmUint8: p.Uint8.append(static_cast<uint8_t>(v)); break;
-      case kExmBool: p.Bool.append(static_cast<uint8_t>(v)); break;
-      case kExmUint16: p.Uint16.append(static_cast<int16_t>(static_cast<uint16_t>(v))); break;
-      case kExmUint32: p.Uint32.append(v); break;
-      default: p.Sint32.append(static_cast<int32_t>(v)); break;
-    }
+    *prop = floatProperty(id, list, floats);
+    return true;
   }
-  *prop = p;
+  QVector<uint32_t> patterns;
+  for (const QString& text : parts) {
+    const std::optional<uint32_t> v = exmIntegerValue(text, type, why);
+    if (!v) return false;
+    patterns.append(*v);
+  }
+  *prop = integerProperty(id, type, list, patterns);
   return true;
 }
 
@@ -441,28 +464,46 @@ bool encodeExemplar(const QStringList& lines, QByteArray* out, QString* error) {
   return encodeExemplarRecord(exm, out, error);
 }
 
-bool exmListLines(const QStringList& list, QStringList* lines, QString* error) {
-  if (list.isEmpty()) {
-    setError(error, QStringLiteral("The exemplar line list is empty."));
-    return false;
-  }
-  const QString& head = list.first();
-  bool ok = !head.isEmpty() && head.size() <= 9;
-  for (const QChar c : head) ok = ok && isDigit(c);
-  const int32_t n = ok ? head.toInt(&ok) : 0;
-  if (!ok) {
-    setError(error, QStringLiteral("The exemplar line list does not start with its number of lines (%1).")
-                         .arg(exmQuoted(head)));
-    return false;
-  }
-  if (n > kExmMaxProps || n > list.size() - 1) {
-    setError(error, QStringLiteral("The exemplar line list counts %1 lines but holds %2.")
-                         .arg(n)
-                         .arg(qMin<qsizetype>(list.size() - 1, kExmMaxProps)));
-    return false;
-  }
-  *lines = list.mid(1, n);
-  return true;
+ExmProp exmValue(uint32_t id, uint16_t valueType, uint32_t pattern) {
+  return integerProperty(id, valueType, false, {pattern});
+}
+
+ExmProp exmList(uint32_t id, uint16_t valueType, const QVector<uint32_t>& patterns) {
+  return integerProperty(id, valueType, true, patterns);
+}
+
+ExmProp exmFloatList(uint32_t id, const QVector<float>& values) { return floatProperty(id, true, values); }
+
+ExmProp exmText(uint32_t id, const QString& text) {
+  ExmProp p = emptyProperty(id, kExmString, true, text.size());
+  bool writable = text.size() <= kExmMaxLineCount;
+  for (const QChar c : text) writable = writable && c.unicode() <= 0xFF;
+  // Unwritable: the count stays the text's length over no bytes.
+  if (writable) p.Str = text.toLatin1();
+  return p;
+}
+
+ExmRec exmRecord(const QVector<ExmProp>& props) {
+  ExmRec exm;
+  exm.header.PropCount = static_cast<int32_t>(props.size());
+  exm.props = props;
+  return exm;
+}
+
+std::optional<uint32_t> exmIntegerValue(const QString& text, uint16_t valueType, QString* why) {
+  QString reason;
+  uint32_t pattern = 0;
+  if (readInteger(text, valueType, &pattern, &reason)) return pattern;
+  if (why) *why = reason;
+  return std::nullopt;
+}
+
+std::optional<float> exmFloatValue(const QString& text, QString* why) {
+  QString reason;
+  float value = 0;
+  if (readFloat(text, &value, &reason)) return value;
+  if (why) *why = reason;
+  return std::nullopt;
 }
 
 }  // namespace roz

@@ -1,13 +1,13 @@
 #pragma once
 // Encoded exemplars ("EQZB1###"): a prop's properties as the game reads them.
-// The Exemplar Options window leaves each prop's properties as text lines, one
-// property per line:
+// An exemplar is a record of typed properties (ID, value type, values), made
+// from values by the makers below and written as the bytes of an exemplar
+// entry. Exemplars also have a readable text form, one property per line:
 //
 //   0x<8 hex digits>:{<name>}=<type>:<count>:{<values>}
 //
-// e.g. "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}". The routines
-// here read such lines into property records and write those as the bytes of
-// an exemplar entry.
+// e.g. "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}"; encodeExemplar
+// reads such lines (text from outside the program) into the same records.
 //
 // Byte layout (little-endian):
 //   header      "EQZB1###", parent type, group and instance (0, 4 bytes each),
@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <optional>
 
 namespace roz {
 
@@ -30,8 +31,7 @@ inline constexpr char kExmSignature[] = "EQZB1###";
 inline constexpr int kExmHeaderBytes = 24;
 // KeyType of a property that carries a count.
 inline constexpr uint16_t kExmKeyList = 0x0080;
-// A line list holds its line count in element 0 and the lines in elements 1
-// to 32, so no exemplar of the program has more properties.
+// No exemplar of the program has more properties (the longest has 19).
 inline constexpr int32_t kExmMaxProps = 32;
 // The count of a line is an 8-bit value.
 inline constexpr int32_t kExmMaxLineCount = 255;
@@ -47,14 +47,14 @@ inline constexpr uint16_t kExmString = 0x0C00;   // "String", 1 byte per text by
 
 // A text quoted for a message; lines can be long (a name, 16 key values),
 // so only their first 80 characters are quoted, followed by "...".
-QString exmQuoted(const QString& text);
+[[nodiscard]] QString exmQuoted(const QString& text);
 
 // The code of a type name (exact, case-sensitive), 0 when it is none of the seven.
-uint16_t exmValueType(const QString& typeName);
+[[nodiscard]] uint16_t exmValueType(const QString& typeName);
 // The type name of a code, empty for an unknown code.
-QString exmTypeName(uint16_t valueType);
+[[nodiscard]] QString exmTypeName(uint16_t valueType);
 // Bytes of one value of the type (1 for a text byte), 0 for an unknown code.
-int exmValueWidth(uint16_t valueType);
+[[nodiscard]] int exmValueWidth(uint16_t valueType);
 
 struct ExmHeader {
   QByteArray Signature = kExmSignature;  // 8 bytes
@@ -91,7 +91,7 @@ struct ExmRec {
 // Starts an exemplar of count properties (indexes 0 to count - 1): signature
 // "EQZB1###", parents 0, PropCount = count. False, with exm left empty, when
 // count lies outside 0 to kExmMaxProps.
-bool initExemplar(ExmRec& exm, int32_t count, QString* error = nullptr);
+[[nodiscard]] bool initExemplar(ExmRec& exm, int32_t count, QString* error = nullptr);
 
 // Reads one line into property propIdx of exm. False, with a reason and the
 // property left as it was, when propIdx is not a property of exm or the line
@@ -109,23 +109,42 @@ bool initExemplar(ExmRec& exm, int32_t count, QString* error = nullptr);
 // read to six decimals by Val_Decimal and stored as single precision. A
 // String's count is 0 (or its length in bytes); the whole values text is the
 // text.
-bool parseExmLine(ExmRec& exm, const QString& line, int32_t propIdx, QString* error = nullptr);
+[[nodiscard]] bool parseExmLine(ExmRec& exm, const QString& line, int32_t propIdx, QString* error = nullptr);
 
 // The bytes of an exemplar: header, then the properties in order. False, with
 // a reason, when a property's ValueType is none of the seven, its Count is
 // negative, or its value list holds fewer values than it needs; the header's
 // PropCount must equal the number of properties and the signature be 8 bytes.
-bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error = nullptr);
+[[nodiscard]] bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error = nullptr);
 
 // Lines in, exemplar bytes out: initExemplar with the number of lines,
 // parseExmLine for each, encodeExemplarRecord. On failure out is left as it was and
 // error names the line (counting from 1) and what is wrong with it.
-bool encodeExemplar(const QStringList& lines, QByteArray* out, QString* error = nullptr);
+[[nodiscard]] bool encodeExemplar(const QStringList& lines, QByteArray* out, QString* error = nullptr);
 
-// The property lines of a line list as the Exemplar Options window leaves it
-// (element 0 the number N of lines as decimal text, the lines in elements 1
-// to N). False, with a reason, when element 0 is not such a number or the
-// list holds fewer than N lines after it.
-bool exmListLines(const QStringList& list, QStringList* lines, QString* error = nullptr);
+// ---- Properties made from values ----------------------------------------
+// Each gives the property a line of the text form would read into, so both
+// ways to an exemplar give the same bytes. A value that cannot be written
+// (a text with a character of more than one byte or of more than 255 bytes)
+// leaves its property without values, which encodeExemplarRecord refuses.
+
+// One value of an integer type (Uint8, Uint16, Uint32, Sint32, Bool) given as
+// its bit pattern, written without count ("Uint32:0:{&H1E}").
+[[nodiscard]] ExmProp exmValue(uint32_t id, uint16_t valueType, uint32_t pattern);
+// A list of such values, written with their count ("Uint32:4:{...}").
+[[nodiscard]] ExmProp exmList(uint32_t id, uint16_t valueType, const QVector<uint32_t>& patterns);
+// A list of Float32 values ("Float32:3:{16.0,8.5,12.25}").
+[[nodiscard]] ExmProp exmFloatList(uint32_t id, const QVector<float>& values);
+// A text, one byte per character ("String:0:{ANP_m_Day_A}").
+[[nodiscard]] ExmProp exmText(uint32_t id, const QString& text);
+// An exemplar of these properties in this order, its header counting them.
+[[nodiscard]] ExmRec exmRecord(const QVector<ExmProp>& props);
+
+// A value of the text form read as parseExmLine reads it: the bit pattern of
+// an integer of the type, or a Float32. None, with the reason, when the text
+// is not such a value.
+[[nodiscard]] std::optional<uint32_t> exmIntegerValue(const QString& text, uint16_t valueType,
+                                                      QString* why = nullptr);
+[[nodiscard]] std::optional<float> exmFloatValue(const QString& text, QString* why = nullptr);
 
 }  // namespace roz

@@ -13,7 +13,7 @@
 
 #include "core/name_check.h"
 #include "core/typed_number.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
 
@@ -298,11 +298,11 @@ void ExemplarOptionsDialog::initialise() {
     const ExmOptions& options = confirmed->options;
     fileNameLabel_->setText(options.datName);
     sizeLabel_->setText(options.sizeText);
-    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(options.showZoom[z] != 0);
-    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(options.scene[s] != 0);
-    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(options.propertyChecks[i] != 0);
+    for (int z = 0; z < 5; ++z) zoomChecks_[z]->setChecked(options.showZoom[z]);
+    for (int s = 0; s < 4; ++s) sceneChecks_[s]->setChecked(options.scene[s]);
+    for (int i = 0; i < 10; ++i) propertyChecks_[i]->setChecked(options.propertyChecks[i]);
     for (int i = 0; i < 9; ++i) setBoxText(i, options.propertyTexts[i]);
-    // The lines were made for a name and IDs that have changed since: the
+    // The exemplars were made for a name and IDs that have changed since: the
     // file name and the exemplar name follow the model, the rest is kept.
     if (!optionsMadeFor(options, document_.set())) showDefaults();
   }
@@ -314,9 +314,9 @@ void ExemplarOptionsDialog::initialise() {
   sceneChecked();
 }
 
-std::array<int32_t, 4> ExemplarOptionsDialog::sceneState() const {
-  std::array<int32_t, 4> scene{};
-  for (int s = 0; s < 4; ++s) scene[s] = sceneChecks_[s]->isChecked() ? 1 : 0;
+std::array<bool, 4> ExemplarOptionsDialog::sceneState() const {
+  std::array<bool, 4> scene{};
+  for (int s = 0; s < 4; ++s) scene[s] = sceneChecks_[s]->isChecked();
   return scene;
 }
 
@@ -339,7 +339,8 @@ void ExemplarOptionsDialog::updateOk() {
   } else if (fileNameLabel_->text().isEmpty()) {
     QString datName;
     const FrameSet& set = document_.set();
-    makeDatName(set.modelName, set.groupIdText, set.instanceIdText, &datName, &rule);
+    // The label is empty because no name could be made: only the reason is wanted.
+    static_cast<void>(makeDatName(set.modelName, set.groupIdText, set.instanceIdText, &datName, &rule));
     rule = QStringLiteral("File Name: ") + rule;
   }
   nameRuleLabel_->setText(rule);
@@ -393,9 +394,9 @@ ExmOptions ExemplarOptionsDialog::chosenOptions() const {
   ExmOptions opt;
   opt.datName = fileNameLabel_->text();
   opt.sizeText = sizeLabel_->text();
-  for (int z = 0; z < 5; ++z) opt.showZoom[z] = zoomChecks_[z]->isChecked() ? 1 : 0;
+  for (int z = 0; z < 5; ++z) opt.showZoom[z] = zoomChecks_[z]->isChecked();
   opt.scene = sceneState();
-  for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked() ? 1 : 0;
+  for (int i = 0; i < 10; ++i) opt.propertyChecks[i] = propertyChecks_[i]->isChecked();
   for (int i = 0; i < 9; ++i) opt.propertyTexts[i] = boxes_[i]->text();
   return confirmOptions(opt, document_.set(), ids_.group, ids_.instance);
 }

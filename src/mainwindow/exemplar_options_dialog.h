@@ -3,8 +3,8 @@
 // day and night scenes, the optional exemplar properties with their values,
 // the exemplar name and the output file name. It shows the set and the
 // options of the document it was opened on (the main window's) and changes
-// nothing there: OK makes the confirmed options (with the exemplar lines of
-// all four slots), which confirmedOptions() hands to the caller to commit;
+// nothing there: OK makes the confirmed options (with the exemplars of all
+// four slots), which confirmedOptions() hands to the caller to commit;
 // Cancel and the close box leave none.
 //
 // Its controls carry object names: fileNameLabel, sizeLabel, zoomCheck0-4,
@@ -34,7 +34,7 @@ constexpr int kSettingsPanelFull = 372;
 constexpr int kSettingsPanelShort = 236;
 
 // Whether value box index (1-8) accepts the number.
-bool valueBoxAccepts(int index, int32_t number);
+[[nodiscard]] bool valueBoxAccepts(int index, int32_t number);
 
 class ExemplarOptionsDialog : public QDialog {
   Q_OBJECT
@@ -55,7 +55,7 @@ class ExemplarOptionsDialog : public QDialog {
   ModelIds modelIds() const { return ids_; }
 
   // Whether the settings panel shows the time settings.
-  bool timeSettingsShown() const;
+  [[nodiscard]] bool timeSettingsShown() const;
   // Whether the frames label is marked red.
   bool framesMarked() const { return framesMarked_; }
   // The edit protocol of the text boxes: an edit is open from its first key
@@ -72,14 +72,14 @@ class ExemplarOptionsDialog : public QDialog {
   void countFrames();
   void zoomChecked();
   void sceneChecked();
-  // The window state as options, with the lines of all slots.
+  // The window state as options, with the exemplars of all slots.
   ExmOptions chosenOptions() const;
   void applyPanelHeight();
   void updateOk();
   // The text box index shows once text is accepted; nothing when refused.
   std::optional<QString> validateBox(int index, const QString& text);
   void setBoxText(int index, const QString& text);
-  std::array<int32_t, 4> sceneState() const;
+  std::array<bool, 4> sceneState() const;
 
   const Document& document_;
   ModelIds ids_;

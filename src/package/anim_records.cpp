@@ -16,7 +16,7 @@ uint32_t sceneInstance(uint32_t slotInstance, int scene) {
 }
 
 bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
-                     const std::array<int32_t, 5>& showZoom, int32_t frameCount, QString* error) {
+                     const std::array<bool, 5>& showZoom, int32_t frameCount, QString* error) {
   if (frameCount < 0) {
     if (error) *error = QStringLiteral("The frame count %1 is negative.").arg(frameCount);
     return false;

@@ -30,7 +30,7 @@ uint32_t sceneInstance(uint32_t slotInstance, int scene);
 // showZoom is ExmOptions::showZoom. False, with a reason and nothing changed, when
 // frameCount is negative or the night instance would not fit 31 bits.
 bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
-                     const std::array<int32_t, 5>& showZoom, int32_t frameCount,
+                     const std::array<bool, 5>& showZoom, int32_t frameCount,
                      QString* error = nullptr);
 
 // Temporary file names (without folder), e.g. DayAA.ATC, NightA1A.ATC,

@@ -1,7 +1,5 @@
 #include "package/exemplar_encode.h"
 
-#include <QtEndian>
-
 #include "formats/exemplar.h"
 #include "package/anim_records.h"
 #include "package/dbpf_writer.h"
@@ -16,14 +14,14 @@ Tgi exemplarTgi(uint32_t groupId, uint32_t slotInstance, bool day) {
   return Tgi{kTypeExemplar, groupId, sceneInstance(slotInstance, day ? 0 : 1)};
 }
 
-bool exemplarEntry(const QStringList& lines, const Tgi& tgi, const QString& name, PackageEntry* out,
+bool exemplarEntry(const ExmRec& exemplar, const Tgi& tgi, const QString& name, PackageEntry* out,
                    QString* error) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
     if (error) *error = QStringLiteral("The exemplar file name %1 is not a plain file name.").arg(exmQuoted(name));
     return false;
   }
   QByteArray bytes;
-  if (!encodeExemplar(lines, &bytes, error)) return false;
+  if (!encodeExemplarRecord(exemplar, &bytes, error)) return false;
   *out = PackageEntry{tgi, name + QStringLiteral(".EXM"), bytes, {}};
   return true;
 }

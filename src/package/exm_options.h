@@ -3,60 +3,73 @@
 // package builder, the output package name and the DXT3 compression flags.
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/frame_set.h"
+#include "formats/exemplar.h"
 
 namespace roz {
 
-// A slot's line list: element 0 holds the number of lines as decimal text,
-// the lines stand in elements 1 to that number, the rest are empty.
-constexpr int kExmLineSlots = 33;
-using ExmLineList = std::array<QString, kExmLineSlots>;
-
-// The exemplar lines of one slot (0-3 = A-D), as the last OK left them.
-struct ExmSlotLines {
+// The exemplars of one slot's day and night props (slots 0-3 = A-D), as the
+// last OK made them.
+struct SlotExemplars {
   QString letter;  // "A" to "D"
-  ExmLineList dayLines;
-  ExmLineList nightLines;
+  ExmRec day;
+  ExmRec night;
+};
+
+// The scene boxes of the window, as ExmOptions::scene holds them.
+enum SceneBox : size_t { kDayBox, kNightBox, kSelfIlluminatedBox, kNightTimeOnlyBox };
+// The property boxes of the window, as ExmOptions::propertyChecks holds them.
+enum PropertyBox : size_t {
+  kRotationBox,
+  kTimeOfDayBox,
+  kDateStartBox,
+  kDateDurationBox,
+  kDateIntervalBox,
+  kRandomChanceBox,
+  kPlayModeBox,
+  kOrientToSlopeBox,
+  kPowerToAppearBox,
+  kPowerToAnimateBox,
 };
 
 struct ExmOptions {
   QString datName;                    // output package name, see makeDatName
   QString sizeText;                   // the window's size label
-  std::array<int32_t, 5> showZoom{};  // 1 when zoom level index+1 is shown
-  std::array<int32_t, 4> scene{};     // Day, Night, Self illuminated, Night-time only
-  std::array<int32_t, 10> propertyChecks{};  // 1 for each checked property box
+  std::array<bool, 5> showZoom{};  // whether zoom level index+1 is shown
+  std::array<bool, 4> scene{};            // by SceneBox
+  std::array<bool, 10> propertyChecks{};  // by PropertyBox
   std::array<QString, 9> propertyTexts;      // the exemplar name, then value boxes 1-8
   uint32_t dxtFlags = 0;              // stored flag bits, see below
   // The model the options were confirmed for (its name and ID texts at OK):
-  // the lines and datName were made with them, so a build must not use them
-  // for another name or other IDs.
+  // the exemplars and datName were made with them, so a build must not use
+  // them for another name or other IDs.
   QString modelName;
   QString groupIdText;
   QString instanceIdText;
-  // Every slot's day and night exemplar lines, made at OK from the options
-  // and the model as it stood then; Make DAT encodes those of the enabled
-  // slots.
-  std::array<ExmSlotLines, 4> slotLines;
+  // Every slot's day and night exemplars, made at OK from the options and
+  // the model as it stood then; Make DAT encodes those of the enabled slots.
+  std::array<SlotExemplars, 4> slotExemplars;
 };
 
 // Whether the options were made for the set's model: its name and ID texts
-// equal those stored at OK. When not, the lines and the package name belong
+// equal those stored at OK. When not, the exemplars and the package name belong
 // to another name or other IDs, and the options window takes the new ones.
-bool optionsMadeFor(const ExmOptions& options, const FrameSet& set);
+[[nodiscard]] bool optionsMadeFor(const ExmOptions& options, const FrameSet& set);
 
 // Whether options may be built for the model as it stands: confirmed, and
 // made for the set's model name and ID texts and for the numeric IDs the
 // window took from them. When not, Make DAT opens the options window again,
-// so a package is always built with the name and IDs its exemplar lines were
-// made with.
-bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
+// so a package is always built with the name and IDs its exemplars were made
+// with.
+[[nodiscard]] bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
                           uint32_t instanceId);
 
 // The value of the leading hexadecimal digits (at most 8) of an ID text: how
 // the numeric IDs are taken from their texts when the options window opens.
-uint32_t idFromText(const QString& text);
+[[nodiscard]] uint32_t idFromText(const QString& text);
 
 // The stored DXT flag bits. They keep the numbering of the libsquish
 // interface the options were first saved with; the installed libsquish numbers
@@ -76,13 +89,13 @@ struct SquishParams {
   int flags = 0;                               // installed libsquish flags, always DXT3
   std::array<float, 3> metric{1.f, 1.f, 1.f};  // colour weights (uniform unless perceptual)
 };
-SquishParams translateDxtFlags(uint32_t dxtFlags);
+[[nodiscard]] SquishParams translateDxtFlags(uint32_t dxtFlags);
 
 // The output package name: model name, "-0x", group ID text, "-0x", instance
 // ID text, ".Dat". False, with a reason, when a part is empty or holds a
 // character that would take the file out of the Plugins folder or that a file
 // name cannot hold.
-bool makeDatName(const QString& modelName, const QString& groupIdText,
+[[nodiscard]] bool makeDatName(const QString& modelName, const QString& groupIdText,
                  const QString& instanceIdText, QString* out, QString* error = nullptr);
 
 }  // namespace roz

@@ -475,16 +475,13 @@ bool PackageBuild::addPropEntries(int32_t k, bool day, QString* error) {
   if (k < 0 || k >= kSlotCount) return fail(error, QStringLiteral("There is no prop slot %1.").arg(k));
   const PropSlot& slot = slots_[k];
   const QChar letter = slot.letter.isEmpty() ? QChar() : slot.letter.at(0);
-  const ExmSlotLines& source = options_.slotLines[static_cast<size_t>(k)];
-  const ExmLineList& list = day ? source.dayLines : source.nightLines;
+  const SlotExemplars& source = options_.slotExemplars[static_cast<size_t>(k)];
 
   // The exemplar first.
-  QStringList lines;
   QString why;
   PackageEntry exemplar;
-  if (!exmListLines(QStringList(list.begin(), list.end()), &lines, &why) ||
-      !exemplarEntry(lines, exemplarTgi(slot.groupId, slot.instanceId, day), exemplarFileName(letter, day), &exemplar,
-                     &why)) {
+  if (!exemplarEntry(day ? source.day : source.night, exemplarTgi(slot.groupId, slot.instanceId, day),
+                     exemplarFileName(letter, day), &exemplar, &why)) {
     return fail(error, QStringLiteral("The %1 exemplar of slot %2: %3")
                            .arg(day ? QStringLiteral("day") : QStringLiteral("night"), slot.letter, why));
   }

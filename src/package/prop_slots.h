@@ -60,13 +60,13 @@ QString slotLetter(int32_t slot);
 // taller one C, one both wider and taller B, C and D. Gives each enabled slot
 // the group and its instance (from the model's base instance); a disabled
 // slot keeps the IDs it had. Returns the number of enabled slots.
-int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<int32_t, 5>& showZoom,
+int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<bool, 5>& showZoom,
                     int32_t propMaxSize, uint32_t groupId, uint32_t baseInstance);
 
 // Fills the fixed parts of the slot's day and night animation records from
 // its instance and group, the shown zoom levels and the frame count. False,
 // with a reason and nothing changed, for values the records refuse.
-bool initSlotRecords(PropSlot& slot, const std::array<int32_t, 5>& showZoom, int32_t frameCount,
+bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_t frameCount,
                      QString* error = nullptr);
 
 }  // namespace roz

@@ -278,8 +278,8 @@ TEST(ExemplarEncode, ParseLineLeavesThePropertyAloneOnFailure) {
 TEST(ExemplarEncode, RefusedRecords) {
   auto valid = [] {
     ExmRec exm;
-    initExemplar(exm, 1);
-    parseExmLine(exm, "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}", 0);
+    EXPECT_TRUE(initExemplar(exm, 1));
+    EXPECT_TRUE(parseExmLine(exm, "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}", 0));
     return exm;
   };
   QByteArray out;
@@ -312,32 +312,79 @@ TEST(ExemplarEncode, RefusedRecords) {
   }
 }
 
-TEST(ExemplarEncode, LinesOfALineList) {
-  QStringList list(33);
-  list[0] = "9";
-  for (int i = 0; i < 9; ++i) list[i + 1] = kDayLines[i];
-  QStringList lines;
+QByteArray RecordBytes(const QVector<ExmProp>& props) {
+  QByteArray out;
   QString error;
-  ASSERT_TRUE(exmListLines(list, &lines, &error)) << error.toStdString();
-  EXPECT_EQ(lines, kDayLines);
-  ASSERT_TRUE(exmListLines({"0"}, &lines, &error));
-  EXPECT_TRUE(lines.isEmpty());
+  EXPECT_TRUE(encodeExemplarRecord(exmRecord(props), &out, &error)) << error.toStdString();
+  return out;
+}
 
-  const QStringList refused[] = {
-      {},                      // no count
-      QStringList(33),         // a list never built: element 0 empty
-      {"x9", kDayLines[0]},    // not a number
-      {"-1"},                  // not a number of lines
-      {"2", kDayLines[0]},     // fewer lines than counted
-      {"33"},                  // beyond the list's room
-      {"99999999999999"},      // absurd
+// A property made from values is the one its line reads into: both give the
+// same bytes.
+TEST(ExemplarProperties, MadeFromValuesAsTheirLines) {
+  struct Case {
+    ExmProp made;
+    const char* line;
+  } const cases[] = {
+      {exmValue(0x00000010, kExmUint32, 0x1E), "0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}"},
+      {exmText(0x00000020, "ANP_m_Day_A"), "0x00000020:{Exemplar Name}=String:0:{ANP_m_Day_A}"},
+      {exmText(0x00000020, ""), "0x00000020:{Exemplar Name}=String:0:{}"},
+      {exmText(0x00000020, QStringLiteral("Z\u00FCrich")), "0x00000020:{Exemplar Name}=String:0:{Z\xc3\xbcrich}"},
+      {exmFloatList(0x27812810, {16.0f, 8.5f, 12.25f}), "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}"},
+      {exmList(0xEA123CEF, kExmUint32, {0, 0xAA123BF9, 1, 0xAA123BF9}),
+       "0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}"},
+      {exmValue(0xE83A081D, kExmBool, 1), "0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}"},
+      {exmValue(0x49C9C93C, kExmUint8, 1), "0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}"},
+      {exmList(0xCA7515CC, kExmUint8, {1, 12}), "0xCA7515CC:{Simulator Date Start}=Uint8:2:{1,12}"},
+      {exmValue(0x12345678, kExmUint16, 0xFFFE), "0x12345678:{u16}=Uint16:0:{-2}"},
+      {exmValue(0x11111111, kExmSint32, 0xFFFFFFFE), "0x11111111:{s}=Sint32:0:{-2}"},
+      {exmList(0x49a1e05a, kExmUint32, {5}), "0x49a1e05a:{one in a list}=Uint32:1:{&H5}"},
   };
-  for (const QStringList& l : refused) {
-    lines = {"untouched"};
-    EXPECT_FALSE(exmListLines(l, &lines, &error)) << (l.isEmpty() ? "" : l.first().toStdString());
-    EXPECT_EQ(lines, QStringList{"untouched"});
+  for (const Case& c : cases) {
+    const QString line = QString::fromUtf8(c.line);
+    EXPECT_EQ(RecordBytes({c.made}).mid(kExmHeaderBytes), PropBytes({line})) << c.line;
+  }
+  // The properties follow each other, the header counting them.
+  QByteArray fromLines;
+  ASSERT_TRUE(encodeExemplar(kDayLines.mid(0, 2), &fromLines));
+  EXPECT_EQ(RecordBytes({cases[0].made, cases[1].made}), fromLines);
+  EXPECT_EQ(RecordBytes({}), QByteArray("EQZB1###") + QByteArray(16, '\0'));
+}
+
+// A value that cannot be written leaves a property the encoder refuses.
+TEST(ExemplarProperties, UnwritableValuesAreRefused) {
+  const ExmProp refused[] = {
+      exmText(0x20, QStringLiteral("\u65E5\u672C")),          // no single-byte form
+      exmText(0x20, QString(kExmMaxLineCount + 1, QLatin1Char('n'))),      // beyond the one-byte count
+      exmValue(0x20, kExmFloat32, 1),                         // no integer type
+      exmList(0x20, kExmString, {1, 2}),
+  };
+  for (const ExmProp& p : refused) {
+    QByteArray out("untouched");
+    QString error;
+    EXPECT_FALSE(encodeExemplarRecord(exmRecord({p}), &out, &error));
+    EXPECT_EQ(out, QByteArray("untouched"));
     EXPECT_FALSE(error.isEmpty());
   }
+  QByteArray out;
+  EXPECT_TRUE(encodeExemplarRecord(exmRecord({exmText(0x20, QString(kExmMaxLineCount, QLatin1Char('n')))}), &out));
+}
+
+// The values of the text form, read alone.
+TEST(ExemplarProperties, ValuesOfTheTextForm) {
+  EXPECT_EQ(exmIntegerValue("&HFF", kExmUint8), 0xFFu);
+  EXPECT_EQ(exmIntegerValue("-1", kExmUint32), 0xFFFFFFFFu);
+  EXPECT_EQ(exmIntegerValue("-2", kExmUint16), 0xFFFEu);
+  EXPECT_EQ(exmIntegerValue("365", kExmUint32), 365u);
+  QString why;
+  EXPECT_EQ(exmIntegerValue("300", kExmUint8, &why), std::nullopt);
+  EXPECT_TRUE(why.contains("does not fit a Uint8 value")) << why.toStdString();
+  EXPECT_EQ(exmIntegerValue("x", kExmUint32), std::nullopt);
+  EXPECT_EQ(exmFloatValue("1,5"), 1.5f);
+  EXPECT_EQ(exmFloatValue("6.0"), 6.0f);
+  EXPECT_EQ(exmFloatValue("1.2.3", &why), std::nullopt);
+  EXPECT_TRUE(why.contains("is not a decimal number")) << why.toStdString();
+  EXPECT_EQ(exmFloatValue(QStringLiteral("1") + QString(40, QLatin1Char('0'))), std::nullopt);  // beyond Float32
 }
 
 }  // namespace

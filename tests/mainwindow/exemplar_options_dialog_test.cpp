@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "mainwindow/modal_runner.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "typing.h"
 #include "window_controls.h"
@@ -26,6 +26,19 @@
 namespace roz {
 
 namespace {
+
+// The bytes of one property, and of the property a line of the exemplar text
+// form describes.
+QByteArray PropBytes(const ExmProp& p) {
+  QByteArray out;
+  EXPECT_TRUE(encodeExemplarRecord(exmRecord({p}), &out));
+  return out;
+}
+QByteArray LineBytes(const QString& line) {
+  QByteArray out;
+  EXPECT_TRUE(encodeExemplar({line}, &out));
+  return out;
+}
 
 class ExemplarOptionsDialogTest : public ::testing::Test {
  protected:
@@ -302,9 +315,9 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   EXPECT_EQ(Confirmed().datName, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
   EXPECT_EQ(Confirmed().sizeText, Dec("w16 x h8.5 x d12.25"));
   EXPECT_EQ(Confirmed().dxtFlags, 0xB0u);
-  EXPECT_EQ(Confirmed().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 0}));
-  EXPECT_EQ(Confirmed().scene, (std::array<int32_t, 4>{1, 0, 0, 0}));
-  EXPECT_EQ(Confirmed().propertyChecks, (std::array<int32_t, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(Confirmed().showZoom, (std::array<bool, 5>{0, 0, 1, 1, 0}));
+  EXPECT_EQ(Confirmed().scene, (std::array<bool, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(Confirmed().propertyChecks, (std::array<bool, 10>{1, 1, 0, 0, 0, 0, 0, 1, 0, 0}));
   EXPECT_EQ(Confirmed().propertyTexts[0], QStringLiteral("MyProp"));
   EXPECT_EQ(Confirmed().propertyTexts[1], QStringLiteral("6"));
   EXPECT_EQ(Confirmed().propertyTexts[2], QStringLiteral("24"));  // 30 was refused at OK
@@ -313,20 +326,26 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   EXPECT_EQ(Confirmed().instanceIdText, QStringLiteral("5D2E0000"));
   EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
 
-  // The typed name is the one in the lines of every slot.
+  // The typed name is the one in the exemplars of every slot.
   for (int k = 0; k < 4; ++k) {
-    const ExmSlotLines& s = Confirmed().slotLines[k];
+    const SlotExemplars& s = Confirmed().slotExemplars[k];
     const QString letter(QChar(u'A' + k));
     EXPECT_EQ(s.letter, letter);
-    EXPECT_EQ(s.dayLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}");
-    EXPECT_EQ(s.nightLines[2], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}");
+    EXPECT_EQ(PropBytes(s.day.props[1]),
+              LineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Day_") + letter + "}"));
+    EXPECT_EQ(PropBytes(s.night.props[1]),
+              LineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{MyProp_Night_") + letter + "}"));
   }
-  const ExmSlotLines& a = Confirmed().slotLines[0];
-  EXPECT_EQ(a.dayLines[0], QStringLiteral("11"));  // 7, rotation, time of day, slope, key
-  EXPECT_EQ(a.dayLines[3], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}"));
-  EXPECT_EQ(a.dayLines[9], QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}"));
-  EXPECT_TRUE(a.dayLines[11].contains(QStringLiteral(",&H6A3F1B2C,&H5D2E0000,&H1,")));
-  EXPECT_TRUE(Confirmed().slotLines[3].nightLines[11].endsWith(QStringLiteral(",&H6A3F1B2C,&H5D2EA000}")));
+  const SlotExemplars& a = Confirmed().slotExemplars[0];
+  ASSERT_EQ(a.day.props.size(), 11);  // 7, rotation, time of day, slope, key
+  EXPECT_EQ(PropBytes(a.day.props[2]), LineBytes(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}")));
+  EXPECT_EQ(PropBytes(a.day.props[8]),
+            LineBytes(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}")));
+  // The day key: group, the slot's instance, one record.
+  EXPECT_EQ(a.day.props[10].Uint32.mid(6, 3), (QVector<uint32_t>{0x6A3F1B2C, 0x5D2E0000, 1}));
+  // The night key of slot D ends with the group and its night instance.
+  const ExmProp& nightKeyD = Confirmed().slotExemplars[3].night.props[10];
+  EXPECT_EQ(nightKeyD.Uint32.mid(14), (QVector<uint32_t>{0x6A3F1B2C, 0x5D2EA000}));
 }
 
 TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
@@ -337,7 +356,7 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     ConfirmedOptions old;
     old.options.datName = QStringLiteral("Old.Dat");
     old.options.propertyTexts[0] = QStringLiteral("Old");
-    old.options.slotLines[1].dayLines[0] = QStringLiteral("old");
+    old.options.slotExemplars[1].day = exmRecord({exmText(0x20, QStringLiteral("old"))});
     old.ids = {1, 2};
     document.confirm(old);
 
@@ -357,8 +376,9 @@ TEST_F(ExemplarOptionsDialogTest, CancelAndCloseBoxLeaveEverythingAsItWas) {
     EXPECT_EQ(document.confirmedOptions()->ids, (ModelIds{1, 2}));
     EXPECT_EQ(Confirmed().datName, QStringLiteral("Old.Dat"));
     EXPECT_EQ(Confirmed().propertyTexts[0], QStringLiteral("Old"));
-    EXPECT_EQ(Confirmed().showZoom, (std::array<int32_t, 5>{}));
-    EXPECT_EQ(Confirmed().slotLines[1].dayLines[0], QStringLiteral("old"));
+    EXPECT_EQ(Confirmed().showZoom, (std::array<bool, 5>{}));
+    ASSERT_EQ(Confirmed().slotExemplars[1].day.props.size(), 1);
+    EXPECT_EQ(Confirmed().slotExemplars[1].day.props[0].Str, QByteArray("old"));
   }
 }
 
@@ -415,7 +435,7 @@ TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared
   EXPECT_TRUE(test::child<QFrame>(*f, QStringLiteral("nightPartPanel"))->isHidden());
 }
 
-// The lines were made with one name and IDs; a change of any of them brings
+// The exemplars were made with one name and IDs; a change of any of them brings
 // new file and exemplar names at the next opening and keeps the rest.
 TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   {
@@ -450,11 +470,12 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   g->confirm();
   EXPECT_TRUE(optionsMadeFor(Confirmed(), document.set()));
   EXPECT_EQ(Confirmed().datName, QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
-  EXPECT_EQ(Confirmed().propertyChecks[8], 1);
-  EXPECT_EQ(Confirmed().slotLines[0].dayLines[2],
-            QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}"));
-  EXPECT_TRUE(Confirmed().slotLines[0].dayLines[Confirmed().slotLines[0].dayLines[0].toInt()].contains(
-      QStringLiteral(",&H77770000,")));
+  EXPECT_EQ(Confirmed().propertyChecks[8], true);
+  const ExmRec& day = Confirmed().slotExemplars[0].day;
+  EXPECT_EQ(PropBytes(day.props[1]),
+            LineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_Fountain2_7777_Day_A}")));
+  // The key, the last property, names the new instance (not as its last value).
+  EXPECT_TRUE(day.props.last().Uint32.first(15).contains(0x77770000u));
 }
 
 // A default name the exemplar cannot hold must be replaced before OK.

@@ -27,7 +27,7 @@
 #include "window_controls.h"
 #include "mainwindow/exemplar_options_dialog.h"
 #include "package/confirmed_options.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
@@ -223,7 +223,7 @@ class MakeDatJobTest : public ::testing::Test {
     const ExmOptions& options = confirmedOptions();
     const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
-    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotLines,
+    const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotExemplars,
                                                form_->document().confirmedOptions()->ids.group, options.showZoom, shown().set().frameCount);
     if (!wrong.isEmpty()) return wrong;
     return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
@@ -274,7 +274,7 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), confirmedOptions().datName).title});
-  EXPECT_EQ(confirmedOptions().showZoom, (std::array<int32_t, 5>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(confirmedOptions().showZoom, (std::array<bool, 5>{0, 0, 1, 1, 1}));
   EXPECT_EQ(QDir(folders_.temp).entryList(QDir::Files), QStringList());
 
   const QStringList built = QDir(folders_.plugins).entryList(QDir::Files);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kBase = 0x5D2E0000;
 constexpr uint32_t kGroup = 0x6A3F1B2C;
-const std::array<int32_t, 5> kZooms345{0, 0, 1, 1, 1};
+const std::array<bool, 5> kZooms345{0, 0, 1, 1, 1};
 
 QByteArray bytesOfHex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 

@@ -19,6 +19,14 @@ namespace {
 
 using exm_test::kDayLines;
 
+// The exemplar of the shared day lines, read as the text form reads them.
+ExmRec dayExemplar() {
+  ExmRec exm;
+  EXPECT_TRUE(initExemplar(exm, static_cast<int32_t>(kDayLines.size())));
+  for (int i = 0; i < kDayLines.size(); ++i) EXPECT_TRUE(parseExmLine(exm, kDayLines[i], i));
+  return exm;
+}
+
 TEST(ExemplarEncode, FileNamesAndIdentities) {
   EXPECT_EQ(exemplarFileName('A', true), "DayA");
   EXPECT_EQ(exemplarFileName('C', false), "NightC");
@@ -31,7 +39,7 @@ TEST(ExemplarEntry, EncodedUnderItsIdentity) {
   const Tgi tgi = exemplarTgi(0x0C5B3A10, 0x5A2B2000, false);
   QString error;
   PackageEntry entry;
-  ASSERT_TRUE(exemplarEntry(kDayLines, tgi, exemplarFileName('B', false), &entry, &error)) << error.toStdString();
+  ASSERT_TRUE(exemplarEntry(dayExemplar(), tgi, exemplarFileName('B', false), &entry, &error)) << error.toStdString();
 
   QByteArray expected;
   ASSERT_TRUE(encodeExemplar(kDayLines, &expected));
@@ -40,17 +48,17 @@ TEST(ExemplarEntry, EncodedUnderItsIdentity) {
   EXPECT_EQ(entry.name, QStringLiteral("NightB.EXM"));
 }
 
-TEST(ExemplarEntry, NoEntryForLinesThatCannotBeEncoded) {
-  QStringList lines = kDayLines;
-  lines[3] = "0x27812810:{Occupant Size}=Float32:3:{16.0,8.5}";
+TEST(ExemplarEntry, NoEntryForAnExemplarThatCannotBeEncoded) {
+  ExmRec exm = dayExemplar();
+  exm.props[3].Float32.removeLast();  // Occupant Size of two values counted three
   QString error;
   PackageEntry entry;
-  EXPECT_FALSE(exemplarEntry(lines, exemplarTgi(1, 0x10000, true), "DayA", &entry, &error));
-  EXPECT_TRUE(error.startsWith("Line 4: ")) << error.toStdString();
+  EXPECT_FALSE(exemplarEntry(exm, exemplarTgi(1, 0x10000, true), "DayA", &entry, &error));
+  EXPECT_TRUE(error.startsWith("Exemplar property 4 (ID 0x27812810)")) << error.toStdString();
   EXPECT_TRUE(entry.name.isEmpty());
 
   for (const char* name : {"", "../DayA", "sub\\DayA"}) {
-    EXPECT_FALSE(exemplarEntry(kDayLines, exemplarTgi(1, 0x10000, true), name, &entry, &error)) << name;
+    EXPECT_FALSE(exemplarEntry(dayExemplar(), exemplarTgi(1, 0x10000, true), name, &entry, &error)) << name;
     EXPECT_TRUE(entry.name.isEmpty());
   }
 }

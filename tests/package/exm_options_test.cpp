@@ -12,9 +12,9 @@ TEST(ExmOptions, StoredDxtFlagsAreB0AndStartEmpty) {
   const ExmOptions empty;
   EXPECT_TRUE(empty.datName.isEmpty());
   EXPECT_TRUE(empty.sizeText.isEmpty());
-  EXPECT_EQ(empty.showZoom, (std::array<int32_t, 5>{}));
-  EXPECT_EQ(empty.scene, (std::array<int32_t, 4>{}));
-  EXPECT_EQ(empty.propertyChecks, (std::array<int32_t, 10>{}));
+  EXPECT_EQ(empty.showZoom, (std::array<bool, 5>{}));
+  EXPECT_EQ(empty.scene, (std::array<bool, 4>{}));
+  EXPECT_EQ(empty.propertyChecks, (std::array<bool, 10>{}));
   EXPECT_TRUE(empty.propertyTexts[8].isEmpty());
   EXPECT_EQ(empty.dxtFlags, 0u);
 }

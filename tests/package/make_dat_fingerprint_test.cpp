@@ -87,7 +87,7 @@ struct Build {
   const char* name;
   bool nightPresent;
   bool day, night;
-  std::array<int32_t, 5> zooms;
+  std::array<bool, 5> zooms;
   const char* stopAt;  // "" for a build that runs to its end
   int stopAtYield;
   const char* packageMd5;  // "" when no package is written

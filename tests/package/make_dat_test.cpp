@@ -83,7 +83,7 @@ class MakeDatTest : public ::testing::Test {
   }
 
   // The options as the window's OK leaves them, for the model as it stands.
-  void confirm(bool day = true, bool night = true, std::array<int32_t, 5> zooms = {0, 0, 1, 1, 1}) {
+  void confirm(bool day = true, bool night = true, std::array<bool, 5> zooms = {0, 0, 1, 1, 1}) {
     if (set_.modelName.isEmpty()) set_.modelName = QStringLiteral("Mill");
     if (set_.groupIdText.isEmpty()) set_.groupIdText = QStringLiteral("0C5B3A10");
     if (set_.instanceIdText.isEmpty()) set_.instanceIdText = QStringLiteral("5A2B0000");
@@ -118,7 +118,7 @@ class MakeDatTest : public ::testing::Test {
     ASSERT_FALSE(file.isEmpty()) << "no package " << packagePath().toStdString();
     pkgcheck::ReadPackage read;
     ASSERT_EQ(pkgcheck::readPackage(file, &read), QString());
-    EXPECT_EQ(pkgcheck::checkProps(read, props, build().propSlots(), options_.slotLines, kGroup, options_.showZoom,
+    EXPECT_EQ(pkgcheck::checkProps(read, props, build().propSlots(), options_.slotExemplars, kGroup, options_.showZoom,
                                    set_.frameCount),
               QString());
     // The texture files and exemplars were worth compressing.
@@ -313,10 +313,8 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
       {"a folder stands at the package's name",
        [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
        "cannot replace the older one"},
-      {"an exemplar line that does not encode",
-       [](MakeDatTest& t) {
-         t.options_.slotLines[0].nightLines[2] = QStringLiteral("0x00000020:{Exemplar Name}=Text:0:{x}");
-       },
+      {"an exemplar that does not encode",
+       [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
        [](MakeDatTest& t) { t.set_.zooms[3].views[2].centreBox.left = 400; },

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/name_check.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 
 namespace roz {

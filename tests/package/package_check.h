@@ -1,7 +1,7 @@
 #pragma once
 // Reads a built prop package back with the program's own readers (DBPF
 // parser, QFS decoder) and the tests' exemplar reader, and checks it against
-// what the build was given: the slots' exemplar lines, their plane counts and
+// what the build was given: the slots' exemplars, their plane counts and
 // the shown zoom levels. Header-only, for any test program.
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +18,7 @@
 #include "formats/exemplar_decode.h"
 #include "formats/exemplar.h"
 #include "package/exemplar_encode.h"
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 #include "package/fsh.h"
 #include "package/prop_slots.h"
 
@@ -86,21 +86,19 @@ struct PropWant {
   bool day = true;
 };
 
-inline QStringList linesOf(const std::array<ExmSlotLines, 4>& slotLines, int32_t slot, bool day) {
-  const ExmLineList& list = day ? slotLines[size_t(slot)].dayLines : slotLines[size_t(slot)].nightLines;
-  QStringList lines;
-  exmListLines(QStringList(list.begin(), list.end()), &lines);
-  return lines;
+inline const ExmRec& exemplarOf(const std::array<SlotExemplars, 4>& slotExemplars, int32_t slot, bool day) {
+  const SlotExemplars& s = slotExemplars[size_t(slot)];
+  return day ? s.day : s.night;
 }
 
 // Empty when the package holds exactly the props given, each with its
-// exemplar (decoding to the slot's lines), its FSH file (DXT3 planes of the
+// exemplar (decodable, and the bytes of the slot's exemplar), its FSH file (DXT3 planes of the
 // slot's plane count), its ATC and one AVP per shown zoom level, every AVP
 // that the ATC names present; else the first problem. The slots are those of
-// the build, the lines those of its options.
+// the build, the exemplars those of its options.
 inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& props, const PropSlots& builtSlots,
-                          const std::array<ExmSlotLines, 4>& slotLines, uint32_t group,
-                          const std::array<int32_t, 5>& showZoom, int32_t frameCount) {
+                          const std::array<SlotExemplars, 4>& slotExemplars, uint32_t group,
+                          const std::array<bool, 5>& showZoom, int32_t frameCount) {
   int shown = 0;
   for (int32_t z : showZoom) shown += z == 1;
   const int want = static_cast<int>(props.size()) * (3 + shown);
@@ -115,10 +113,11 @@ inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& prop
     exm_test::DecodedExemplar decoded;
     QString why;
     if (!exm_test::decodeExemplar(exm, &decoded, &why)) return what + QStringLiteral("exemplar: ") + why;
-    const QStringList lines = linesOf(slotLines, p.slot, p.day);
-    if (lines.isEmpty()) return what + QStringLiteral("no lines");
-    why = exm_test::compareLines(lines, decoded);
-    if (!why.isEmpty()) return what + QStringLiteral("exemplar differs: ") + why;
+    const ExmRec& want = exemplarOf(slotExemplars, p.slot, p.day);
+    if (want.props.isEmpty()) return what + QStringLiteral("no exemplar properties");
+    QByteArray wantBytes;
+    if (!encodeExemplarRecord(want, &wantBytes, &why)) return what + QStringLiteral("exemplar: ") + why;
+    if (exm != wantBytes) return what + QStringLiteral("exemplar differs");
     // Texture file.
     const QByteArray fsh = read.entries.value(tgiText(kTypeFsh, group, s));
     const int32_t n = slot.planeCount;

@@ -92,7 +92,7 @@ class PlanePackingTest : public ::testing::Test {
 
   FrameSet set_;
   PropSlots slots_;
-  std::array<int32_t, 5> showZoom_{};
+  std::array<bool, 5> showZoom_{};
   int32_t maxTrimSize_ = 124;
   Canvas canvas_{10, 10};
   std::unique_ptr<test::RecordingJobContext> context_;

@@ -40,7 +40,7 @@ class PropSlotsTest : public ::testing::Test {
 
   FrameSet set_;
   PropSlots slots_;
-  std::array<int32_t, 5> showZoom_{};
+  std::array<bool, 5> showZoom_{};
   uint32_t instance_ = kBase;
 };
 

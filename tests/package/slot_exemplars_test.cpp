@@ -1,3 +1,5 @@
+// The exemplars of the prop slots as OK makes them, each checked against the
+// exemplar text lines it stands for (compared as encoded bytes).
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -5,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "package/exm_lines.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 
@@ -50,59 +52,60 @@ QString key(uint32_t e7, uint32_t e15) {
       .arg(QString::number(e7, 16).toUpper(), QString::number(e15, 16).toUpper());
 }
 
-// The lines of a list after checking its shape: count in element 0, the
-// lines after it, nothing beyond.
-QStringList listLines(const ExmLineList& list) {
-  bool ok = false;
-  const int n = list[0].toInt(&ok);
-  EXPECT_TRUE(ok) << list[0].toStdString();
-  QStringList out;
-  for (int i = 1; i < kExmLineSlots; ++i) {
-    if (i <= n) {
-      out << list[i];
-    } else {
-      EXPECT_TRUE(list[i].isEmpty()) << "element " << i;
-    }
-  }
+// The bytes of an exemplar, of the exemplar the lines describe, of one
+// property and of the property one line describes: the made exemplars are
+// checked against the lines of the exemplar text form.
+QByteArray recordBytes(const ExmRec& exm) {
+  QByteArray out;
+  QString error;
+  EXPECT_TRUE(encodeExemplarRecord(exm, &out, &error)) << error.toStdString();
   return out;
 }
+QByteArray linesBytes(const QStringList& lines) {
+  QByteArray out;
+  QString error;
+  EXPECT_TRUE(encodeExemplar(lines, &out, &error)) << error.toStdString();
+  return out;
+}
+QByteArray propBytes(const ExmProp& p) { return recordBytes(exmRecord({p})); }
+QByteArray lineBytes(const QString& line) { return linesBytes({line}); }
 
 struct Made {
-  QStringList day, night;
-  QString dayCount, nightCount;
+  ExmRec day, night;
 };
 
 Made make(const ExmOptions& o, bool nightPresent, QChar letter = u'A', uint32_t inst = kBase) {
-  ExmLineList d, n;
-  makeExemplarLines(o, kDims, nightPresent, kGroup, letter, inst, &d, &n);
-  return {listLines(d), listLines(n), d[0], n[0]};
+  const SlotExemplars s = makeSlotExemplars(o, kDims, nightPresent, kGroup, letter, inst);
+  EXPECT_EQ(s.letter, QString(letter));
+  return {s.day, s.night};
 }
 
 // Default options without night pictures: the night list is the day list but
 // for its name and key.
-TEST(ExmLines, DefaultOptionsWithoutNightPictures) {
+TEST(SlotExemplars, DefaultOptionsWithoutNightPictures) {
   const Made m = make(defaultOptions(), false);
-  EXPECT_EQ(m.dayCount, QStringLiteral("9"));
-  EXPECT_EQ(m.nightCount, QStringLiteral("9"));
-  EXPECT_EQ(m.day, head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night,
-            head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000));
+  EXPECT_EQ(m.day.props.size(), 9);
+  EXPECT_EQ(m.night.props.size(), 9);
+  EXPECT_EQ(recordBytes(m.day), linesBytes(head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0)));
+  EXPECT_EQ(recordBytes(m.night),
+            linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000)));
 }
 
-TEST(ExmLines, NightPropMakesItsOwnLightedSide) {
+TEST(SlotExemplars, NightPropMakesItsOwnLightedSide) {
   ExmOptions o = defaultOptions();
   o.scene = {1, 1, 1, 1};  // the day options are not consulted with a night prop
   const Made m = make(o, true);
-  EXPECT_EQ(m.dayCount, QStringLiteral("10"));
-  EXPECT_EQ(m.nightCount, QStringLiteral("11"));
-  EXPECT_EQ(m.day, head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night, head(QStringLiteral("ANP_m_5A2B_Night_A"))
-            << kRotation << kSelf << kNsc << key(0, 0x5A2B1000));
+  EXPECT_EQ(m.day.props.size(), 10);
+  EXPECT_EQ(m.night.props.size(), 11);
+  EXPECT_EQ(recordBytes(m.day),
+            linesBytes(head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0)));
+  EXPECT_EQ(recordBytes(m.night), linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A"))
+                                             << kRotation << kSelf << kNsc << key(0, 0x5A2B1000)));
 }
 
-TEST(ExmLines, EveryOptionalLineInItsPlace) {
+TEST(SlotExemplars, EveryOptionalPropertyInItsPlace) {
   ExmOptions o = defaultOptions();
-  o.propertyChecks.fill(1);
+  o.propertyChecks.fill(true);
   o.scene = {1, 0, 1, 0};
   o.propertyTexts = {QStringLiteral("N"),  QStringLiteral("6"),  QStringLiteral("22"),
                 QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("7"),
@@ -121,35 +124,37 @@ TEST(ExmLines, EveryOptionalLineInItsPlace) {
       QStringLiteral("0xEA5393ED:{Requires power to animate}=Bool:0:{1}"),
   };
   const Made m = make(o, false);
-  EXPECT_EQ(m.dayCount, QStringLiteral("19"));
-  EXPECT_EQ(m.day, head(QStringLiteral("N_Day_A")) + optional << kSelf << key(0x5A2B0000, 0));
-  EXPECT_EQ(m.night, head(QStringLiteral("N_Night_A")) + optional << key(0x5A2B0000, 0x5A2B1000));
+  EXPECT_EQ(m.day.props.size(), 19);
+  EXPECT_EQ(recordBytes(m.day), linesBytes(head(QStringLiteral("N_Day_A")) + optional << kSelf << key(0x5A2B0000, 0)));
+  EXPECT_EQ(recordBytes(m.night),
+            linesBytes(head(QStringLiteral("N_Night_A")) + optional << key(0x5A2B0000, 0x5A2B1000)));
 
   // Night-time only hides the time settings: their six lines drop out.
   o.scene = {1, 0, 1, 1};
   const Made t = make(o, false);
-  EXPECT_EQ(t.dayCount, QStringLiteral("14"));
+  EXPECT_EQ(t.day.props.size(), 14);
   QStringList withoutTime = optional;
   withoutTime.remove(1, 6);
-  EXPECT_EQ(t.day, head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << key(0, 0x5A2B0000));
+  EXPECT_EQ(recordBytes(t.day),
+            linesBytes(head(QStringLiteral("N_Day_A")) + withoutTime << kSelf << kNsc << key(0, 0x5A2B0000)));
 }
 
 // Counts and key elements over the slots, scenes and options.
-TEST(ExmLines, CountsAndKeysPerCase) {
+TEST(SlotExemplars, CountsAndKeysPerCase) {
   struct Case {
     const char* name;
-    std::array<int32_t, 4> scene;
-    std::array<int32_t, 10> check;
-    std::array<int32_t, 5> zoom;
+    std::array<bool, 4> scene;
+    std::array<bool, 10> check;
+    std::array<bool, 5> zoom;
     bool nightPresent;
     int slot;
     int dayCount, nightCount;
     uint32_t day7, day15, night7, night15;
     QString zoomMask;
   };
-  const std::array<int32_t, 10> rot{1};
-  const std::array<int32_t, 10> allTime{0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
-  const std::array<int32_t, 5> z345{0, 0, 1, 1, 1};
+  const std::array<bool, 10> rot{1};
+  const std::array<bool, 10> allTime{0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
+  const std::array<bool, 5> z345{0, 0, 1, 1, 1};
   const Case cases[] = {
       {"defaults", {1, 0, 0, 0}, rot, z345, false, 0, 9, 9, kBase, 0, kBase, kBase + 0x1000, "&H1C"},
       {"zoom 4 only", {1, 0, 0, 0}, rot, {0, 0, 0, 1, 0}, false, 0, 9, 9, kBase, 0, kBase,
@@ -181,43 +186,47 @@ TEST(ExmLines, CountsAndKeysPerCase) {
     o.showZoom = c.zoom;
     const QChar letter(u'A' + c.slot);
     const Made m = make(o, c.nightPresent, letter, kBase + c.slot * 0x3000);
-    ASSERT_EQ(m.day.size(), c.dayCount);
-    ASSERT_EQ(m.night.size(), c.nightCount);
-    EXPECT_EQ(m.day.last(), key(c.day7, c.day15));
-    EXPECT_EQ(m.night.last(), key(c.night7, c.night15));
-    EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Day_%1}").arg(letter));
-    EXPECT_EQ(m.night[1],
-              QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Night_%1}").arg(letter));
-    EXPECT_EQ(m.day[2], QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{%1}").arg(c.zoomMask));
+    ASSERT_EQ(m.day.props.size(), c.dayCount);
+    ASSERT_EQ(m.night.props.size(), c.nightCount);
+    EXPECT_EQ(propBytes(m.day.props.last()), lineBytes(key(c.day7, c.day15)));
+    EXPECT_EQ(propBytes(m.night.props.last()), lineBytes(key(c.night7, c.night15)));
+    EXPECT_EQ(propBytes(m.day.props[1]),
+              lineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Day_%1}").arg(letter)));
+    EXPECT_EQ(propBytes(m.night.props[1]),
+              lineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{ANP_m_5A2B_Night_%1}").arg(letter)));
+    EXPECT_EQ(propBytes(m.day.props[2]),
+              lineBytes(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{%1}").arg(c.zoomMask)));
   }
 }
 
-// The name in the name box is the one the lines carry.
-TEST(ExmLines, TypedNameIsWritten) {
+// The name in the name box is the one the exemplars carry.
+TEST(SlotExemplars, TypedNameIsWritten) {
   ExmOptions o = defaultOptions();
   o.propertyTexts[0] = QStringLiteral("My Fountain 2");
   const Made m = make(o, false, u'B', kBase + 0x3000);
-  EXPECT_EQ(m.day[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Day_B}"));
-  EXPECT_EQ(m.night[1], QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Night_B}"));
+  EXPECT_EQ(propBytes(m.day.props[1]),
+            lineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Day_B}")));
+  EXPECT_EQ(propBytes(m.night.props[1]),
+            lineBytes(QStringLiteral("0x00000020:{Exemplar Name}=String:0:{My Fountain 2_Night_B}")));
 }
 
-TEST(ExmLines, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
+TEST(SlotExemplars, AllSlotsGetTheirLettersAndTheInstancesOfTheirEntries) {
   ExmOptions o = defaultOptions();
   // A base instance with the top bit set keeps it in every slot.
-  const std::array<ExmSlotLines, 4> lines = makeSlotLines(o, kDims, false, kGroup, 0x80000000u);
+  const std::array<SlotExemplars, 4> all = makeAllSlotExemplars(o, kDims, false, kGroup, 0x80000000u);
   const uint32_t instances[4] = {0x80000000u, 0x80003000u, 0x80006000u, 0x80009000u};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const ExmSlotLines& s = lines[k];
+    const SlotExemplars& s = all[k];
     EXPECT_EQ(s.letter, QString(QChar(u'A' + k)));
-    EXPECT_EQ(s.dayLines[0], QStringLiteral("9"));
-    EXPECT_EQ(s.dayLines[9], key(instances[k], 0));
-    EXPECT_EQ(s.nightLines[9], key(instances[k], instances[k] + 0x1000));
-    EXPECT_TRUE(s.dayLines[2].endsWith(QStringLiteral("_Day_") + s.letter + QLatin1Char('}')));
+    ASSERT_EQ(s.day.props.size(), 9);
+    EXPECT_EQ(propBytes(s.day.props[8]), lineBytes(key(instances[k], 0)));
+    EXPECT_EQ(propBytes(s.night.props[8]), lineBytes(key(instances[k], instances[k] + 0x1000)));
+    EXPECT_TRUE(QString::fromLatin1(s.day.props[1].Str).endsWith(QStringLiteral("_Day_") + s.letter));
   }
 }
 
-TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
+TEST(SlotExemplars, OccupantSizeInGeneralFormatWithDecimalPart) {
   struct Case {
     double value;
     const char* general;
@@ -230,28 +239,55 @@ TEST(ExmLines, OccupantSizeInGeneralFormatWithDecimalPart) {
   for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), QLatin1String(c.general)) << c.value;
 
   ExmOptions o = defaultOptions();
-  ExmLineList d, n;
-  makeExemplarLines(o, ModelSize{3.0, 0.125, 1e20}, false, kGroup, u'A', kBase, &d, &n);
-  EXPECT_EQ(d[4], QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{3.0,0.125,100000000000000000000.0}"));
+  const SlotExemplars s = makeSlotExemplars(o, ModelSize{3.0, 0.125, 1e20}, false, kGroup, u'A', kBase);
+  EXPECT_EQ(propBytes(s.day.props[3]),
+            lineBytes(QStringLiteral("0x27812810:{Occupant Size}=Float32:3:{3.0,0.125,100000000000000000000.0}")));
 }
 
-TEST(ExmLines, HexValuesWithoutLeadingZeros) {
-  EXPECT_EQ(exemplarHex(0), QStringLiteral("&H0"));
-  EXPECT_EQ(exemplarHex(0x0C5B3A10), QStringLiteral("&HC5B3A10"));
-  EXPECT_EQ(exemplarHex(0xFFFFFFFFu), QStringLiteral("&HFFFFFFFF"));
+TEST(SlotExemplars, ZoomMaskOfTheShownLevels) {
   EXPECT_EQ(appearanceZoomMask({1, 1, 1, 1, 1}), 0x1Fu);
   EXPECT_EQ(appearanceZoomMask({0, 0, 0, 1, 0}), 0x8u);
 }
 
-TEST(ExmLines, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
+TEST(SlotExemplars, TimeSettingsShownOnlyWithoutNightAndNightOnly) {
   EXPECT_TRUE(showsTimeSettings({1, 0, 0, 0}));
   EXPECT_TRUE(showsTimeSettings({1, 0, 1, 0}));
   EXPECT_FALSE(showsTimeSettings({1, 1, 0, 0}));
   EXPECT_FALSE(showsTimeSettings({1, 0, 0, 1}));
 }
 
+// A value box text that is no value of its property, or a name that cannot
+// be written, leaves an exemplar the encoder refuses: the build stops rather
+// than write another value.
+TEST(SlotExemplars, UnwritableTextsStopTheEncoding) {
+  struct Case {
+    const char* what;
+    int check;  // the property box checked, -1 for none
+    int box;    // the text changed
+    QString text;
+  } const cases[] = {
+      {"random chance beyond a byte", 5, 7, QStringLiteral("300")},
+      {"duration not a number", 3, 6, QStringLiteral("x")},
+      {"time of day not a number", 1, 1, QStringLiteral("a")},
+      {"name without single-byte form", -1, 0, QStringLiteral("\u65E5")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExmOptions o = defaultOptions();
+    if (c.check >= 0) o.propertyChecks[c.check] = true;
+    o.propertyTexts[c.box] = c.text;
+    const Made m = make(o, false);
+    for (const ExmRec* exm : {&m.day, &m.night}) {
+      QByteArray out;
+      QString error;
+      EXPECT_FALSE(encodeExemplarRecord(*exm, &out, &error));
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+}
+
 // A name is written as single bytes with a count that must hold its length.
-TEST(ExmLines, NameValidation) {
+TEST(SlotExemplars, NameValidation) {
   struct Case {
     QString name;
     bool valid;
