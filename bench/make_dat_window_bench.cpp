@@ -73,7 +73,7 @@ const QString kModel = QStringLiteral("BenchMill");
 // Zoom level 5 alone ticked in the options window: with zoom levels 3 and 4
 // as well, the first sub-prop of this set would pass the 255 planes a
 // texture file holds.
-constexpr std::array<int32_t, 5> kZooms = {0, 0, 0, 0, 1};
+constexpr std::array<bool, 5> kZooms = {false, false, false, false, true};
 
 using Clock = std::chrono::steady_clock;
 
@@ -330,7 +330,7 @@ void BM_MakeDatThroughTheWindow(benchmark::State& state) {
     ++optionsOpened;
     dialog.show();
     for (int z = 0; z < 5; ++z)
-      dialog.findChild<QCheckBox*>(QStringLiteral("zoomCheck%1").arg(z))->setChecked(kZooms[size_t(z)] != 0);
+      dialog.findChild<QCheckBox*>(QStringLiteral("zoomCheck%1").arg(z))->setChecked(kZooms[size_t(z)]);
     QCoreApplication::processEvents();
     gaps.start();
     ok = Clock::now();

@@ -36,7 +36,7 @@ bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32
     r.atc.FshInstance = instance;
     r.atc.AvpGroup = groupId;
     uint32_t n = 0;
-    for (int z = 0; z < 5; ++z) r.atc.AvpInstance[z] = showZoom[z] == 1 ? (instance | n++) : 0;
+    for (int z = 0; z < 5; ++z) r.atc.AvpInstance[z] = showZoom[z] ? (instance | n++) : 0;
     r.atc.frameCount = static_cast<uint32_t>(frameCount);
     for (AvpRec& avp : r.avp) {
       avp.Type = kAvpType;

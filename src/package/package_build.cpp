@@ -131,8 +131,8 @@ void PackageBuild::chooseSlotsAndScenes() {
   makeDay_ = true;
   makeNight_ = false;
   if (set_.nightPresent) {
-    makeDay_ = options_.scene[0] == 1;
-    makeNight_ = options_.scene[1] == 1;
+    makeDay_ = options_.scene[kDayBox];
+    makeNight_ = options_.scene[kNightBox];
   }
 }
 
@@ -140,14 +140,14 @@ void PackageBuild::chooseSlotsAndScenes() {
 // them would make textures without planes and records without views.
 bool PackageBuild::checkFrames(QString* error) const {
   bool anyZoom = false;
-  for (int32_t z = 0; z < 5; ++z) anyZoom = anyZoom || options_.showZoom[z] == 1;
+  for (int32_t z = 0; z < 5; ++z) anyZoom = anyZoom || options_.showZoom[z];
   if (!anyZoom) return fail(error, QStringLiteral("No zoom level is chosen in the exemplar options."));
   if (!makeDay_ && !makeNight_) {
     return fail(error, QStringLiteral("Neither day nor night props are chosen in the exemplar options."));
   }
   if (set_.frameCount < 1) return fail(error, QStringLiteral("The animation has no frames."));
   for (int32_t z = 0; z < 5; ++z) {
-    if (options_.showZoom[z] != 1) continue;
+    if (!options_.showZoom[z]) continue;
     if (z >= set_.zooms.size()) return fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
     for (int32_t v = 0; v < 4; ++v) {
       const View& view = set_.zooms[z].views[v];
@@ -492,7 +492,7 @@ bool PackageBuild::addPropEntries(int32_t k, bool day, QString* error) {
   AnimRec rec = slot.anim[day ? 0 : 1];
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
-    if (options_.showZoom[z] != 1) {
+    if (!options_.showZoom[z]) {
       rec.atc.AvpInstance[z] = 0;
       rec.avp[z].views[0].width = 0;  // not written
       continue;

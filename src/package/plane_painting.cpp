@@ -34,7 +34,7 @@ QImage blackCanvas() {
 
 }  // namespace
 
-SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<int32_t, 5>& showZoom,
+SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 5>& showZoom,
                       int32_t pieceLimit) {
   using Step = LayoutStep::Kind;
   SlotLayout layout;
@@ -49,7 +49,7 @@ SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<int32_
   int32_t plane = 0;
   const int32_t frameCount = set.frameCount;
   for (int32_t z = 0; z < 5; ++z) {
-    if (showZoom[static_cast<size_t>(z)] != 1) continue;
+    if (!showZoom[static_cast<size_t>(z)]) continue;
     layout.steps.push_back(
         {Step::ZoomStart, z, 0, plane, static_cast<int32_t>(layout.planes.back().size()), 0, 0});
     if (z >= set.zooms.size()) {

@@ -25,7 +25,7 @@ int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<
   for (int32_t k = kSlotB; k <= kSlotD; ++k) propSlots[k].enabled = false;
 
   for (int32_t z = 0; z < 5 && z < set.zooms.size(); ++z) {
-    if (showZoom[z] != 1) continue;
+    if (!showZoom[z]) continue;
     for (const View& view : set.zooms[z].views) {
       const bool wide = view.boundingBox.width > propMaxSize;
       const bool tall = view.boundingBox.height > propMaxSize;
