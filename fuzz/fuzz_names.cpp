@@ -3,11 +3,11 @@
 // IDs, order strings and the settings file.
 #include "core/name_check.h"
 #include "core/settings.h"
-#include "core/utils.h"
 #include "formats/model_package.h"
 #include "formats/order_string.h"
 #include "framesets/intake.h"
 #include "fuzz_input.h"
+#include "formats/decimal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace roz;

@@ -14,7 +14,6 @@
 
 #include "core/job_context.h"
 #include "core/settings.h"
-#include "core/utils.h"
 #include "fakebat/fake_export.h"
 #include "formats/bmp.h"
 #include "formats/exemplar.h"
@@ -23,6 +22,7 @@
 #include "framesets/intake.h"
 #include "package/dbpf_writer.h"
 #include "package/slot_exemplars.h"
+#include "formats/decimal_text.h"
 
 namespace roz {
 

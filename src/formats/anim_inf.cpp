@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/name_check.h"
-#include "core/utils.h"
+#include "formats/decimal_text.h"
 
 namespace roz {
 

@@ -1,4 +1,5 @@
 #include "formats/exemplar.h"
+#include "formats/decimal_text.h"
 
 #include <QtEndian>
 
@@ -6,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/utils.h"
 
 namespace roz {
 

@@ -1,8 +1,8 @@
 #include "formats/model_package.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "core/utils.h"
 #include "formats/dbpf.h"
 #include "formats/qfs.h"
 
@@ -98,6 +98,28 @@ bool parseModelSize(QByteArrayView package, ModelSize& dims, QString* error) {
   }
   if (found) dims = read;
   return true;
+}
+
+double numberAfterKey(const QByteArray& buffer, int32_t count, const QString& key) {
+  const qsizetype limit = std::clamp<qsizetype>(count, 0, buffer.size());
+  const QByteArray searched = buffer.left(limit);
+  const qsizetype at = searched.indexOf(key.toLatin1());
+  if (at < 0) return 0.0;
+  QByteArray number;
+  for (qsizetype i = at + key.size(); i < limit; ++i) {
+    const char c = searched.at(i);
+    if ((c < '0' || c > '9') && c != '.') break;
+    number += c;
+  }
+  // The leading number of what was collected: digits, one ".", digits.
+  const qsizetype firstDot = number.indexOf('.');
+  if (firstDot >= 0) {
+    const qsizetype secondDot = number.indexOf('.', firstDot + 1);
+    if (secondDot >= 0) number.truncate(secondDot);
+  }
+  bool ok = false;
+  const double value = number.toDouble(&ok);
+  return ok ? value : 0.0;
 }
 
 }  // namespace roz

@@ -2,8 +2,10 @@
 // The model package that the BAT exports beside its renders (".SC4Model" in
 // the temp folder): its file name gives the model's name and group ID, its
 // content the model's width, height and depth.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 
 #include "core/box.h"
 
@@ -28,6 +30,10 @@ bool modelGroupIdFromFile(const QString& modelFile, QString& groupIdText);
 // False, with folderName unchanged, when that comes out empty or holds a path
 // separator.
 bool modelFolderName(const QString& modelName, QString& folderName);
+
+// The number (digits and ".") right after the first occurrence of key in the
+// first count bytes of buffer; 0 when the key does not occur there.
+[[nodiscard]] double numberAfterKey(const QByteArray& buffer, int32_t count, const QString& key);
 
 // A value rounded to six decimals: floor(value x 1000000 + 0.5) / 1000000.
 double roundSixDecimals(double value);

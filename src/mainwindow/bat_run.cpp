@@ -10,7 +10,6 @@
 
 #include "core/canvas.h"
 #include "core/job_context.h"
-#include "core/utils.h"
 #include "formats/frame_file_name.h"
 #include "framesets/frame_loader.h"
 #include "framesets/intake.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/window_view.h"
 #include "platform/bat_launch.h"
+#include "framesets/delete_files.h"
 
 namespace roz {
 

@@ -16,12 +16,12 @@
 
 #include "core/job_context.h"
 #include "core/status.h"
-#include "core/utils.h"
 #include "framesets/anim_model.h"
 #include "framesets/city_background.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/status_label.h"
+#include "core/utils.h"
 
 namespace roz {
 

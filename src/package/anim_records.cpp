@@ -1,6 +1,6 @@
 #include "package/anim_records.h"
+#include "package/prop_slots.h"
 
-#include "core/utils.h"
 
 namespace roz {
 

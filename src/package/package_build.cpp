@@ -10,7 +10,6 @@
 
 #include "core/messages.h"
 #include "core/status.h"
-#include "core/utils.h"
 #include "formats/exemplar.h"
 #include "formats/fsh.h"
 #include "framesets/anim_model.h"
@@ -21,6 +20,7 @@
 #include "package/exemplar_encode.h"
 #include "package/fsh.h"
 #include "package/plane_painting.h"
+#include "package/prop_slots.h"
 
 namespace roz {
 

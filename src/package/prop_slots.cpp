@@ -53,4 +53,10 @@ bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_
   return initAnimRecords(&slot.anim, slot.instanceId, slot.groupId, showZoom, frameCount, error);
 }
 
+int32_t offsetInstanceId(int32_t id, int32_t n) {
+  const uint32_t u = static_cast<uint32_t>(id);
+  const uint32_t low = ((u & 0x7FFFFFFFu) + static_cast<uint32_t>(n)) & 0x7FFFFFFFu;
+  return static_cast<int32_t>(low | (u & 0x80000000u));
+}
+
 }  // namespace roz

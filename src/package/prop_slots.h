@@ -23,6 +23,9 @@
 
 namespace roz {
 
+// Adds n to an instance ID below its top bit and keeps the top bit as it was.
+[[nodiscard]] int32_t offsetInstanceId(int32_t id, int32_t n);
+
 constexpr int32_t kSlotCount = 4;               // A to D
 constexpr uint32_t kSlotInstanceStep = 0x3000;  // between the slots' day instances
 constexpr uint32_t kExmType = 0x6534284A;

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "core/utils.h"
 #include "package/anim_records.h"
+#include "package/prop_slots.h"
+#include "formats/decimal_text.h"
 
 namespace roz {
 

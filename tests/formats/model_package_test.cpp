@@ -231,4 +231,42 @@ TEST(ModelPackageSize, BrokenPackagesFailAndLeaveTheSize) {
   }
 }
 
+namespace {
+
+TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
+  struct Case {
+    QByteArray Buffer;
+    int32_t Count;  // -2: the whole buffer
+    QString key;
+    double Value;
+  };
+  const QByteArray model = QByteArrayLiteral("<Model Width=\"12.5\" Height=\"3\" Depth=\"0.25\" Width=\"99\"/>");
+  const Case cases[] = {
+      {model, -2, "Width=\"", 12.5},  // ends at the closing quote; first occurrence wins
+      {model, -2, "Height=\"", 3.0},
+      {model, -2, "Depth=\"", 0.25},
+      {model, -2, "Length=\"", 0.0},  // key absent
+      {model, -2, "width=\"", 0.0},   // letter case counts
+      {QByteArrayLiteral("abc Width=\""), -2, "Width=\"", 0.0},  // key at the buffer's end
+      {QByteArrayLiteral("Width=\"12.5\""), 9, "Width=\"", 12.0},  // collection stops at count
+      {QByteArrayLiteral("Width=\"12.5\""), 6, "Width=\"", 0.0},   // key cut by count
+      {QByteArrayLiteral("Width=\"12.5\""), 0, "Width=\"", 0.0},
+      {QByteArrayLiteral("Width=\"12.5\""), -5, "Width=\"", 0.0},
+      {QByteArrayLiteral("Width=\"12.5\""), 1000, "Width=\"", 12.5},  // count past the end
+      {QByteArrayLiteral("aaab7"), -2, "aab", 7.0},  // overlapping prefix
+      {QByteArrayLiteral("xx=1.2.3"), -2, "=", 1.2},  // the leading number only
+      {QByteArrayLiteral("x=.5;"), -2, "=", 0.5},
+      {QByteArrayLiteral("x=.;"), -2, "=", 0.0},
+      {QByteArrayLiteral("x=-4"), -2, "=", 0.0},  // only digits and "." are collected
+      {QByteArray("k\0=42", 5), -2, "=", 42.0},  // binary bytes before the key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.key.toStdString());
+    const int32_t count = c.Count == -2 ? static_cast<int32_t>(c.Buffer.size()) : c.Count;
+    EXPECT_DOUBLE_EQ(numberAfterKey(c.Buffer, count, c.key), c.Value);
+  }
+}
+
+}  // namespace
+
 }  // namespace roz

@@ -166,6 +166,26 @@ TEST(PropSlots, LettersAreInPlaceFromTheStart) {
   EXPECT_EQ(slotLetter(-1), "");
 }
 
+TEST(IdTest, AddIdKeepsTheTopBit) {
+  struct Case {
+    uint32_t Id;
+    int32_t N;
+    uint32_t Result;
+  };
+  const Case cases[] = {
+      {0x80010000u, 0x1000, 0x80011000u},
+      {0x12340000u, 0x3000, 0x12343000u},
+      {0xFFFF0000u, 0x9000 + 0x1000, 0xFFFFA000u},
+      {0x7FFFFFFFu, 1, 0x00000000u},  // never reaches the top bit
+      {0xFFFFFFFFu, 1, 0x80000000u},  // never loses it
+  };
+  for (const Case& c : cases) {
+    const uint32_t r = static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(c.Id), c.N));
+    EXPECT_EQ(r, c.Result) << std::hex << c.Id;
+    EXPECT_EQ(r & 0x80000000u, c.Id & 0x80000000u);
+  }
+}
+
 }  // namespace
 
 }  // namespace roz
