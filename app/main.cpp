@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/messages.h"
-#include "core/startup.h"
-#include "framesets/frame_folder_recovery.h"
+#include "startup/startup.h"
+#include "framesets/folders/frame_folder_recovery.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/program_icon.h"

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frame_folder_fixture.h"
-#include "framesets/frame_folders.h"
+#include "framesets/folders/frame_folders.h"
 
 namespace roz {
 

@@ -13,8 +13,8 @@
 
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/intake.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/intake/intake.h"
 
 namespace roz {
 

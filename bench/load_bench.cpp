@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "frame_folder_fixture.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 #include "../tests/support/recording_job_context.h"
 
 namespace roz {

@@ -21,8 +21,8 @@
 #include "make_dat_fixture.h"
 #include "summary.h"
 #include "formats/exemplar.h"
-#include "formats/qfs.h"
-#include "formats/qfs_parallel.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_parallel.h"
 #include "package/exemplar_encode.h"
 #include "package/package_build.h"
 

@@ -31,13 +31,13 @@
 
 #include "../tests/framesets/trimmed_set_writer.h"
 #include "../tests/package/confirmed_options.h"
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "fakebat/fake_export.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/anim_model.h"
-#include "framesets/frame_loader.h"
-#include "framesets/intake.h"
-#include "framesets/trimming.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/intake/intake.h"
+#include "framesets/sequence/trimming.h"
 #include "package/package_build.h"
 
 namespace roz {

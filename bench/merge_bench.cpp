@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "framesets/folder_swap.h"
-#include "framesets/frame_loader.h"
-#include "framesets/merge_workflow.h"
+#include "framesets/folders/folder_swap.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/combine/merge_workflow.h"
 #include "../tests/framesets/trimmed_set_writer.h"
 #include "../tests/support/recording_job_context.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "formats/dbpf.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 namespace roz {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "../tests/support/recording_job_context.h"
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 

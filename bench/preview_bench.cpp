@@ -4,9 +4,9 @@
 
 #include <QImage>
 
-#include "core/canvas.h"
-#include "framesets/city_background.h"
-#include "framesets/preview_renderer.h"
+#include "preview/canvas.h"
+#include "preview/city_background.h"
+#include "preview/preview_renderer.h"
 
 namespace roz {
 

@@ -2,7 +2,7 @@
 // the largest texture file of a real build of the benchmarks' synthetic set
 // (its size in the counter in_bytes) and exemplar-like text. zlib's compress2 at level 9, the same kind of matcher,
 // runs on the same bytes as the yardstick.
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "formats/frame_picture.h"
 #include "formats/order_string.h"
-#include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
-#include "framesets/frame_loader.h"
-#include "framesets/target_reorder.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/sequence/target_reorder.h"
 #include "../tests/support/recording_job_context.h"
 
 namespace roz {

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "framesets/box_geometry.h"
+#include "framesets/model/box_geometry.h"
 #include "formats/frame_picture.h"
-#include "framesets/picture_record_growth.h"
+#include "framesets/model/picture_record_growth.h"
 #include "formats/tga.h"
-#include "framesets/tga_convert.h"
+#include "framesets/intake/tga_convert.h"
 
 namespace roz {
 

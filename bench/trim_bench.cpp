@@ -13,12 +13,12 @@
 #include "make_dat_fixture.h"
 #include "summary.h"
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "frame_folder_fixture.h"
-#include "framesets/anim_inf_file.h"
+#include "framesets/model/anim_inf_file.h"
 #include "../tests/support/recording_job_context.h"
-#include "framesets/frame_loader.h"
-#include "framesets/trimming.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/sequence/trimming.h"
 #include "platform/file_sync.h"
 
 namespace roz {

@@ -1,6 +1,6 @@
 // QFS decoding of a stored compressed entry: the 9-byte header gives the
 // uncompressed size (bytes 6-8, most significant first), the rest is code.
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 #include "fuzz_input.h"
 
 namespace {

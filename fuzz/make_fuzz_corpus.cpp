@@ -13,13 +13,13 @@
 #include <cstdio>
 
 #include "core/job_context.h"
-#include "core/settings.h"
+#include "startup/settings.h"
 #include "fakebat/fake_export.h"
 #include "formats/bmp.h"
 #include "formats/exemplar.h"
 #include "formats/frame_file_name.h"
-#include "formats/qfs.h"
-#include "framesets/intake.h"
+#include "formats/qfs/qfs.h"
+#include "framesets/intake/intake.h"
 #include "package/dbpf_writer.h"
 #include "package/slot_exemplars.h"
 #include "formats/decimal_text.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "formats/dbpf.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 namespace roz {
 

@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <utility>
 
-#include "core/program_info.h"
+#include "startup/program_info.h"
 #include "mainwindow/message_box.h"
 
 namespace roz {

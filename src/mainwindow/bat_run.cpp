@@ -8,16 +8,16 @@
 #include <memory>
 #include <optional>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/job_context.h"
 #include "formats/frame_file_name.h"
-#include "framesets/frame_loader.h"
-#include "framesets/intake.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/intake/intake.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/window_view.h"
 #include "platform/bat_launch.h"
-#include "framesets/delete_files.h"
+#include "framesets/folders/delete_files.h"
 
 namespace roz {
 

@@ -12,8 +12,8 @@
 
 #include "core/job_context.h"
 #include "core/name_check.h"
-#include "framesets/folder_jobs.h"
-#include "framesets/frame_folders.h"
+#include "framesets/folders/folder_jobs.h"
+#include "framesets/folders/frame_folders.h"
 #include "mainwindow/window_view.h"
 #include "platform/file_ops.h"
 

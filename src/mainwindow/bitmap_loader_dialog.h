@@ -23,7 +23,7 @@
 #include <optional>
 
 #include "mainwindow/field_edit.h"
-#include "framesets/shadow_picture.h"
+#include "framesets/combine/shadow_picture.h"
 #include "mainwindow/load_request.h"
 
 class QGroupBox;

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 
 namespace roz {
 

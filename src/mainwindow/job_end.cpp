@@ -1,7 +1,7 @@
 #include "mainwindow/job_end.h"
 
 #include "core/job_context.h"
-#include "framesets/anim_model.h"
+#include "framesets/model/anim_model.h"
 #include "mainwindow/window_view.h"
 
 namespace roz {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "framesets/merge_workflow.h"
+#include "framesets/combine/merge_workflow.h"
 
 namespace roz {
 

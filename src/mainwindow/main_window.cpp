@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
-#include "core/help_file.h"
+#include "startup/help_file.h"
 #include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "framesets/target_grid.h"
-#include "framesets/target_reorder.h"
+#include "framesets/model/target_grid.h"
+#include "framesets/sequence/target_reorder.h"
 #include "mainwindow/document.h"
 
 class QFrame;

@@ -1,7 +1,7 @@
 #include "mainwindow/matrix_sorter_job.h"
 
 #include "core/job_context.h"
-#include "framesets/target_reorder.h"
+#include "framesets/sequence/target_reorder.h"
 #include "mainwindow/matrix_sorter_dialog.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/window_view.h"

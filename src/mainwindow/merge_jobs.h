@@ -4,7 +4,7 @@
 // requests as the load command runs them.
 #include <QString>
 
-#include "framesets/merge_workflow.h"
+#include "framesets/combine/merge_workflow.h"
 
 namespace roz {
 

@@ -16,8 +16,8 @@
 
 #include "core/job_context.h"
 #include "core/status.h"
-#include "framesets/anim_model.h"
-#include "framesets/city_background.h"
+#include "framesets/model/anim_model.h"
+#include "preview/city_background.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/status_label.h"

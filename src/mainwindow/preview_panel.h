@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "framesets/preview_renderer.h"
+#include "preview/preview_renderer.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "core/messages.h"
-#include "framesets/sequence_editor.h"
+#include "framesets/sequence/sequence_editor.h"
 
 namespace roz {
 

@@ -1,8 +1,8 @@
 #include "mainwindow/trim_jobs.h"
 
 #include "core/job_context.h"
-#include "framesets/anim_model.h"
-#include "framesets/trimming.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/sequence/trimming.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/window_view.h"
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"

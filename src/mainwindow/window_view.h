@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/job_context.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"

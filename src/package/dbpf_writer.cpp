@@ -24,9 +24,8 @@
 #include <io.h>
 #endif
 
-#include "core/recovery.h"
-#include "formats/qfs.h"
-#include "formats/qfs_parallel.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_parallel.h"
 #include "package/build_workers.h"
 #include "package/yielding_work.h"
 #include "platform/file_ops.h"
@@ -148,7 +147,7 @@ DbpfWriteResult writePackageFile(const DbpfHeader& h, const QVector<QByteArray>&
                                  const QVector<IndexEntry>& index, const QString& pluginsFolder,
                                  const QString& datName) {
   const QString target = pluginsFolder + QLatin1Char('/') + datName;
-  const QString part = pluginsFolder + QLatin1Char('/') + dbpfPartName(datName);
+  const QString part = pluginsFolder + QLatin1Char('/') + packagePartName(datName);
   // A temporary package left by an earlier run that ended half-way.
   if (QFileInfo::exists(part) && !QFile::remove(part))
     return failure(QStringLiteral("The old temporary package \"%1\" cannot be removed.").arg(part));
@@ -307,7 +306,14 @@ void regroupEntries(QVector<PackageEntry>& entries) {
   }
 }
 
-QString dbpfPartName(const QString& datName) { return packagePartName(datName); }
+QString packagePartName(const QString& packageName) {
+  return QLatin1Char('.') + packageName + QLatin1String(kPackagePartSuffix);
+}
+
+bool isPackagePartName(const QString& fileName) {
+  const QLatin1String suffix(kPackagePartSuffix);
+  return fileName.size() > suffix.size() + 1 && fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(suffix);
+}
 
 DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
                              const QString& datName, JobContext& context, unsigned threads,

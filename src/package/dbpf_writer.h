@@ -86,7 +86,7 @@ struct DbpfWriteResult {
 // 0: one per core) from the start of the pass; the caller takes entry i's
 // result in its turn (yielding while it waits for it, or for the code of an
 // entry compressed ahead; compressing a small one itself). A stop skips the entries not yet started and waits for those in
-// progress. The package is assembled under dbpfPartName(datName) beside it
+// progress. The package is assembled under packagePartName(datName) beside it
 // (written and synced on a thread of its own while the caller yields) and
 // renamed over any older package only when complete; it gets its "DBPF"
 // magic last, so the game never loads a half-written file. A failure or a
@@ -98,10 +98,16 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
                              const QString& datName, JobContext& context, unsigned threads = 0,
                              BuildWorkers* workers = nullptr);
 
-// The temporary name under which writePackage assembles datName: the hidden
-// ".<datName>.sc4roz-part" (packagePartName), a name only this program
-// writes, so that the start removes what a cut-off write left and never
-// another program's unfinished download.
-QString dbpfPartName(const QString& datName);
+// The ending of the name a package is assembled under beside it.
+inline constexpr char kPackagePartSuffix[] = ".sc4roz-part";
+
+// The name a package is assembled under until it is whole: hidden, and with
+// an ending no other program writes ("Mill.Dat" -> ".Mill.Dat.sc4roz-part"),
+// so that the start can tell the program's unfinished packages from another
+// program's unfinished downloads, which are none of its business.
+[[nodiscard]] QString packagePartName(const QString& packageName);
+
+// Whether fileName is one packagePartName gives.
+[[nodiscard]] bool isPackagePartName(const QString& fileName);
 
 }  // namespace roz

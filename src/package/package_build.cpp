@@ -12,7 +12,7 @@
 #include "core/status.h"
 #include "formats/exemplar.h"
 #include "formats/fsh.h"
-#include "framesets/anim_model.h"
+#include "framesets/model/anim_model.h"
 #include "package/anim_records.h"
 #include "package/build_workers.h"
 #include "package/dxt3.h"

@@ -16,7 +16,7 @@
 #include <map>
 #include <memory>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "package/dbpf_writer.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "core/box.h"
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "package/fsh.h"

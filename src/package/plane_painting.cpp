@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "package/build_workers.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"

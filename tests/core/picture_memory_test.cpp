@@ -7,7 +7,6 @@
 
 #include <new>
 
-#include "core/canvas.h"
 #include "platform/allocation_fault.h"
 
 namespace roz {
@@ -42,15 +41,6 @@ TEST_F(PictureMemoryTest, TheSeamRefusesOneChosenAllocation) {
   injectAllocationFailure();
   clearAllocationFaults();
   EXPECT_NO_THROW(allocatePicture(2, 2, QImage::Format_RGB32));
-}
-
-// A canvas that finds no memory for a new size keeps its old one (and its
-// pixels), where it used to write through a null picture.
-TEST_F(PictureMemoryTest, ACanvasWithoutMemoryKeepsItsSize) {
-  Canvas canvas(3, 2);
-  canvas.setSize(1 << 20, 1 << 20);
-  EXPECT_EQ(canvas.width(), 3);
-  EXPECT_EQ(canvas.height(), 2);
 }
 
 }  // namespace

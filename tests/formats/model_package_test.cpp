@@ -7,7 +7,7 @@
 #include <QtEndian>
 
 #include "formats/dbpf.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 namespace roz {
 

@@ -1,5 +1,5 @@
 // QFS: the decoder's handling of good and broken streams, and round trips.
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 #include <gtest/gtest.h>
 

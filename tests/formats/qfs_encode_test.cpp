@@ -1,8 +1,8 @@
 // QFS: the stored header, exact code streams of the encoder, the stored
 // entry the codec gives, the in-place encoder's refusals and capacity, and
 // the code layouts of the emitter.
-#include "formats/qfs.h"
-#include "formats/qfs_internal.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_internal.h"
 
 #include <gtest/gtest.h>
 

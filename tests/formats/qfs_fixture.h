@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/qfs.h"
-#include "formats/qfs_internal.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_internal.h"
 
 namespace roz {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/qfs.h"
-#include "formats/qfs_parallel.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_parallel.h"
 #include "formats/qfs_fixture.h"
 
 namespace roz {

@@ -1,7 +1,7 @@
 // QFS: the encoder against a plain, step-by-step rendering of the matcher and
 // the emitter, byte by byte and without shortcuts: any speed-up of the real
 // encoder must keep its streams identical.
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include "formats/anim_inf_lines.h"
-#include "framesets/anim_inf_file.h"
+#include "framesets/model/anim_inf_file.h"
 
 namespace roz {
 

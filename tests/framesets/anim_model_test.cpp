@@ -1,4 +1,4 @@
-#include "framesets/anim_model.h"
+#include "framesets/model/anim_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // BMP files on disk. Reading: whatever way a file is read, the picture is the
 // one the byte decoder gives for the same bytes. Writing: a 24-bit file,
 // complete or not at all.
-#include "framesets/bmp_file.h"
+#include "framesets/model/bmp_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framesets/box_geometry.h"
+#include "framesets/model/box_geometry.h"
 
 #include <gtest/gtest.h>
 

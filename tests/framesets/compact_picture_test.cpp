@@ -2,20 +2,20 @@
 // alpha) and frames whose records name the same files share one picture;
 // every reader gets the pixels the 32-bit pictures gave: the canvas, the
 // preview and trimming's files.
-#include "framesets/compact_picture.h"
+#include "framesets/model/compact_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "frame_set_fixture.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
-#include "framesets/frame_loader.h"
-#include "framesets/preview_renderer.h"
-#include "framesets/trimming.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
+#include "framesets/model/frame_loader.h"
+#include "preview/preview_renderer.h"
+#include "framesets/sequence/trimming.h"
 #include "model_test_print.h"
 #include "preview_fixture.h"
 #include "support/recording_job_context.h"

@@ -2,7 +2,7 @@
 // connected lists, the renamed copies, names that would collide, different
 // geometries laid on one canvas, a canvas too large, a set connected with
 // itself, and the name of a frame from 1000 on.
-#include "framesets/connect.h"
+#include "framesets/combine/connect.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "combine_fixture.h"
 #include "formats/anim_inf.h"
-#include "framesets/merge_workflow.h"
+#include "framesets/combine/merge_workflow.h"
 #include "support/recording_job_context.h"
 
 namespace roz {

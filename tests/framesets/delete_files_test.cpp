@@ -1,6 +1,6 @@
 // Removing the files of a folder by pattern: which names match, what is
 // shown first, and what is left when a file cannot go.
-#include "framesets/delete_files.h"
+#include "framesets/folders/delete_files.h"
 
 #include <gtest/gtest.h>
 

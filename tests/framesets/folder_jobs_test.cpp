@@ -1,7 +1,7 @@
 // Copy F. and Delete F. as jobs: their progress reaches the status line from
 // off the window's thread, and a stop asked for there ends them where
 // nothing is left half done.
-#include "framesets/folder_jobs.h"
+#include "framesets/folders/folder_jobs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // user's folder), a failure names the file and the system's words; the old
 // folder is removed before the swap returns, or left aside for the caller,
 // who lets it go on a thread of its own.
-#include "framesets/folder_swap.h"
+#include "framesets/folders/folder_swap.h"
 
 #include <gtest/gtest.h>
 

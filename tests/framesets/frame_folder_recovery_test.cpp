@@ -3,14 +3,14 @@
 // whole set under its name, the user's sub-folders with it, no whole set
 // lost and nothing of the program's behind. Folders the program did not mark
 // are the user's, whatever their names, and a link is removed as a link.
-#include "framesets/frame_folder_recovery.h"
+#include "framesets/folders/frame_folder_recovery.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "frame_set_fixture.h"
-#include "framesets/folder_swap.h"
+#include "framesets/folders/folder_swap.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 #include "support/named_pipe.h"

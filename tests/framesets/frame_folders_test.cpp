@@ -1,4 +1,4 @@
-#include "framesets/frame_folders.h"
+#include "framesets/folders/frame_folders.h"
 
 #include <gtest/gtest.h>
 

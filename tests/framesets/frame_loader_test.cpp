@@ -1,4 +1,4 @@
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <functional>
 #include <optional>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "formats/frame_file_name.h"
 #include "frame_set_fixture.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/anim_model.h"
-#include "framesets/bmp_file.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
 #include "model_test_print.h"
 #include "support/recording_job_context.h"
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "framesets/frame_folder_recovery.h"
+#include "framesets/folders/frame_folder_recovery.h"
 #include "intake_run_fixture.h"
 
 namespace roz {

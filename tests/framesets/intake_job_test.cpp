@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "fakebat/fake_export.h"
-#include "framesets/intake.h"
+#include "framesets/intake/intake.h"
 #include "platform/file_ops.h"
 #include "support/recording_job_context.h"
 

@@ -15,7 +15,7 @@
 
 #include "fakebat/fake_export.h"
 #include "formats/frame_file_name.h"
-#include "framesets/intake.h"
+#include "framesets/intake/intake.h"
 #include "intake_fixture.h"
 #include "support/recording_job_context.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "framesets/intake.h"
+#include "framesets/intake/intake.h"
 #include "intake_run_fixture.h"
 
 namespace roz {

@@ -10,7 +10,7 @@
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
 #include "formats/tga.h"
-#include "framesets/tga_convert.h"
+#include "framesets/intake/tga_convert.h"
 #include "intake_run_fixture.h"
 
 namespace roz {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "frame_set_fixture.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 #include "support/named_pipe.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"

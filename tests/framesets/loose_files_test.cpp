@@ -2,7 +2,7 @@
 // named like a picture of a kind the set does not use) go with the folder
 // when trimming, a merge, a connect or an export over the set rewrites it;
 // what is the set's own stays behind with the old set.
-#include "framesets/loose_files.h"
+#include "framesets/folders/loose_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 #include "combine_fixture.h"
 #include "fakebat/fake_export.h"
-#include "framesets/frame_loader.h"
-#include "framesets/intake.h"
-#include "framesets/trimming.h"
+#include "framesets/model/frame_loader.h"
+#include "framesets/intake/intake.h"
+#include "framesets/sequence/trimming.h"
 #include "platform/owned_folder.h"
 #include "support/row_name.h"
 

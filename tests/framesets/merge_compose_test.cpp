@@ -1,6 +1,6 @@
 // The merge raster: pictures laid at their placements on a black canvas and
 // one laid behind another through the front picture's alpha.
-#include "framesets/merge_compose.h"
+#include "framesets/combine/merge_compose.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where a merge lays two views' pictures: the worked placements, the canvas
 // widths rounded up to multiples of 4 and cut at 248, and content boxes
 // moved with their pictures, never inverted.
-#include "framesets/merge_placement.h"
+#include "framesets/combine/merge_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "combine_fixture.h"
 #include "formats/bmp.h"
-#include "framesets/merge_workflow.h"
+#include "framesets/combine/merge_workflow.h"
 #include "platform/allocation_fault.h"
 #include "support/named_pipe.h"
 #include "support/row_name.h"

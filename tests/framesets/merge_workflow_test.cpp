@@ -2,7 +2,7 @@
 // pictures and records, the progress texts, views in another record order,
 // names that frames share after sequence edits, placements by the centres,
 // a merge too large for 248 pixels, a set merged with itself, and a stop.
-#include "framesets/merge_workflow.h"
+#include "framesets/combine/merge_workflow.h"
 
 #include <gtest/gtest.h>
 

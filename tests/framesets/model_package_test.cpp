@@ -1,6 +1,6 @@
 // Reading the exported model's size from the temp folder (the package's bytes
 // are pinned in tests/formats/model_package_test).
-#include "framesets/model_package.h"
+#include "framesets/model/model_package.h"
 
 #include <gtest/gtest.h>
 

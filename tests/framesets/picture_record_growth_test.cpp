@@ -1,4 +1,4 @@
-#include "framesets/picture_record_growth.h"
+#include "framesets/model/picture_record_growth.h"
 
 #include <gtest/gtest.h>
 

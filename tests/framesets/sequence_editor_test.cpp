@@ -2,7 +2,7 @@
 // on all twenty lists, entries copied with their pictures shared, the extra
 // entry last, blank frames sized per list, Reset, the limits, and an edit
 // that cannot get its memory leaving the set as it was.
-#include "framesets/sequence_editor.h"
+#include "framesets/sequence/sequence_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <new>
 
-#include "framesets/anim_model.h"
+#include "framesets/model/anim_model.h"
 #include "preview_fixture.h"
 
 namespace roz {

@@ -1,6 +1,6 @@
 // Shadow pictures: the worked values of the transparency and slope, the
 // night tint, and reading the other set's BMPs with the checked reader.
-#include "framesets/shadow_picture.h"
+#include "framesets/combine/shadow_picture.h"
 
 #include <gtest/gtest.h>
 

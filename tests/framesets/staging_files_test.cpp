@@ -1,6 +1,6 @@
 // The removal of a staging area: a link in it, or the area itself as a link,
 // goes as a link; the folder it points to keeps every file.
-#include "framesets/staging_files.h"
+#include "framesets/folders/staging_files.h"
 
 #include <QDir>
 #include <QFile>

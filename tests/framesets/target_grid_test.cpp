@@ -1,4 +1,4 @@
-#include "framesets/target_grid.h"
+#include "framesets/model/target_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "framesets/target_reorder.h"
+#include "framesets/sequence/target_reorder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 
-#include "framesets/bmp_file.h"
-#include "framesets/box_geometry.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/bmp_file.h"
+#include "framesets/model/box_geometry.h"
+#include "framesets/model/frame_loader.h"
 #include "platform/allocation_fault.h"
 #include "target_set_fixture.h"
 

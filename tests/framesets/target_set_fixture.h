@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/frame_set.h"
-#include "framesets/anim_model.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/frame_loader.h"
 #include "frame_set_fixture.h"
 #include "support/recording_job_context.h"
 

@@ -1,4 +1,4 @@
-#include "framesets/tga_convert.h"
+#include "framesets/intake/tga_convert.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "framesets/box_geometry.h"
-#include "framesets/picture_record_growth.h"
+#include "framesets/model/box_geometry.h"
+#include "framesets/model/picture_record_growth.h"
 #include "support/named_pipe.h"
 #include "tga_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "core/frame_set.h"
 #include "formats/bmp.h"
 #include "formats/frame_file_name.h"
-#include "framesets/anim_inf_file.h"
+#include "framesets/model/anim_inf_file.h"
 #include "box_fixture.h"
 
 namespace roz {

@@ -1,7 +1,7 @@
 // The trimming job on its own: it takes the set and the folders, reports
 // through the job context and returns the new records or why it failed,
 // changing nothing in the set it was given.
-#include "framesets/trimming.h"
+#include "framesets/sequence/trimming.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "frame_set_fixture.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 #include "support/recording_job_context.h"

@@ -1,6 +1,6 @@
 // Work off the window thread: its window steps run on the calling thread, in
 // order, while the work waits for each; failures come back to the caller.
-#include "framesets/window_relay.h"
+#include "framesets/folders/window_relay.h"
 
 #include <gtest/gtest.h>
 

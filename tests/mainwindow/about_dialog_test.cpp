@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/program_info.h"
+#include "startup/program_info.h"
 #include "mainwindow/main_window.h"
 #include "answering_modal_runner.h"
 #include "support/recording_file_viewer.h"

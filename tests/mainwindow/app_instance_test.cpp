@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "startup/startup.h"
 
 namespace roz {
 

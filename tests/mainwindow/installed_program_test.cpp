@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/help_file.h"
+#include "startup/help_file.h"
 
 namespace roz {
 

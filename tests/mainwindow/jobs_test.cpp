@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "framesets/frame_loader.h"
+#include "framesets/model/frame_loader.h"
 #include "window_frame_set_fixture.h"
-#include "framesets/trimming.h"
+#include "framesets/sequence/trimming.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
 #include "job_sequence.h"

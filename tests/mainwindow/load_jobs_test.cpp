@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "framesets/anim_inf_file.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/frame_loader.h"
 #include "support/named_pipe.h"
 #include "window_frame_set_fixture.h"
 

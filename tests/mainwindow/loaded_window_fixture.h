@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "framesets/anim_model.h"
+#include "framesets/model/anim_model.h"
 #include "framesets/preview_fixture.h"
 #include "mainwindow/document.h"
 #include "mainwindow/main_window.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "startup/settings.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/preview_panel.h"

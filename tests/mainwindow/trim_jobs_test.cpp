@@ -1,7 +1,7 @@
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/trim_jobs.h"
 
-#include "framesets/trimming.h"
+#include "framesets/sequence/trimming.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 #include "formats/bmp.h"
 #include "platform/allocation_fault.h"
-#include "framesets/bmp_file.h"
-#include "framesets/anim_inf_file.h"
-#include "framesets/anim_model.h"
-#include "framesets/frame_loader.h"
+#include "framesets/model/bmp_file.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/frame_loader.h"
 #include "window_frame_set_fixture.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/messages.h"
 #include "core/status.h"
 #include "framesets/frame_set_fixture.h"

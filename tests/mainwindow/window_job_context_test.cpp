@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "answering_modal_runner.h"
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/paint_pacer.h"

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <vector>
 
-#include "formats/qfs.h"
-#include "formats/qfs_internal.h"
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_internal.h"
 #include "package/dbpf_writer.h"
 #include "support/recording_job_context.h"
 #include "refused_threads.h"

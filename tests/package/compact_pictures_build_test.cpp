@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "framesets/compact_picture.h"
+#include "framesets/model/compact_picture.h"
 #include "package/confirmed_options.h"
 #include "package/package_build.h"
 #include "support/recording_job_context.h"

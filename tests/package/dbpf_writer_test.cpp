@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <functional>
 
-#include "core/recovery.h"
-#include "framesets/model_package.h"
+#include "startup/recovery.h"
+#include "framesets/model/model_package.h"
 #include "formats/dbpf.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 #include "package/dbpf_writer.h"
 #include "platform/file_ops.h"
 #include "support/recording_job_context.h"
@@ -313,7 +313,7 @@ TEST_F(DbpfWriterTest, StopDuringCompressionLeavesPluginsUntouched) {
 
 TEST_F(DbpfWriterTest, ReplacesALongerOlderPackageAndAStaleTemporaryOne) {
   ASSERT_TRUE(writeFile(plugin("L.Dat"), QByteArray(5000, 'X')));
-  ASSERT_TRUE(writeFile(plugin(dbpfPartName("L.Dat")), QByteArray("DBPF left by a crash")));
+  ASSERT_TRUE(writeFile(plugin(packagePartName("L.Dat")), QByteArray("DBPF left by a crash")));
   addEntry("DayAA", ".ATC", kTypeAtc, kInst, QByteArray(48, 'a'));
   ASSERT_TRUE(write("L.Dat").ok());
 
@@ -336,7 +336,7 @@ TEST_F(DbpfWriterTest, FailuresWriteNothingAndKeepTheOlderPackage) {
       {"package name taken by a folder", "Folder.Dat",
        [](DbpfWriterTest& t) { QDir().mkpath(t.plugin("Folder.Dat") + "/inside"); }},
       {"temporary name taken by a folder", "F.Dat",
-       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin(dbpfPartName("F.Dat")) + "/inside"); }},
+       [](DbpfWriterTest& t) { QDir().mkpath(t.plugin(packagePartName("F.Dat")) + "/inside"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,7 +379,7 @@ TEST_F(DbpfWriterTest, ASystemErrorIsToldInTheSystemsWordsAndKeepsTheOlderPackag
     clearFileFaults();
     EXPECT_EQ(r.status, DbpfWriteStatus::Failed);
     const QString expected = QString::fromLatin1(c.expected)
-                                 .replace(QStringLiteral("%1"), plugin(dbpfPartName("F.Dat")))
+                                 .replace(QStringLiteral("%1"), plugin(packagePartName("F.Dat")))
                                  .replace(QStringLiteral("%2"), plugin("F.Dat"))
                                  .replace(QStringLiteral("%3"), systemErrorText(c.errorNumber));
     EXPECT_EQ(r.error, expected) << r.error.toStdString();

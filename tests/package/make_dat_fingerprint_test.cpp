@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/messages.h"
 #include "package/confirmed_options.h"
 #include "package/exm_options.h"

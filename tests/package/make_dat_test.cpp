@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/messages.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 #include "package/dbpf_writer.h"
 #include "package/confirmed_options.h"
 #include "package/exm_options.h"
@@ -307,7 +307,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        "Plugins folder"},
       {"a folder stands where the package is assembled",
        [](MakeDatTest& t) {
-         QDir().mkpath(t.settings_.pluginsFolder + "/" + dbpfPartName(t.options_.datName) + "/x");
+         QDir().mkpath(t.settings_.pluginsFolder + "/" + packagePartName(t.options_.datName) + "/x");
        },
        "cannot be removed"},
       {"a folder stands at the package's name",
@@ -354,7 +354,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
     ASSERT_EQ(shown().size(), 1) << shown().join("\n").toStdString();
     EXPECT_TRUE(shown()[0].startsWith(msg("Error", QString()))) << shown()[0].toStdString();
     EXPECT_TRUE(shown()[0].contains(QLatin1String(c.reason))) << shown()[0].toStdString();
-    const QString part = settings_.pluginsFolder + "/" + dbpfPartName(options_.datName);
+    const QString part = settings_.pluginsFolder + "/" + packagePartName(options_.datName);
     EXPECT_FALSE(QFileInfo(packagePath()).isFile());
     EXPECT_FALSE(QFileInfo(part).isFile());
     if (QFileInfo(settings_.tempFolder).isDir()) {

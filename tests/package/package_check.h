@@ -14,7 +14,7 @@
 
 #include "package/anim_records.h"
 #include "formats/dbpf.h"
-#include "formats/qfs.h"
+#include "formats/qfs/qfs.h"
 #include "formats/exemplar_decode.h"
 #include "formats/exemplar.h"
 #include "package/exemplar_encode.h"

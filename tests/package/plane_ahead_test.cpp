@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 #include "support/recording_job_context.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "core/messages.h"
 #include "package/dxt3.h"
 #include "package/plane_packing.h"

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/canvas.h"
+#include "preview/canvas.h"
 #include "package/confirmed_options.h"
 #include "package/package_build.h"
 #include "package/plane_packing.h"

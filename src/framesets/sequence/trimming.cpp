@@ -1,0 +1,308 @@
+#include "framesets/sequence/trimming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "formats/bmp.h"
+#include "framesets/model/bmp_file.h"
+#include "preview/canvas.h"
+#include "core/picture_memory.h"
+#include "formats/anim_inf.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/folders/folder_swap.h"
+#include "framesets/folders/loose_files.h"
+#include "framesets/folders/staging_files.h"
+#include "formats/frame_file_name.h"
+#include "platform/file_ops.h"
+
+namespace roz {
+
+namespace {
+
+// The staging area inside the temp folder.
+// Kind letters of the three pictures a frame writes, in the order written.
+constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, FrameKind::NT};
+// Derived names try these target numbers before giving up.
+constexpr int kMaxDerivedTargets = 100;
+
+bool fail(QString* failText, const QString& why) {
+  if (failText) *failText = why;
+  return false;
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString stagingRoot(const WorkFolders& folders) { return stagingAreaPath(StagingArea::Trim, folders); }
+
+QString cleanFolder(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+// The picture of one kind of a frame.
+const QImage& pictureOf(const FrameEntry& fr, FrameKind kind) {
+  return kind == FrameKind::DT ? fr.dayPicture : kind == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
+}
+
+QVector<QString>& namesOf(PictureRecord& r, FrameKind kind) {
+  return kind == FrameKind::DT ? r.dayNames : kind == FrameKind::DA ? r.alphaNames : r.nightNames;
+}
+
+// Whether name may hold picture: free, or already holding that very picture.
+enum class NameUse { Free, Same, Taken };
+
+QString progressText(int32_t z, int32_t v, int32_t f) {
+  static const QString kViewLetters = QStringLiteral("SENW");
+  return QStringLiteral("Saving BMP-Files -- Zoom:") + QString::number(z + 1) +
+         QStringLiteral("  Viewpoint:") + kViewLetters.mid(v, 1) +
+         QStringLiteral("   Frame Count: ") +
+         QString::number(static_cast<int64_t>(f) + 1).rightJustified(3, QLatin1Char('0'));
+}
+
+// Whether every view holds its frame list 0 to frameCount, so that trimming
+// can read each frame.
+bool modelComplete(const FrameSet& set, QString* why) {
+  if (set.frameCount < 0) return fail(why, QStringLiteral("no frame set is loaded"));
+  if (set.zooms.size() < kZoomCount) return fail(why, QStringLiteral("no frame set is loaded"));
+  for (int32_t z = 0; z < kZoomCount; ++z)
+    for (int32_t v = 0; v < kViewCount; ++v) {
+      const View& view = set.zooms.at(z).views.at(v);
+      if (!view.present || view.frames.size() <= set.frameCount)
+        return fail(why, QStringLiteral("zoom %1 view %2 is not loaded").arg(z + 1).arg(v));
+    }
+  return true;
+}
+
+// One trimming under way: the set it reads, the folder it writes and the
+// pictures written so far by file name in upper case (one file on a file
+// system that ignores letter case).
+class Trimmer {
+ public:
+  Trimmer(const FrameSet& set, const QString& folder, JobContext& context)
+      : set_(set), folder_(folder), context_(context) {}
+
+  // Trims the frames 0 to frameCount of view v of zoom index z: one new
+  // record per frame appended to records. Each frame's pictures go under the
+  // names of its record's first target, except where those names already
+  // hold a different picture of this trimming (a frame without a record of
+  // its own, or blank frames sharing a record): such a frame gets names of
+  // its own from its new frame number.
+  bool trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText);
+
+ private:
+  NameUse use(const QString& name, const QImage& picture) const {
+    const auto it = written_.constFind(name.toUpper());
+    if (it == written_.constEnd()) return NameUse::Free;
+    return *it == picture ? NameUse::Same : NameUse::Taken;
+  }
+  // A file name of its own for a frame's picture: the frame file name of its
+  // new frame number, with the next target number while that name is taken.
+  QString derivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) const {
+    for (int t = 0; t < kMaxDerivedTargets; ++t) {
+      const QString name = frameFileName(set_.modelName, f, z, v, kind,
+                                         QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+      if (name.isEmpty()) return QString();
+      if (use(name, picture) != NameUse::Taken) return name;
+    }
+    return QString();
+  }
+  bool writeOne(const Box& box, const QImage& picture, const QString& fileName, QString* failText);
+
+  const FrameSet& set_;
+  const QString folder_;
+  JobContext& context_;
+  QHash<QString, QImage> written_;
+  Canvas cut_;
+};
+
+bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileName,
+                       QString* failText) {
+  if (!isPlainFileName(fileName))
+    return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
+  // A fresh black canvas of the box's size; without the memory for it the
+  // trimming is refused (std::bad_alloc).
+  cut_.setPicture(allocatePicture(b.width, b.height, QImage::Format_RGB32));
+  cut_.Clear();
+  if (cut_.width() != b.width || cut_.height() != b.height)
+    return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
+                              .arg(b.width)
+                              .arg(b.height)
+                              .arg(fileName));
+  // What lies outside the picture stays black. The picture is painted as it
+  // is held (compactly): only the part cut out is converted.
+  if (!picture.isNull()) cut_.Paint(picture, 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
+
+  // The staging folder is the trimming's own and goes into place only when
+  // every file in it is complete.
+  return writeStagedFile(QDir(folder_).filePath(fileName), encodeBmp24(cut_.Image()), failText);
+}
+
+bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText) {
+  const int32_t n = set_.frameCount;
+  const View& view = set_.zooms.at(z).views.at(v);
+  const Box& bbox = view.boundingBox;
+  const qsizetype recordCount = std::min<qsizetype>(std::max(set_.picCount, 0), set_.pics.size());
+  const int kindCount = set_.nightPresent ? 3 : 2;
+
+  for (int32_t f = 0; f <= n; ++f) {
+    setProgressText(context_, progressText(z, v, f));
+    context_.yield();
+
+    PictureRecord r;
+    r.targetBoxes = QVector<Box>(1);
+    r.dayNames = QVector<QString>(1);
+    r.alphaNames = QVector<QString>(1);
+    r.nightNames = QVector<QString>(1);
+    r.frame = f;
+    r.zoom = z;
+    r.view = v;
+    r.pictureBox = bbox;
+    r.targetCount = 1;
+
+    Box& t = r.targetBoxes[0];
+    if (f == n) {
+      t = view.centreBox;
+      t.left = t.right = view.centreBox.left - bbox.left;
+      t.top = t.bottom = view.centreBox.top - bbox.top;
+    } else {
+      t = bbox;
+      t.left = 0;
+      t.top = 0;
+      t.right = bbox.right - bbox.left;
+      t.bottom = bbox.bottom - bbox.top;
+    }
+
+    const FrameEntry& fr = view.frames.at(f);
+    const int32_t p = fr.pictureIndex;
+    // Only a record of this very view can lend the frame its names.
+    const PictureRecord* own = nullptr;
+    if (p >= 0 && p < recordCount && set_.pics.at(p).zoom == z && set_.pics.at(p).view == v)
+      own = &set_.pics.at(p);
+
+    for (int k = 0; k < kindCount; ++k) {
+      const FrameKind kind = kKinds[k];
+      const QImage& picture = pictureOf(fr, kind);
+      QString name;
+      if (own) {
+        const QVector<QString>& names = kind == FrameKind::DT   ? own->dayNames
+                                        : kind == FrameKind::DA ? own->alphaNames
+                                                                : own->nightNames;
+        name = names.value(0);
+        if (!isPlainFileName(name)) name.clear();
+      }
+      NameUse nameUse = name.isEmpty() ? NameUse::Taken : use(name, picture);
+      if (nameUse == NameUse::Taken) {
+        name = derivedName(z, v, f, kind, picture);
+        if (name.isEmpty())
+          return fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
+                                    .arg(f)
+                                    .arg(z + 1)
+                                    .arg(v));
+        nameUse = use(name, picture);
+      }
+      namesOf(r, kind)[0] = name;
+      // The same picture under the same name is written once.
+      if (nameUse == NameUse::Same) continue;
+      if (!writeOne(bbox, picture, name, failText)) return false;
+      written_.insert(name.toUpper(), picture);
+    }
+    records.push_back(std::move(r));
+  }
+  return true;
+}
+
+}  // namespace
+
+QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
+  const QString root = stagingRoot(folders);
+  if (root.isEmpty() || set.folder.isEmpty()) return QString();
+  const QString name = QFileInfo(cleanFolder(set.folder)).fileName();
+  if (name.isEmpty()) return QString();
+  return QDir(root).filePath(name);
+}
+
+TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
+                       JobContext& context, OldFolder oldFolder) {
+  const int32_t n = set.frameCount;
+  const QString active = set.folder.isEmpty() ? QString() : cleanFolder(set.folder);
+  const QString staging = trimStagingFolder(set, folders);
+
+  TrimResult result;
+  QString why;
+  bool ok = modelComplete(set, &why);
+  if (ok && (active.isEmpty() || staging.isEmpty() || !QFileInfo(active).isDir())) {
+    why = QStringLiteral("no frame folder or temp folder");
+    ok = false;
+  }
+
+  FrameSet trimmed = set;
+  trimmed.pics.clear();
+  if (ok) {
+    eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
+    removePath(stagingRoot(folders));
+    if (QString cause; !makeFolderPath(staging, &cause)) {
+      why = QStringLiteral("cannot make the folder \"%1\" (%2)").arg(native(staging), cause);
+      ok = false;
+    }
+  }
+  if (ok) {
+    // The preview shows nothing while the pictures are cut.
+    context.showPicture(QImage());
+    int32_t z = 0, v = 0;
+    try {
+      trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
+      Trimmer trimmer(set, staging, context);
+      for (z = 0; ok && z < kZoomCount; ++z) {
+        context.markZoom(z, WorkMark::Trimming);
+        for (v = 0; ok && v < kViewCount; ++v) {
+          context.markView(v, WorkMark::Trimming);
+          ok = trimmer.trimView(z, v, trimmed.pics, &why);
+          context.markView(v, WorkMark::None);
+        }
+        context.markZoom(z, WorkMark::None);
+      }
+    } catch (const std::bad_alloc&) {
+      // Only the staging folder has been written; no button stays marked.
+      if (z < kZoomCount) context.markZoom(z, WorkMark::None);
+      if (v < kViewCount) context.markView(v, WorkMark::None);
+      why = QLatin1String(kNotEnoughMemoryText);
+      ok = false;
+    }
+  }
+
+  if (ok) {
+    // The new Anim.inf goes with the new pictures into the staging folder.
+    trimmed.picCount = static_cast<int32_t>(trimmed.pics.size());
+    trimmed.pics.push_back(PictureRecord());
+    trimmed.trimmed = true;
+    QString cause;
+    ok = writeAnimInf(trimmed, trimSize, staging, &cause);
+    if (!ok) why = QStringLiteral("cannot write Anim.inf (%1)").arg(cause);
+  }
+  // The user's own files of the frame folder go with the new set.
+  if (ok) ok = carryOverLooseFiles(active, staging, set.modelName, &why);
+  bool oldInPlace = true;
+  if (ok)
+    ok = swapInFrameFolder(staging, active,
+                           {QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText)}, context,
+                           &why, &oldInPlace, oldFolder == OldFolder::Leave ? &result.leftAside : nullptr);
+
+  eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);
+  removePath(stagingRoot(folders));
+
+  if (!ok) {
+    result.outcome = TrimOutcome::Failed;
+    result.failText = QLatin1String(kTrimFailText) + why +
+                      (oldInPlace ? QStringLiteral(" --- the frame folder is unchanged") : QString());
+    return result;
+  }
+  result.outcome = TrimOutcome::Done;
+  result.pics = std::move(trimmed.pics);
+  result.picCount = trimmed.picCount;
+  return result;
+}
+
+}  // namespace roz
