@@ -1,15 +1,14 @@
 #include "formats/qfs/qfs_parallel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "formats/qfs/qfs.h"
 #include "formats/qfs/qfs_parser.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -188,15 +187,10 @@ bool encodeQfsParallel(QByteArray& data, int32_t& outLen, int32_t inLen, unsigne
   if (inLen < qfs::kMinInput || inLen > qfs::kMaxInput || inLen > data.size() || outLen < 2) return false;
   QfsStretchedEncoding encoding(data, inLen, threads <= 1 ? 1 : int(threads) * 2);
   const int count = encoding.stretchCount();
-  std::atomic<int> next{0};
-  const auto work = [&] {
-    for (int i = next++; i < count; i = next++) encoding.parse(i);
-  };
-  std::vector<std::thread> helpers;
-  const unsigned helperCount = count > 0 ? std::min<unsigned>(threads, unsigned(count)) - 1 : 0;
-  for (unsigned t = 0; t < helperCount; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
+  if (count > 0) {
+    const int helpers = std::max(1, std::min(int(threads), count));
+    parallelFor(count, helpers, [&encoding](int i) { encoding.parse(i); });
+  }
   return encoding.finish(outLen);
 }
 
