@@ -28,14 +28,14 @@ int main(int argc, char** argv) {
   // The window positions of the settings file (twips) and the document's
   // (pixels), in the file's order.
   const auto windowsInFileOrder = [](WindowPositions& p) {
-    return std::array<std::pair<WindowName, Box*>, 4>{{{WindowName::Main, &p.main},
+    return std::array<std::pair<WindowName, TwipsPoint*>, 4>{{{WindowName::Main, &p.main},
                                                        {WindowName::BitmapLoader, &p.bitmapLoader},
                                                        {WindowName::MatrixSorter, &p.matrixSorter},
                                                        {WindowName::ExemplarOptions, &p.exemplarOptions}}};
   };
   const auto placeWindows = [&](WindowPositions read) {
-    for (const auto& [name, box] : windowsInFileOrder(read))
-      window->document().setWindowPos(name, windowPixels(*box));
+    for (const auto& [name, twips] : windowsInFileOrder(read))
+      window->document().setWindowPos(name, windowPixels(*twips));
   };
   // The main window comes into being, hidden, the first time anything needs
   // it: the environment checks or the first message box, which centres itself
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
       placeWindows(positions);
       window->onEndWork = [&positions, &exitCleanup, &window, &windowsInFileOrder] {
         if (!exitCleanup) return;
-        for (const auto& [name, box] : windowsInFileOrder(positions))
-          *box = windowTwips(window->document().windowPos(name));
+        for (const auto& [name, twips] : windowsInFileOrder(positions))
+          *twips = windowTwips(window->document().windowPos(name));
         exitCleanup->endWork(positions);
       };
       registerJobs(*window);

@@ -23,7 +23,7 @@ constexpr int kSides[5] = {16, 32, 64, 128, 256};
 // (frame, zoom, view, side). The paths written into the last folder are
 // added to files.
 inline QVector<PictureRecord> writeFrameSetFiles(const QStringList& folders, const QString& model, int frames,
-                                      const std::function<Box(int, int, int, int)>& boxFor,
+                                      const std::function<PixelBox(int, int, int, int)>& boxFor,
                                       QStringList* files) {
   QVector<PictureRecord> pics;
   for (int f = 0; f <= frames; ++f)
@@ -34,10 +34,10 @@ inline QVector<PictureRecord> writeFrameSetFiles(const QStringList& folders, con
         p.frame = f;
         p.zoom = z;
         p.view = v;
-        p.pictureBox.width = side;
-        p.pictureBox.height = side;
+        p.pictureSize.width = side;
+        p.pictureSize.height = side;
         p.targetCount = 1;
-        const Box b = boxFor(f, z, v, side);
+        const PixelBox b = boxFor(f, z, v, side);
         p.targetBoxes = {b};
         const int nameFrame = f == frames ? -1 : f;
         for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {

@@ -34,7 +34,7 @@ struct CopySet {
     QDir().mkpath(folders.temp);
     QStringList written;
     benchfix::writeFrameSetFiles({frames}, QStringLiteral("Tower"), kFrames,
-                                 [](int, int, int, int side) { return Box{1, 1, side - 2, side - 2}; }, &written);
+                                 [](int, int, int, int side) { return PixelBox{1, 1, side - 2, side - 2}; }, &written);
     files = written.size();
   }
 };

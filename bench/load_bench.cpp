@@ -28,7 +28,7 @@ struct FrameFolder {
   FrameFolder() {
     pics = benchfix::writeFrameSetFiles({dir.path()}, QStringLiteral("Tower"), kFrames,
                                     [](int, int, int, int side) {
-                                      Box b;
+                                      PixelBox b;
                                       b.left = side / 4;
                                       b.top = side / 8;
                                       b.right = side - 1 - side / 4;

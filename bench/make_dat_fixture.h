@@ -71,9 +71,8 @@ inline FrameSet makeModel(const std::array<int, 5>& sizes, int32_t frames, bool 
     for (int v = 0; v < 4; ++v) {
       View& view = set.zooms[z].views[v];
       view.present = true;
-      view.boundingBox = Box{0, 0, n, n, 0, 0, n - 1, n - 1, 0};
-      view.centreBox.left = view.centreBox.right = n / 2;
-      view.centreBox.top = view.centreBox.bottom = n / 2;
+      view.boundingBox = PixelBox{0, 0, n - 1, n - 1};
+      view.centre = QPoint(n / 2, n / 2);
       QVector<FrameEntry> pics;
       for (int i = 0; i < distinct; ++i) {
         FrameEntry r;

@@ -19,9 +19,8 @@ FrameSet makeModel() {
   set.zooms.resize(5);
   for (int v = 0; v < 4; ++v) {
     View& view = set.zooms[2].views[v];
-    view.boundingBox = Box{0, 0, 80, 100, 0, 0, 99, 79, 0};
-    view.centreBox.left = 50;
-    view.centreBox.top = 40;
+    view.boundingBox = PixelBox{0, 0, 99, 79};
+    view.centre = QPoint(50, 40);
     for (int f = 0; f <= set.frameCount; ++f) {
       QImage pic(100, 80, QImage::Format_RGB32);
       pic.fill(qRgb(f % 256, v * 60, 128));

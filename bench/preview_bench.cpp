@@ -22,18 +22,12 @@ struct Scene {
   Scene() {
     background = cityBackground();
     PictureRecord rec;
-    rec.pictureBox.width = 248;
-    rec.pictureBox.height = 248;
+    rec.pictureSize.width = 248;
+    rec.pictureSize.height = 248;
     pics = {rec};
     view.present = true;
-    view.boundingBox.left = 30;
-    view.boundingBox.top = 40;
-    view.boundingBox.right = 217;
-    view.boundingBox.bottom = 227;
-    view.boundingBox.width = 188;
-    view.boundingBox.height = 188;
-    view.centreBox.left = 124;
-    view.centreBox.top = 150;
+    view.boundingBox = PixelBox{30, 40, 217, 227};
+    view.centre = QPoint(124, 150);
     // A round prop: opaque inside a circle, a soft edge, empty outside.
     QImage day(248, 248, QImage::Format_RGB32), alpha(248, 248, QImage::Format_RGB32);
     for (int y = 0; y < 248; ++y)

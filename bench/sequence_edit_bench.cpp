@@ -34,8 +34,7 @@ FrameSet MakeSet(int size) {
       View& view = set.zooms[z].views[size_t(v)];
       view.present = true;
       view.boundingBox.right = view.boundingBox.bottom = size - 1;
-      view.boundingBox.width = view.boundingBox.height = size;
-      view.centreBox.left = view.centreBox.top = size / 2;
+      view.centre = QPoint(size / 2, size / 2);
       for (int f = 0; f <= kFrames; ++f) {
         FrameEntry e;
         e.pictureIndex = (f * kZoomCount + z) * kViewCount + v;
@@ -46,8 +45,7 @@ FrameSet MakeSet(int size) {
     }
   set.pics.resize(kZoomCount * kViewCount * (kFrames + 1));
   for (PictureRecord& rec : set.pics) {
-    rec.pictureBox.width = rec.pictureBox.height = size;
-    rec.pictureBox.right = rec.pictureBox.bottom = size - 1;
+    rec.pictureSize = {size, size};
   }
   set.picCount = set.pics.size();
   storeZoomHeader(set);
@@ -92,9 +90,7 @@ void BM_RedrawAfterEdit(benchmark::State& state) {
   for (FrameEntry& e : set.zooms[4].views[0].frames) {
     e.dayPicture = Picture(248, qRgb(90, 60, 30));
     e.alphaPicture = Picture(248, qRgb(255, 255, 255));
-    Box& box = set.pics[e.pictureIndex].pictureBox;
-    box.width = box.height = 248;
-    box.right = box.bottom = 247;
+    set.pics[e.pictureIndex].pictureSize = {248, 248};
   }
   set.zooms[4].views[0].boundingBox.right = set.zooms[4].views[0].boundingBox.bottom = 247;
   int32_t cur = kCurrent;

@@ -38,7 +38,7 @@ struct TargetView {
       p.frame = f;
       p.targetCount = kTargets;
       for (int t = 0; t < kTargets; ++t) {
-        Box b;
+        PixelBox b;
         b.left = 16 + t;
         b.top = 8 + f % 5;
         b.right = 239;

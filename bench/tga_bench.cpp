@@ -85,7 +85,7 @@ void BM_TgaToFramePictures(benchmark::State& state) {
     if (!decodeTga(tga, &pic)) state.SkipWithError("decode failed");
     const RenderPictures out = makeRenderPictures(std::move(pic), false);
     const BmpHeader hdr = frameBmpHeader(out.colour.size(), out.width, out.height);
-    Box box;
+    PixelBox box;
     scanPictureBox(out.mask, out.height, out.width, box);
     benchmark::DoNotOptimize(out.colour.constData());
     benchmark::DoNotOptimize(out.mask.constData());

@@ -53,7 +53,7 @@ struct TrimSet {
     // The set's own folder, which trimming rewrites.
     frameSet.pics = benchfix::writeFrameSetFiles({frames}, frameSet.modelName, kFrames,
                                         [](int f, int, int v, int side) {
-                                          Box b;
+                                          PixelBox b;
                                           b.left = side / 4 + v;
                                           b.top = side / 8;
                                           b.right = side - 1 - side / 4;

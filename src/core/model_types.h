@@ -4,6 +4,7 @@
 // the frame lists that sequence edits copy must. Equality compares every
 // field, pictures by their pixels.
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -18,10 +19,10 @@ struct PictureRecord {
   int32_t frame = 0;
   int32_t zoom = 0;
   int32_t view = 0;
-  Box pictureBox;
+  PixelSize pictureSize;  // the size of the frame's (composed) picture
   int32_t targetCount = 0;
   int32_t nightTargetCount = 0;
-  QVector<Box> targetBoxes;
+  QVector<PixelBox> targetBoxes;  // each target's content box
   QVector<QString> dayNames;
   QVector<QString> alphaNames;
   QVector<QString> nightNames;
@@ -43,8 +44,10 @@ struct FrameEntry {
 struct View {
   bool present = false;
   QString order;
-  Box boundingBox;
-  Box centreBox;
+  // The view's trim box: the part of every frame picture the view keeps. A
+  // view never loaded has none (both extents 0).
+  PixelBox boundingBox{0, 0, -1, -1};
+  QPoint centre;  // the view's centre point in its pictures
   QVector<FrameEntry> frames;  // 0..FrameCount, the last being the "CGF___" entry
   bool operator==(const View&) const = default;
 };

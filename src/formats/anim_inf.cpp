@@ -150,12 +150,6 @@ bool flagValue(const QString& v) { return v == QLatin1String("-1") || v == QLati
 // A name read from the file, checked to be a plain file name.
 bool readName(LineReader& in, QString* name) { return in.line(name) && isPlainFileName(*name); }
 
-int32_t clampedSpan(int32_t from, int32_t to) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from + 1,
-                                                  std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 AnimInfParse failed(AnimInfError error) {
   AnimInfParse out;
   out.error = error;
@@ -243,11 +237,11 @@ QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize) {
     out.number(p.frame < 0 ? set.frameCount : p.frame);
     out.number(p.zoom);
     out.number(p.view);
-    out.number(p.pictureBox.height);
-    out.number(p.pictureBox.width);
+    out.number(p.pictureSize.height);
+    out.number(p.pictureSize.width);
     out.number(p.targetCount);
     for (int32_t t = 0; t < p.targetCount; ++t) {
-      const Box b = p.targetBoxes.value(t);
+      const PixelBox b = p.targetBoxes.value(t);
       out.number(b.left);
       out.number(b.right);
       out.number(b.top);
@@ -321,7 +315,7 @@ AnimInfParse parseFile(const QByteArray& bytes, QVector<NamedPicture>& pictures)
     PictureRecord& p = set.pics[i];
     int32_t targets = 0;
     if (!in.number(&p.frame) || !in.number(&p.zoom) || !in.number(&p.view) ||
-        !in.number(&p.pictureBox.height) || !in.number(&p.pictureBox.width) || !in.number(&targets))
+        !in.number(&p.pictureSize.height) || !in.number(&p.pictureSize.width) || !in.number(&targets))
       return failedLine(records, in, kNumber);
     if (targets < 1 || targets > kMaxAnimTargetCount)
       return failedRange(records, in, "target count", targets, 1, kMaxAnimTargetCount);
@@ -331,13 +325,9 @@ AnimInfParse parseFile(const QByteArray& bytes, QVector<NamedPicture>& pictures)
     p.alphaNames.resize(targets + 1);
     p.nightNames.resize(targets + 1);
     for (int32_t t = 0; t < targets; ++t) {
-      Box& b = p.targetBoxes[t];
+      PixelBox& b = p.targetBoxes[t];
       if (!in.number(&b.left) || !in.number(&b.right) || !in.number(&b.top) || !in.number(&b.bottom))
         return failedLine(records, in, kNumber);
-      b.y = b.top;
-      b.x = b.left;
-      b.height = clampedSpan(b.top, b.bottom);
-      b.width = clampedSpan(b.left, b.right);
       if (!readName(in, &p.dayNames[t])) return failedLine(records, in, kFileName);
       const int32_t dayLine = in.lineNumber();
       if (!readName(in, &p.alphaNames[t])) return failedLine(records, in, kFileName);

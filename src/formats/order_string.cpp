@@ -84,21 +84,21 @@ bool parseOrderString(const QString& order, OrderLayout* layout) {
   return true;
 }
 
-QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>& cellTable,
+QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable,
                           int32_t cellCount) {
   if (gridRows < 1 || gridRows > kMaxOrderGrid || gridCols < 1 || gridCols > kMaxOrderGrid)
     return QString();
   if (cellCount < 0 || cellCount > cellTable.size()) return QString();
   for (int32_t i = 0; i < cellCount; ++i) {
-    const Box& c = cellTable.at(i);
-    if (c.y < 0 || c.y >= gridRows || c.x < 0 || c.x >= gridCols) return QString();
-    if (c.index < 0 || c.index >= kMaxOrderTargets) return QString();
+    const GridCell& c = cellTable.at(i);
+    if (c.row < 0 || c.row >= gridRows || c.column < 0 || c.column >= gridCols) return QString();
+    if (c.target < 0 || c.target >= kMaxOrderTargets) return QString();
   }
   // The first table entry at (row, column), -1 when the cell is empty.
   auto targetAt = [&](int32_t row, int32_t column) {
     for (int32_t i = 0; i < cellCount; ++i) {
-      const Box& c = cellTable.at(i);
-      if (c.y == row && c.x == column) return c.index;
+      const GridCell& c = cellTable.at(i);
+      if (c.row == row && c.column == column) return c.target;
     }
     return -1;
   };

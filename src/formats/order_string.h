@@ -7,8 +7,6 @@
 #include <QVector>
 #include <cstdint>
 
-#include "core/box.h"
-
 namespace roz {
 
 // The side of one target tile in the composed picture.
@@ -25,6 +23,14 @@ struct OrderCell {
   int32_t x = 0;        // left of the cell in the composed picture
   int32_t y = 0;        // top of the cell in the composed picture
   bool operator==(const OrderCell&) const = default;
+};
+
+// A target placed at a cell of the grid (row and column from 0).
+struct GridCell {
+  int32_t row = 0;
+  int32_t column = 0;
+  int32_t target = 0;
+  bool operator==(const GridCell&) const = default;
 };
 
 struct OrderLayout {
@@ -47,12 +53,12 @@ QString defaultOrderString(int32_t n);
 // "::" or "..". Characters after ".." are not read.
 bool parseOrderString(const QString& order, OrderLayout* layout);
 
-// Writes the order string of a grid: cellTable entries 0 to cellCount - 1
-// give y = row, x = column and index = target number. A row's cells run from
+// Writes the order string of a grid of cellTable entries 0 to cellCount - 1.
+// A row's cells run from
 // its first occupied column to its last, "-1" for each empty column between.
 // "" when the grid cannot be written (sizes outside 1 to 99, a cell outside
 // the grid or a target outside 0 to 99, fewer entries than cellCount).
-QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<Box>& cellTable,
+QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable,
                           int32_t cellCount);
 
 }  // namespace roz

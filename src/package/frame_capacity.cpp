@@ -85,7 +85,7 @@ ViewSizes viewSizes(const QVector<ZoomLevel>& zooms) {
   const int n = static_cast<int>(std::min<qsizetype>(zooms.size(), 5));
   for (int z = 0; z < n; ++z) {
     for (int v = 0; v < 4; ++v) {
-      sizes[z][v] = {zooms[z].views[v].boundingBox.width, zooms[z].views[v].boundingBox.height};
+      sizes[z][v] = {zooms[z].views[v].boundingBox.width(), zooms[z].views[v].boundingBox.height()};
     }
   }
   return sizes;

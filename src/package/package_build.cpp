@@ -41,7 +41,7 @@ StageResult failed(QString* error, const QString& why) {
 // Whether every picture of frames 0 to frameCount - 1 of the view has the
 // size of the view's box.
 bool framesFitViewBox(const View& view, int32_t frameCount, bool night) {
-  const QSize box(view.boundingBox.width, view.boundingBox.height);
+  const QSize box(view.boundingBox.width(), view.boundingBox.height());
   for (int32_t f = 0; f < frameCount; ++f) {
     const FrameEntry& frame = view.frames.at(f);
     if (frame.dayPicture.size() != box || frame.alphaPicture.size() != box ||

@@ -164,10 +164,9 @@ int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize) {
   return maxTrimSize > 200 ? propMaxSize - 1 : maxTrimSize;
 }
 
-void alignPiece4(Box& box, int32_t limit, int32_t vertical) {
+void alignPiece4(PixelBox& box, int32_t limit, int32_t vertical, int32_t extent) {
   int32_t& lo = vertical ? box.top : box.left;
   int32_t& hi = vertical ? box.bottom : box.right;
-  const int32_t extent = vertical ? box.height : box.width;
   const int32_t d = hi - lo;
   if (d < 3) {
     lo = hi - 3;
@@ -179,23 +178,19 @@ void alignPiece4(Box& box, int32_t limit, int32_t vertical) {
   }
 }
 
-Box pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l) {
-  Box b;
-  b.right = w - 1;
-  b.bottom = h - 1;
-  b.width = w - 1;
-  b.height = h - 1;
+PixelBox pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l) {
+  PixelBox b{0, 0, w - 1, h - 1};
   const bool splitX = slot == 1 || slot == 3;
   const bool splitY = slot == 2 || slot == 3;
   if (splitX) {
     b.left = l - 2;
-    alignPiece4(b, l, 0);
+    alignPiece4(b, l, 0, w - 1);
   } else if (w - 1 > l + 1) {
     b.right = l;
   }
   if (splitY) {
     b.top = l - 2;
-    alignPiece4(b, l, 1);
+    alignPiece4(b, l, 1, h - 1);
   } else if (h - 1 > l + 1) {
     b.bottom = l;
   }
@@ -300,11 +295,11 @@ bool viewPiece(const FrameSet& set, int32_t slot, int32_t zoom, int32_t view, in
                QString* error) {
   const View& v = set.zooms[zoom].views[view];
   ViewPiece p;
-  p.rect = pieceBox(slot, v.boundingBox.width, v.boundingBox.height, limit);
+  p.rect = pieceBox(slot, v.boundingBox.width(), v.boundingBox.height(), limit);
   p.width = p.rect.right - p.rect.left + 1;
   p.height = p.rect.bottom - p.rect.top + 1;
-  p.offsetX = v.centreBox.left - p.rect.left;
-  p.offsetY = v.centreBox.top - p.rect.top;
+  p.offsetX = v.centre.x() - p.rect.left;
+  p.offsetY = v.centre.y() - p.rect.top;
   // The records must describe the piece wherever it lands; X and Y below 256
   // and the plane number below 256 hold by construction.
   AvpView probe;

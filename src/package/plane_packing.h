@@ -64,24 +64,24 @@ bool kindWanted(int32_t kind, bool makeDay, bool makeNight);
 // 200, else maxTrimSize.
 int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize);
 
-// Aligns one axis of a piece (vertical 0: left, right and the width extent
-// box.width; 1: top, bottom and box.height). With d = high - low: below 3 the
-// piece becomes the 4 pixels that end at the high edge; above limit it is cut
-// to limit + 1; otherwise it is widened to the next multiple of 4, or
-// narrowed to the one below when that would reach the extent.
-void alignPiece4(Box& box, int32_t limit, int32_t vertical);
+// Aligns one axis of a piece (vertical 0: left and right, extent the view's
+// width - 1; 1: top and bottom, extent its height - 1). With d = high - low:
+// below 3 the piece becomes the 4 pixels that end at the high edge; above
+// limit it is cut to limit + 1; otherwise it is widened to the next multiple
+// of 4, or narrowed to the one below when that would reach the extent.
+void alignPiece4(PixelBox& box, int32_t limit, int32_t vertical, int32_t extent);
 
 // The piece of a view of w x h pixels that slot 0-3 carries, with piece limit
-// l: left, top, right, bottom inclusive in the trimmed picture's coordinates
-// (width and height hold the view's extents w - 1 and h - 1). Left or top may
+// l: left, top, right, bottom inclusive in the trimmed picture's coordinates.
+// Left or top may
 // be negative where the view is narrower than 4 pixels; what lies outside the
 // picture is packed black.
-Box pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l);
+PixelBox pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l);
 
 // The view's piece at a zoom level: its rectangle in the trimmed picture and
 // the record values that do not depend on where it lands.
 struct ViewPiece {
-  Box rect;
+  PixelBox rect;
   int32_t width = 0;
   int32_t height = 0;
   int32_t offsetX = 0;

@@ -27,8 +27,8 @@ int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<
   for (int32_t z = 0; z < 5 && z < set.zooms.size(); ++z) {
     if (!showZoom[z]) continue;
     for (const View& view : set.zooms[z].views) {
-      const bool wide = view.boundingBox.width > propMaxSize;
-      const bool tall = view.boundingBox.height > propMaxSize;
+      const bool wide = view.boundingBox.width() > propMaxSize;
+      const bool tall = view.boundingBox.height() > propMaxSize;
       if (wide) propSlots[kSlotB].enabled = true;
       if (tall) propSlots[kSlotC].enabled = true;
       if (wide && tall) propSlots[kSlotD].enabled = true;

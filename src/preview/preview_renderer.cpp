@@ -51,9 +51,9 @@ PreviewGeometry previewGeometry(const PreviewInput& in) {
     g.h = 256.0 * rows;
   } else if (const FrameEntry* f = frameAt(view, in.frame)) {
     if (in.pics && f->pictureIndex >= 0 && f->pictureIndex < in.pics->size()) {
-      const Box& box = (*in.pics)[f->pictureIndex].pictureBox;
-      g.w = std::max(box.width, 0);
-      g.h = std::max(box.height, 0);
+      const PixelSize& size = (*in.pics)[f->pictureIndex].pictureSize;
+      g.w = std::max(size.width, 0);
+      g.h = std::max(size.height, 0);
     } else {
       // A frame without its record: the picture's own size.
       g.w = f->dayPicture.width();
@@ -72,16 +72,16 @@ PreviewGeometry previewGeometry(const PreviewInput& in) {
 }
 
 PreviewOverlay previewOverlay(const View& view, const PreviewGeometry& g) {
-  const Box& b = view.boundingBox;
+  const PixelBox& b = view.boundingBox;
   const double m = g.m;
   PreviewOverlay o;
-  const int top = static_cast<int>(std::trunc((g.cy - b.height / 2.0 + 0.5) * m));
-  const int left = static_cast<int>(std::trunc((g.cx - b.width / 2.0 + 0.5) * m));
-  const int height = static_cast<int>(std::trunc(b.height * m));
-  const int width = static_cast<int>(std::trunc(b.width * m));
+  const int top = static_cast<int>(std::trunc((g.cy - b.height() / 2.0 + 0.5) * m));
+  const int left = static_cast<int>(std::trunc((g.cx - b.width() / 2.0 + 0.5) * m));
+  const int height = static_cast<int>(std::trunc(b.height() * m));
+  const int width = static_cast<int>(std::trunc(b.width() * m));
   o.box = QRect(left, top, width, height);
-  const int x = static_cast<int>(std::trunc(view.centreBox.left * m));
-  const int y = static_cast<int>(std::trunc(view.centreBox.top * m));
+  const int x = static_cast<int>(std::trunc(view.centre.x() * m));
+  const int y = static_cast<int>(std::trunc(view.centre.y() * m));
   o.vertical = QLine(x, 0, x, static_cast<int>(g.sh));
   o.horizontal = QLine(0, y, static_cast<int>(g.sw), y);
   return o;
@@ -96,11 +96,11 @@ QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& v
       QStringLiteral("Pic.Size:"),
       QStringLiteral(" W/H=") + wholeNumber(g.w) + QLatin1Char('/') + wholeNumber(g.h),
       QStringLiteral("B.Box:"),
-      QStringLiteral(" W/H=") + QString::number(view.boundingBox.width) + QLatin1Char('/') +
-          QString::number(view.boundingBox.height),
+      QStringLiteral(" W/H=") + QString::number(view.boundingBox.width()) + QLatin1Char('/') +
+          QString::number(view.boundingBox.height()),
       QStringLiteral("Center:"),
-      QStringLiteral(" X/Y=") + QString::number(view.centreBox.left) + QLatin1Char('/') +
-          QString::number(view.centreBox.top),
+      QStringLiteral(" X/Y=") + QString::number(view.centre.x()) + QLatin1Char('/') +
+          QString::number(view.centre.y()),
   };
 }
 

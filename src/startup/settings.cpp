@@ -42,25 +42,20 @@ bool ParseInt(const QByteArray& token, int32_t* value) {
 }
 
 // The windows in the file's order.
-std::array<Box*, 4> boxesInFileOrder(WindowPositions& p) {
+std::array<TwipsPoint*, 4> pointsInFileOrder(WindowPositions& p) {
   return {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
 }
-std::array<const Box*, 4> boxesInFileOrder(const WindowPositions& p) {
+std::array<const TwipsPoint*, 4> pointsInFileOrder(const WindowPositions& p) {
   return {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
 }
 
 }  // namespace
 
-QPoint windowPixels(const Box& twips) {
+QPoint windowPixels(TwipsPoint twips) {
   return QPoint(qRound(double(twips.x) / kTwipsPerPixel), qRound(double(twips.y) / kTwipsPerPixel));
 }
 
-Box windowTwips(QPoint pixels) {
-  Box twips;
-  twips.x = pixels.x() * kTwipsPerPixel;
-  twips.y = pixels.y() * kTwipsPerPixel;
-  return twips;
-}
+TwipsPoint windowTwips(QPoint pixels) { return {pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel}; }
 
 QString settingsPath(const QString& appFolder) {
   // Without a program folder there is no settings file (rather than one at
@@ -119,20 +114,20 @@ WindowPositions loadSettings(const QString& path, bool* fileRead) {
   if (fileRead) *fileRead = ok;
   if (!ok) values.fill(0);
   WindowPositions read;
-  const auto boxes = boxesInFileOrder(read);
-  for (size_t w = 0; w < boxes.size(); ++w) {
-    boxes[w]->y = std::max<int32_t>(values[2 * w], 0);
-    boxes[w]->x = std::max<int32_t>(values[2 * w + 1], 0);
+  const auto points = pointsInFileOrder(read);
+  for (size_t w = 0; w < points.size(); ++w) {
+    points[w]->y = std::max<int32_t>(values[2 * w], 0);
+    points[w]->x = std::max<int32_t>(values[2 * w + 1], 0);
   }
   return read;
 }
 
 bool saveSettings(const QString& path, const WindowPositions& positions, QString* error) {
   SettingsValues values{};
-  const auto boxes = boxesInFileOrder(positions);
-  for (size_t w = 0; w < boxes.size(); ++w) {
-    values[2 * w] = boxes[w]->y;
-    values[2 * w + 1] = boxes[w]->x;
+  const auto points = pointsInFileOrder(positions);
+  for (size_t w = 0; w < points.size(); ++w) {
+    values[2 * w] = points[w]->y;
+    values[2 * w + 1] = points[w]->x;
   }
   if (path.isEmpty()) {
     if (error) *error = QStringLiteral("Can't write the settings: the program's folder is not known");

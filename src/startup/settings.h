@@ -9,26 +9,30 @@
 #include <array>
 #include <cstdint>
 
-#include "core/box.h"
-
 namespace roz {
 
 using SettingsValues = std::array<int32_t, 8>;
 
-// Where each window opens (twips; only y = top and x = left are used), in the
-// file's order.
+// A window's top-left as the file stores it: in twips, 15 to a pixel.
+struct TwipsPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const TwipsPoint&) const = default;
+};
+
+// Where each window opens, in the file's order.
 struct WindowPositions {
-  Box main;
-  Box bitmapLoader;
-  Box matrixSorter;
-  Box exemplarOptions;
+  TwipsPoint main;
+  TwipsPoint bitmapLoader;
+  TwipsPoint matrixSorter;
+  TwipsPoint exemplarOptions;
   bool operator==(const WindowPositions&) const = default;
 };
 
-// A window's top-left as the file stores it (twips: 15 to a pixel) and on
-// the screen (pixels); the program works in pixels, only the file in twips.
-QPoint windowPixels(const Box& twips);
-Box windowTwips(QPoint pixels);
+// A window's top-left in the file (twips) and on the screen (pixels); the
+// program works in pixels, only the file in twips.
+QPoint windowPixels(TwipsPoint twips);
+TwipsPoint windowTwips(QPoint pixels);
 
 inline constexpr char kSettingsFileName[] = "SC4roz.cdt";
 

@@ -23,7 +23,7 @@ inline QByteArray Lines(const QStringList& lines) {
 using boxfix::Edges;
 
 // The box as the reader completes it.
-inline Box Completed(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
+inline PixelBox Completed(int left, int top, int right, int bottom) { return boxfix::Edges(left, top, right, bottom); }
 
 // A small set as the intake leaves it: one frame and the extra entry (frame
 // -1) of zoom index 0, view index 0, one target each.
@@ -42,8 +42,8 @@ inline FrameSet SmallSetValue(bool night) {
   for (int i = 0; i < 2; ++i) {
     PictureRecord& p = set.pics[i];
     p.frame = i == 0 ? 0 : -1;
-    p.pictureBox.height = 256;
-    p.pictureBox.width = 256;
+    p.pictureSize.height = 256;
+    p.pictureSize.width = 256;
     p.targetCount = 1;
     p.targetBoxes = {i == 0 ? Edges(10, 20, 200, 250) : Edges(-1, -1, -1, -1)};
     const QString stem = QStringLiteral("Fountain_%1_Z1S_").arg(QLatin1String(frames[i]));

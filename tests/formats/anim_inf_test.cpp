@@ -98,16 +98,15 @@ TEST_P(AnimInfRoundTripTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(p.frame, s.frame < 0 ? 1 : s.frame);
     EXPECT_EQ(p.zoom, s.zoom);
     EXPECT_EQ(p.view, s.view);
-    EXPECT_EQ(p.pictureBox.height, s.pictureBox.height);
-    EXPECT_EQ(p.pictureBox.width, s.pictureBox.width);
-    EXPECT_EQ(p.pictureBox.left, 0);  // only the size is stored
+    EXPECT_EQ(p.pictureSize.height, s.pictureSize.height);
+    EXPECT_EQ(p.pictureSize.width, s.pictureSize.width);
     ASSERT_EQ(p.targetCount, s.targetCount);
     // Arrays of TargetCount + 1 entries, the last one empty (night too).
     ASSERT_EQ(p.targetBoxes.size(), s.targetCount + 1);
     ASSERT_EQ(p.nightNames.size(), s.targetCount + 1);
     EXPECT_TRUE(p.nightAlphaNames.isEmpty());
     for (int t = 0; t < s.targetCount; ++t) {
-      const Box& b = s.targetBoxes[t];
+      const PixelBox& b = s.targetBoxes[t];
       EXPECT_EQ(p.targetBoxes[t], Completed(b.left, b.top, b.right, b.bottom));
       EXPECT_EQ(p.dayNames[t], s.dayNames[t]);
       EXPECT_EQ(p.alphaNames[t], s.alphaNames[t]);

@@ -109,20 +109,14 @@ TEST(ParseOrderString, RefusesMalformedText) {
   }
 }
 
-Box Cell(int row, int column, int target) {
-  Box b;
-  b.y = row;
-  b.x = column;
-  b.index = target;
-  return b;
-}
+GridCell Cell(int row, int column, int target) { return GridCell{row, column, target}; }
 
 TEST(WriteOrderString, FromGrid) {
   struct Case {
     const char* name;
     int rows;
     int cols;
-    QVector<Box> cells;
+    QVector<GridCell> cells;
     const char* text;
   };
   const Case cases[] = {
@@ -148,7 +142,7 @@ TEST(WriteOrderString, DefaultLayoutsRoundTripThroughTheGrid) {
     const QString s = defaultOrderString(n);
     OrderLayout layout;
     ASSERT_TRUE(parseOrderString(s, &layout));
-    QVector<Box> table;
+    QVector<GridCell> table;
     for (const OrderCell& c : layout.cells) table.append(Cell(c.row, c.column, c.target));
     EXPECT_EQ(formatOrderString(layout.rows, layout.columns, table, table.size()), s) << n;
   }
@@ -157,12 +151,12 @@ TEST(WriteOrderString, DefaultLayoutsRoundTripThroughTheGrid) {
 TEST(WriteOrderString, OnlyTheCountedEntriesAreCells) {
   // The sorter's table has one spare entry after the used ones; it must not
   // become a target at (0, 0).
-  const QVector<Box> table = {Cell(0, 1, 0), Cell(1, 0, 1), Box()};
+  const QVector<GridCell> table = {Cell(0, 1, 0), Cell(1, 0, 1), GridCell()};
   EXPECT_EQ(formatOrderString(2, 2, table, 2), QStringLiteral("0202000100::010001::.."));
 }
 
 TEST(WriteOrderString, RefusesWhatTwoDigitFieldsCannotHold) {
-  const QVector<Box> one = {Cell(0, 0, 0)};
+  const QVector<GridCell> one = {Cell(0, 0, 0)};
   EXPECT_EQ(formatOrderString(0, 1, one, 1), QString());
   EXPECT_EQ(formatOrderString(100, 1, one, 1), QString());
   EXPECT_EQ(formatOrderString(1, 100, one, 1), QString());

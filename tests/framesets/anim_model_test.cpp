@@ -29,7 +29,7 @@ PictureRecord Record(int frame, int zoom, int view, int targets) {
   p.view = view;
   p.targetCount = targets;
   for (int t = 0; t < targets; ++t) {
-    p.targetBoxes.append(Box{});
+    p.targetBoxes.append(PixelBox{});
     p.dayNames.append(QStringLiteral("M_%1_DT%2.BMP").arg(frame).arg(t));
     p.alphaNames.append(QStringLiteral("M_%1_DA%2.BMP").arg(frame).arg(t));
     p.nightNames.append(QStringLiteral("M_%1_NT%2.BMP").arg(frame).arg(t));
@@ -39,7 +39,7 @@ PictureRecord Record(int frame, int zoom, int view, int targets) {
 
 TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
   PictureRecord a = Record(3, 1, 2, 2);
-  a.pictureBox.width = 256;
+  a.pictureSize.width = 256;
   PictureRecord b;
   copyPictureRecord(a, b);
   EXPECT_EQ(b, a);
@@ -65,7 +65,7 @@ TEST_F(AnimModelTest, RecordCopiesCopyArraysAndSharePictures) {
 TEST_F(AnimModelTest, ZoomsSavedEqualsZoomsAfterCopy) {
   recreateZooms(set_.zooms);
   set_.zooms[4].views[3].present = true;
-  set_.zooms[4].views[3].boundingBox.width = 124;
+  set_.zooms[4].views[3].boundingBox = PixelBox{0, 0, 123, 0};
   recreateFrames(set_.zooms[4].views[3], 2);
   set_.zooms[4].views[3].frames[1].alphaPicture = Filled(2, 2, qRgb(9, 9, 9));
   QVector<ZoomLevel> saved;

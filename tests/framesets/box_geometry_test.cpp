@@ -19,7 +19,7 @@ using boxfix::Point;
 struct Ltrb {
   int l, t, r, b;
 };
-void ExpectEdges(const Box& box, Ltrb e) {
+void ExpectEdges(const PixelBox& box, Ltrb e) {
   EXPECT_EQ(box.left, e.l);
   EXPECT_EQ(box.top, e.t);
   EXPECT_EQ(box.right, e.r);
@@ -46,13 +46,10 @@ TEST(ScanPictureBox, BlackPictureHasNoContent) {
   Picture p(5, 7);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) p.Set(x, y, 0, 0, 0, 200);  // alpha alone is not content
-  Box box = Edges(9, 9, 9, 9);
-  box.index = 42;
-  box.width = 13;
+  PixelBox box = Edges(9, 9, 9, 9);
   ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
   ExpectEdges(box, {-1, -1, -1, -1});
-  EXPECT_EQ(box.index, 42);  // other fields are left
-  EXPECT_EQ(box.width, 13);
+  EXPECT_TRUE(box.isEmpty());
 }
 
 TEST(ScanPictureBox, SinglePixelAnywhere) {
@@ -65,7 +62,7 @@ TEST(ScanPictureBox, SinglePixelAnywhere) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     Picture p(5, 7);
     p.Set(c.x, c.y, c.b, c.g, c.r, 0);
-    Box box;
+    PixelBox box;
     ASSERT_TRUE(scanPictureBox(p.rows, 5, 7, box));
     ExpectEdges(box, {c.x, c.y, c.x, c.y});
   }
@@ -76,13 +73,13 @@ TEST(ScanPictureBox, BoxOfSeveralPixelsAndBottomUpRows) {
   p.Set(2, 1, 10, 0, 0);
   p.Set(4, 8, 0, 0, 10);
   p.Set(1, 5, 0, 10, 0);
-  Box box;
+  PixelBox box;
   ASSERT_TRUE(scanPictureBox(p.rows, 10, 6, box));
   ExpectEdges(box, {1, 1, 4, 8});
   // The same picture as a list of stored rows.
   QVector<QByteArray> list;
   for (int r = 0; r < 10; ++r) list.append(p.rows.mid(r * 6 * 4, 6 * 4));
-  Box box2;
+  PixelBox box2;
   ASSERT_TRUE(scanPictureBox(list, 10, 6, box2));
   EXPECT_EQ(box2, box);
 }
@@ -92,7 +89,7 @@ TEST(ScanPictureBox, WidthNotAMultipleOfFourNeedsNoPadding) {
   Picture p(3, 123);
   p.Set(122, 0, 1, 1, 1);
   p.Set(0, 2, 1, 1, 1);
-  Box box;
+  PixelBox box;
   ASSERT_TRUE(scanPictureBox(p.rows, 3, 123, box));
   ExpectEdges(box, {0, 0, 122, 2});
 }
@@ -114,35 +111,33 @@ TEST(ScanPictureBox, TooFewBytesOrBadSizesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Box box = Edges(5, 5, 5, 5);
+    PixelBox box = Edges(5, 5, 5, 5);
     EXPECT_FALSE(scanPictureBox(c.rows, c.h, c.w, box));
     ExpectEdges(box, {-1, -1, -1, -1});
   }
   QVector<QByteArray> shortRows = {QByteArray(16, '\0'), QByteArray(15, '\0')};
-  Box box;
+  PixelBox box;
   EXPECT_FALSE(scanPictureBox(shortRows, 2, 4, box));
   EXPECT_FALSE(scanPictureBox(shortRows, 3, 1, box));
-  Box empty;
+  PixelBox empty;
   EXPECT_TRUE(scanPictureBox(QByteArray(), 0, 0, empty));
   ExpectEdges(empty, {-1, -1, -1, -1});
 }
 
 TEST(FrameBoxByOrder, SingleTarget) {
-  Box frame;
-  frame.index = 7;
+  PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QString(), frame, {Edges(10, 20, 30, 40)}, 1));
   ExpectEdges(frame, {10, 20, 30, 40});
-  EXPECT_EQ(frame.index, 7);
   // An empty target box: the 4x4 box in the top-left corner.
-  const Box empties[] = {Edges(-1, -1, -1, -1), Edges(5, 5, -1, 9), Edges(5, 5, 9, -1)};
-  for (const Box& e : empties) {
+  const PixelBox empties[] = {Edges(-1, -1, -1, -1), Edges(5, 5, -1, 9), Edges(5, 5, 9, -1)};
+  for (const PixelBox& e : empties) {
     ASSERT_TRUE(frameBoxByOrder(QString(), frame, {e}, 1));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
 }
 
 TEST(FrameBoxByOrder, TwoRowsOfOneColumn) {
-  Box frame;
+  PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0201000000::010001::.."), frame,
                             {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
   ExpectEdges(frame, {10, 20, 255, 356});
@@ -150,14 +145,14 @@ TEST(FrameBoxByOrder, TwoRowsOfOneColumn) {
 
 TEST(FrameBoxByOrder, CellsAreOffsetByTheirColumnAndRow) {
   // Target 1 at row 1, column 2 (first column 1, second cell); target 0 empty.
-  Box frame;
+  PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0203000000::0101-101::.."), frame,
                             {Edges(-1, -1, -1, -1), Edges(5, 6, 7, 8)}, 2));
   ExpectEdges(frame, {517, 262, 519, 264});
 }
 
 TEST(FrameBoxByOrder, NoContentGivesTheFourByFourBox) {
-  Box frame;
+  PixelBox frame;
   // All cells "-1".
   for (const char* order : {"01020000-1-1::..", "02020000-1::0100-1-1::.."}) {
     frame = Edges(9, 9, 9, 9);
@@ -171,7 +166,7 @@ TEST(FrameBoxByOrder, NoContentGivesTheFourByFourBox) {
 }
 
 TEST(FrameBoxByOrder, UnreadableFramesAreRefused) {
-  const QVector<Box> two = {Edges(1, 1, 2, 2), Edges(1, 1, 2, 2), Edges(0, 0, 0, 0)};
+  const QVector<PixelBox> two = {Edges(1, 1, 2, 2), Edges(1, 1, 2, 2), Edges(0, 0, 0, 0)};
   struct Case {
     const char* name;
     const char* order;
@@ -187,18 +182,18 @@ TEST(FrameBoxByOrder, UnreadableFramesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Box frame = Edges(50, 50, 60, 60);
+    PixelBox frame = Edges(50, 50, 60, 60);
     EXPECT_FALSE(frameBoxByOrder(QString::fromLatin1(c.order), frame, two, c.targetCount));
     ExpectEdges(frame, {0, 0, 3, 3});
   }
-  Box frame;
+  PixelBox frame;
   EXPECT_FALSE(frameBoxByOrder(QString(), frame, {}, 1));  // count beyond the array
 }
 
 TEST(FrameBoxByOrder, HugeEdgesDoNotOverflow) {
   // Edges moved by their cell past 32 bits; the sum of the edges passes the
   // sentinel, which counts as a frame without content.
-  Box frame;
+  PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
                             {Edges(0, 0, 1, 1), Edges(0, 0, 0x7fffffff, 0x7fffffff)}, 2));
   ExpectEdges(frame, {0, 0, 3, 3});
@@ -208,7 +203,7 @@ TEST(FrameBoxByOrder, HugeEdgesDoNotOverflow) {
   ExpectEdges(frame, {0, 0, 400256, 599000});
 }
 
-// The fitted box with its size fields.
+// A fit: the box, centre and size in, the fitted edges out.
 struct Fit {
   Ltrb in;
   int cx, cy, size;
@@ -235,32 +230,28 @@ TEST(FitTrimBox, WorkedExamples) {
   for (const Fit& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in.l << "," << c.in.t << "," << c.in.r << "," << c.in.b
                                     << " c " << c.cx << "," << c.cy << " S " << c.size);
-    Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
-    box.index = 3;
+    PixelBox box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
     fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
-    EXPECT_EQ(box.y, c.out.t);
-    EXPECT_EQ(box.x, c.out.l);
-    EXPECT_EQ(box.height, c.out.b - c.out.t + 1);
-    EXPECT_EQ(box.width, c.out.r - c.out.l + 1);
-    EXPECT_EQ(box.index, 3);
+    EXPECT_EQ(box.height(), c.out.b - c.out.t + 1);
+    EXPECT_EQ(box.width(), c.out.r - c.out.l + 1);
   }
 }
 
 TEST(FitTrimBox, FirstExampleSizes) {
-  Box box = Edges(10, 20, 150, 130);
+  PixelBox box = Edges(10, 20, 150, 130);
   fitTrimBox(box, Point(80, 75), 124);
-  EXPECT_EQ(box.y, 20);
-  EXPECT_EQ(box.x, 19);
-  EXPECT_EQ(box.height, 112);
-  EXPECT_EQ(box.width, 124);
+  EXPECT_EQ(box.top, 20);
+  EXPECT_EQ(box.left, 19);
+  EXPECT_EQ(box.height(), 112);
+  EXPECT_EQ(box.width(), 124);
 }
 
 TEST(FitTrimBox, TheTwoTrimmingSizes) {
-  Box a = Edges(0, 0, 300, 300);
+  PixelBox a = Edges(0, 0, 300, 300);
   fitTrimBox(a, Point(150, 150), 124);
   ExpectEdges(a, {90, 90, 213, 213});
-  Box b = Edges(0, 0, 300, 300);
+  PixelBox b = Edges(0, 0, 300, 300);
   fitTrimBox(b, Point(150, 150), 248);
   ExpectEdges(b, {28, 28, 271, 271});
 }
@@ -276,7 +267,7 @@ TEST(FitTrimBox, AlignmentCases) {
       {{-3, -3, 4, 4}, 0, 0, 248, {-3, -3, 4, 4}},    // 8: unchanged, stays below 0
   };
   for (const Fit& c : cases) {
-    Box box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
+    PixelBox box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
     fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
   }
@@ -285,12 +276,12 @@ TEST(FitTrimBox, AlignmentCases) {
 TEST(FitTrimBox, CentreInclusionWidensByTheDistanceOnBothSides) {
   // Content right of and below the centre: the low edge goes to the centre,
   // the high edge moves out by as much.
-  Box box = Edges(100, 100, 103, 103);
+  PixelBox box = Edges(100, 100, 103, 103);
   fitTrimBox(box, Point(-20, 10), 124);
   ExpectEdges(box, {-20, 10, 223, 193});
   // Content left of the centre, farther from it than from the picture's
   // left edge: Left ends below 0.
-  Box box2 = Edges(0, 0, 3, 3);
+  PixelBox box2 = Edges(0, 0, 3, 3);
   fitTrimBox(box2, Point(50, 1), 124);
   ExpectEdges(box2, {-47, 0, 50, 3});
 }
@@ -303,7 +294,7 @@ TEST(FitTrimBox, EveryFitHoldsTheCentreAndKeepsItsLimits) {
     for (int r = l; r <= 420; r += 37)
       for (int cx = -10; cx <= 430; cx += 41) {
         for (int size : {124, 248}) {
-          Box box = Edges(l, l, r, r);
+          PixelBox box = Edges(l, l, r, r);
           fitTrimBox(box, Point(cx, cx), size);
           ASSERT_LE(box.left, cx);
           ASSERT_GE(box.right, cx);
@@ -311,14 +302,14 @@ TEST(FitTrimBox, EveryFitHoldsTheCentreAndKeepsItsLimits) {
             ASSERT_LE(cx - box.left, 124);
             ASSERT_LE(box.right - cx, 124);
           } else if (cx >= l && cx <= r) {
-            ASSERT_LE(box.width, 124);
+            ASSERT_LE(box.width(), 124);
           }
         }
       }
 }
 
 // The fitting written step by step as a plain loop, for small boxes only.
-Box ReferenceFit(Box in, int cx, int cy, int s) {
+PixelBox ReferenceFit(PixelBox in, int cx, int cy, int s) {
   const int half = s / 2;  // 124 and 248 only
   int l = in.left, t = in.top, r = in.right, b = in.bottom;
   auto align = [](int& lo, int& hi) {
@@ -345,7 +336,7 @@ Box ReferenceFit(Box in, int cx, int cy, int s) {
     if (cy - t > half) do { ++t; } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
     if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
   }
-  return boxfix::Whole(l, t, r, b);
+  return boxfix::Edges(l, t, r, b);
 }
 
 TEST(FitTrimBox, AgreesWithTheStepByStepFit) {
@@ -356,8 +347,8 @@ TEST(FitTrimBox, AgreesWithTheStepByStepFit) {
           for (int b : {t - 1, t + 2, t + 150, t + 333})
             for (int cx : {-30, 0, 2, 61, 200, 333, 710})
               for (int cy : {0, 9, 120, 400}) {
-                Box box = Edges(l, t, r, b);
-                const Box want = ReferenceFit(box, cx, cy, size);
+                PixelBox box = Edges(l, t, r, b);
+                const PixelBox want = ReferenceFit(box, cx, cy, size);
                 fitTrimBox(box, Point(cx, cy), size);
                 ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << ","
                                      << b << " centre " << cx << "," << cy;
@@ -368,20 +359,20 @@ TEST(FitTrimBox, OddSizesEndWithoutLooping) {
   // Sizes the program never sets but an edited file could ask for.
   const int sizes[] = {0, -5, 1, 200, 201, 1000};
   for (int size : sizes) {
-    Box box = Edges(0, 0, 1000, 1000);
+    PixelBox box = Edges(0, 0, 1000, 1000);
     fitTrimBox(box, Point(500, 500), size);
     EXPECT_LE(box.left, 500);
     EXPECT_GE(box.right, 500);
   }
-  Box zero = Edges(0, 0, 1000, 1000);
+  PixelBox zero = Edges(0, 0, 1000, 1000);
   fitTrimBox(zero, Point(500, 500), 0);
   ExpectEdges(zero, {500, 500, 500, 500});
   // A union that never grew (no frame had a record) and huge edges.
-  Box sentinel = Edges(100000, 100000, -100000, -100000);
+  PixelBox sentinel = Edges(100000, 100000, -100000, -100000);
   fitTrimBox(sentinel, Point(0, 0), 124);
-  Box huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000);
+  PixelBox huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000);
   fitTrimBox(huge, Point(0, 0), 124);
-  EXPECT_LE(huge.width, 124);
+  EXPECT_LE(huge.width(), 124);
   fitTrimBox(huge = Edges(-2000000000, -2000000000, 2000000000, 2000000000), Point(0, 0), 248);
   EXPECT_LE(huge.right, 124);
   EXPECT_GE(huge.left, -124);
@@ -394,7 +385,7 @@ TEST(BoxUnion, MidpointHalvesToEvenAndTheUnionTakesItsFirstBoxWhole) {
                {2147483647, 2147483647, 2147483647}, {-2147483647 - 1, 2147483647, 0}};
   for (const auto& c : cases) EXPECT_EQ(midpointHalfToEven(c.a, c.b), c.mid) << c.a << " " << c.b;
 
-  Box u = emptyBoxUnion();
+  PixelBox u = emptyBoxUnion();
   growBoxUnion(u, boxfix::Edges(5, 6, 9, 8));
   EXPECT_EQ(u.left, 5);
   EXPECT_EQ(u.top, 6);

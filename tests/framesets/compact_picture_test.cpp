@@ -119,14 +119,14 @@ TEST(CompactPictureTest, ThePreviewShowsACompactFrameAsTheFullOne) {
   QImage background(512, 513, QImage::Format_RGB32);
   background.fill(qRgb(30, 140, 60));
   PictureRecord rec;
-  rec.pictureBox.width = 248;
-  rec.pictureBox.height = 200;
+  rec.pictureSize.width = 248;
+  rec.pictureSize.height = 200;
   const QVector<PictureRecord> pics = {rec};
   const auto viewOf = [](const QImage& d, const QImage& n, const QImage& a) {
     View view;
     view.present = true;
     view.boundingBox = preview_fixture::EdgesBox(20, 30, 220, 130);
-    view.centreBox = preview_fixture::CenterAt(118, 90);
+    view.centre = preview_fixture::CenterAt(118, 90);
     FrameEntry frame;
     frame.dayPicture = d;
     frame.nightPicture = n;

@@ -181,10 +181,10 @@ TEST_F(ConnectWorkflowTest, LaysDifferentGeometriesOnOneCanvas) {
     const PictureRecord& mainRec = Record(connected, 0, z, 2);
     const PictureRecord& otherRec = Record(connected, 1, z, 2);
     const PictureRecord& extra = Record(connected, 2, z, 2);
-    EXPECT_EQ(mainRec.pictureBox.width, 16);
-    EXPECT_EQ(mainRec.targetBoxes.value(0), boxfix::Whole(6, 0, 13, 7));
-    EXPECT_EQ(otherRec.targetBoxes.value(0), boxfix::Whole(0, 0, 15, 7));
-    EXPECT_EQ(extra.targetBoxes.value(0), boxfix::Whole(10, 4, 10, 4));
+    EXPECT_EQ(mainRec.pictureSize.width, 16);
+    EXPECT_EQ(mainRec.targetBoxes.value(0), boxfix::Edges(6, 0, 13, 7));
+    EXPECT_EQ(otherRec.targetBoxes.value(0), boxfix::Edges(0, 0, 15, 7));
+    EXPECT_EQ(extra.targetBoxes.value(0), boxfix::Edges(10, 4, 10, 4));
     const QImage mainDay = ReadPicture(MainPath(), mainRec.dayNames.value(0));
     const QImage otherDay = ReadPicture(MainPath(), otherRec.dayNames.value(0));
     ASSERT_EQ(mainDay.size(), QSize(16, 8));
@@ -194,7 +194,7 @@ TEST_F(ConnectWorkflowTest, LaysDifferentGeometriesOnOneCanvas) {
     EXPECT_EQ(mainDay.pixel(13, 7), qRgb(8, 8, 7));
     EXPECT_EQ(otherDay.pixel(15, 7), qRgb(115, 107, 9));
     // Views of equal geometry keep the files as they are.
-    EXPECT_EQ(Record(connected, 1, z, 0).pictureBox.width, 8);
+    EXPECT_EQ(Record(connected, 1, z, 0).pictureSize.width, 8);
   }
 }
 

@@ -26,11 +26,11 @@ using frame_set_fixture::Edges;
 using frame_set_fixture::Frame32;
 
 // A view's trim box as the fit leaves it.
-Box Fitted(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
+PixelBox Fitted(int left, int top, int right, int bottom) { return boxfix::Edges(left, top, right, bottom); }
 
 using boxfix::Point;
 
-const Box kEmpty = Edges(-1, -1, -1, -1);
+const PixelBox kEmpty = Edges(-1, -1, -1, -1);
 
 // The colour a picture's content gets: different for every record, target
 // and kind, never black.
@@ -43,7 +43,7 @@ QRgb ColourOf(int record, int target, FrameKind kind) {
 // pictures compactly (compact_picture.h), the pixels are the same.
 QImage Rgb32(const QImage& loaded) { return loaded.convertToFormat(QImage::Format_RGB32); }
 
-QImage Expected(int w, int h, const Box& content, QRgb colour) {
+QImage Expected(int w, int h, const PixelBox& content, QRgb colour) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(qRgb(0, 0, 0));
   if (!content.isEmpty())
@@ -88,15 +88,15 @@ class FrameLoaderTest : public testing::Test {
 
   // Adds a picture record with one picture per target and kind, each w x h,
   // black but for the target's box, and writes its 32-bit files.
-  int Add(int frame, int zoom, int view, const QVector<Box>& boxes, int w, int h,
+  int Add(int frame, int zoom, int view, const QVector<PixelBox>& boxes, int w, int h,
           const QString& model = QStringLiteral("Tower")) {
     const int index = set_.pics.size();
     PictureRecord p;
     p.frame = frame;
     p.zoom = zoom;
     p.view = view;
-    p.pictureBox.width = w;
-    p.pictureBox.height = h;
+    p.pictureSize.width = w;
+    p.pictureSize.height = h;
     p.targetCount = boxes.size();
     p.targetBoxes = boxes;
     const int nameFrame = frame >= set_.frameCount ? -1 : frame;
@@ -172,7 +172,7 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
           ASSERT_GE(i, 0);
           EXPECT_EQ(fr.pictureIndex, i);
           EXPECT_TRUE(fr.order.isEmpty());
-          const Box content = written[i].targetBoxes[0];
+          const PixelBox content = written[i].targetBoxes[0];
           EXPECT_EQ(Rgb32(fr.dayPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
           EXPECT_EQ(Rgb32(fr.alphaPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
           if (night)
@@ -183,9 +183,9 @@ TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
         // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
         // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
         const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
-        const Box bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
+        const PixelBox bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
                             Fitted(0, 2, 7, 9)};
-        EXPECT_EQ(view.centreBox, Point(cx[v], cy[v]));
+        EXPECT_EQ(view.centre, Point(cx[v], cy[v]));
         EXPECT_EQ(view.boundingBox, bbox[v]);
       }
     EXPECT_EQ(set_.zooms[0].modelName, QStringLiteral("Tower"));
@@ -234,9 +234,9 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
       {3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
       {4, "020200000001::01000203::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}, {256, 256}}},
   };
-  const QVector<Box> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100),
+  const QVector<PixelBox> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100),
                                    Edges(0, 0, 50, 50), Edges(100, 100, 120, 130)};
-  const QVector<Box> extraBoxes = {Edges(100, 100, 101, 101), kEmpty, kEmpty, kEmpty};
+  const QVector<PixelBox> extraBoxes = {Edges(100, 100, 101, 101), kEmpty, kEmpty, kEmpty};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Targets);
     SetUp();
@@ -254,14 +254,14 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
     const View& view = set_.zooms[4].views[0];
     EXPECT_EQ(view.order, QLatin1String(c.order));
     for (int r : {r0, r1}) {
-      const QVector<Box>& boxes = r == r0 ? frameBoxes : extraBoxes;
+      const QVector<PixelBox>& boxes = r == r0 ? frameBoxes : extraBoxes;
       const FrameEntry& fr = view.frames[r == r0 ? 0 : 1];
       for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
         SCOPED_TRACE(static_cast<int>(k));
         QImage want(c.columns * 256, c.rows * 256, QImage::Format_RGB32);
         want.fill(qRgb(0, 0, 0));
         for (int t = 0; t < c.Targets; ++t) {
-          const Box& b = boxes[t];
+          const PixelBox& b = boxes[t];
           if (b.isEmpty()) continue;
           for (int y = b.top; y <= b.bottom; ++y)
             for (int x = b.left; x <= b.right; ++x)
@@ -272,7 +272,7 @@ TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
       }
     }
     // The extra entry's content (100, 100)-(101, 101) gives the centre.
-    EXPECT_EQ(view.centreBox, Point(100, 100));
+    EXPECT_EQ(view.centre, Point(100, 100));
     if (c.Targets == 2) {
       // Frame box (10, 20)-(255, 356): aligned to (9, 19)-(256, 358), then
       // each edge brought to at most 124 from the centre.
@@ -326,15 +326,15 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
 // The trim box and centre point of a view, as the fit gives them from the
 // union of its frame boxes and the extra entry's content.
 TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
-  using frames = QVector<std::optional<Box>>;  // frames 0 to n - 1, then the extra entry
+  using frames = QVector<std::optional<PixelBox>>;  // frames 0 to n - 1, then the extra entry
   struct Case {
     const char* Name;
     int32_t MaxTrim;
     frames Boxes;
-    Box boundingBox;
-    Box Centre;
+    PixelBox boundingBox;
+    QPoint Centre;
   };
-  const Box a = Edges(10, 20, 60, 50), b = Edges(30, 5, 80, 40), mark = Edges(41, 30, 42, 31);
+  const PixelBox a = Edges(10, 20, 60, 50), b = Edges(30, 5, 80, 40), mark = Edges(41, 30, 42, 31);
   const Case cases[] = {
       {"centre halves to even", 124, {a, b, mark}, Fitted(10, 4, 81, 51), Point(42, 30)},
       {"black centre marker", 124, {a, b, kEmpty}, Fitted(0, 0, 83, 51), Point(2, 2)},
@@ -357,7 +357,7 @@ TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
     ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
     const View& view = set_.zooms[3].views[2];
     EXPECT_EQ(view.boundingBox, c.boundingBox);
-    EXPECT_EQ(view.centreBox, c.Centre);
+    EXPECT_EQ(view.centre, c.Centre);
     EXPECT_TRUE(view.present);
   }
 }
@@ -528,8 +528,8 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
     p.frame = f;
     p.zoom = 4;
     p.view = 0;
-    p.pictureBox.width = w;
-    p.pictureBox.height = h;
+    p.pictureSize.width = w;
+    p.pictureSize.height = h;
     p.targetCount = 1;
     p.targetBoxes = {f == 0 ? Edges(0, 0, w - 1, h - 1) : Edges(1, 20, 1, 20)};
     p.dayNames = {QStringLiteral("T%1_DT00.BMP").arg(f)};
@@ -548,7 +548,7 @@ TEST_F(FrameLoaderTest, LoadsATrimmedPictureOf123Pixels) {
   const View& view = set_.zooms[4].views[0];
   EXPECT_EQ(Rgb32(view.frames[0].dayPicture), src);
   EXPECT_EQ(Rgb32(view.frames[0].alphaPicture), src.mirrored(true, false));
-  EXPECT_EQ(view.centreBox, Point(1, 20));
+  EXPECT_EQ(view.centre, Point(1, 20));
   // 123 columns are widened to 124; the centre lies inside.
   EXPECT_EQ(view.boundingBox, Fitted(0, 0, 123, 39));
 }

@@ -33,7 +33,7 @@ using boxfix::Edges;
 
 // A picture black but for the box, each pixel of the box a colour of its own
 // (never black) that also depends on the seed.
-inline QImage Pattern(int w, int h, const Box& content, int seed) {
+inline QImage Pattern(int w, int h, const PixelBox& content, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(qRgb(0, 0, 0));
   if (!content.isEmpty())
@@ -58,13 +58,12 @@ inline QByteArray Frame32(const QImage& img) {
   return encodeFramePicture(img.width(), img.height(), px);
 }
 
-// The part (b.Left, b.Top, b.Width x b.Height) of a picture; what lies
-// outside the picture is black.
-inline QImage Cut(const QImage& pic, const Box& b) {
-  QImage out(b.width, b.height, QImage::Format_RGB32);
+// The part b of a picture; what lies outside the picture is black.
+inline QImage Cut(const QImage& pic, const PixelBox& b) {
+  QImage out(b.width(), b.height(), QImage::Format_RGB32);
   out.fill(qRgb(0, 0, 0));
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
       const int sx = b.left + x, sy = b.top + y;
       if (!pic.isNull() && sx >= 0 && sy >= 0 && sx < pic.width() && sy < pic.height())
         out.setPixel(x, y, pic.pixel(sx, sy) | 0xFF000000u);
@@ -138,7 +137,7 @@ class FrameSetTest : public testing::Test {
 
   static int width(int z) { return 10 + 3 * z; }
   static int height(int z) { return 9 + 2 * z; }
-  static Box ContentOf(int f, int z, int v, int frameCount) {
+  static PixelBox ContentOf(int f, int z, int v, int frameCount) {
     const int w = width(z), h = height(z);
     if (f == 0 && v == 0) return Edges(0, 1, w - 1, h - 2);
     if (f == frameCount) return Edges(w / 2 - 1, h / 2 - 1, w / 2, h / 2);  // the centre marker
@@ -159,8 +158,8 @@ class FrameSetTest : public testing::Test {
           p.frame = f;
           p.zoom = z;
           p.view = v;
-          p.pictureBox.width = width(z);
-          p.pictureBox.height = height(z);
+          p.pictureSize.width = width(z);
+          p.pictureSize.height = height(z);
           p.targetCount = 1;
           p.targetBoxes = {ContentOf(f, z, v, frameCount)};
           const int nameFrame = f == frameCount ? -1 : f;

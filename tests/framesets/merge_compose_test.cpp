@@ -16,12 +16,7 @@ QImage Solid(int w, int h, QRgb c) {
   return img;
 }
 
-Box Placed(int left, int top, int w, int h) {
-  Box b = boxfix::Edges(left, top, left + w - 1, top + h - 1);
-  b.width = w;
-  b.height = h;
-  return b;
-}
+PixelBox Placed(int left, int top, int w, int h) { return boxfix::Edges(left, top, left + w - 1, top + h - 1); }
 
 TEST(MergeComposeTest, PlacesAPictureOnABlackCanvas) {
   const QImage pic = Solid(4, 3, qRgb(10, 20, 30));

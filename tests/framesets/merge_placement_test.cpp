@@ -13,20 +13,15 @@ namespace {
 
 using boxfix::Edges;
 
-Box Placed(int left, int top, int right, int bottom) {
-  Box b = Edges(left, top, right, bottom);
-  b.width = right - left + 1;
-  b.height = bottom - top + 1;
-  return b;
-}
+PixelBox Placed(int left, int top, int right, int bottom) { return Edges(left, top, right, bottom); }
 
-Box Empty() { return Edges(-1, -1, -1, -1); }
+PixelBox Empty() { return PixelBox::none(); }
 
 TEST(MergePlacementTest, PlacesBothCentresOnOnePoint) {
   struct Case {
     const char* name;
     ViewGeometry main, other;
-    Box mainPlace, otherPlace;
+    PixelBox mainPlace, otherPlace;
     int width, height, neededWidth, neededHeight;
   };
   const Case cases[] = {
@@ -56,7 +51,7 @@ TEST(MergePlacementTest, PlacesBothCentresOnOnePoint) {
     EXPECT_EQ(p.neededWidth, c.neededWidth);
     EXPECT_EQ(p.neededHeight, c.neededHeight);
     EXPECT_EQ(p.fitsWhole(), c.neededWidth <= 248 && c.neededHeight <= 248);
-    EXPECT_EQ(p.canvasBox(), Placed(0, 0, c.width - 1, c.height - 1));
+    EXPECT_EQ(p.canvasSize(), (PixelSize{c.width, c.height}));
   }
 }
 
@@ -67,8 +62,7 @@ TEST(MergePlacementTest, PlacementOutsideTheCanvasCoversNothing) {
   // pictures beyond the last canvas column.
   const MergePlacement p = placeForMerge({8, 8, 252, 4}, {8, 8, 0, 4});
   EXPECT_EQ(p.main, Placed(0, 0, 7, 7));
-  EXPECT_EQ(p.other.width, 0);
-  EXPECT_EQ(p.other.height, 0);
+  EXPECT_EQ(p.other, Empty());  // covers nothing
   EXPECT_FALSE(p.other.right >= 0 && p.other.right < p.other.left);
   EXPECT_FALSE(p.fitsWhole());
   EXPECT_EQ(p.neededWidth, 260);
@@ -84,10 +78,10 @@ TEST(MergePlacementTest, PlacementOutsideTheCanvasCoversNothing) {
 }
 
 TEST(MergePlacementTest, ContentBoxesMoveWithTheirPictures) {
-  const Box place = Placed(30, 40, 93, 119);
+  const PixelBox place = Placed(30, 40, 93, 119);
   struct Case {
-    Box content;
-    Box want;
+    PixelBox content;
+    PixelBox want;
   };
   const Case cases[] = {
       {Edges(0, 0, 63, 79), Placed(30, 40, 93, 119)},
@@ -108,7 +102,7 @@ TEST(MergePlacementTest, ContentBoxesMoveWithTheirPictures) {
 TEST(MergePlacementTest, TellsWhetherAViewLoadsAsPictured) {
   struct Case {
     const char* name;
-    QVector<Box> boxes;
+    QVector<PixelBox> boxes;
     int width, height, trimSize;
     bool want;
   };

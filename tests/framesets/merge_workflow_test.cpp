@@ -21,7 +21,7 @@ using namespace combine_fixture;
 using frame_set_fixture::Snapshot;
 
 // The size of a record's pictures as Anim.inf keeps it.
-QSize SizeOf(const PictureRecord& rec) { return QSize(rec.pictureBox.width, rec.pictureBox.height); }
+QSize SizeOf(const PictureRecord& rec) { return QSize(rec.pictureSize.width, rec.pictureSize.height); }
 
 // Per pixel and colour byte: front OR (back AND NOT front alpha).
 QRgb Behind(QRgb front, QRgb alpha, QRgb back) { return ((front | (back & ~alpha)) & 0xFFFFFFu) | 0xFF000000u; }
@@ -71,7 +71,7 @@ TEST_P(MergeDayNightTest, MergesFrameByFrameUnderTheMainSetsNames) {
         EXPECT_EQ(rec.dayNames.value(0), Record(main, f, z, v).dayNames.value(0));
         EXPECT_EQ(SizeOf(rec), QSize(8, 8));
         EXPECT_EQ(rec.targetBoxes.value(0),
-                  f == 2 ? boxfix::Whole(4, 4, 4, 4) : boxfix::Whole(0, 0, 7, 7));
+                  f == 2 ? boxfix::Edges(4, 4, 4, 4) : boxfix::Edges(0, 0, 7, 7));
         if (z != 2 || v != 1) continue;
         const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
         const QImage alpha = ReadPicture(MainPath(), rec.alphaNames[0]);
@@ -130,7 +130,7 @@ struct Placement {
   const char* name;
   Geometry main, other;
   QSize size;
-  Box extra;
+  PixelBox extra;
   QVector<Pixel> pixels;
 };
 
@@ -139,11 +139,11 @@ class MergeByCentresTest : public MergeWorkflowTest, public testing::WithParamIn
 // Main: a band of colour at the left, black elsewhere; other: its own
 // coordinates as colour, transparent alpha.
 const Placement kPlacements[] = {
-    {"120 x 160 against 64 x 80", {120, 160, 60, 80}, {64, 80, 30, 40}, QSize(120, 160), boxfix::Whole(60, 80, 60, 80),
+    {"120 x 160 against 64 x 80", {120, 160, 60, 80}, {64, 80, 30, 40}, QSize(120, 160), boxfix::Edges(60, 80, 60, 80),
      {{5, 50, qRgb(200, 100, 50)}, {30, 40, qRgb(1, 1, 1)}, {93, 119, qRgb(64, 80, 1)}, {94, 119, qRgb(0, 0, 0)},
       {50, 120, qRgb(0, 0, 0)}}},
     {"other centre 20 further right", {40, 40, 10, 20}, {40, 40, 30, 20}, QSize(60, 40),
-     boxfix::Whole(30, 20, 30, 20),
+     boxfix::Edges(30, 20, 30, 20),
      {{0, 5, qRgb(1, 6, 1)}, {20, 5, qRgb(200, 100, 50) | qRgb(21, 6, 1)}, {45, 5, qRgb(0, 0, 0)}}},
 };
 
@@ -171,7 +171,7 @@ TEST_P(MergeByCentresTest, PlacesTheOtherSetByTheCentres) {
   const FrameSet merged = Result();
   const PictureRecord& rec = Record(merged, 0, 1, 2);
   EXPECT_EQ(SizeOf(rec), c.size);
-  EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Whole(0, 0, c.size.width() - 1, c.size.height() - 1));
+  EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Edges(0, 0, c.size.width() - 1, c.size.height() - 1));
   EXPECT_EQ(Record(merged, 1, 1, 2).targetBoxes.value(0), c.extra);
   const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
   ASSERT_EQ(day.size(), c.size);
@@ -271,7 +271,7 @@ TEST_F(MergeWorkflowTest, AnOversizedMergeIsCutAndLeftUntrimmed) {
   EXPECT_EQ(resultTrimSize, 248);
   const PictureRecord& rec = Record(merged, 0, 0, 0);
   EXPECT_EQ(SizeOf(rec), QSize(248, 8));
-  EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Whole(0, 0, 247, 7));
+  EXPECT_EQ(rec.targetBoxes.value(0), boxfix::Edges(0, 0, 247, 7));
   const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
   ASSERT_EQ(day.size(), QSize(248, 8));
   EXPECT_EQ(day.pixel(80, 0), qRgb(0, 1, 1));

@@ -8,9 +8,10 @@
 
 namespace roz {
 
-static inline void PrintTo(const Box& b, std::ostream* os) {
-  *os << "{L " << b.left << ", T " << b.top << ", R " << b.right << ", B " << b.bottom << "; Y "
-      << b.y << ", X " << b.x << ", H " << b.height << ", W " << b.width << ", I " << b.index << "}";
+static inline void PrintTo(const PixelBox& b, std::ostream* os) {
+  *os << "{L " << b.left << ", T " << b.top << ", R " << b.right << ", B " << b.bottom << "}";
 }
+
+static inline void PrintTo(const PixelSize& s, std::ostream* os) { *os << "{W " << s.width << ", H " << s.height << "}"; }
 
 }  // namespace roz

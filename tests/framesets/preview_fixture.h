@@ -28,9 +28,9 @@ inline QImage Filled(int w, int h, QRgb c) {
 }
 
 // Bounding box from its inclusive edges.
-inline Box EdgesBox(int left, int top, int right, int bottom) { return boxfix::Whole(left, top, right, bottom); }
+inline PixelBox EdgesBox(int left, int top, int right, int bottom) { return boxfix::Edges(left, top, right, bottom); }
 
-inline Box CenterAt(int x, int y) { return boxfix::Point(x, y); }
+inline QPoint CenterAt(int x, int y) { return boxfix::Point(x, y); }
 
 // The uniform day colour of one frame of one view of one zoom level.
 inline QRgb DayColour(int zoom, int view, int frame) {
@@ -54,16 +54,13 @@ inline void LoadUniformModel(FrameSet& set, int frameCount, int size = 248, std:
       for (int a : absent)
         if (a == z * 4 + v) view.present = false;
       view.boundingBox = EdgesBox(20, 30, 220, 130);
-      view.centreBox = CenterAt(118, 90);
+      view.centre = CenterAt(118, 90);
       for (int f = 0; f <= frameCount; ++f) {
         PictureRecord rec;
         rec.frame = f;
         rec.zoom = z;
         rec.view = v;
-        rec.pictureBox.width = size;
-        rec.pictureBox.height = size;
-        rec.pictureBox.right = size - 1;
-        rec.pictureBox.bottom = size - 1;
+        rec.pictureSize = {size, size};
         FrameEntry ref;
         ref.pictureIndex = set.pics.size();
         ref.dayPicture = Filled(size, size, DayColour(z, v, f));

@@ -224,7 +224,7 @@ TEST(SequenceEditor, ResetBringsBackTheLastLoadWithItsRecordsNameAndIds) {
   set.groupIdText = QStringLiteral("11111111");
   set.instanceIdText = QStringLiteral("22220000");
   // A re-order of one frame's targets since the load.
-  set.pics[5].targetBoxes = {Box()};
+  set.pics[5].targetBoxes = {PixelBox()};
   set.zooms[1].views[2].order = QStringLiteral("2,1");
   cur = 4;
 

@@ -24,13 +24,8 @@ int32_t EntryOf(const TargetGrid& grid, int32_t target) {
 
 // One row of targets 0 to 98, the widest grid an order string can hold.
 QString RowOf99() {
-  QVector<Box> row;
-  for (int t = 0; t < 99; ++t) {
-    Box b;
-    b.x = t;
-    b.index = t;
-    row << b;
-  }
+  QVector<GridCell> row;
+  for (int t = 0; t < 99; ++t) row << GridCell{0, t, t};
   return formatOrderString(1, 99, row, 99);
 }
 

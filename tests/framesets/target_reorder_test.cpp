@@ -54,7 +54,7 @@ TEST_F(TargetReorderTest, ApplyToAllComposesEveryFrameOfTheViewOnce) {
 
 TEST_F(TargetReorderTest, CentreComesFromTheExtraEntryRoundedHalfToEven) {
   struct Case {
-    Box extraBox;
+    PixelBox extraBox;
     int left;
     int top;
   };
@@ -67,14 +67,14 @@ TEST_F(TargetReorderTest, CentreComesFromTheExtraEntryRoundedHalfToEven) {
     SetUp();
     MakeViews(2, 4, false);
     PictureRecord& extra = RecordOf(2);
-    for (Box& b : extra.targetBoxes) b = Edges(-1, -1, -1, -1);
+    for (PixelBox& b : extra.targetBoxes) b = Edges(-1, -1, -1, -1);
     extra.targetBoxes[0] = c.extraBox;
     ASSERT_TRUE(reorderView(set_, 0, 0, kDefault4, kTrimSize).applied);
-    EXPECT_EQ(ViewOf(0).centreBox.left, c.left);
-    EXPECT_EQ(ViewOf(0).centreBox.top, c.top);
+    EXPECT_EQ(ViewOf(0).centre.x(), c.left);
+    EXPECT_EQ(ViewOf(0).centre.y(), c.top);
     // The frames fill their four cells; the union is fitted once, at the end.
-    Box expected = Edges(0, 0, 256 + kSide - 1, 256 + kSide - 1);
-    fitTrimBox(expected, ViewOf(0).centreBox, kTrimSize);
+    PixelBox expected = Edges(0, 0, 256 + kSide - 1, 256 + kSide - 1);
+    fitTrimBox(expected, ViewOf(0).centre, kTrimSize);
     EXPECT_EQ(ViewOf(0).boundingBox, expected);
   }
 }
@@ -88,11 +88,11 @@ TEST_F(TargetReorderTest, CentreComesFromTheLastEntryNotFromAFrameNumber) {
   RecordOf(1).targetBoxes[0] = Edges(10, 10, 20, 20);
   ASSERT_EQ(RecordOf(1).frame, 2);
   PictureRecord& extra = RecordOf(2);
-  for (Box& b : extra.targetBoxes) b = Edges(-1, -1, -1, -1);
+  for (PixelBox& b : extra.targetBoxes) b = Edges(-1, -1, -1, -1);
   extra.targetBoxes[0] = Edges(100, 40, 155, 45);
   ASSERT_TRUE(reorderView(set_, 0, 0, kDefault4, kTrimSize).applied);
-  EXPECT_EQ(ViewOf(0).centreBox.left, 128);
-  EXPECT_EQ(ViewOf(0).centreBox.top, 42);
+  EXPECT_EQ(ViewOf(0).centre.x(), 128);
+  EXPECT_EQ(ViewOf(0).centre.y(), 42);
 }
 
 TEST_F(TargetReorderTest, ApplyToAllChangesNothingWhenAFrameFails) {
@@ -185,7 +185,7 @@ TEST_F(TargetReorderTest, ApplyToOneFrameMovesNamesAndBoxesWithTheirCells) {
 
     EXPECT_EQ(ViewOf(0).order, kDefault4);
     EXPECT_EQ(ViewOf(0).boundingBox, before.zooms[0].views[0].boundingBox);
-    EXPECT_EQ(ViewOf(0).centreBox, before.zooms[0].views[0].centreBox);
+    EXPECT_EQ(ViewOf(0).centre, before.zooms[0].views[0].centre);
     EXPECT_EQ(ViewOf(0).frames[0], before.zooms[0].views[0].frames[0]);
     EXPECT_EQ(RecordOf(0), before.pics[ViewOf(0).frames[0].pictureIndex]);
   }

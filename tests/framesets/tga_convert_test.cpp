@@ -105,14 +105,12 @@ TEST(TgaConvertContentBox, FindsTheEdgesOfTheColouredPixels) {
     // Alpha alone is not content.
     for (int i = 3; i < rows.size(); i += 4) rows[i] = char(255);
     for (const auto& p : c.pixels) rows[((3 - p[1]) * 5 + p[0]) * 4 + 1] = 1;
-    Box box;
-    box.index = 9;
+    PixelBox box;
     EXPECT_TRUE(scanPictureBox(rows, 4, 5, box)) << c.what;
     EXPECT_EQ(box.left, c.left) << c.what;
     EXPECT_EQ(box.top, c.top) << c.what;
     EXPECT_EQ(box.right, c.right) << c.what;
     EXPECT_EQ(box.bottom, c.bottom) << c.what;
-    EXPECT_EQ(box.index, 9) << c.what;
   }
 }
 
@@ -137,8 +135,8 @@ TEST_F(ConvertRenderTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   EXPECT_EQ(rec.nightTargetCount, 0);
   EXPECT_EQ(rec.dayNames[0], "Fountain_000012_Z3S_DT03.BMP");
   EXPECT_EQ(rec.alphaNames[0], "Fountain_000012_Z3S_DA03.BMP");
-  EXPECT_EQ(rec.pictureBox.height, 2);
-  EXPECT_EQ(rec.pictureBox.width, 2);
+  EXPECT_EQ(rec.pictureSize.height, 2);
+  EXPECT_EQ(rec.pictureSize.width, 2);
   EXPECT_EQ(rec.targetBoxes[0].left, 0);
   EXPECT_EQ(rec.targetBoxes[0].top, 0);
   EXPECT_EQ(rec.targetBoxes[0].right, 1);
@@ -170,7 +168,7 @@ TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
     EXPECT_EQ(rec.targetCount, 0);
     EXPECT_EQ(rec.nightNames[0], "Fountain_000012_Z3S_NT03.BMP");
     EXPECT_EQ(rec.nightAlphaNames[0], "Fountain_000012_Z3S_NA03.NAL");
-    EXPECT_EQ(rec.pictureBox.width, 0);  // only day renders give the size
+    EXPECT_EQ(rec.pictureSize.width, 0);  // only day renders give the size
   }
 }
 
@@ -263,29 +261,28 @@ TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
   for (const auto& c : cases) {
     SetUp();
     ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).ok);
-    const Box& box = set_.pics[0].targetBoxes[0];
+    const PixelBox& box = set_.pics[0].targetBoxes[0];
     EXPECT_EQ(box.left, c.left) << int(c.attributes);
     EXPECT_EQ(box.top, c.top) << int(c.attributes);
     EXPECT_EQ(box.right, c.right) << int(c.attributes);
     EXPECT_EQ(box.bottom, c.bottom) << int(c.attributes);
-    EXPECT_EQ(set_.pics[0].pictureBox.height, 3);
-    EXPECT_EQ(set_.pics[0].pictureBox.width, 4);
+    EXPECT_EQ(set_.pics[0].pictureSize.height, 3);
+    EXPECT_EQ(set_.pics[0].pictureSize.width, 4);
   }
 }
 
 TEST_F(ConvertRenderTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
-  set_.pics[0].targetBoxes[0].index = 5;
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
   const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                         0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
-  const Box& box = set_.pics[0].targetBoxes[0];
+  const PixelBox& box = set_.pics[0].targetBoxes[0];
   EXPECT_EQ(box.left, -1);
   EXPECT_EQ(box.top, -1);
   EXPECT_EQ(box.right, -1);
   EXPECT_EQ(box.bottom, -1);
-  EXPECT_EQ(box.index, 5);  // the scan sets the four edges only
+  EXPECT_TRUE(box.isEmpty());
 }
 
 TEST_F(ConvertRenderTest, ExtraEntryAndViewLettersNameTheFiles) {

@@ -83,7 +83,7 @@ inline FrameSet WriteTrimmedSetFiles(const QString& folder, const SetSpec& s, bo
         p.frame = f;
         p.zoom = z;
         p.view = v;
-        p.pictureBox = boxfix::Whole(0, 0, g.width - 1, g.height - 1);
+        p.pictureSize = {g.width, g.height};
         p.targetCount = 1;
         p.targetBoxes = {f == s.frames ? boxfix::Edges(g.centreX, g.centreY, g.centreX, g.centreY)
                                        : boxfix::Edges(0, 0, g.width - 1, g.height - 1)};

@@ -50,10 +50,7 @@ class ExemplarOptionsDialogTest : public ::testing::Test {
     document.editSet().frameCount = 10;
     document.editSet().zooms.resize(5);
     for (ZoomLevel& z : document.editSet().zooms) {
-      for (View& v : z.views) {
-        v.boundingBox.width = 100;
-        v.boundingBox.height = 100;
-      }
+      for (View& v : z.views) v.boundingBox = PixelBox{0, 0, 99, 99};
     }
   }
 
@@ -520,7 +517,7 @@ TEST_F(ExemplarOptionsDialogTest, ALineSaysWhichRuleTheNameBreaksWhileOkWaitsFor
 
 TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheChoice) {
   for (ZoomLevel& z : document.editSet().zooms) {
-    for (View& v : z.views) v.boundingBox.width = v.boundingBox.height = 124;
+    for (View& v : z.views) v.boundingBox = PixelBox{0, 0, 123, 123};
   }
   document.editSet().frameCount = 100;  // three zoom levels take 85 frames, one takes 255
   auto f = Open();

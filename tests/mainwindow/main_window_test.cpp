@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, SavedPositionKeepsNegativeCoordinates) {
   f.close();
   EXPECT_EQ(f.document().windowPos(WindowName::Main), QPoint(-100, -37));
   // The settings file keeps them in twips.
-  const Box saved = windowTwips(f.document().windowPos(WindowName::Main));
+  const TwipsPoint saved = windowTwips(f.document().windowPos(WindowName::Main));
   EXPECT_EQ(saved.x, -1500);
   EXPECT_EQ(saved.y, -555);
 }

@@ -164,10 +164,7 @@ class MakeDatJobTest : public ::testing::Test {
     shown().setAnimLoaded(true);
     shown().editSet().zooms.resize(5);
     for (ZoomLevel& z : shown().editSet().zooms) {
-      for (View& v : z.views) {
-        v.boundingBox.width = 100;
-        v.boundingBox.height = 100;
-      }
+      for (View& v : z.views) v.boundingBox = PixelBox{0, 0, 99, 99};
     }
   }
 
@@ -186,9 +183,8 @@ class MakeDatJobTest : public ::testing::Test {
       for (int32_t v = 0; v < 4; ++v) {
         View& view = shown().editSet().zooms[z].views[v];
         view.present = true;
-        view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
-        view.centreBox.left = view.centreBox.right = zw / 2;
-        view.centreBox.top = view.centreBox.bottom = zh / 2;
+        view.boundingBox = PixelBox{0, 0, zw - 1, zh - 1};
+        view.centre = QPoint(zw / 2, zh / 2);
         QImage day(zw, zh, QImage::Format_RGB32);
         day.fill(qRgb(200, 10 * v, 40 * z));
         QImage alpha(zw, zh, QImage::Format_RGB32);
@@ -256,8 +252,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   ASSERT_TRUE(shown().set().nightPresent);
   EXPECT_FALSE(intakeView_.document().confirmedOptions().has_value());  // every load unconfirms them
   for (const View& v : shown().set().zooms[4].views) {
-    EXPECT_GT(v.boundingBox.width, shown().propMaxSize());
-    EXPECT_GT(v.boundingBox.height, shown().propMaxSize());
+    EXPECT_GT(v.boundingBox.width(), shown().propMaxSize());
+    EXPECT_GT(v.boundingBox.height(), shown().propMaxSize());
   }
 
   // The build opens the options window itself; its OK (defaults: zoom levels

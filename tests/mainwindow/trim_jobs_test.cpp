@@ -70,11 +70,11 @@ class TrimTest : public WindowFrameSetTest {
         ASSERT_TRUE(decodeBmpHeader(bytes, &h));
         EXPECT_EQ(h.BitCount, 24);
         EXPECT_EQ(h.Compression, 0u);
-        EXPECT_EQ(h.width, view.boundingBox.width);
-        EXPECT_EQ(h.height, view.boundingBox.height);
-        const int64_t stride = bmpRowStride(view.boundingBox.width, 24);
-        EXPECT_EQ(h.ImageSize, stride * view.boundingBox.height);
-        EXPECT_EQ(bytes.size(), 54 + stride * view.boundingBox.height);
+        EXPECT_EQ(h.width, view.boundingBox.width());
+        EXPECT_EQ(h.height, view.boundingBox.height());
+        const int64_t stride = bmpRowStride(view.boundingBox.width(), 24);
+        EXPECT_EQ(h.ImageSize, stride * view.boundingBox.height());
+        EXPECT_EQ(bytes.size(), 54 + stride * view.boundingBox.height());
         QImage got;
         ASSERT_TRUE(decodeBmp(bytes, &got));
         EXPECT_TRUE(SamePixels(got, Cut(PictureOf(fr, kind), view.boundingBox)));
@@ -123,18 +123,18 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
         EXPECT_EQ(r.frame, f);
         EXPECT_EQ(r.zoom, z);
         EXPECT_EQ(r.view, v);
-        EXPECT_EQ(r.pictureBox, view.boundingBox);
+        EXPECT_EQ(r.pictureSize, (PixelSize{view.boundingBox.width(), view.boundingBox.height()}));
         EXPECT_EQ(r.targetCount, 1);
         ASSERT_EQ(r.targetBoxes.size(), 1);
-        const Box& t = r.targetBoxes[0];
+        const PixelBox& t = r.targetBoxes[0];
         if (f == 10) {
-          EXPECT_EQ(t.left, view.centreBox.left - view.boundingBox.left);
+          EXPECT_EQ(t.left, view.centre.x() - view.boundingBox.left);
           EXPECT_EQ(t.right, t.left);
-          EXPECT_EQ(t.top, view.centreBox.top - view.boundingBox.top);
+          EXPECT_EQ(t.top, view.centre.y() - view.boundingBox.top);
           EXPECT_EQ(t.bottom, t.top);
         } else {
           EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom),
-                    Edges(0, 0, view.boundingBox.width - 1, view.boundingBox.height - 1));
+                    Edges(0, 0, view.boundingBox.width() - 1, view.boundingBox.height() - 1));
         }
         const PictureRecord& old = oldPics.at(view.frames[f].pictureIndex);
         for (FrameKind kind : kKinds) EXPECT_EQ(NameOf(r, kind), NameOf(old, kind));
@@ -143,12 +143,12 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   ExpectFilesHoldTheirFrames(before);
   // Black columns past the picture's edge, in colour and alpha alike.
   {
-    const Box b = before[0].views[0].boundingBox;
+    const PixelBox b = before[0].views[0].boundingBox;
     for (FrameKind kind : {FrameKind::DT, FrameKind::DA}) {
       QImage got;
       ASSERT_TRUE(loadBmp(Path(NameOf(window().document().set().pics[0], kind)), &got));
-      for (int x = width(0) - b.left; x < b.width; ++x)
-        for (int y = 0; y < b.height; ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
+      for (int x = width(0) - b.left; x < b.width(); ++x)
+        for (int y = 0; y < b.height(); ++y) EXPECT_EQ(got.pixel(x, y) & 0xFFFFFFu, 0u);
       EXPECT_NE(got.pixel(width(0) - 1 - b.left, 1 - b.top) & 0xFFFFFFu, 0u);
     }
   }
@@ -199,16 +199,16 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
       const View& view = window().document().set().zooms[z].views[v];
       EXPECT_TRUE(view.order.isEmpty());
       EXPECT_EQ(Edges(view.boundingBox.left, view.boundingBox.top, view.boundingBox.right, view.boundingBox.bottom),
-                Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1));
-      EXPECT_EQ(view.centreBox.left, old.centreBox.left - old.boundingBox.left);
-      EXPECT_EQ(view.centreBox.top, old.centreBox.top - old.boundingBox.top);
+                Edges(0, 0, old.boundingBox.width() - 1, old.boundingBox.height() - 1));
+      EXPECT_EQ(view.centre.x(), old.centre.x() - old.boundingBox.left);
+      EXPECT_EQ(view.centre.y(), old.centre.y() - old.boundingBox.top);
       for (int f = 0; f <= 10; ++f) {
         const FrameEntry& fr = view.frames[f];
         EXPECT_TRUE(fr.order.isEmpty());
-        const Box t = window().document().set().pics[fr.pictureIndex].targetBoxes[0];
-        const Box want = f == 10 ? Edges(view.centreBox.left, view.centreBox.top, view.centreBox.left,
-                                         view.centreBox.top)
-                                 : Edges(0, 0, old.boundingBox.width - 1, old.boundingBox.height - 1);
+        const PixelBox t = window().document().set().pics[fr.pictureIndex].targetBoxes[0];
+        const PixelBox want = f == 10 ? Edges(view.centre.x(), view.centre.y(), view.centre.x(),
+                                         view.centre.y())
+                                 : Edges(0, 0, old.boundingBox.width() - 1, old.boundingBox.height() - 1);
         EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom), want);
         EXPECT_TRUE(SamePixels(fr.nightPicture, Cut(old.frames[f].nightPicture, old.boundingBox)));
       }
@@ -376,18 +376,16 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
 // the left, and rows padded to 24 bytes.
 TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   LoadSet(1, false);
-  Box& b = window().document().editSet().zooms[0].views[1].boundingBox;
+  PixelBox& b = window().document().editSet().zooms[0].views[1].boundingBox;
   b.left = -2;
-  b.right = 4;
-  b.x = -2;
-  b.width = 7;
+  b.right = 4;  // 7 pixels wide
   const QVector<ZoomLevel> before = window().document().set().zooms;
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   ExpectFilesHoldTheirFrames(before);
   const int k = 1 * 2;  // zoom 0, view 1, frame 0
   const QByteArray bytes = ReadAll(Path(window().document().set().pics.at(k).dayNames[0]));
-  ASSERT_EQ(bytes.size(), 54 + 24 * b.height);
-  for (int row = 0; row < b.height; ++row) {
+  ASSERT_EQ(bytes.size(), 54 + 24 * b.height());
+  for (int row = 0; row < b.height(); ++row) {
     const char* p = bytes.constData() + 54 + 24 * row;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0);      // the two columns left of the picture
     for (int i = 21; i < 24; ++i) EXPECT_EQ(p[i], 0);    // the padding

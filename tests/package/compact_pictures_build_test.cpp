@@ -48,9 +48,8 @@ FrameSet Model() {
       const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
       View& view = set.zooms[z].views[v];
       view.present = true;
-      view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-      view.centreBox.left = view.centreBox.right = w / 2 - v;
-      view.centreBox.top = view.centreBox.bottom = h / 2 + v;
+      view.boundingBox = PixelBox{0, 0, w - 1, h - 1};
+      view.centre = QPoint(w / 2 - v, h / 2 + v);
       for (int f = 0; f <= set.frameCount; ++f) {
         const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);
         FrameEntry frame;

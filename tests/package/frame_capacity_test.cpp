@@ -167,8 +167,7 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
 
 TEST(FrameCapacity, ViewSizesOfTheModel) {
   QVector<ZoomLevel> zooms(5);
-  zooms[3].views[1].boundingBox.width = 130;
-  zooms[3].views[1].boundingBox.height = 40;
+  zooms[3].views[1].boundingBox = PixelBox{0, 0, 129, 39};
   const ViewSizes s = viewSizes(zooms);
   EXPECT_EQ(s[3][1].width, 130);
   EXPECT_EQ(s[3][1].height, 40);

@@ -120,10 +120,8 @@ class MakeDatFingerprintTest : public ::testing::TestWithParam<Build> {
         const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
         View& view = set_.zooms[z].views[v];
         view.present = true;
-        view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-        view.centreBox = Box{};
-        view.centreBox.left = view.centreBox.right = w / 2 - v;
-        view.centreBox.top = view.centreBox.bottom = h / 2 + v;
+        view.boundingBox = PixelBox{0, 0, w - 1, h - 1};
+        view.centre = QPoint(w / 2 - v, h / 2 + v);
         view.frames.clear();
         for (int32_t f = 0; f <= set_.frameCount; ++f) {
           const uint32_t seed = static_cast<uint32_t>((z * 4 + v) * 16 + f);

@@ -66,10 +66,8 @@ class MakeDatTest : public ::testing::Test {
       for (int32_t v = 0; v < 4; ++v) {
         View& view = set_.zooms[z].views[v];
         view.present = true;
-        view.boundingBox = Box{0, 0, zh, zw, 0, 0, zw - 1, zh - 1, 0};
-        view.centreBox = Box{};
-        view.centreBox.left = view.centreBox.right = zw / 2;
-        view.centreBox.top = view.centreBox.bottom = zh / 2;
+        view.boundingBox = PixelBox{0, 0, zw - 1, zh - 1};
+        view.centre = QPoint(zw / 2, zh / 2);
         view.frames.clear();
         // Frames share their pictures (as copied frames do), so long
         // sequences stay small.
@@ -317,7 +315,7 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; },
        "night exemplar of slot A"},
       {"a centre too far off its piece for the records",
-       [](MakeDatTest& t) { t.set_.zooms[3].views[2].centreBox.left = 400; },
+       [](MakeDatTest& t) { t.set_.zooms[3].views[2].centre.setX(400); },
        "Zoom 4, view 2"},
       {"a view without frames",
        [](MakeDatTest& t) { t.set_.zooms[4].views[1].frames.clear(); },
@@ -336,8 +334,8 @@ TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
        "before Make DAT."},
       {"a night picture wider than its view box",
        [](MakeDatTest& t) {
-         const Box& b = t.set_.zooms[4].views[3].boundingBox;
-         t.set_.zooms[4].views[3].frames[0].nightPicture = test::solidPicture(b.width + 4, b.height, qRgb(1, 2, 3));
+         const PixelBox& b = t.set_.zooms[4].views[3].boundingBox;
+         t.set_.zooms[4].views[3].frames[0].nightPicture = test::solidPicture(b.width() + 4, b.height(), qRgb(1, 2, 3));
        },
        "zoom level 5, view North do not have the size"},
   };

@@ -51,9 +51,8 @@ class PlaneAheadTest : public ::testing::Test {
         const int w = 40 + 20 * v + 10 * z, h = 90 - 15 * v;
         View& view = set_.zooms[z].views[v];
         view.present = true;
-        view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-        view.centreBox.left = w / 2;
-        view.centreBox.top = h / 2;
+        view.boundingBox = PixelBox{0, 0, w - 1, h - 1};
+        view.centre = QPoint(w / 2, h / 2);
         for (int32_t f = 0; f <= set_.frameCount; ++f) {
           FrameEntry r;
           const uint32_t seed = static_cast<uint32_t>(z * 100 + v * 10 + f);

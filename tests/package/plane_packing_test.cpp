@@ -58,10 +58,8 @@ class PlanePackingTest : public ::testing::Test {
                int picW = -1, int picH = -1) {
     View& v = set_.zooms[zoom].views[view];
     v.present = true;
-    v.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-    v.centreBox = Box{};
-    v.centreBox.left = v.centreBox.right = cx;
-    v.centreBox.top = v.centreBox.bottom = cy;
+    v.boundingBox = PixelBox{0, 0, w - 1, h - 1};
+    v.centre = QPoint(cx, cy);
     v.frames.clear();
     for (int32_t f = 0; f <= set_.frameCount; ++f) {
       FrameEntry r;
@@ -118,28 +116,24 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
   // Each case on the horizontal axis (0) and on the vertical one (1); the
   // other axis is left as it was.
   struct Axis {
-    int32_t Box::*lo;
-    int32_t Box::*hi;
-    int32_t Box::*extent;
-    int32_t Box::*otherLo;
-    int32_t Box::*otherHi;
-    int32_t Box::*otherExtent;
-    int32_t other[3];
+    int32_t PixelBox::*lo;
+    int32_t PixelBox::*hi;
+    int32_t PixelBox::*otherLo;
+    int32_t PixelBox::*otherHi;
+    int32_t other[2];
   } axes[] = {
-      {&Box::left, &Box::right, &Box::width, &Box::top, &Box::bottom, &Box::height, {7, 9, 9}},
-      {&Box::top, &Box::bottom, &Box::height, &Box::left, &Box::right, &Box::width, {3, 4, 4}},
+      {&PixelBox::left, &PixelBox::right, &PixelBox::top, &PixelBox::bottom, {7, 9}},
+      {&PixelBox::top, &PixelBox::bottom, &PixelBox::left, &PixelBox::right, {3, 4}},
   };
   for (const Case& c : cases) {
     for (int32_t vertical : {0, 1}) {
       const Axis& a = axes[vertical];
-      Box b;
+      PixelBox b;
       b.*a.lo = c.lo;
       b.*a.hi = c.hi;
-      b.*a.extent = c.extent;
       b.*a.otherLo = a.other[0];
       b.*a.otherHi = a.other[1];
-      b.*a.otherExtent = a.other[2];
-      alignPiece4(b, c.limit, vertical);
+      alignPiece4(b, c.limit, vertical, c.extent);
       EXPECT_EQ(b.*a.lo, c.wantLo) << c.what << " " << vertical;
       EXPECT_EQ(b.*a.hi, c.wantHi) << c.what << " " << vertical;
       EXPECT_EQ(b.*a.otherLo, a.other[0]) << c.what << " " << vertical;
@@ -166,7 +160,7 @@ TEST(PlanePacking, PiecesOfTheFourSlots) {
       {"B of a view 248 wide", 1, 248, 80, 121, 0, 244, 79},
   };
   for (const Case& c : cases) {
-    const Box b = pieceBox(c.slot, c.w, c.h, 123);
+    const PixelBox b = pieceBox(c.slot, c.w, c.h, 123);
     EXPECT_EQ(b.left, c.left) << c.what;
     EXPECT_EQ(b.top, c.top) << c.what;
     EXPECT_EQ(b.right, c.right) << c.what;

@@ -94,9 +94,8 @@ class PlanePaintingTest : public ::testing::Test {
         const int w = std::max(8, sizes[v][0] >> (4 - z)), h = std::max(8, sizes[v][1] >> (4 - z));
         View& view = set_.zooms[z].views[v];
         view.present = true;
-        view.boundingBox = Box{0, 0, h, w, 0, 0, w - 1, h - 1, 0};
-        view.centreBox.left = view.centreBox.right = w / 2 + v;
-        view.centreBox.top = view.centreBox.bottom = h / 2 - v;
+        view.boundingBox = PixelBox{0, 0, w - 1, h - 1};
+        view.centre = QPoint(w / 2 + v, h / 2 - v);
         for (int32_t f = 0; f <= set_.frameCount; ++f) {
           const int seed = (z * 4 + v) * 16 + f;
           FrameEntry r;

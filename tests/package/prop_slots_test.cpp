@@ -29,10 +29,7 @@ class PropSlotsTest : public ::testing::Test {
     return initSlotRecords(slots_[slot], showZoom_, set_.frameCount, error);
   }
   static void setSize(View& v, int32_t w, int32_t h) {
-    v.boundingBox.width = w;
-    v.boundingBox.height = h;
-    v.boundingBox.right = w - 1;
-    v.boundingBox.bottom = h - 1;
+    v.boundingBox = PixelBox{0, 0, w - 1, h - 1};
   }
   std::array<bool, 4> enabledSlots() const {
     return {slots_[0].enabled, slots_[1].enabled, slots_[2].enabled, slots_[3].enabled};

@@ -37,10 +37,10 @@ class PreviewRig : public ::testing::Test {
   void SetUp() override {
     view.present = true;
     view.boundingBox = EdgesBox(20, 30, 220, 130);  // 201 x 101, centre (120, 80)
-    view.centreBox = CenterAt(118, 90);
+    view.centre = CenterAt(118, 90);
     PictureRecord rec;
-    rec.pictureBox.width = 248;
-    rec.pictureBox.height = 248;
+    rec.pictureSize.width = 248;
+    rec.pictureSize.height = 248;
     pics = {rec};
     for (int f = 0; f < 3; ++f) {
       FrameEntry ref;

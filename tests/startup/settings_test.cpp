@@ -15,7 +15,7 @@ class SettingsTest : public BatWorld {
   // The positions from eight values in the file's order (y, x of each window).
   static WindowPositions positions(const SettingsValues& v) {
     WindowPositions p;
-    Box* boxes[] = {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
+    TwipsPoint* boxes[] = {&p.main, &p.bitmapLoader, &p.matrixSorter, &p.exemplarOptions};
     for (int w = 0; w < 4; ++w) {
       boxes[w]->y = v[2 * w];
       boxes[w]->x = v[2 * w + 1];

@@ -21,11 +21,11 @@ TEST(WindowPixelsTest, TwipsBecomePixelsRoundedAndBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Box twips;
+    TwipsPoint twips;
     twips.x = c.twipsX;
     twips.y = c.twipsY;
     EXPECT_EQ(windowPixels(twips), c.pixels);
-    const Box back = windowTwips(c.pixels);
+    const TwipsPoint back = windowTwips(c.pixels);
     EXPECT_EQ(back.x, c.pixels.x() * 15);
     EXPECT_EQ(back.y, c.pixels.y() * 15);
   }

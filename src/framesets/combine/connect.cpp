@@ -50,7 +50,7 @@ class Connector {
   // record (which become those actually used): copied when place is null,
   // else laid on the canvas at placement.
   bool placeFrame(int32_t z, int32_t v, const FrameSource& source, const MergePlacement* place,
-                  const Box& placement, PictureRecord& record);
+                  const PixelBox& placement, PictureRecord& record);
   bool stopAt(const char* name, int32_t z, int32_t v, int32_t f, int32_t total) {
     showFrameProgress(context_, QLatin1String(name), z, v, f, total);
     return context_.stopRequested();
@@ -65,7 +65,7 @@ class Connector {
 };
 
 bool Connector::placeFrame(int32_t z, int32_t v, const FrameSource& source, const MergePlacement* place,
-                           const Box& placement, PictureRecord& record) {
+                           const PixelBox& placement, PictureRecord& record) {
   const int kindCount = main_.nightPresent ? 3 : 2;
   for (int k = 0; k < kindCount; ++k) {
     const FrameKind kind = kKinds[k];
@@ -81,13 +81,13 @@ bool Connector::placeFrame(int32_t z, int32_t v, const FrameSource& source, cons
       // of the view's size, or the new set would not be what it says.
       const QString from = QDir(source.set.folder).filePath(namesOfKind(source.record, kind).value(0));
       name = staging_.copyFile(file, from, &source.set == &main_,
-                               QSize(record.pictureBox.width, record.pictureBox.height), &why_);
+                               QSize(record.pictureSize.width, record.pictureSize.height), &why_);
     }
     if (name.isEmpty()) return false;
     names[0] = name;
   }
   if (place) {
-    record.pictureBox = place->canvasBox();
+    record.pictureSize = place->canvasSize();
     if (record.targetBoxes.isEmpty()) record.targetBoxes.resize(1);
     record.targetBoxes[0] = placeContentBox(source.record.targetBoxes.value(0), placement, place->width, place->height);
   }
@@ -119,7 +119,7 @@ ViewBuild Connector::connectView(int32_t z, int32_t v, QVector<PictureRecord>& r
     place = &placement;
   }
 
-  QVector<Box> boxes;
+  QVector<PixelBox> boxes;
   PictureRecord extra;
   for (int32_t f = 0; f <= n; ++f) {
     if (stopAt(kConnectMainProgressName, z, v, f, n)) return ViewBuild::Stopped;
@@ -155,7 +155,7 @@ ViewBuild Connector::connectView(int32_t z, int32_t v, QVector<PictureRecord>& r
     records.push_back(std::move(record));
   }
   boxes.push_back(extra.targetBoxes.value(0));
-  const Box canvas = place ? placement.canvasBox() : mainFirst.pictureBox;
+  const PixelSize canvas = place ? placement.canvasSize() : mainFirst.pictureSize;
   records.push_back(std::move(extra));
   return viewLoadsAsPictured(boxes, canvas.width, canvas.height, trimSize_) ? ViewBuild::Trimmed
                                                                              : ViewBuild::Untrimmed;

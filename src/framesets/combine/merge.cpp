@@ -140,7 +140,7 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
     for (int k = 0; k < kindCount; ++k) merged[size_t(f)].bytes[size_t(k)] = encodeBmp24(out.of(kKinds[k]));
   });
 
-  QVector<Box> boxes;
+  QVector<PixelBox> boxes;
   for (int32_t f = 0; f <= n; ++f) {
     const FrameEntry& mainEntry = mainView.frames.at(f);
     const FrameEntry& otherEntry = otherView.frames.at(f);
@@ -150,7 +150,7 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
     PictureRecord record = main_.pics.at(mainEntry.pictureIndex);
     if (!writeFrame(z, v, f, merged[size_t(f)], record)) return ViewBuild::Failed;
 
-    record.pictureBox = place.canvasBox();
+    record.pictureSize = place.canvasSize();
     if (record.targetBoxes.isEmpty()) record.targetBoxes.resize(1);
     record.targetBoxes[0] =
         unionOfBoxes(placeContentBox(record.targetBoxes[0], place.main, place.width, place.height),

@@ -29,13 +29,13 @@ struct PaintedPart {
   bool coversRow(int32_t y) const { return y >= top && y < top + rows; }
 };
 
-PaintedPart paintedPart(const QImage& picture, const Box& placement, int32_t width, int32_t height) {
+PaintedPart paintedPart(const QImage& picture, const PixelBox& placement, int32_t width, int32_t height) {
   PaintedPart p;
-  if (picture.isNull() || placement.width <= 0 || placement.height <= 0) return p;
+  if (picture.isNull() || placement.isEmpty() || placement.width() <= 0 || placement.height() <= 0) return p;
   p.left = std::max(placement.left, 0);
   p.top = std::max(placement.top, 0);
-  p.columns = std::max(0, std::min({placement.width, picture.width(), width - p.left}));
-  p.rows = std::max(0, std::min({placement.height, picture.height(), height - p.top}));
+  p.columns = std::max(0, std::min({placement.width(), picture.width(), width - p.left}));
+  p.rows = std::max(0, std::min({placement.height(), picture.height(), height - p.top}));
   return p;
 }
 
@@ -45,7 +45,7 @@ const QRgb* rowOf(const QImage& picture, const PaintedPart& part, int32_t canvas
 
 }  // namespace
 
-QImage placePicture(const QImage& picture, const Box& placement, int32_t width, int32_t height) {
+QImage placePicture(const QImage& picture, const PixelBox& placement, int32_t width, int32_t height) {
   QImage out = blackPicture(width, height);
   if (out.isNull()) return out;
   const QImage src = asRgb32(picture);
@@ -58,8 +58,8 @@ QImage placePicture(const QImage& picture, const Box& placement, int32_t width, 
   return out;
 }
 
-QImage layBehind(const QImage& front, const QImage& frontAlpha, const Box& frontPlace, const QImage& back,
-                 const Box& backPlace, int32_t width, int32_t height) {
+QImage layBehind(const QImage& front, const QImage& frontAlpha, const PixelBox& frontPlace, const QImage& back,
+                 const PixelBox& backPlace, int32_t width, int32_t height) {
   QImage out = placePicture(front, frontPlace, width, height);
   if (out.isNull()) return out;
   const QImage alpha = asRgb32(frontAlpha);

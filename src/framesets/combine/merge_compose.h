@@ -13,7 +13,7 @@ namespace roz {
 // placement.height part of picture at (placement.left, placement.top); what
 // the picture does not cover stays black. A placement of no width or height
 // paints nothing.
-QImage placePicture(const QImage& picture, const Box& placement, int32_t width, int32_t height);
+QImage placePicture(const QImage& picture, const PixelBox& placement, int32_t width, int32_t height);
 
 // A black width x height picture with front laid at frontPlace and back
 // behind it at backPlace, each taken from its top-left corner as
@@ -22,7 +22,7 @@ QImage placePicture(const QImage& picture, const Box& placement, int32_t width, 
 // back is black outside backPlace. Where the front alpha is white the front
 // picture stands alone; where it is black the back picture shows wherever
 // the front one is black.
-QImage layBehind(const QImage& front, const QImage& frontAlpha, const Box& frontPlace, const QImage& back,
-                 const Box& backPlace, int32_t width, int32_t height);
+QImage layBehind(const QImage& front, const QImage& frontAlpha, const PixelBox& frontPlace, const QImage& back,
+                 const PixelBox& backPlace, int32_t width, int32_t height);
 
 }  // namespace roz

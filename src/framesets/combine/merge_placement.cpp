@@ -10,64 +10,35 @@ namespace {
 
 constexpr int32_t kLastPixel = kMaxMergedSide - 1;
 
-Box emptyBox() {
-  Box b;
-  b.left = b.top = b.right = b.bottom = -1;
-  return b;
-}
-
 // The next multiple of 4 at or above a size.
 int32_t roundUpTo4(int32_t size) { return (size + 3) / 4 * 4; }
 
 // Cuts a placement at the last canvas pixel; one that starts beyond it covers
 // nothing.
-Box cutAtCanvasEdge(Box place) {
+PixelBox cutAtCanvasEdge(PixelBox place) {
   if (place.left > kLastPixel || place.top > kLastPixel || place.right < place.left ||
       place.bottom < place.top)
-    return [] {
-      Box b = emptyBox();
-      b.width = b.height = 0;
-      return b;
-    }();
+    return PixelBox::none();
   place.right = std::min(place.right, kLastPixel);
   place.bottom = std::min(place.bottom, kLastPixel);
-  place.width = place.right - place.left + 1;
-  place.height = place.bottom - place.top + 1;
   return place;
 }
 
-// Half of an integer sum, halves to the even neighbour: the centre a load
-// takes from the extra entry's box.
 }  // namespace
 
 ViewGeometry viewGeometryOf(const FrameSet& set, int32_t zoom, int32_t view) {
   const View& v = set.zooms.at(zoom).views.at(view);
   const PictureRecord& first = set.pics.at(v.frames.at(0).pictureIndex);
-  return {first.pictureBox.width, first.pictureBox.height, v.centreBox.left, v.centreBox.top};
-}
-
-Box MergePlacement::canvasBox() const {
-  Box b;
-  b.width = width;
-  b.height = height;
-  b.right = width - 1;
-  b.bottom = height - 1;
-  return b;
+  return {first.pictureSize.width, first.pictureSize.height, v.centre.x(), v.centre.y()};
 }
 
 MergePlacement placeForMerge(const ViewGeometry& main, const ViewGeometry& other) {
   // Both pictures from the canvas origin, the other one moved so that its
   // centre falls on the main centre.
-  Box m;
-  m.right = main.width - 1;
-  m.bottom = main.height - 1;
-  Box o;
+  PixelBox m{0, 0, main.width - 1, main.height - 1};
   const int32_t dx = main.centreX - other.centreX;
   const int32_t dy = main.centreY - other.centreY;
-  o.left = dx;
-  o.right = other.width - 1 + dx;
-  o.top = dy;
-  o.bottom = other.height - 1 + dy;
+  PixelBox o{dx, dy, other.width - 1 + dx, other.height - 1 + dy};
   // Neither may start left of or above the canvas: both move together.
   auto moveToZero = [](int32_t& otherLo, int32_t& otherHi, int32_t& mainLo, int32_t& mainHi) {
     if (otherLo >= 0) return;
@@ -92,39 +63,31 @@ MergePlacement placeForMerge(const ViewGeometry& main, const ViewGeometry& other
   return p;
 }
 
-Box placeContentBox(const Box& content, const Box& placement, int32_t width, int32_t height) {
-  if (content.isEmpty() || placement.width <= 0 || placement.height <= 0) return emptyBox();
-  Box b;
+PixelBox placeContentBox(const PixelBox& content, const PixelBox& placement, int32_t width, int32_t height) {
+  if (content.isEmpty() || placement.isEmpty() || placement.width() <= 0 || placement.height() <= 0)
+    return PixelBox::none();
+  PixelBox b;
   b.left = std::max<int64_t>(int64_t{content.left} + placement.left, 0);
   b.top = std::max<int64_t>(int64_t{content.top} + placement.top, 0);
   b.right = std::min<int64_t>(int64_t{content.right} + placement.left, width - 1);
   b.bottom = std::min<int64_t>(int64_t{content.bottom} + placement.top, height - 1);
-  if (b.right < b.left || b.bottom < b.top) return emptyBox();
-  b.width = b.right - b.left + 1;
-  b.height = b.bottom - b.top + 1;
+  if (b.right < b.left || b.bottom < b.top) return PixelBox::none();
   return b;
 }
 
-Box unionOfBoxes(const Box& a, const Box& b) {
-  if (a.isEmpty()) return b.isEmpty() ? emptyBox() : unionOfBoxes(b, b);
-  if (b.isEmpty()) return unionOfBoxes(a, a);
-  Box u;
-  u.left = std::min(a.left, b.left);
-  u.top = std::min(a.top, b.top);
-  u.right = std::max(a.right, b.right);
-  u.bottom = std::max(a.bottom, b.bottom);
-  u.width = u.right - u.left + 1;
-  u.height = u.bottom - u.top + 1;
-  return u;
+PixelBox unionOfBoxes(const PixelBox& a, const PixelBox& b) {
+  if (a.isEmpty()) return b.isEmpty() ? PixelBox::none() : b;
+  if (b.isEmpty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-bool viewLoadsAsPictured(const QVector<Box>& frameBoxes, int32_t width, int32_t height, int32_t trimSize) {
+bool viewLoadsAsPictured(const QVector<PixelBox>& frameBoxes, int32_t width, int32_t height, int32_t trimSize) {
   if (frameBoxes.isEmpty()) return false;
   // The union and the centre as a load takes them from the records.
-  Box u;
+  PixelBox u;
   bool first = true;
-  Box frame;
-  for (const Box& b : frameBoxes) {
+  PixelBox frame;
+  for (const PixelBox& b : frameBoxes) {
     frameBoxByOrder(QString(), frame, {b}, 1);
     u.left = first ? frame.left : std::min(u.left, frame.left);
     u.top = first ? frame.top : std::min(u.top, frame.top);
@@ -132,9 +95,7 @@ bool viewLoadsAsPictured(const QVector<Box>& frameBoxes, int32_t width, int32_t 
     u.bottom = first ? frame.bottom : std::max(u.bottom, frame.bottom);
     first = false;
   }
-  Box centre;
-  centre.left = midpointHalfToEven(frame.left, frame.right);
-  centre.top = midpointHalfToEven(frame.top, frame.bottom);
+  const QPoint centre(midpointHalfToEven(frame.left, frame.right), midpointHalfToEven(frame.top, frame.bottom));
   fitTrimBox(u, centre, trimSize);
   return u.left == 0 && u.top == 0 && u.right == width - 1 && u.bottom == height - 1;
 }

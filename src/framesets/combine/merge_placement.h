@@ -29,11 +29,11 @@ struct ViewGeometry {
 ViewGeometry viewGeometryOf(const FrameSet& set, int32_t zoom, int32_t view);
 
 struct MergePlacement {
-  // The canvas rectangles each set's pictures cover (Left, Top, Right,
-  // Bottom, Width, Height), cut at the canvas edge. A placement that lies
-  // wholly outside the canvas has Width or Height 0 and covers nothing.
-  Box main;
-  Box other;
+  // The canvas rectangles each set's pictures cover, cut at the canvas edge.
+  // A placement that lies wholly outside the canvas is empty
+  // (PixelBox::none()) and covers nothing.
+  PixelBox main;
+  PixelBox other;
   // The canvas: width x height, each a multiple of 4, at most 248.
   int32_t width = 0;
   int32_t height = 0;
@@ -43,8 +43,7 @@ struct MergePlacement {
   int32_t neededHeight = 0;
 
   bool fitsWhole() const { return neededWidth <= kMaxMergedSide && neededHeight <= kMaxMergedSide; }
-  // Y 0, X 0, Left 0, Top 0, Right width - 1, Bottom height - 1, Index 0.
-  Box canvasBox() const;
+  PixelSize canvasSize() const { return {width, height}; }
 };
 
 // The placement of the other set's pictures behind (or beside) the main set's
@@ -55,19 +54,18 @@ MergePlacement placeForMerge(const ViewGeometry& main, const ViewGeometry& other
 
 // A content box (in its own picture's coordinates) moved with its picture by
 // the placement and cut to the canvas of width x height. A box that was empty
-// or lies wholly outside the canvas comes back empty (Left, Top, Right and
-// Bottom -1), never inverted. Y, X and Index are 0.
-Box placeContentBox(const Box& content, const Box& placement, int32_t width, int32_t height);
+// or lies wholly outside the canvas, or an empty placement, gives an empty
+// box (PixelBox::none()), never an inverted one.
+PixelBox placeContentBox(const PixelBox& content, const PixelBox& placement, int32_t width, int32_t height);
 
-// The smallest box holding both (an empty one adds nothing); Width and
-// Height follow from the edges; Y, X and Index are 0.
-Box unionOfBoxes(const Box& a, const Box& b);
+// The smallest box holding both (an empty one adds nothing).
+PixelBox unionOfBoxes(const PixelBox& a, const PixelBox& b);
 
 // Whether a view of width x height pictures whose frames have these content
 // boxes (the extra entry, whose box gives the centre, last) loads with a view
 // box equal to its pictures under the trimming size: the union of the boxes
 // fitted around the centre as a load fits it. Only such a view may belong to
 // a set flagged trimmed.
-bool viewLoadsAsPictured(const QVector<Box>& frameBoxes, int32_t width, int32_t height, int32_t trimSize);
+bool viewLoadsAsPictured(const QVector<PixelBox>& frameBoxes, int32_t width, int32_t height, int32_t trimSize);
 
 }  // namespace roz

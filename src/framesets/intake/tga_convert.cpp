@@ -296,13 +296,8 @@ TgaConvertResult recordConvertedRender(FrameSet& set, int32_t pictureIndex, cons
     ensureRoom(rec, n);
     rec.dayNames[n] = converted.colourName;
     rec.alphaNames[n] = converted.maskName;
-    Box& box = rec.targetBoxes[n];
-    box.left = converted.contentBox.left;
-    box.top = converted.contentBox.top;
-    box.right = converted.contentBox.right;
-    box.bottom = converted.contentBox.bottom;
-    rec.pictureBox.height = pictures.height;
-    rec.pictureBox.width = pictures.width;
+    rec.targetBoxes[n] = converted.contentBox;
+    rec.pictureSize = {pictures.width, pictures.height};
     rec.targetCount = n + 1;
   } else {
     const int32_t m = rec.nightTargetCount;

@@ -72,7 +72,7 @@ struct ConvertedRender {
   QString maskName;
   QByteArray header;  // the BMP header both pictures start with
   RenderPictures pictures;
-  Box contentBox;  // a day render's content box (its four edges only)
+  PixelBox contentBox;  // a day render's content box
   // Night: composed over its day picture already, or why that failed (the
   // pictures are then written as converted all the same).
   bool composed = false;

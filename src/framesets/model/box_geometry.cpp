@@ -18,20 +18,15 @@ int32_t Clamp32(int64_t v) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void setNoContent(Box& box) {
-  box.left = 0;
-  box.top = 0;
-  box.right = 3;
-  box.bottom = 3;
-}
+void setNoContent(PixelBox& box) { box = {0, 0, 3, 3}; }
 
 bool hasContent(const uint8_t* px) { return px[0] + px[1] + px[2] > 0; }
 
 // The scan over any row source; rowAt(r) gives stored row r (r = 0 is the
 // bottom row of the picture).
 template <typename RowAt>
-void scanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
-  out.left = out.top = out.right = out.bottom = -1;
+void scanRows(int32_t height, int32_t width, RowAt rowAt, PixelBox& out) {
+  out = PixelBox::none();
   auto rowHasContent = [&](int32_t r) {
     const uint8_t* row = rowAt(r);
     for (int32_t x = 0; x < width; ++x)
@@ -64,8 +59,6 @@ void scanRows(int32_t height, int32_t width, RowAt rowAt, Box& out) {
       break;
     }
 }
-
-void setAllMinusOne(Box& box) { box.left = box.top = box.right = box.bottom = -1; }
 
 // Widens an axis to a multiple of 4 pixels; an axis widened past 0 is moved
 // back to start at 0, keeping its extent.
@@ -149,11 +142,11 @@ void limitDistance(int64_t& lo, int64_t& hi, int64_t c, int64_t half) {
 
 }  // namespace
 
-bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, Box& outBox) {
+bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, PixelBox& outBox) {
   // Pixels, not bytes, are compared: height x width x 4 can pass 64 bits.
   if (height < 0 || width < 0 ||
       static_cast<int64_t>(height) * width > static_cast<int64_t>(rows.size()) / 4) {
-    setAllMinusOne(outBox);
+    outBox = PixelBox::none();
     return false;
   }
   const auto* base = reinterpret_cast<const uint8_t*>(rows.constData());
@@ -162,14 +155,14 @@ bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, Box& 
   return true;
 }
 
-bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t width, Box& outBox) {
+bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t width, PixelBox& outBox) {
   if (height < 0 || width < 0 || rows.size() < height) {
-    setAllMinusOne(outBox);
+    outBox = PixelBox::none();
     return false;
   }
   for (int32_t r = 0; r < height; ++r)
     if (rows.at(r).size() < static_cast<int64_t>(width) * 4) {
-      setAllMinusOne(outBox);
+      outBox = PixelBox::none();
       return false;
     }
   scanRows(
@@ -179,7 +172,7 @@ bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t wid
   return true;
 }
 
-bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& targetBoxes,
+bool frameBoxByOrder(const QString& order, PixelBox& frameBox, const QVector<PixelBox>& targetBoxes,
                    int32_t targetCount) {
   const int32_t known = std::min<int64_t>(std::max(targetCount, 0), targetBoxes.size());
   if (order.isEmpty()) {
@@ -187,15 +180,11 @@ bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& ta
       setNoContent(frameBox);
       return false;
     }
-    const Box& t = targetBoxes.at(0);
-    if (t.isEmpty()) {
+    const PixelBox& t = targetBoxes.at(0);
+    if (t.isEmpty())
       setNoContent(frameBox);
-    } else {
-      frameBox.left = t.left;
-      frameBox.top = t.top;
-      frameBox.right = t.right;
-      frameBox.bottom = t.bottom;
-    }
+    else
+      frameBox = t;
     return true;
   }
   OrderLayout layout;
@@ -207,7 +196,7 @@ bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& ta
   int64_t right = -kFrameBoxSentinel, bottom = -kFrameBoxSentinel;
   for (const OrderCell& cell : layout.cells) {
     if (cell.target < 0) continue;
-    const Box& t = targetBoxes.at(cell.target);
+    const PixelBox& t = targetBoxes.at(cell.target);
     if (t.isEmpty()) continue;
     left = std::min<int64_t>(left, int64_t{t.left} + cell.x);
     right = std::max<int64_t>(right, int64_t{t.right} + cell.x);
@@ -219,18 +208,15 @@ bool frameBoxByOrder(const QString& order, Box& frameBox, const QVector<Box>& ta
     setNoContent(frameBox);
     return true;
   }
-  frameBox.left = Clamp32(left);
-  frameBox.top = Clamp32(top);
-  frameBox.right = Clamp32(right);
-  frameBox.bottom = Clamp32(bottom);
+  frameBox = {Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom)};
   return true;
 }
 
-void fitTrimBox(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
+void fitTrimBox(PixelBox& trimBox, QPoint centre, int32_t maxTrimSize) {
   const int64_t s = maxTrimSize;
   const int64_t half = static_cast<int64_t>(std::nearbyint(maxTrimSize / 2.0));
-  const int64_t cx = centerBox.left;
-  const int64_t cy = centerBox.top;
+  const int64_t cx = centre.x();
+  const int64_t cy = centre.y();
   int64_t left = trimBox.left, right = trimBox.right;
   int64_t top = trimBox.top, bottom = trimBox.bottom;
 
@@ -247,14 +233,7 @@ void fitTrimBox(Box& trimBox, const Box& centerBox, int32_t maxTrimSize) {
     limitDistance(top, bottom, cy, half);
   }
 
-  trimBox.left = Clamp32(left);
-  trimBox.top = Clamp32(top);
-  trimBox.right = Clamp32(right);
-  trimBox.bottom = Clamp32(bottom);
-  trimBox.y = trimBox.top;
-  trimBox.x = trimBox.left;
-  trimBox.height = Clamp32(bottom - top + 1);
-  trimBox.width = Clamp32(right - left + 1);
+  trimBox = {Clamp32(left), Clamp32(top), Clamp32(right), Clamp32(bottom)};
 }
 
 int32_t midpointHalfToEven(int32_t a, int32_t b) {
@@ -264,16 +243,13 @@ int32_t midpointHalfToEven(int32_t a, int32_t b) {
   return static_cast<int32_t>(q);
 }
 
-Box emptyBoxUnion() {
+PixelBox emptyBoxUnion() {
   // Frame boxes lie well inside these edges.
   constexpr int32_t kFar = 100000;
-  Box u;
-  u.left = u.top = kFar;
-  u.right = u.bottom = -kFar;
-  return u;
+  return {kFar, kFar, -kFar, -kFar};
 }
 
-void growBoxUnion(Box& u, const Box& box) {
+void growBoxUnion(PixelBox& u, const PixelBox& box) {
   u.left = std::min(u.left, box.left);
   u.top = std::min(u.top, box.top);
   u.right = std::max(u.right, box.right);

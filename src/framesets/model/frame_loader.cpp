@@ -82,7 +82,7 @@ QString recordName(const PictureRecord& p, int32_t index) {
 // (compact_picture.h), and sets the frame box f; the view's order string is
 // set on its first frame of several targets.
 bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               Box& f, Canvas* work, QImage (&read)[3], QString* failText) {
+               PixelBox& f, Canvas* work, QImage (&read)[3], QString* failText) {
   if (!canCompose(p, view.order, set.nightPresent))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   const bool night = set.nightPresent;
@@ -120,7 +120,7 @@ bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
 // readFrame, or the pictures of an earlier frame of the view whose record
 // names the same files.
 bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               Box& f, Canvas* work, ViewPictures& loaded, QString* failText) {
+               PixelBox& f, Canvas* work, ViewPictures& loaded, QString* failText) {
   const QString key = frameKey(p, set.nightPresent);
   if (const auto it = loaded.frames.constFind(key);
       it != loaded.frames.constEnd() && canCompose(p, view.order, set.nightPresent)) {
@@ -179,8 +179,8 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
   ViewPictures loaded;
 
-  Box u = emptyBoxUnion();
-  Box f;  // a frame without a record keeps the previous frame's box
+  PixelBox u = emptyBoxUnion();
+  PixelBox f;  // a frame without a record keeps the previous frame's box
   for (int32_t fi = 0; fi <= n; ++fi) {
     if (context) {
       showFrameProgress(*context, QLatin1String(kLoadingText), z, v, fi, n);
@@ -198,13 +198,12 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
         return false;
       }
       if (p.frame == n) {
-        view.centreBox.left = midpointHalfToEven(f.left, f.right);
-        view.centreBox.top = midpointHalfToEven(f.top, f.bottom);
+        view.centre = QPoint(midpointHalfToEven(f.left, f.right), midpointHalfToEven(f.top, f.bottom));
       }
     }
     growBoxUnion(u, f);
   }
-  fitTrimBox(u, view.centreBox, trimSize);
+  fitTrimBox(u, view.centre, trimSize);
   view.boundingBox = u;
   view.present = true;
   clearToNoPicture(canvases.preview);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/box.h"
 #include "formats/order_string.h"
 
 namespace roz {
@@ -97,16 +96,7 @@ bool TargetGrid::withinBounds() const {
 }
 
 QString TargetGrid::orderString() const {
-  QVector<Box> table;
-  table.reserve(cells_.size());
-  for (const GridCell& c : cells_) {
-    Box b;
-    b.y = c.row;
-    b.x = c.column;
-    b.index = c.target;
-    table.append(b);
-  }
-  return formatOrderString(rows_, columns_, table, static_cast<int32_t>(table.size()));
+  return formatOrderString(rows_, columns_, cells_, static_cast<int32_t>(cells_.size()));
 }
 
 }  // namespace roz

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "formats/order_string.h"
+
 namespace roz {
 
 // The side of the grid area the cells are drawn in, in pixels.
@@ -18,14 +20,6 @@ constexpr int32_t kGridAreaSide = 256;
 enum class DropMode {
   Exchange,  // the other picture takes the dropped one's old cell
   Insert,    // the other picture and those right of it in its row move one column right
-};
-
-// One picture of the grid: a target at a cell.
-struct GridCell {
-  int32_t row = 0;
-  int32_t column = 0;
-  int32_t target = 0;
-  bool operator==(const GridCell&) const = default;
 };
 
 class TargetGrid {

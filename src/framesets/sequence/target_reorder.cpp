@@ -79,7 +79,7 @@ struct ComposedFrame {
   QImage day;
   QImage alpha;
   QImage night;
-  Box box;
+  PixelBox box;
 };
 
 // The target pictures of a record, by target number, for day colour, day
@@ -236,7 +236,7 @@ ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const 
   // frame could be.
   QVector<FrameEntry> frames = current->frames;
   QHash<int32_t, int32_t> composedFrameOfRecord;
-  QVector<Box> boxes(set.frameCount + 1);
+  QVector<PixelBox> boxes(set.frameCount + 1);
   QVector<bool> hasBox(set.frameCount + 1, false);
   for (int32_t f = 0; f <= set.frameCount; ++f) {
     if (progress) progress(f);
@@ -281,17 +281,17 @@ ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const 
   }
 
   View& target = set.zooms[zoom].views[size_t(view)];
-  Box u = emptyBoxUnion();
+  PixelBox u = emptyBoxUnion();
   for (int32_t f = 0; f <= set.frameCount; ++f)
     if (hasBox.at(f)) growBoxUnion(u, boxes.at(f));
   // The centre comes from the extra entry, the last of the list, whatever
   // frame numbers the records carry after sequence edits.
   const int32_t extra = set.frameCount;
   if (hasBox.at(extra)) {
-    target.centreBox.left = midpointHalfToEven(boxes.at(extra).left, boxes.at(extra).right);
-    target.centreBox.top = midpointHalfToEven(boxes.at(extra).top, boxes.at(extra).bottom);
+    const PixelBox& e = boxes.at(extra);
+    target.centre = QPoint(midpointHalfToEven(e.left, e.right), midpointHalfToEven(e.top, e.bottom));
   }
-  fitTrimBox(u, target.centreBox, trimSize);
+  fitTrimBox(u, target.centre, trimSize);
   target.boundingBox = u;
   target.order = order;
   target.frames = frames;

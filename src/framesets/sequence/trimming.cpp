@@ -109,7 +109,7 @@ class Trimmer {
     }
     return QString();
   }
-  bool writeOne(const Box& box, const QImage& picture, const QString& fileName, QString* failText);
+  bool writeOne(const PixelBox& box, const QImage& picture, const QString& fileName, QString* failText);
 
   const FrameSet& set_;
   const QString folder_;
@@ -118,22 +118,22 @@ class Trimmer {
   Canvas cut_;
 };
 
-bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileName,
+bool Trimmer::writeOne(const PixelBox& b, const QImage& picture, const QString& fileName,
                        QString* failText) {
   if (!isPlainFileName(fileName))
     return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
   // A fresh black canvas of the box's size; without the memory for it the
   // trimming is refused (std::bad_alloc).
-  cut_.setPicture(allocatePicture(b.width, b.height, QImage::Format_RGB32));
+  cut_.setPicture(allocatePicture(b.width(), b.height(), QImage::Format_RGB32));
   cut_.Clear();
-  if (cut_.width() != b.width || cut_.height() != b.height)
+  if (cut_.width() != b.width() || cut_.height() != b.height())
     return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
-                              .arg(b.width)
-                              .arg(b.height)
+                              .arg(b.width())
+                              .arg(b.height())
                               .arg(fileName));
   // What lies outside the picture stays black. The picture is painted as it
   // is held (compactly): only the part cut out is converted.
-  if (!picture.isNull()) cut_.Paint(picture, 0, 0, b.left, b.top, b.width, b.height, RasterOp::SrcCopy);
+  if (!picture.isNull()) cut_.Paint(picture, 0, 0, b.left, b.top, b.width(), b.height(), RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete.
@@ -143,7 +143,7 @@ bool Trimmer::writeOne(const Box& b, const QImage& picture, const QString& fileN
 bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText) {
   const int32_t n = set_.frameCount;
   const View& view = set_.zooms.at(z).views.at(v);
-  const Box& bbox = view.boundingBox;
+  const PixelBox& bbox = view.boundingBox;
   const qsizetype recordCount = std::min<qsizetype>(std::max(set_.picCount, 0), set_.pics.size());
   const int kindCount = set_.nightPresent ? 3 : 2;
 
@@ -152,28 +152,22 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
     context_.yield();
 
     PictureRecord r;
-    r.targetBoxes = QVector<Box>(1);
+    r.targetBoxes = QVector<PixelBox>(1);
     r.dayNames = QVector<QString>(1);
     r.alphaNames = QVector<QString>(1);
     r.nightNames = QVector<QString>(1);
     r.frame = f;
     r.zoom = z;
     r.view = v;
-    r.pictureBox = bbox;
+    r.pictureSize = {bbox.width(), bbox.height()};
     r.targetCount = 1;
 
-    Box& t = r.targetBoxes[0];
-    if (f == n) {
-      t = view.centreBox;
-      t.left = t.right = view.centreBox.left - bbox.left;
-      t.top = t.bottom = view.centreBox.top - bbox.top;
-    } else {
-      t = bbox;
-      t.left = 0;
-      t.top = 0;
-      t.right = bbox.right - bbox.left;
-      t.bottom = bbox.bottom - bbox.top;
-    }
+    // The extra entry's box is the one pixel of the centre, the frames' the
+    // whole trimmed picture: in the trimmed pictures' coordinates.
+    const int32_t cx = view.centre.x() - bbox.left;
+    const int32_t cy = view.centre.y() - bbox.top;
+    r.targetBoxes[0] = f == n ? PixelBox{cx, cy, cx, cy}
+                              : PixelBox{0, 0, bbox.right - bbox.left, bbox.bottom - bbox.top};
 
     const FrameEntry& fr = view.frames.at(f);
     const int32_t p = fr.pictureIndex;
