@@ -8,14 +8,14 @@ namespace {
 
 struct StateLook {
   const char* caption;
-  uint32_t colour;  // toolkit colour value: blue in bits 16-23, red in 0-7
+  QColor colour;
 };
 
 constexpr StateLook kStates[] = {
-    {"Not Ready", 0x0000FFFFu},  // yellow
-    {"Ready", 0x0080FF80u},      // light green
-    {"Error", 0x000000FFu},      // red
-    {"Going ON", 0x00C0FFC0u},   // pale green
+    {"Not Ready", QColor(255, 255, 0)},   // yellow
+    {"Ready", QColor(128, 255, 128)},     // light green
+    {"Error", QColor(255, 0, 0)},         // red
+    {"Going ON", QColor(192, 255, 192)},  // pale green
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // The looks of the main window's status line and its caption.
+#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -14,10 +15,10 @@ enum class StatusState : int32_t {
 };
 
 // How the status line looks in a state: its own caption (shown for an empty
-// text) and its background colour (toolkit colour value &H00BBGGRR).
+// text) and its background colour.
 struct StatusLook {
   QString caption;
-  uint32_t colour = 0;
+  QColor colour;
 };
 StatusLook statusLook(StatusState state);
 

@@ -4,7 +4,6 @@
 #include <QPen>
 #include <algorithm>
 
-#include "mainwindow/status_label.h"
 
 namespace roz {
 
@@ -43,14 +42,14 @@ void CanvasView::paintEvent(QPaintEvent*) {
   if (height() > h) p.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
 
   if (overlayBox.visible && overlayBox.borderStyle != Qt::NoPen) {
-    p.setPen(QPen(colourFromVb(overlayBox.borderColour), 1, overlayBox.borderStyle));
+    p.setPen(QPen(overlayBox.borderColour, 1, overlayBox.borderStyle));
     p.setBrush(Qt::NoBrush);
     // The rectangle's border lies inside its width and height.
     p.drawRect(overlayBox.rect.adjusted(0, 0, -1, -1));
   }
   for (const OverlayLine& line : overlayLines) {
     if (!line.visible || line.borderStyle == Qt::NoPen) continue;
-    p.setPen(QPen(colourFromVb(line.borderColour), 1, line.borderStyle));
+    p.setPen(QPen(line.borderColour, 1, line.borderStyle));
     p.drawLine(line.line);
   }
 }

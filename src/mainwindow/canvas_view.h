@@ -4,6 +4,7 @@
 // Blended display); their canvases are what the frame-set and package code
 // draw into. The preview also carries the overlay: the bounding-box
 // rectangle and the two centre lines drawn over the picture.
+#include <QColor>
 #include <QLine>
 #include <QRect>
 #include <QWidget>
@@ -18,14 +19,14 @@ namespace roz {
 // the shape is there but draws nothing.
 struct OverlayBox {
   QRect rect;
-  uint32_t borderColour = 0;  // &H00BBGGRR
+  QColor borderColour = Qt::black;
   Qt::PenStyle borderStyle = Qt::SolidLine;
   bool visible = false;
 };
 
 struct OverlayLine {
   QLine line;
-  uint32_t borderColour = 0;  // &H00BBGGRR
+  QColor borderColour = Qt::black;
   Qt::PenStyle borderStyle = Qt::DotLine;
   bool visible = false;
 };

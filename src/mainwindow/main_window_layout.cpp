@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "core/status.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/status_label.h"
 
@@ -24,8 +25,8 @@ namespace roz {
 
 namespace {
 
-constexpr uint32_t kOverlayDesignColour = 0x000000FF;  // red
-constexpr uint32_t kSliderZeroColour = 0x0080FFFF;     // pale yellow
+constexpr QColor kOverlayDesignColour(255, 0, 0);      // red
+constexpr QColor kSliderZeroColour(255, 255, 128);     // pale yellow
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -249,7 +250,7 @@ void buildCommands(QWidget* client, MainWindowControls& c) {
   c.statusLine = named(new StatusLabel(client), "statusLine");
   c.statusLine->setGeometry(8, 478, 704, 22);
   c.statusLine->setCaption(QStringLiteral("Not Ready"));
-  c.statusLine->setBackColour(0x0000FFFF);
+  c.statusLine->setBackColour(statusLook(StatusState::NotReady).colour);
 
   // Design selection of the options.
   c.zoomOptions[0]->setChecked(true);
@@ -357,9 +358,9 @@ QImage makeSplashPicture() {
   return img;
 }
 
-void setBackColour(QWidget* widget, uint32_t vbColour) {
+void setBackColour(QWidget* widget, const QColor& colour) {
   QPalette pal = widget->palette();
-  pal.setColor(QPalette::Window, colourFromVb(vbColour));
+  pal.setColor(QPalette::Window, colour);
   widget->setPalette(pal);
   widget->setAutoFillBackground(true);
 }

@@ -3,6 +3,7 @@
 // control carries an object name (tests find them by it); the window keeps
 // this record privately and hands its parts to the preview panel and the
 // command state.
+#include <QColor>
 #include <QImage>
 #include <array>
 #include <cstdint>
@@ -116,7 +117,7 @@ void buildMainWindowLayout(QMainWindow& window, MainWindowControls& c);
 // The window's own splash picture: the program's name on a gradient.
 QImage makeSplashPicture();
 
-// &H00BBGGRR as the window colour of a widget, filled.
-void setBackColour(QWidget* widget, uint32_t vbColour);
+// The window colour of a widget, filled.
+void setBackColour(QWidget* widget, const QColor& colour);
 
 }  // namespace roz

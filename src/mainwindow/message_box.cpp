@@ -1,5 +1,6 @@
 #include "mainwindow/message_box.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 #include "mainwindow/modal_runner.h"
-#include "mainwindow/status_label.h"
 
 namespace roz {
 
@@ -43,7 +43,8 @@ constexpr int kShadowDx = 4;
 constexpr int kShadowDy = 2;
 constexpr int kBannerStep = 8;
 constexpr int kBannerTickMs = 200;
-constexpr uint32_t kBannerColours[4] = {0x0000FFFFu, 0x000080FFu, 0x00FFFF00u, 0x0080FF80u};
+constexpr QColor kBannerColours[4] = {QColor(255, 255, 0), QColor(255, 128, 0), QColor(0, 255, 255),
+                                      QColor(128, 255, 128)};
 
 void setTextColour(QLabel* label, const QColor& colour) {
   QPalette pal = label->palette();
@@ -54,16 +55,19 @@ void setTextColour(QLabel* label, const QColor& colour) {
 struct KindLook {
   int kind;  // style AND &HF0
   const char* letter;
-  uint32_t letterColour;
+  QColor letterColour;
   const char* caption;
-  uint32_t captionColour;
+  QColor captionColour;
 };
 
+constexpr QColor kRed(255, 0, 0);
+constexpr QColor kGreen(0, 255, 0);
+constexpr QColor kBlue(0, 0, 255);
 constexpr KindLook kKinds[] = {
-    {16, "X", 0x000000FFu, "Error", 0x000000FFu},
-    {32, "?", 0x0000FF00u, "Confirming", 0x0000FF00u},
-    {48, "!", 0x00FF0000u, "Caution", 0x00FF0000u},
-    {64, "I", 0x00FF0000u, "Information", 0x0000FF00u},
+    {16, "X", kRed, "Error", kRed},
+    {32, "?", kGreen, "Confirming", kGreen},
+    {48, "!", kBlue, "Caution", kBlue},
+    {64, "I", kBlue, "Information", kGreen},
 };
 
 struct ButtonSet {
@@ -140,7 +144,7 @@ MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
     coloured->setGeometry(k * kBannerSpacing, kBannerLabelTop, kBannerLabelWidth, kBannerLabelHeight);
     shade->setGeometry(coloured->x() + kShadowDx, kBannerLabelTop + kShadowDy, kBannerLabelWidth,
                        kBannerLabelHeight);
-    setTextColour(coloured, colourFromVb(kBannerColours[k]));
+    setTextColour(coloured, kBannerColours[k]);
     setTextColour(shade, shadow);
   }
   banner_->hide();
@@ -198,9 +202,9 @@ void MessageBox::layOut() {
     if (k.kind == kind) look = &k;
   }
   kindLetter_->setText(look ? QString::fromLatin1(look->letter) : QString());
-  setTextColour(kindLetter_, colourFromVb(look ? look->letterColour : 0));
+  setTextColour(kindLetter_, look ? look->letterColour : QColor(Qt::black));
   kindCaption_->setText(look ? QString::fromLatin1(look->caption) : QString());
-  setTextColour(kindCaption_, colourFromVb(look ? look->captionColour : 0));
+  setTextColour(kindCaption_, look ? look->captionColour : QColor(Qt::black));
 
   setWindowTitle(rec_.title);
   // The record keeps the line breaks as CR LF; the label breaks on LF alone.

@@ -42,19 +42,15 @@ int32_t firstChecked(const Array& options, int32_t fallback) {
   return fallback;
 }
 
-// A button back to the look of its parent (the system's button face).
-void setButtonColour(QWidget* w, uint32_t vbColour) {
-  if (vbColour & 0x80000000u) {
+// A button in a colour; one without a colour of its own (an invalid one)
+// goes back to the look of its parent (the system's button face).
+void setButtonColour(QWidget* w, const QColor& colour) {
+  if (!colour.isValid()) {
     w->setAutoFillBackground(false);
     w->setPalette(QPalette());
     return;
   }
-  setBackColour(w, vbColour);
-}
-
-// &H00BBGGRR of a pixel.
-uint32_t vbFromRgb(QRgb c) {
-  return uint32_t(qRed(c)) | (uint32_t(qGreen(c)) << 8) | (uint32_t(qBlue(c)) << 16);
+  setBackColour(w, colour);
 }
 
 }  // namespace
@@ -225,8 +221,8 @@ void PreviewPanel::sliderChanged(bool magnification) {
   }
 }
 
-void PreviewPanel::markButton(MarkedButton which, int32_t index, uint32_t vbColour) {
-  if (QWidget* button = markableButton(which, index)) setButtonColour(button, vbColour);
+void PreviewPanel::markButton(MarkedButton which, int32_t index, const QColor& colour) {
+  if (QWidget* button = markableButton(which, index)) setButtonColour(button, colour);
 }
 
 QWidget* PreviewPanel::markableButton(MarkedButton which, int32_t index) const {
@@ -268,7 +264,7 @@ void PreviewPanel::toggleOverlaySwitch() {
 
 void PreviewPanel::pickOverlayColour(int x, int y) {
   if (!overlayStrip_.valid(x, y)) return;
-  overlayColour_ = vbFromRgb(overlayStrip_.pixel(x, y));
+  overlayColour_ = QColor(overlayStrip_.pixel(x, y));
   c_.preview->overlayBox.borderColour = overlayColour_;
   for (OverlayLine& l : c_.preview->overlayLines) l.borderColour = overlayColour_;
   setOverlayBorders(true);

@@ -3,6 +3,7 @@
 // menu entries, the frame steps and the play loop, the overlay and its
 // switch, pan and magnification, the information list. It draws the current
 // frame of the document's set with the preview renderer into the window's canvases.
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -95,14 +96,14 @@ class PreviewPanel : public QObject {
   // Selects the day option without running its handler.
   void selectDayOption();
   // kColorButtonFace (window_job_context.h) gives the normal look back.
-  void markButton(MarkedButton which, int32_t index, uint32_t vbColour);
+  void markButton(MarkedButton which, int32_t index, const QColor& colour);
   // The zoom or view button markButton colours; nullptr for an index
   // outside the buttons.
   QWidget* markableButton(MarkedButton which, int32_t index) const;
 
   // ---- What the tests read ------------------------------------------------
   int32_t displayFlags() const { return displayFlags_; }
-  uint32_t overlayColour() const { return overlayColour_; }
+  QColor overlayColour() const { return overlayColour_; }
   const QImage& overlayStrip() const { return overlayStrip_; }
   QString viewName(int32_t view) const;
   int32_t lastZoomDrawn() const { return lastZoom_; }
@@ -144,7 +145,7 @@ class PreviewPanel : public QObject {
   bool playing_ = false;
   int32_t displayFlags_ = 0;
   int32_t lastZoom_ = -1;
-  uint32_t overlayColour_ = 0;  // &H00BBGGRR, kept while the overlay is off
+  QColor overlayColour_ = Qt::black;  // kept while the overlay is off
   QImage overlayStrip_;
   QImage background_;  // the city of the Blended display
   PreviewRenderer renderer_;

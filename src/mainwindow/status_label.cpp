@@ -5,10 +5,6 @@
 
 namespace roz {
 
-QColor colourFromVb(uint32_t vbColor) {
-  return QColor(int(vbColor & 0xFF), int((vbColor >> 8) & 0xFF), int((vbColor >> 16) & 0xFF));
-}
-
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(true);
   setFrameShape(QFrame::Panel);
@@ -25,10 +21,10 @@ void StatusLabel::setCaption(const QString& text) {
 
 QString StatusLabel::caption() const { return text(); }
 
-void StatusLabel::setBackColour(uint32_t vbColour) {
-  backColour_ = vbColour & 0x00FFFFFFu;
+void StatusLabel::setBackColour(const QColor& colour) {
+  backColour_ = colour;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, colourFromVb(backColour_));
+  pal.setColor(QPalette::Window, colour);
   setPalette(pal);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's status line: a label whose caption and background colour
 // the window's job context sets.
+#include <QColor>
 #include <QLabel>
-#include <cstdint>
 
 namespace roz {
 
@@ -13,19 +13,15 @@ class StatusLabel : public QLabel {
 
   void setCaption(const QString& text);
   QString caption() const;
-  // vbColour is the toolkit colour value &H00BBGGRR.
-  void setBackColour(uint32_t vbColour);
+  void setBackColour(const QColor& colour);
   // Repaints now, so that a text shows before a long step that does not yield.
   void repaintNow();
 
-  // The background colour as last set, in the same &H00BBGGRR form.
-  uint32_t backColour() const { return backColour_; }
+  // The background colour as last set.
+  QColor backColour() const { return backColour_; }
 
  private:
-  uint32_t backColour_ = 0;
+  QColor backColour_;
 };
-
-// &H00BBGGRR -> QColor (the top byte is ignored).
-QColor colourFromVb(uint32_t vbColor);
 
 }  // namespace roz

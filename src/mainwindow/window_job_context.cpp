@@ -10,7 +10,7 @@
 
 namespace roz {
 
-uint32_t workMarkColour(WorkMark mark) {
+QColor workMarkColour(WorkMark mark) {
   switch (mark) {
     case WorkMark::Loading:
       return kColorLoading;

@@ -5,6 +5,7 @@
 // the preview canvas for the picture a job works on. What a job shows is
 // painted at most about 30 times a second (PaintPacer), the last of it
 // before each question and at the job's end.
+#include <QColor>
 #include <cstdint>
 
 #include "core/job_context.h"
@@ -12,12 +13,12 @@
 
 namespace roz {
 
-// Button colours (toolkit colour values) of the three marks; the face colour
-// gives a button its normal look back.
-constexpr uint32_t kColorLoading = 0x80FFFF;
-constexpr uint32_t kColorTrimming = 0xFF00;
-constexpr uint32_t kColorButtonFace = 0x8000000F;
-uint32_t workMarkColour(WorkMark mark);
+// Button colours of the three marks. The face colour is no colour of the
+// button's own: it gives the button its normal look back.
+constexpr QColor kColorLoading(255, 255, 128);
+constexpr QColor kColorTrimming(0, 255, 0);
+constexpr QColor kColorButtonFace;
+QColor workMarkColour(WorkMark mark);
 
 class MainWindow;
 

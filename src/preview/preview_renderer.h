@@ -12,6 +12,7 @@
 //
 // The frame set's own drawing, kept beside the other frame-set code so that
 // it builds and is measured without the window.
+#include <QColor>
 #include <QImage>
 #include <QLine>
 #include <QRect>
@@ -102,8 +103,8 @@ int32_t blendPictures(Canvas& pic1, Canvas& pic2, Canvas& pic3);
 // The magnification and speed labels of the two sliders.
 QString magnificationCaption(int32_t value);
 QString speedCaption(int32_t value);
-constexpr uint32_t kSliderZeroBack = 0x0080FFFF;   // the slider in its middle
-constexpr uint32_t kSliderOtherBack = 0x00E0E0E0;
+constexpr QColor kSliderZeroBack(255, 255, 128);  // the slider in its middle
+constexpr QColor kSliderOtherBack(224, 224, 224);
 
 // A full draw computes geometry, overlay, list, viewport background and
 // picture; a picture-only draw (the later frames of a play run) paints the

@@ -13,18 +13,18 @@ TEST(StatusTest, StatesHaveTheirLookAndTextsTheirCaption) {
     int32_t state;
     QString text;
     QString caption;
-    uint32_t colour;  // 0: an unknown state has no colour
+    QColor colour;  // an unknown state has no colour (an invalid one)
   };
   const Case cases[] = {
-      {0, "", "Not Ready", 0x0000FFFFu},
-      {1, "", "Ready", 0x0080FF80u},
-      {2, "", "Error", 0x000000FFu},
-      {3, "", "Going ON", 0x00C0FFC0u},
-      {2, "Disk full", "Disk full", 0x000000FFu},
-      {0, "Loading", "Loading", 0x0000FFFFu},
-      {7, "odd", "odd", 0},  // unknown state: no colour, text still applies
-      {-1, "odd", "odd", 0},
-      {4, "", "", 0},  // no default caption for an unknown state
+      {0, "", "Not Ready", QColor(255, 255, 0)},
+      {1, "", "Ready", QColor(128, 255, 128)},
+      {2, "", "Error", QColor(255, 0, 0)},
+      {3, "", "Going ON", QColor(192, 255, 192)},
+      {2, "Disk full", "Disk full", QColor(255, 0, 0)},
+      {0, "Loading", "Loading", QColor(255, 255, 0)},
+      {7, "odd", "odd", QColor()},  // unknown state: no colour, text still applies
+      {-1, "odd", "odd", QColor()},
+      {4, "", "", QColor()},  // no default caption for an unknown state
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);

@@ -49,9 +49,9 @@ namespace bat_run_fixture {
 inline const QString kFakeBatProgram = QStringLiteral(ROZ_BINARY_DIR "/sc4roz-fakebat");
 inline const QString kModel = QStringLiteral("FakeProp");
 
-constexpr uint32_t kColorNotReady = 0x0000FFFF;
-constexpr uint32_t kColorReady = 0x0080FF80;
-constexpr uint32_t kColorError = 0x000000FF;
+constexpr QColor kColorNotReady(255, 255, 0);
+constexpr QColor kColorReady(128, 255, 128);
+constexpr QColor kColorError(255, 0, 0);
 
 inline QByteArray readFile(const QString& path) {
   QFile f(path);
@@ -127,7 +127,7 @@ class RecordingContext : public JobContext {
     return std::find(captions.begin(), captions.end(), text) != captions.end();
   }
   std::vector<QString> captions;
-  std::vector<uint32_t> colors;  // the colour each caption was shown in
+  std::vector<QColor> colors;  // the colour each caption was shown in
   int beeps = 0;
   // Runs as each caption is shown: a way into the run at a known step.
   std::function<void(const QString&)> onCaption;

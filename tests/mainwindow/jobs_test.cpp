@@ -45,12 +45,12 @@ using namespace frame_set_fixture;
 const QStringList kTrimStart = {
     QStringLiteral("Pointer Hourglass"),
     QStringLiteral("CommandState BusyNoAbort"),
-    QStringLiteral("Colour c0ffc0"),
+    QStringLiteral("Colour #c0ffc0"),
     QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
     QStringLiteral("Reset Empty"),
     QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files -- Zoom:5  Viewpoint:W   Frame Count: 002"),
     QStringLiteral("Status Saving BMP-Files --- Erasing old files"),
-    QStringLiteral("Colour c0ffc0"),
+    QStringLiteral("Colour #c0ffc0"),
 };
 
 // How every load starts, and how a failed one ends.
@@ -58,19 +58,19 @@ const QStringList kLoadStart = {
     QStringLiteral("CommandState Busy"),
     QStringLiteral("Overlay Hide"),
     QStringLiteral("Pointer ArrowHourglass"),
-    QStringLiteral("Colour ffff"),
+    QStringLiteral("Colour #ffff00"),
     QStringLiteral("Status Confirming BMP-Files"),
 };
 const QStringList kLoadFailedEnd = {
-    QStringLiteral("Zoom 0 8000000f"),
-    QStringLiteral("Zoom 1 8000000f"),
-    QStringLiteral("Zoom 2 8000000f"),
-    QStringLiteral("Zoom 3 8000000f"),
-    QStringLiteral("Zoom 4 8000000f"),
-    QStringLiteral("View 0 8000000f"),
-    QStringLiteral("View 1 8000000f"),
-    QStringLiteral("View 2 8000000f"),
-    QStringLiteral("View 3 8000000f"),
+    QStringLiteral("Zoom 0 None"),
+    QStringLiteral("Zoom 1 None"),
+    QStringLiteral("Zoom 2 None"),
+    QStringLiteral("Zoom 3 None"),
+    QStringLiteral("Zoom 4 None"),
+    QStringLiteral("View 0 None"),
+    QStringLiteral("View 1 None"),
+    QStringLiteral("View 2 None"),
+    QStringLiteral("View 3 None"),
     QStringLiteral("Overlay Hide"),
     QStringLiteral("Reset Splash"),
     QStringLiteral("CommandState NothingLoaded"),
@@ -130,7 +130,7 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Colour ff"),
+      QStringLiteral("Colour #ff0000"),
       QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP (BMP file shorter "
                      "than its header)"),
   }) + kLoadFailedEnd);
@@ -147,7 +147,7 @@ TEST_F(JobSequenceTest, LoadStopped) {
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Colour ffff"),
+      QStringLiteral("Colour #ffff00"),
       QStringLiteral("Status Not Ready"),
   }) + kLoadFailedEnd);
 }
@@ -158,7 +158,7 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
   window().log.clear();
   loadFrameSet(window(), window());
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("Colour ffff"),
+      QStringLiteral("Colour #ffff00"),
       QStringLiteral("Status BMP-files are not complete"),
   }) + kLoadFailedEnd);
 }
@@ -203,7 +203,7 @@ TEST_F(JobSequenceTest, Trim) {
   EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Copying files"),
-      QStringLiteral("Colour c0ffc0"),
+      QStringLiteral("Colour #c0ffc0"),
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
       QStringLiteral("Pointer Default"),
       QStringLiteral("Schedule 3"),
@@ -219,7 +219,7 @@ TEST_F(JobSequenceTest, TrimFails) {
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
       QStringLiteral("Pointer Default"),
       QStringLiteral("ZoomAndView"),
-      QStringLiteral("Colour ff"),
+      QStringLiteral("Colour #ff0000"),
       QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside (Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the operation was refused) --- the frame folder is unchanged"),
       QStringLiteral("CommandState Idle"),
   }));

@@ -136,7 +136,7 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     const char* name;
     std::function<void(LoadWorkflowTest&)> arrange;
     const char* caption;  // the status text, or its start
-    uint32_t colour;
+    QColor colour;
   };
   const Case cases[] = {
       {"no Anim.inf", [](LoadWorkflowTest& t) { QFile::remove(t.Path(QStringLiteral("Anim.inf"))); },
@@ -186,13 +186,13 @@ TEST_F(LoadWorkflowTest, FailedLoadsLeaveNothingLoaded) {
     for (int z = 0; z < 5; ++z) {
       const QStringList marks = window().only(QStringLiteral("Zoom %1 ").arg(z));
       if (!marks.isEmpty()) {
-        EXPECT_EQ(marks.last(), QStringLiteral("Zoom %1 8000000f").arg(z));
+        EXPECT_EQ(marks.last(), QStringLiteral("Zoom %1 None").arg(z));
       }
     }
     for (int v = 0; v < 4; ++v) {
       const QStringList marks = window().only(QStringLiteral("View %1 ").arg(v));
       if (!marks.isEmpty()) {
-        EXPECT_EQ(marks.last(), QStringLiteral("View %1 8000000f").arg(v));
+        EXPECT_EQ(marks.last(), QStringLiteral("View %1 None").arg(v));
       }
     }
   }
@@ -276,8 +276,8 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
   for (int z = 0; z < 5; ++z)
-    EXPECT_TRUE(window().log.lastIndexOf(QStringLiteral("Zoom %1 8000000f").arg(z)) >
-                window().log.lastIndexOf(QStringLiteral("Zoom %1 80ffff").arg(z)));
+    EXPECT_TRUE(window().log.lastIndexOf(QStringLiteral("Zoom %1 None").arg(z)) >
+                window().log.lastIndexOf(QStringLiteral("Zoom %1 Loading").arg(z)));
 }
 
 // Loading the active set under the window: the busy state, the zoom and view
@@ -308,17 +308,17 @@ TEST_F(LoadWorkflowTest, LoadActiveSetKeepsACopyForResetAndMarksItsWork) {
   QStringList captions;
   const char* letters = "SENW";
   for (int z = 4; z >= 0; --z) {
-    log << QStringLiteral("Zoom %1 80ffff").arg(z);
+    log << QStringLiteral("Zoom %1 Loading").arg(z);
     for (int v = 0; v < 4; ++v) {
-      log << QStringLiteral("View %1 80ffff").arg(v) << QStringLiteral("Pointer ArrowHourglass")
-          << QStringLiteral("Pointer Default") << QStringLiteral("View %1 8000000f").arg(v);
+      log << QStringLiteral("View %1 Loading").arg(v) << QStringLiteral("Pointer ArrowHourglass")
+          << QStringLiteral("Pointer Default") << QStringLiteral("View %1 None").arg(v);
       for (int f = 1; f <= 2; ++f)
         captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
                         .arg(z + 1)
                         .arg(QLatin1Char(letters[v]))
                         .arg(f);
     }
-    log << QStringLiteral("Zoom %1 8000000f").arg(z);
+    log << QStringLiteral("Zoom %1 None").arg(z);
   }
   EXPECT_EQ(window().log, log);
   EXPECT_EQ(label_.captions, captions);

@@ -198,32 +198,33 @@ TEST_F(MainWindowTest, OverlayStripRunsFromWhiteToBlack) {
 TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   MainWindow& f = MakeReady();
   OverlayBox& box = ui.preview->overlayBox;
-  box.borderColour = 0x00336699;  // as a pick from the colour strip leaves it
+  const QColor picked(0x99, 0x66, 0x33);
+  box.borderColour = picked;  // as a pick from the colour strip leaves it
   box.borderStyle = Qt::SolidLine;
   f.setOverlay(OverlayMode::Hide);
-  EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
+  EXPECT_EQ(f.preview().overlayColour(), picked);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
   const QImage off = ui.preview->grab().toImage();
-  EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
+  EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("O N"));
   f.setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::SolidLine);
-  EXPECT_EQ(box.borderColour, 0x00336699u);
+  EXPECT_EQ(box.borderColour, picked);
   for (const OverlayLine& l : ui.preview->overlayLines) {
     EXPECT_EQ(l.borderStyle, Qt::DotLine);
-    EXPECT_EQ(l.borderColour, 0x00336699u);
+    EXPECT_EQ(l.borderColour, picked);
   }
   const QImage on = ui.preview->grab().toImage();
-  EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), colourFromVb(0x00336699).rgb());
+  EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
   f.setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   f.setOverlay(OverlayMode::Hide);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
-  EXPECT_EQ(f.preview().overlayColour(), 0x00336699u);
+  EXPECT_EQ(f.preview().overlayColour(), picked);
 }
 
 TEST_F(MainWindowTest, OnlyTheLastOfTwoQuickCommandsRuns) {

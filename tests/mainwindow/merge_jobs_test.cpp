@@ -177,7 +177,7 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     std::function<void(MergeJobsTest&, SetSpec& main, SetSpec& other)> prepare;
     QStringList messages;
     QString caption;  // empty: starts with the reason of an error, also the "Error" message's parameter
-    uint32_t colour;
+    QColor colour;
   };
   const Case cases[] = {
       {"frame counts differ", CombineKind::Merge, [](MergeJobsTest&, SetSpec&, SetSpec& o) { o.frames = 3; },

@@ -40,7 +40,7 @@ QLabel* bannerLabel(MessageBox& box, int index) {
   return test::child<QLabel>(box, QStringLiteral("bannerLabel%1").arg(index));
 }
 
-QColor Vb(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+constexpr QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
 QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
 TEST(MessageBoxTest, LaysOutButtonsAndKindByStyle) {
@@ -50,22 +50,22 @@ TEST(MessageBoxTest, LaysOutButtonsAndKindByStyle) {
     const char* Middle;  // Button(1)
     const char* left;    // Button(2)
     const char* Letter;
-    uint32_t LetterColour;
+    QColor LetterColour;
     const char* Kind;
-    uint32_t KindColour;
+    QColor KindColour;
     bool Banner;
   };
   const Case cases[] = {
-      {16, nullptr, "OK", nullptr, "X", 0x000000FF, "Error", 0x000000FF, false},
-      {33, "Cancel", "OK", nullptr, "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
-      {36, "No", "Yes", nullptr, "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
-      {48, nullptr, "OK", nullptr, "!", 0x00FF0000, "Caution", 0x00FF0000, false},
-      {64, nullptr, "OK", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, false},
-      {68, "No", "Yes", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, false},
-      {65600, nullptr, "OK", nullptr, "I", 0x00FF0000, "Information", 0x0000FF00, true},
-      {0, nullptr, "OK", nullptr, "", 0, "", 0, false},
-      {3 + 32, "Cancel", "No", "Yes", "?", 0x0000FF00, "Confirming", 0x0000FF00, false},
-      {2 + 80, nullptr, nullptr, nullptr, "", 0, "", 0, false},  // no button set, no kind
+      {16, nullptr, "OK", nullptr, "X", kRed, "Error", kRed, false},
+      {33, "Cancel", "OK", nullptr, "?", kGreen, "Confirming", kGreen, false},
+      {36, "No", "Yes", nullptr, "?", kGreen, "Confirming", kGreen, false},
+      {48, nullptr, "OK", nullptr, "!", kBlue, "Caution", kBlue, false},
+      {64, nullptr, "OK", nullptr, "I", kBlue, "Information", kGreen, false},
+      {68, "No", "Yes", nullptr, "I", kBlue, "Information", kGreen, false},
+      {65600, nullptr, "OK", nullptr, "I", kBlue, "Information", kGreen, true},
+      {0, nullptr, "OK", nullptr, "", kBlack, "", kBlack, false},
+      {3 + 32, "Cancel", "No", "Yes", "?", kGreen, "Confirming", kGreen, false},
+      {2 + 80, nullptr, nullptr, nullptr, "", kBlack, "", kBlack, false},  // no button set, no kind
   };
   const int lefts[3] = {4260, 2400, 510};
   for (const Case& c : cases) {
@@ -82,9 +82,9 @@ TEST(MessageBoxTest, LaysOutButtonsAndKindByStyle) {
       EXPECT_EQ(button(box, i)->geometry(), QRect(Px(lefts[i]), Px(2910), Px(1215), Px(375)));
     }
     EXPECT_EQ(test::child<QLabel>(box, "kindLetter")->text(), QString::fromLatin1(c.Letter));
-    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindLetter")), Vb(c.LetterColour));
+    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindLetter")), c.LetterColour);
     EXPECT_EQ(test::child<QLabel>(box, "kindCaption")->text(), QString::fromLatin1(c.Kind));
-    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindCaption")), Vb(c.KindColour));
+    EXPECT_EQ(TextColour(test::child<QLabel>(box, "kindCaption")), c.KindColour);
     EXPECT_EQ(!test::child<QWidget>(box, "banner")->isHidden(), c.Banner);
     EXPECT_EQ(test::child<QLabel>(box, "kindCaption")->isHidden(), c.Banner);
     EXPECT_EQ(test::child<QTimer>(box, "bannerTimer")->isActive(), c.Banner);
@@ -205,9 +205,9 @@ TEST(MessageBoxTest, BannerTickScrollsLabelsAndWraps) {
     EXPECT_EQ(bannerLabel(box, 2 * k)->width(), 83);
     EXPECT_EQ(bannerLabel(box, 2 * k)->text(), QStringLiteral("ROZ"));
   }
-  const uint32_t colours[4] = {0x0000FFFF, 0x000080FF, 0x00FFFF00, 0x0080FF80};
+  const QColor colours[4] = {QColor(255, 255, 0), QColor(255, 128, 0), QColor(0, 255, 255), QColor(128, 255, 128)};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(TextColour(bannerLabel(box, 2 * k)), Vb(colours[k]));
+    EXPECT_EQ(TextColour(bannerLabel(box, 2 * k)), colours[k]);
     EXPECT_EQ(TextColour(bannerLabel(box, 2 * k + 1)), box.palette().color(QPalette::Shadow));
   }
 

@@ -101,7 +101,7 @@ TEST_F(PreviewPanelTest, SetZoomShowsTheChosenZoomAndView) {
     EXPECT_EQ(ui.frameRange->text(), "1-003");
     EXPECT_EQ(ui.frameCounter->text(), "002");
     EXPECT_EQ(Status(), c.Status);
-    EXPECT_EQ(ui.statusLine->backColour(), 0x80FF80u);
+    EXPECT_EQ(ui.statusLine->backColour(), QColor(128, 255, 128));
     EXPECT_EQ(Shown(), DayColour(c.zoom, c.view, 1));
     ASSERT_EQ(ui.infoList->count(), 9);
     EXPECT_EQ(ui.infoList->item(0)->text(), QStringLiteral("Zoom:%1").arg(c.zoom + 1));
@@ -357,7 +357,7 @@ TEST_F(PreviewPanelTest, OverlaySwitchAndColourStrip) {
   OverlayBox& box = ui.preview->overlayBox;
   f.preview().setOverlayBorders(true);
   f.preview().setOverlay(OverlayMode::FollowSwitch);
-  const uint32_t colour = f.preview().overlayColour();
+  const QColor colour = f.preview().overlayColour();
   ASSERT_EQ(box.borderStyle, Qt::SolidLine);
 
   SendMouse(ui.overlaySwitch, QEvent::MouseButtonPress, QPoint(3, 3));
@@ -379,9 +379,9 @@ TEST_F(PreviewPanelTest, OverlaySwitchAndColourStrip) {
   const int last = f.preview().overlayStrip().width() - 1;
   struct Case {
     int x;
-    uint32_t Colour;
+    QColor Colour;
   };
-  for (const Case c : {Case{30, 0xFFFFFFu}, Case{last, 0x000000u}}) {
+  for (const Case c : {Case{30, QColor(255, 255, 255)}, Case{last, QColor(0, 0, 0)}}) {
     SCOPED_TRACE(c.x);
     SendMouse(ui.overlaySwitch, QEvent::MouseButtonRelease, QPoint(3, 3));
     ASSERT_EQ(ui.overlaySwitch->text(), "OFF");
@@ -398,7 +398,7 @@ TEST_F(PreviewPanelTest, OverlaySwitchAndColourStrip) {
   // Off and on again keeps the picked colour.
   f.preview().setOverlay(OverlayMode::Hide);
   f.preview().setOverlay(OverlayMode::FollowSwitch);
-  EXPECT_EQ(box.borderColour, 0u);
+  EXPECT_EQ(box.borderColour, QColor(0, 0, 0));
 }
 
 TEST_F(PreviewPanelTest, OverlayLiesOnThePictureInTheViewport) {
@@ -421,20 +421,21 @@ TEST_F(PreviewPanelTest, SlidersLabelAndRedraw) {
   struct Case {
     int Value;
     const char* Caption;
-    uint32_t Back;
+    QColor Back;
   };
-  for (const Case c : {Case{-4, "1/16", 0xE0E0E0}, Case{2, "4", 0xE0E0E0}, Case{0, "1", 0x80FFFF}}) {
+  const QColor grey(224, 224, 224), paleYellow(255, 255, 128);
+  for (const Case c : {Case{-4, "1/16", grey}, Case{2, "4", grey}, Case{0, "1", paleYellow}}) {
     SCOPED_TRACE(c.Caption);
     ui.magnificationSlider->setValue(c.Value);
     EXPECT_EQ(ui.magnificationLabel->text(), c.Caption);
-    EXPECT_EQ(ui.magnificationLabel->palette().color(QPalette::Window), colourFromVb(c.Back));
+    EXPECT_EQ(ui.magnificationLabel->palette().color(QPalette::Window), c.Back);
     EXPECT_DOUBLE_EQ(f.preview().renderer().geometry().m, std::ldexp(1.0, c.Value));
   }
-  for (const Case c : {Case{-10, "10.00", 0xE0E0E0}, Case{10, "0.10", 0xE0E0E0}, Case{0, "1.00", 0x80FFFF}}) {
+  for (const Case c : {Case{-10, "10.00", grey}, Case{10, "0.10", grey}, Case{0, "1.00", paleYellow}}) {
     SCOPED_TRACE(c.Caption);
     ui.speedSlider->setValue(c.Value);
     EXPECT_EQ(ui.speedLabel->text(), c.Caption);
-    EXPECT_EQ(ui.speedLabel->palette().color(QPalette::Window), colourFromVb(c.Back));
+    EXPECT_EQ(ui.speedLabel->palette().color(QPalette::Window), c.Back);
   }
   // The pan bars redraw: one scaled width to the left, 1/16 of a height down.
   ui.horizontalPan->setValue(256);
@@ -503,8 +504,8 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   context.markZoom(2, WorkMark::Loading);
   context.markView(3, WorkMark::Trimming);
   EXPECT_TRUE(ui.zoomOptions[2]->autoFillBackground());
-  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), colourFromVb(kColorLoading));
-  EXPECT_EQ(ui.viewOptions[3]->palette().color(QPalette::Window), colourFromVb(kColorTrimming));
+  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), QColor(255, 255, 128));
+  EXPECT_EQ(ui.viewOptions[3]->palette().color(QPalette::Window), QColor(0, 255, 0));
   context.markZoom(2, WorkMark::None);
   context.markView(3, WorkMark::None);
   EXPECT_FALSE(ui.zoomOptions[2]->autoFillBackground());

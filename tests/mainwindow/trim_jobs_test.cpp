@@ -171,9 +171,9 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_GE(window().yields, 220);
   QStringList zoomColours, viewColours;
   for (int z = 0; z < 5; ++z) {
-    zoomColours << QStringLiteral("Zoom %1 ff00").arg(z) << QStringLiteral("Zoom %1 8000000f").arg(z);
+    zoomColours << QStringLiteral("Zoom %1 Trimming").arg(z) << QStringLiteral("Zoom %1 None").arg(z);
     for (int v = 0; v < 4; ++v)
-      viewColours << QStringLiteral("View %1 ff00").arg(v) << QStringLiteral("View %1 8000000f").arg(v);
+      viewColours << QStringLiteral("View %1 Trimming").arg(v) << QStringLiteral("View %1 None").arg(v);
   }
   EXPECT_EQ(window().only(QStringLiteral("Zoom ")), zoomColours);
   EXPECT_EQ(window().only(QStringLiteral("View ")), viewColours);

@@ -21,8 +21,21 @@ namespace roz {
 
 namespace frame_set_fixture {
 
+// A button mark as the log writes it.
+inline QString markName(WorkMark mark) {
+  switch (mark) {
+    case WorkMark::Loading:
+      return QStringLiteral("Loading");
+    case WorkMark::Trimming:
+      return QStringLiteral("Trimming");
+    case WorkMark::None:
+      break;
+  }
+  return QStringLiteral("None");
+}
+
 // The status line as the fake window keeps it; with log set, every caption
-// ("Status <text>") and look ("Colour <hex>") also goes into that list, so
+// ("Status <text>") and look ("Colour <#rrggbb>") also goes into that list, so
 // that texts and window calls come in one order.
 struct FakeLabel {
   void setCaption(const QString& text) {
@@ -30,13 +43,13 @@ struct FakeLabel {
     captions << text;
     if (log) *log << QStringLiteral("Status ") + text;
   }
-  void setBackColor(uint32_t c) {
+  void setBackColor(const QColor& c) {
     colour = c;
-    if (log) *log << QStringLiteral("Colour %1").arg(c, 0, 16);
+    if (log) *log << QStringLiteral("Colour ") + c.name();
   }
   QString caption;
   QStringList captions;
-  uint32_t colour = 0;
+  QColor colour;
   int refreshes = 0;
   QStringList* log = nullptr;
 };
@@ -45,7 +58,7 @@ struct FakeLabel {
 // recorded in order: "CommandState <state>", "Pointer <pointer>",
 // "Caption <caption>", "Schedule <code>", "ZoomAndView", "Step <step>",
 // "Reset <Empty|Splash>", "Overlay <mode>", "Borders <0|1>", "SelectDay",
-// "DayNight Handlers <0|1>", "Zoom <z> <colour>", "View <v> <colour>". The
+// "DayNight Handlers <0|1>", "Zoom <z> <mark>", "View <v> <mark>". The
 // status line goes to its label, the questions' titles to asked and their
 // parameters to askedParams.
 class FakeWindow : public WindowView, public JobContext {
@@ -99,10 +112,10 @@ class FakeWindow : public WindowView, public JobContext {
   void clearStatusText() override { label_.setCaption(QString()); }
   QString statusText() const override { return label_.caption; }
   void markZoom(int32_t zoom, WorkMark mark) override {
-    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(workMarkColour(mark), 0, 16);
+    log << QStringLiteral("Zoom %1 %2").arg(zoom).arg(markName(mark));
   }
   void markView(int32_t view, WorkMark mark) override {
-    log << QStringLiteral("View %1 %2").arg(view).arg(workMarkColour(mark), 0, 16);
+    log << QStringLiteral("View %1 %2").arg(view).arg(markName(mark));
   }
   Answer ask(Message message, const QString& param) override {
     asked_ << buildMessage(messageKey(message), param).title;
@@ -141,9 +154,9 @@ class FakeWindow : public WindowView, public JobContext {
   int& answer_;
 };
 
-// Status line colours of the four states.
-constexpr uint32_t kNotReadyColour = 0x0000FFFFu;
-constexpr uint32_t kErrorColour = 0x000000FFu;
+// Status line colours of two of the four states.
+constexpr QColor kNotReadyColour(255, 255, 0);
+constexpr QColor kErrorColour(255, 0, 0);
 
 class WindowFrameSetTest : public FrameSetTest {
  public:

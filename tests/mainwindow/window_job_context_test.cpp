@@ -51,17 +51,17 @@ TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
     const char* before;
     const char* text;
     const char* caption;
-    uint32_t colour;
+    QColor colour;
     int beeps;
   } cases[] = {
-      {StatusState::NotReady, "x", "", "Not Ready", 0x0000FFFF, 0},
-      {StatusState::Ready, "x", "", "Ready", 0x0080FF80, 0},
-      {StatusState::Error, "x", "", "Error", 0x000000FF, 1},
-      {StatusState::GoingOn, "x", "", "Going ON", 0x00C0FFC0, 0},
-      {StatusState::Ready, "x", "READY", "READY", 0x0080FF80, 0},
-      {StatusState::Error, "x", "Failed", "Failed", 0x000000FF, 1},
-      {StatusState::NotReady, "x", "Loading", "Loading", 0x0000FFFF, 0},
-      {StatusState::Error, "x", "Disk full", "Disk full", 0x000000FF, 1},
+      {StatusState::NotReady, "x", "", "Not Ready", QColor(255, 255, 0), 0},
+      {StatusState::Ready, "x", "", "Ready", QColor(128, 255, 128), 0},
+      {StatusState::Error, "x", "", "Error", QColor(255, 0, 0), 1},
+      {StatusState::GoingOn, "x", "", "Going ON", QColor(192, 255, 192), 0},
+      {StatusState::Ready, "x", "READY", "READY", QColor(128, 255, 128), 0},
+      {StatusState::Error, "x", "Failed", "Failed", QColor(255, 0, 0), 1},
+      {StatusState::NotReady, "x", "Loading", "Loading", QColor(255, 255, 0), 0},
+      {StatusState::Error, "x", "Disk full", "Disk full", QColor(255, 0, 0), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -71,6 +71,7 @@ TEST_F(WindowJobContextTest, StatusLineShowsTheStatesLookAndText) {
     EXPECT_EQ(ui.statusLine->caption(), QLatin1String(c.caption));
     EXPECT_EQ(context().statusText(), QLatin1String(c.caption));
     EXPECT_EQ(ui.statusLine->backColour(), c.colour);
+    EXPECT_EQ(ui.statusLine->palette().color(QPalette::Window), c.colour);  // as it is painted
     EXPECT_EQ(beeps() - beepsBefore, c.beeps);
   }
 }
@@ -79,11 +80,11 @@ TEST_F(WindowJobContextTest, ClearingTheStatusTextKeepsItsLook) {
   context().setStatus(StatusState::Error, QStringLiteral("Failed"));
   context().clearStatusText();
   EXPECT_EQ(ui.statusLine->caption(), QString());
-  EXPECT_EQ(ui.statusLine->backColour(), 0x000000FFu);
+  EXPECT_EQ(ui.statusLine->backColour(), QColor(255, 0, 0));
   // A progress text shows in the "Going ON" look, an empty one clears it.
   setProgressText(context(), QStringLiteral("Loading"));
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("Loading"));
-  EXPECT_EQ(ui.statusLine->backColour(), 0x00C0FFC0u);
+  EXPECT_EQ(ui.statusLine->backColour(), QColor(192, 255, 192));
   setProgressText(context(), QString());
   EXPECT_EQ(ui.statusLine->caption(), QString());
 }
@@ -199,7 +200,7 @@ class PacedJobContextTest : public WindowJobContextTest {
     context().markZoom(1, step % 2 ? WorkMark::Loading : WorkMark::Trimming);
   }
   QString MarkName(int step) {
-    return colourFromVb(workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming)).name();
+    return workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming).name();
   }
 
   test::AnsweringModalRunner* modal = nullptr;

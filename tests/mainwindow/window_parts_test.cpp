@@ -20,27 +20,22 @@ namespace roz {
 
 namespace {
 
-TEST(StatusLabelTest, CaptionAndToolkitColour) {
+TEST(StatusLabelTest, CaptionAndBackgroundColour) {
   StatusLabel label;
   StatusLabel& line = label;
   line.setCaption(QStringLiteral("Going ON"));
   EXPECT_EQ(line.caption(), "Going ON");
   EXPECT_EQ(label.text(), "Going ON");
-  struct Case {
-    uint32_t Vb;
-    QColor Rgb;
+  const QColor cases[] = {
+      QColor(255, 255, 0),    // yellow
+      QColor(128, 255, 128),  // light green
+      QColor(255, 0, 0),      // red
+      QColor(192, 255, 192),
   };
-  const Case cases[] = {
-      {0x0000FFFF, QColor(255, 255, 0)},    // yellow
-      {0x0080FF80, QColor(128, 255, 128)},  // light green
-      {0x000000FF, QColor(255, 0, 0)},      // red
-      {0x00C0FFC0, QColor(192, 255, 192)},
-      {0xFF102030, QColor(0x30, 0x20, 0x10)},  // the top byte is not a colour
-  };
-  for (const Case& c : cases) {
-    line.setBackColour(c.Vb);
-    EXPECT_EQ(label.palette().color(QPalette::Window), c.Rgb) << std::hex << c.Vb;
-    EXPECT_EQ(label.backColour(), c.Vb & 0xFFFFFFu);
+  for (const QColor& c : cases) {
+    line.setBackColour(c);
+    EXPECT_EQ(label.palette().color(QPalette::Window), c) << c.name().toStdString();
+    EXPECT_EQ(label.backColour(), c);
     EXPECT_TRUE(label.autoFillBackground());
   }
   line.repaintNow();  // hidden: nothing to paint, must not fail
@@ -82,14 +77,15 @@ TEST(CanvasViewTest, StartsBlackAndFollowsItsCanvasOnRefresh) {
 TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
   QWidget parent;
   CanvasView view(&parent, 64, 64);
-  view.overlayBox = OverlayBox{QRect(10, 10, 20, 20), 0x0000FF00, Qt::SolidLine, true};
-  view.overlayLines[0] = OverlayLine{QLine(40, 0, 40, 63), 0x00FF0000, Qt::SolidLine, true};
-  view.overlayLines[1] = OverlayLine{QLine(0, 50, 63, 50), 0x00FF0000, Qt::NoPen, true};
+  const QColor green(0, 255, 0), blue(0, 0, 255);
+  view.overlayBox = OverlayBox{QRect(10, 10, 20, 20), green, Qt::SolidLine, true};
+  view.overlayLines[0] = OverlayLine{QLine(40, 0, 40, 63), blue, Qt::SolidLine, true};
+  view.overlayLines[1] = OverlayLine{QLine(0, 50, 63, 50), blue, Qt::NoPen, true};
   QImage img = view.grab().toImage();
   EXPECT_EQ(img.pixel(10, 15), qRgb(0, 255, 0));   // box border
   EXPECT_EQ(img.pixel(29, 15), qRgb(0, 255, 0));   // right edge inside its width
   EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 0));     // not filled
-  EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));    // &H00FF0000 is blue
+  EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));    // centre line
   EXPECT_EQ(img.pixel(20, 50), qRgb(0, 0, 0));     // transparent line
   view.overlayBox.visible = false;
   img = view.grab().toImage();
