@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QHashFunctions>
 #include <QStringList>
 #include <algorithm>
 
@@ -45,10 +46,32 @@ struct LoadedFrame {
 };
 struct ViewPictures {
   QHash<QString, LoadedFrame> frames;
+  // The pictures of the view loaded so far by a hash of their pixels:
+  // frames of different files that hold the same picture (an animation that
+  // comes back to where it began, an alpha picture that never changes, the
+  // day picture of a sign whose lights only blink at night) share it too.
+  QMultiHash<size_t, QImage> byPixels;
   // The 32-bit pictures one-target frames are read into, day, alpha and
   // night, read into again for the next frame of the same size.
   QImage read[3];
 };
+
+size_t pixelHash(const QImage& picture) {
+  size_t h = qHashMulti(0, picture.width(), picture.height(), int(picture.format()));
+  const qsizetype line = static_cast<qsizetype>(picture.width()) * picture.depth() / 8;
+  for (int y = 0; y < picture.height(); ++y) h = qHashBits(picture.constScanLine(y), line, h);
+  return h;
+}
+
+// The picture, or one loaded before for the view with the very same pixels.
+QImage sharedPicture(const QImage& picture, ViewPictures& loaded) {
+  if (picture.isNull()) return picture;
+  const size_t h = pixelHash(picture);
+  for (auto it = loaded.byPixels.constFind(h); it != loaded.byPixels.constEnd() && it.key() == h; ++it)
+    if (*it == picture) return *it;
+  loaded.byPixels.insert(h, picture);
+  return picture;
+}
 
 QString frameKey(const PictureRecord& p, bool night) {
   QStringList names;
@@ -133,6 +156,9 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
     }
   }
   if (!readFrame(set, p, index, view, fr, f, work, loaded.read, failText)) return false;
+  fr.dayPicture = sharedPicture(fr.dayPicture, loaded);
+  fr.alphaPicture = sharedPicture(fr.alphaPicture, loaded);
+  fr.nightPicture = sharedPicture(fr.nightPicture, loaded);
   loaded.frames.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
   return true;
 }
