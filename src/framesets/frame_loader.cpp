@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QHash>
-#include <QHashFunctions>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 #include "formats/bmp.h"
 #include "framesets/bmp_file.h"
@@ -56,20 +56,46 @@ struct ViewPictures {
   QImage read[3];
 };
 
-size_t pixelHash(const QImage& picture) {
-  size_t h = qHashMulti(0, picture.width(), picture.height(), int(picture.format()));
-  const qsizetype line = static_cast<qsizetype>(picture.width()) * picture.depth() / 8;
-  for (int y = 0; y < picture.height(); ++y) h = qHashBits(picture.constScanLine(y), line, h);
-  return h;
+// A hash of the picture's size, format and every fourth line of its pixels,
+// cheap beside reading the files: four lanes of eight bytes each,
+// multiplied and mixed. Pictures of the same hash are compared whole.
+uint64_t mixIn(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
+
+size_t pixelHash(const QImage& picture) {
+  uint64_t lane[4] = {uint64_t(picture.width()), uint64_t(picture.height()), uint64_t(picture.format()), 1};
+  const size_t line = static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.depth()) / 8;
+  for (int y = 0; y < picture.height(); y += 4) {
+    const uchar* p = picture.constScanLine(y);
+    size_t i = 0;
+    for (; i + 32 <= line; i += 32) {
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, p + i + 8 * k, 8);
+        lane[k] = mixIn(lane[k], w);
+      }
+    }
+    for (; i < line; ++i) lane[3] = mixIn(lane[3], p[i]);
+  }
+  return static_cast<size_t>(mixIn(mixIn(mixIn(lane[0], lane[1]), lane[2]), lane[3]));
+}
+
+// How many pictures of the same hash a picture is compared with at most:
+// frames that differ only between the lines hashed cost a few comparisons,
+// never one with every frame.
+constexpr int kMostCompared = 4;
 
 // The picture, or one loaded before for the view with the very same pixels.
 QImage sharedPicture(const QImage& picture, ViewPictures& loaded) {
   if (picture.isNull()) return picture;
   const size_t h = pixelHash(picture);
-  for (auto it = loaded.byPixels.constFind(h); it != loaded.byPixels.constEnd() && it.key() == h; ++it)
+  int compared = 0;
+  for (auto it = loaded.byPixels.constFind(h);
+       it != loaded.byPixels.constEnd() && it.key() == h && compared < kMostCompared; ++it, ++compared)
     if (*it == picture) return *it;
-  loaded.byPixels.insert(h, picture);
+  if (compared < kMostCompared) loaded.byPixels.insert(h, picture);
   return picture;
 }
 
