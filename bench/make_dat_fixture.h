@@ -154,7 +154,8 @@ struct SquishAlone {
 
 // The planes a build paints, taken as its compression paints them (the
 // slots keep none): per slot, plane and kind, as the texture stage
-// compresses them. One collector at a time.
+// compresses them (32-bit canvases; libsquish alone and makeFshBytes read
+// them as the build does). One collector at a time.
 class PlaneCollector {
  public:
   PlaneCollector() {

@@ -119,7 +119,9 @@ struct PlanePainter::Source {
 
   bool wanted(int32_t kind) const { return planes::kindWanted(kind, makeDay, makeNight); }
 
-  // The plane of every kind as the texture stage compresses it.
+  // The plane of every kind as the texture stage compresses it: the 32-bit
+  // canvases, read as the kept planes would be (colour: red, green, blue;
+  // alpha: its blue byte), blank for a kind not made.
   std::array<QImage, kKindCount> kept(int32_t plane) const {
     {
       std::function<void(int32_t, int32_t)> observer;
@@ -131,9 +133,9 @@ struct PlanePainter::Source {
     }
     const size_t all = layout.planes[static_cast<size_t>(plane)].size();
     std::array<QImage, kKindCount> kept;
-    kept[kKindDay] = wanted(kKindDay) ? planes::keptColour(paint(plane, kKindDay, all)) : blankColour;
-    kept[kKindAlpha] = wanted(kKindAlpha) ? planes::keptAlpha(paint(plane, kKindAlpha, all)) : blankAlpha;
-    kept[kKindNight] = wanted(kKindNight) ? planes::keptColour(paint(plane, kKindNight, all)) : blankColour;
+    for (int32_t kind = 0; kind < kKindCount; ++kind) {
+      kept[kind] = wanted(kind) ? paint(plane, kind, all) : kind == kKindAlpha ? blankAlpha : blankColour;
+    }
     PlaneObserver observer;
     {
       std::lock_guard<std::mutex> lock(observerMutex);

@@ -105,8 +105,9 @@ class PlanePainter {
   static void setPaintObserver(std::function<void(int32_t slot, int32_t plane)> observer);
   // For the tests and benchmarks: called on the thread that painted a plane
   // for its compression, with the plane of each kind as the texture stage
-  // compresses it (24-bit colour, 8-bit alpha; a kind not made is blank).
-  // Empty: nothing is called.
+  // compresses it (32-bit canvases, read as planes::keptColour and
+  // planes::keptAlpha keep them; a kind not made is blank). Empty: nothing
+  // is called.
   using PlaneObserver = std::function<void(int32_t slot, int32_t plane, const std::array<QImage, kKindCount>& kinds)>;
   static void setPlaneObserver(PlaneObserver observer);
 

@@ -198,7 +198,9 @@ TEST_F(PlanePaintingTest, PlanesRecordsAndCourseAreThoseOfTheOneThreadPacker) {
         for (qsizetype i = 0; i < want.planes[kind].size(); ++i) {
           const auto it = planes.find({k, int32_t(i)});
           ASSERT_NE(it, planes.end()) << k << " " << kind << " " << i;
-          EXPECT_EQ(bytesOf(it->second[kind]), bytesOf(want.planes[kind][i])) << k << " " << kind << " " << i;
+          const QImage& painted = it->second[kind];
+          const QImage kept = kind == kKindAlpha ? planes::keptAlpha(painted) : planes::keptColour(painted);
+          EXPECT_EQ(bytesOf(kept), bytesOf(want.planes[kind][i])) << k << " " << kind << " " << i;
         }
       }
       int32_t paintedPlanes = 0;
