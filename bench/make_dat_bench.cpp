@@ -31,14 +31,12 @@ namespace roz {
 namespace {
 
 // The entries the package compresses: texture files and exemplars.
-QVector<QByteArray> compressedEntries(PackageBuild& stages, const ExmOptions& options) {
+QVector<QByteArray> compressedEntries(const benchfix::PlaneCollector& painted, const ExmOptions& options) {
   QVector<QByteArray> entries;
   for (int scene = 0; scene < 2; ++scene) {
     for (int32_t k = 0; k < kSlotCount; ++k) {
-      QVector<FshPlane> texturePlanes;
-      slotPlanes(stages.propSlots()[size_t(k)], scene == 0, &texturePlanes);
       QByteArray fsh;
-      makeFshBytes(texturePlanes, kExmDxtFlags, &fsh);
+      makeFshBytes(painted.slotPlanes(k, scene == 0), kExmDxtFlags, &fsh);
       entries << fsh;
       const SlotExemplars& exemplars = options.slotExemplars[size_t(k)];
       QByteArray exm;
@@ -85,13 +83,20 @@ void BM_MakeDatFourSubProps(benchmark::State& state) {
   benchfix::GapClock clock;
   clock.watch(context);
 
-  // The same planes and entries, made once by the program's own stages.
-  PackageBuild stages(set, options, settings, context);
-  QString error;
-  if (stages.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
-  if (stages.slotCount() != 4) qFatal("expected four sub-props");
-  const QVector<FshPlane> planes = benchfix::allFshPlanes(stages.propSlots(), true, true);
-  const QVector<QByteArray> entries = compressedEntries(stages, options);
+  // The same planes and entries, made once by the program's own stages (the
+  // planes taken as the texture stage compresses them).
+  QVector<FshPlane> planes;
+  QVector<QByteArray> entries;
+  {
+    const benchfix::PlaneCollector painted;
+    PackageBuild stages(set, options, settings, context);
+    QString error;
+    if (stages.packAllPlanes(&error) != StageResult::Done) qFatal("plane stage failed: %s", qPrintable(error));
+    if (stages.slotCount() != 4) qFatal("expected four sub-props");
+    if (stages.makeTextures(&error) != StageResult::Done) qFatal("texture stage failed: %s", qPrintable(error));
+    planes = painted.allFshPlanes(true, true);
+    entries = compressedEntries(painted, options);
+  }
   checkSameStreams(entries);
   benchfix::SquishAlone alone(planes);
   const double cores = std::max(1u, std::thread::hardware_concurrency());

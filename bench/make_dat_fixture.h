@@ -9,7 +9,10 @@
 #include <QVector>
 #include <algorithm>
 #include <atomic>
+#include <array>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "package/fsh.h"
 #include "package/package_build.h"
 #include "package/plane_packing.h"
+#include "package/plane_painting.h"
 #include "package/prop_slots.h"
 #include "platform/thread_priority.h"
 
@@ -147,20 +151,45 @@ struct SquishAlone {
   }
 };
 
-// Every texture plane of the enabled slots, day files then night files.
-inline QVector<FshPlane> allFshPlanes(const PropSlots& built, bool day, bool night) {
-  QVector<FshPlane> all;
-  for (int scene = 0; scene < 2; ++scene) {
-    if (scene == 0 ? !day : !night) continue;
-    for (const PropSlot& slot : built) {
-      if (!slot.enabled) continue;
-      QVector<FshPlane> planes;
-      slotPlanes(slot, scene == 0, &planes);
-      all += planes;
-    }
+// The planes a build paints, taken as its compression paints them (the
+// slots keep none): per slot, plane and kind, as the texture stage
+// compresses them (32-bit canvases; libsquish alone and makeFshBytes read
+// them as the build does). One collector at a time.
+class PlaneCollector {
+ public:
+  PlaneCollector() {
+    PlanePainter::setPlaneObserver([this](int32_t slot, int32_t plane, const std::array<QImage, kKindCount>& kinds) {
+      std::lock_guard<std::mutex> lock(m_);
+      planes_[{slot, plane}] = kinds;
+    });
   }
-  return all;
-}
+  ~PlaneCollector() { PlanePainter::setPlaneObserver({}); }
+  PlaneCollector(const PlaneCollector&) = delete;
+  PlaneCollector& operator=(const PlaneCollector&) = delete;
+
+  // The planes of the slot's day or night texture file, in plane order.
+  QVector<FshPlane> slotPlanes(int32_t slot, bool day) const {
+    std::lock_guard<std::mutex> lock(m_);
+    QVector<FshPlane> out;
+    for (const auto& [at, kinds] : planes_) {
+      if (at.first == slot) out.push_back({kinds[size_t(day ? kKindDay : kKindNight)], kinds[size_t(kKindAlpha)]});
+    }
+    return out;
+  }
+  // Every texture plane of the slots, day files then night files.
+  QVector<FshPlane> allFshPlanes(bool day, bool night) const {
+    QVector<FshPlane> all;
+    for (int scene = 0; scene < 2; ++scene) {
+      if (scene == 0 ? !day : !night) continue;
+      for (int32_t k = 0; k < kSlotCount; ++k) all += slotPlanes(k, scene == 0);
+    }
+    return all;
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::map<std::pair<int32_t, int32_t>, std::array<QImage, kKindCount>> planes_;
+};
 
 // The time between a job's yields, watched through the one recording job
 // context (which answers every question with OK): how long the window's

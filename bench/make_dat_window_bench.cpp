@@ -299,11 +299,14 @@ void BM_MakeDatThroughTheWindow(benchmark::State& state) {
   {
     test::RecordingJobContext context;
     context.keepPictures = false;
+    // The planes taken as the texture stage compresses them.
+    const benchfix::PlaneCollector painted;
     PackageBuild stages(set, options, aloneSettings, context);
     QString error;
     if (stages.packAllPlanes(&error) != StageResult::Done)
       qFatal("the plane stage failed (%d questions asked) %s", int(context.asked.size()), qPrintable(error));
-    squishAlone = std::make_unique<benchfix::SquishAlone>(benchfix::allFshPlanes(stages.propSlots(), true, true));
+    if (stages.makeTextures(&error) != StageResult::Done) qFatal("the texture stage failed %s", qPrintable(error));
+    squishAlone = std::make_unique<benchfix::SquishAlone>(painted.allFshPlanes(true, true));
   }
   const QString package = QDir(work.folders.plugins).filePath(options.datName);
   const QString alonePackage = QDir(work.aloneFolder).filePath(options.datName);

@@ -10,13 +10,20 @@
 //   export   a stand-in BAT export of 4 targets (512 x 512 renders at zoom
 //            5) taken in by the intake, loaded untrimmed.
 //
-//   roz_memory_peak [trimmed|export] [here] [frames ...]   (default: trimmed 160 320)
+//   roz_memory_peak [trimmed|export] [distinct] [here] [frames ...]   (default: trimmed 160 320)
+//
+// The trimmed set's frames come back every 16 frames and its alpha pictures
+// are all alike, as in a looping animation; "distinct" gives it frames whose
+// colours never repeat and an alpha picture of 40 shapes, for the memory of
+// a set without repeats.
 //
 // "here" runs in this process, not in a child: for heaptrack and the like.
 // Each frame count runs in a process of its own; the peak resident memory
 // (VmHWM) is reset once the folder is written, so that it covers load,
 // trimming and Make DAT alone. Prints, per step, the peak in MiB and per
-// frame, and the peak over the resident memory before the load per frame.
+// frame, and the peak over the resident memory before the load per frame;
+// then one summary line (bench/summary.h) per frame count with the whole
+// peak per frame against its goal, 2.5 MiB.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +34,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../tests/framesets/trimmed_set_writer.h"
+#include "summary.h"
 #include "../tests/package/confirmed_options.h"
 #include "preview/canvas.h"
 #include "fakebat/fake_export.h"
@@ -45,6 +54,8 @@ namespace roz {
 namespace {
 
 constexpr int32_t kTrimSize = 248;
+// The most the whole program may hold per frame at its peak.
+constexpr double kGoalMiBPerFrame = 2.5;
 
 // A job context that keeps nothing but the last picture shown, as the
 // window's preview does, and answers every question with Yes.
@@ -87,13 +98,15 @@ double mib(long kib) { return kib / 1024.0; }
 
 // A render-like pixel: a disc with texture on black, its alpha grey, soft at
 // the edge.
+bool distinctFrames = false;
+
 QRgb discPixel(int f, int v, FrameKind k, int x, int y, const combine_fixture::Geometry& g) {
-  const double r = std::min(g.width, g.height) * 0.48;
+  const double r = std::min(g.width, g.height) * 0.48 - (distinctFrames ? (f % 40) * 0.1 : 0.0);
   const double d = std::hypot(x - g.width / 2.0, (y - g.height / 2.0) * (1.0 + 0.1 * v));
   if (d > r) return qRgb(0, 0, 0);
   const int edge = d > r - 4 ? static_cast<int>((r - d) * 60) : 255;
   if (k == FrameKind::DA) return qRgb(edge, edge, edge);
-  const int shade = 255 - static_cast<int>(d * 160 / r);
+  const int shade = 255 - static_cast<int>(d * 160 / r) - (distinctFrames ? f / 16 : 0);
   const int n = (x * 7 + y * 13 + f * 5) & 15;
   const int dim = k == FrameKind::NT ? 3 : 1;
   return qRgb((shade + n) / dim, (shade * 3 / 4 + x % 16) / dim, (shade / 2 + y % 32 + n) / dim);
@@ -208,6 +221,15 @@ int runOne(bool trimmedSet, int32_t frames) {
     std::printf("  peak after %-9s %7.0f MiB  %5.2f MiB per frame (%5.2f over the start)\n", name, mib(kib),
                 mib(kib) / frames, mib(kib - before) / frames);
   std::fflush(stdout);
+  const long peak = peaks.back().second;
+  const std::string name = std::string("memory_peak_") + (trimmedSet ? "trimmed_" : "export_") +
+                           (distinctFrames ? "distinct_" : "") + std::to_string(frames) + "_frames";
+  benchfix::SummaryLine(name.c_str())
+      .goal("mib_per_frame", mib(peak) / frames, kGoalMiBPerFrame)
+      .add("peak_mib", mib(peak))
+      .add("over_start_mib_per_frame", mib(peak - before) / frames, 3)
+      .add("make_dat", QString::fromLatin1(outcome))
+      .print();
   return 0;
 }
 
@@ -223,6 +245,8 @@ int main(int argc, char** argv) {
       trimmedSet = false;
     else if (std::strcmp(argv[i], "here") == 0)
       here = true;
+    else if (std::strcmp(argv[i], "distinct") == 0)
+      roz::distinctFrames = true;
     else if (std::strcmp(argv[i], "trimmed") != 0)
       counts.push_back(std::atoi(argv[i]));
   }

@@ -32,6 +32,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
   benchfix::Spent stage, squish;
   double gap = 0, packing = 0, oneCore = 0;
   int64_t runs = 0;
+  benchfix::PlaneCollector painted;
   for (auto _ : state) {
     context.log.clear();
     context.captions.clear();
@@ -50,9 +51,7 @@ void BM_TextureStage256Planes(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     if (build.propSlots()[0].planeCount != 256) qFatal("expected 256 planes, got %d", build.propSlots()[0].planeCount);
     // libsquish alone on the same planes, in the same run.
-    QVector<FshPlane> planes;
-    slotPlanes(build.propSlots()[0], true, &planes);
-    benchfix::SquishAlone alone(planes);
+    benchfix::SquishAlone alone(painted.slotPlanes(0, true));
     squish.run([&] { alone.allCores(); });
     benchmark::DoNotOptimize(alone.out.data());
     // libsquish on one core, once per run, for scale.

@@ -112,6 +112,10 @@ struct PooledCompression {
       if (shorter) {
         code.compressed = true;
         code.codeLength = codeLength;
+        // The code is written over the entry's bytes: it keeps only the
+        // memory it takes until the package is written.
+        data.truncate(codeLength);
+        data.squeeze();
         code.code = std::move(data);
       }
       encoding.reset();
@@ -204,6 +208,8 @@ EntryCode compressEntry(const QByteArray& bytes) {
                         std::max(1u, std::thread::hardware_concurrency()))) {
     r.compressed = true;
     r.codeLength = codeLength;
+    code.truncate(codeLength);
+    code.squeeze();
     r.code = std::move(code);
   }
   return r;
@@ -372,7 +378,7 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
     context.yield();
     if (context.stopRequested()) return {DbpfWriteStatus::Canceled, QString()};
 
-    const PackageEntry& e = entries[i];
+    PackageEntry& e = entries[i];
     EntryResult result = takeEntry(e, compress[i], *workers, context);
     if (result.failure) std::rethrow_exception(result.failure);
     const qsizetype length = e.bytes.size();
@@ -386,6 +392,11 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
         return failure(QStringLiteral("The entry \"%1\" is too large.").arg(e.name));
       stored.push_back(e.bytes);
     }
+    // What the package holds of the entry is stored: its bytes and code
+    // need not wait for the whole package any more.
+    result = EntryResult{};
+    e.bytes = QByteArray();
+    e.earlyCode = std::shared_future<EntryCode>();
     const uint32_t size = static_cast<uint32_t>(stored.back().size());
     index.append({e.tgi.Type, e.tgi.Group, e.tgi.Instance, static_cast<uint32_t>(qMin(next, kMaxPosition)), size});
     next += size;

@@ -81,6 +81,17 @@ void Dxt3Pipeline::add(int file, const FshPlane& plane) {
   item.plane = plane;  // shares the pictures; the packing never changes a kept plane
   item.colourKey = plane.colour.cacheKey();
   item.alphaKey = plane.alpha.cacheKey();
+  queue(file, std::move(item));
+}
+
+void Dxt3Pipeline::add(int file, std::function<FshPlane()> paint) {
+  Item item;
+  item.paint = std::move(paint);
+  item.lazy = true;
+  queue(file, std::move(item));
+}
+
+void Dxt3Pipeline::queue(int file, Item item) {
   int index = 0;
   {
     std::lock_guard<std::mutex> lock(m_);
@@ -102,7 +113,7 @@ bool Dxt3Pipeline::holds(int file, int index, const FshPlane& plane) const {
   const auto it = files_.find(file);
   if (it == files_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
   const Item& item = it->second[static_cast<size_t>(index)];
-  return item.colourKey == plane.colour.cacheKey() && item.alphaKey == plane.alpha.cacheKey();
+  return !item.lazy && item.colourKey == plane.colour.cacheKey() && item.alphaKey == plane.alpha.cacheKey();
 }
 
 bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* out, QString* error) {
@@ -123,8 +134,11 @@ bool Dxt3Pipeline::take(JobContext& context, int file, int index, QByteArray* ou
   });
   std::lock_guard<std::mutex> lock(m_);
   if (item->state == ItemState::Done) {
-    *out = item->bytes;  // shared: a finish of the file may still read them
-    item->plane = FshPlane{};  // its pictures are no longer needed here
+    *out = item->bytes;
+    item->taken = true;
+    // Once the file's finish has its share of the bytes, nothing here
+    // needs them any more.
+    if (finished_.count(file) != 0) item->bytes = QByteArray();
     return true;
   }
   if (item->state == ItemState::Failed && error) *error = item->error;
@@ -151,7 +165,7 @@ void Dxt3Pipeline::whenFileDone(int file, int count, std::function<void(const QV
 void Dxt3Pipeline::readyFinish(int file, std::vector<std::pair<int, std::function<void()>>>& ready) {
   const auto f = finishes_.find(file);
   if (f == finishes_.end()) return;
-  const std::deque<Item>& items = files_[file];
+  std::deque<Item>& items = files_[file];
   const int count = f->second.count;
   if (static_cast<int>(items.size()) < count) return;
   QVector<QByteArray> planes;
@@ -165,6 +179,13 @@ void Dxt3Pipeline::readyFinish(int file, std::vector<std::pair<int, std::functio
     }
     if (item.state != ItemState::Done) return;
     planes.push_back(item.bytes);
+  }
+  // The finish has its own share of the bytes: those taken already go here,
+  // the others when they are taken.
+  finished_.insert(file);
+  for (int i = 0; i < count; ++i) {
+    Item& item = items[static_cast<size_t>(i)];
+    if (item.taken) item.bytes = QByteArray();
   }
   ready.emplace_back(count, [planes = std::move(planes), run = std::move(f->second.run)] { run(planes); });
   finishes_.erase(f);
@@ -186,7 +207,17 @@ void Dxt3Pipeline::compress(int file, int index) {
   QByteArray bytes;
   QString why;
   bool ok = true;
+  if (item->paint) {
+    try {
+      item->plane = item->paint();
+    } catch (...) {
+      why = QStringLiteral("Plane %1: not enough memory to paint it.").arg(index);
+      ok = false;
+    }
+    item->paint = nullptr;  // lets go of what the painting read
+  }
   for (const QImage* image : {&item->plane.colour, &item->plane.alpha}) {
+    if (!ok) break;
     if (image->width() != kPlaneSide || image->height() != kPlaneSide) {
       why = QStringLiteral("Plane %1: the %2 plane is %3 x %4 pixels, not 256 x 256.")
                 .arg(index)
@@ -205,6 +236,8 @@ void Dxt3Pipeline::compress(int file, int index) {
     bytes = QByteArray(kDxt3PlaneBytes, Qt::Uninitialized);
     compressTexels(texels.data(), translateDxtFlags(flags_), reinterpret_cast<uint8_t*>(bytes.data()));
   }
+  // Compressed, the plane's pictures are no longer needed.
+  item->plane = FshPlane{};
   std::vector<std::pair<int, std::function<void()>>> ready;
   {
     std::lock_guard<std::mutex> lock(m_);

@@ -15,8 +15,9 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "core/job_context.h"
@@ -42,6 +43,11 @@ class Dxt3Pipeline {
   // Queues the next plane of texture file `file` (any number that names one
   // file of the build); planes are compressed in the order they are queued.
   void add(int file, const FshPlane& plane);
+  // The same for a plane painted by paint only when its compression starts,
+  // on the worker that compresses it: a build hands every plane on at once
+  // and still holds no more of them than it compresses at a time. A plane
+  // so queued holds no pictures of the caller's (holds is false for it).
+  void add(int file, std::function<FshPlane()> paint);
   // The number of planes queued for the file so far.
   int queued(int file) const;
   // Whether plane index of the file was queued with these very pictures.
@@ -73,12 +79,16 @@ class Dxt3Pipeline {
   enum class ItemState { Queued, Done, Failed };
   struct Item {
     FshPlane plane;
+    std::function<FshPlane()> paint;  // the plane's pictures, when they are made at its compression
+    bool lazy = false;                // queued with paint
     int64_t colourKey = 0;
     int64_t alphaKey = 0;
     ItemState state = ItemState::Queued;
     QByteArray bytes;
     QString error;
+    bool taken = false;  // its bytes were taken: they go once the file's finish has them too
   };
+  void queue(int file, Item item);
   void compress(int file, int index);
   // Under the lock: takes the file's finish when its planes are all done.
   void readyFinish(int file, std::vector<std::pair<int, std::function<void()>>>& ready);
@@ -94,6 +104,7 @@ class Dxt3Pipeline {
   mutable std::mutex m_;
   std::map<int, std::deque<Item>> files_;
   std::map<int, Finish> finishes_;  // waiting for their planes
+  std::set<int> finished_;          // files whose finish has their bytes
   // Tags of the pipeline's tasks on the workers.
   const char planeTasks_ = 0;
   const char finishTasks_ = 0;

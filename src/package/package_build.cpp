@@ -233,8 +233,8 @@ void PackageBuild::dropPlanes() {
   // Entries of a build that ended early are never written by another: the
   // compressions not started yet are dropped.
   if (painter_) painter_->stop(context_);
-  painter_.reset();
   if (pipeline_) pipeline_->stop(context_);
+  painter_.reset();
   pipeline_.reset();
   workers_->drop(this, &context_);
   resetPipeline();
@@ -296,8 +296,10 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
     return c.Image();
   }();
   for (int32_t kind = 0; kind < kKindCount; ++kind) {
-    QVector<QImage>& kept = slot.planes[kind];
-    kept.clear();
+    // The planes go straight from their painting to the compression: the
+    // slot keeps only how many there are.
+    slot.planes[kind].clear();
+    int32_t shown = 0;
     canvas_.mutableImage() = black;
     const bool wanted = planes::kindWanted(kind, makeDay_, makeNight_);
     for (const LayoutStep& step : layout.steps) {
@@ -338,19 +340,19 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
             context_.requestStop();
             return StageResult::Stopped;
           }
-          kept.push_back(painter_->keptPlane(k, kind, step.plane));
+          ++shown;
           break;
       }
     }
-    // The plane in progress is kept too.
+    // The plane in progress counts too.
     const int32_t last = static_cast<int32_t>(layout.planes.size()) - 1;
-    if (last >= kept.size()) {
+    if (last >= shown) {
       canvas_.mutableImage() = painter_->shownPlane(k, kind, last);
       context_.showPicture(canvas_.Image());
-      kept.push_back(painter_->keptPlane(k, kind, last));
+      ++shown;
       canvas_.mutableImage() = black;
     }
-    slot.planeCount = static_cast<int32_t>(kept.size());
+    slot.planeCount = shown;
   }
   return StageResult::Done;
 }
@@ -382,25 +384,29 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
                   static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(slot.instanceId),
                                                static_cast<int32_t>(instanceOffset)))};
     const int32_t n = slot.planeCount;
+    const int key = textureKey(k, day);
+    // The plane stage hands its planes straight to the compression; planes
+    // a slot holds (the one-thread packer's) are queued here.
     QVector<FshPlane> planes;
     if (!slotPlanes(slot, day, &planes, error)) return StageResult::Failed;
-    if (n < 1 || planes.size() != n) {
+    const bool queuedByPlaneStage = planes.isEmpty() && n >= 1 && pipeline().queued(key) >= n;
+    if (!queuedByPlaneStage && (n < 1 || planes.size() != n)) {
       return failed(error, QStringLiteral("Slot %1 has no texture planes for its %2 texture.").arg(slot.letter, scene));
     }
     FshFile layout;
     if (!layOutFsh(&layout, n, error)) return StageResult::Failed;
 
-    // Planes the plane stage did not queue (or queued with other pictures)
-    // are queued now.
-    const int key = textureKey(k, day);
-    for (int32_t i = 0; i < std::min<int32_t>(n, pipeline().queued(key)); ++i) {
-      if (!pipeline_->holds(key, i, planes[i])) {
-        resetPipeline();
-        break;
+    if (!queuedByPlaneStage) {
+      // Planes queued before with other pictures are queued again.
+      for (int32_t i = 0; i < std::min<int32_t>(n, pipeline().queued(key)); ++i) {
+        if (!pipeline_->holds(key, i, planes[i])) {
+          resetPipeline();
+          break;
+        }
       }
+      for (int32_t i = pipeline().queued(key); i < n; ++i) pipeline_->add(key, planes[i]);
+      planes.clear();
     }
-    for (int32_t i = pipeline().queued(key); i < n; ++i) pipeline_->add(key, planes[i]);
-    planes.clear();
 
     // Each plane's bytes are taken as they come.
     QVector<QByteArray> dxt3(n);
@@ -438,6 +444,8 @@ StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const 
     entries_.push_back({tgi, name + slot.letter + QStringLiteral(".FSH"), bytes, {}});
     if (usable) {
       entries_.back().earlyCode = early->second.code;
+      // The entry holds the texture now; the package's writer lets go of it.
+      earlyTextures_.erase(early);
     } else {
       entries_.back().earlyCode = compressOn(*workers_, entries_.back().bytes, this);
     }

@@ -82,15 +82,16 @@ class PackageBuild {
   // then for every enabled slot its animation records and the planes of the
   // three picture kinds through the shown zoom levels. A shown view without
   // frames fails the stage before anything is packed. The planes are laid
-  // out first and painted on the workers (each handed straight to the DXT3
-  // compression); this thread shows them as the one-thread packer would,
-  // with its status texts, yields and stop checks.
+  // out first and handed to the DXT3 compression, which paints each on a
+  // worker just before it compresses it and lets it go right after, so the
+  // slots keep only their plane counts; this thread shows the planes as the
+  // one-thread packer would, with its status texts, yields and stop checks.
   StageResult packAllPlanes(QString* error = nullptr);
   // The texture stage: the day textures (day colour with day alpha planes)
   // when day props are made, then, unless stopped, the night textures.
   StageResult makeTextures(QString* error = nullptr);
   // The texture of one scene for every enabled slot: the DXT3 entry of every
-  // plane, the file kept as the entry name + letter + ".FSH" under the slot's
+  // plane (those the plane stage queued, or the planes a slot holds), the file kept as the entry name + letter + ".FSH" under the slot's
   // instance + instanceOffset. Shows "Making FSH --- DXT3 Compression :
   // <scene>   P# = i/N - Dim.k/n" and yields before every plane, stopping
   // there on a stop; "Making FSH --- Saving FSH" before the entry is kept. A
@@ -143,7 +144,7 @@ class PackageBuild {
   // The one pool of the build's workers, made with the build.
   std::unique_ptr<BuildWorkers> workers_;
   std::unique_ptr<Dxt3Pipeline> pipeline_;
-  // The planes being painted on the workers.
+  // The planes being shown and compressed.
   std::unique_ptr<PlanePainter> painter_;
   // Texture files put together and QFS-compressed by the pipeline as soon as
   // their planes were compressed, by texture key.

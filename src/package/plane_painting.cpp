@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <memory>
+#include <mutex>
 
 #include "preview/canvas.h"
 #include "package/build_workers.h"
@@ -19,6 +20,7 @@ constexpr int32_t kShownAhead = 32;
 
 std::mutex observerMutex;
 std::function<void(int32_t, int32_t)> paintObserver;
+PlanePainter::PlaneObserver planeObserver;
 
 QImage filled(QImage::Format format) {
   QImage plane(kPlaneSide, kPlaneSide, format);
@@ -89,24 +91,97 @@ SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 
   return layout;
 }
 
-// What is painted of one plane: the three kinds as kept, the alpha plane as
-// shown when it is not grey, the plane in progress at zoom starts, and the
-// pictures shown made ahead.
-struct PlanePainter::Painted {
-  enum class State { Waiting, Painting, Done };
-  State state = State::Waiting;
+// What the painting of a slot's planes reads: the set, the layout and the
+// kinds made. The compressions hold it, so that it outlives the painter.
+struct PlanePainter::Source {
+  const FrameSet& set;
+  const SlotLayout layout;
+  const bool makeDay;
+  const bool makeNight;
+  const QImage blankColour = filled(QImage::Format_RGB888);
+  const QImage blankAlpha = filled(QImage::Format_Grayscale8);
+
+  // The plane of the kind on a black canvas with its first `count` pieces.
+  QImage paint(int32_t plane, int32_t kind, size_t count) const {
+    Canvas canvas;
+    canvas.mutableImage() = blackCanvas();
+    const std::vector<LaidPiece>& pieces = layout.planes[static_cast<size_t>(plane)];
+    const QImage none;
+    for (size_t i = 0; i < std::min(count, pieces.size()); ++i) {
+      const LaidPiece& piece = pieces[i];
+      const ViewPiece& vp = layout.pieces[piece.zoom][piece.view];
+      const QVector<FrameEntry>& frames = set.zooms[piece.zoom].views[piece.view].frames;
+      const QImage& picture = piece.frame < frames.size() ? planes::kindPicture(frames[piece.frame], kind) : none;
+      planes::paintPiece(canvas, picture, piece.x, piece.y, vp.rect.left, vp.rect.top, vp.width, vp.height);
+    }
+    return canvas.takeImage();
+  }
+
+  bool wanted(int32_t kind) const { return planes::kindWanted(kind, makeDay, makeNight); }
+
+  // The plane of every kind as the texture stage compresses it: the 32-bit
+  // canvases, read as the kept planes would be (colour: red, green, blue;
+  // alpha: its blue byte), blank for a kind not made.
+  std::array<QImage, kKindCount> kept(int32_t plane) const {
+    {
+      std::function<void(int32_t, int32_t)> observer;
+      {
+        std::lock_guard<std::mutex> lock(observerMutex);
+        observer = paintObserver;
+      }
+      if (observer) observer(layout.slot, plane);
+    }
+    const size_t all = layout.planes[static_cast<size_t>(plane)].size();
+    std::array<QImage, kKindCount> kept;
+    for (int32_t kind = 0; kind < kKindCount; ++kind) {
+      kept[kind] = wanted(kind) ? paint(plane, kind, all) : kind == kKindAlpha ? blankAlpha : blankColour;
+    }
+    PlaneObserver observer;
+    {
+      std::lock_guard<std::mutex> lock(observerMutex);
+      observer = planeObserver;
+    }
+    if (observer) observer(layout.slot, plane, kept);
+    return kept;
+  }
+
+  // The plane of the kind as the canvas shows it (32-bit): the kept colour
+  // plane widened, the alpha plane's canvas (grey: from its bytes), black
+  // for a kind not made.
+  QImage shown(int32_t plane, int32_t kind, const QImage& black) const {
+    if (!wanted(kind)) return black;
+    const QImage canvas = paint(plane, kind, layout.planes[static_cast<size_t>(plane)].size());
+    if (kind != kKindAlpha) return planes::keptColour(canvas).convertToFormat(QImage::Format_RGB32);
+    bool grey = false;
+    const QImage bytes = planes::keptAlpha(canvas, &grey);
+    if (!grey) return canvas;
+    QImage image(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
+    for (int y = 0; y < kPlaneSide; ++y) {
+      const uchar* g = bytes.constScanLine(y);
+      QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < kPlaneSide; ++x) d[x] = qRgb(g[x], g[x], g[x]);
+    }
+    return image;
+  }
+};
+
+// The kinds of one plane painted once for its day and night compressions,
+// held until both have taken them.
+struct PlaneKinds {
+  std::once_flag once;
   std::array<QImage, kKindCount> kept;
-  QImage alphaShown;
-  std::map<int32_t, std::array<QImage, kKindCount>> parts;  // by pieces placed
-  std::array<QImage, kKindCount> shown;
-  std::array<bool, kKindCount> shownAsked{};
+};
+
+// The pictures shown of one plane, made ahead on the workers.
+struct PlanePainter::Shown {
+  std::array<bool, kKindCount> asked{};
+  std::array<bool, kKindCount> taken{};
+  std::array<QImage, kKindCount> picture;
 };
 
 struct PlanePainter::SlotWork {
-  SlotLayout layout;
-  std::vector<Painted> planes;
-  std::vector<std::vector<int32_t>> partsWanted;  // per plane: pieces placed at a zoom start
-  size_t fed = 0;                                 // planes handed to the pipeline
+  std::shared_ptr<const Source> source;
+  std::vector<Shown> planes;
 };
 
 void PlanePainter::setPaintObserver(std::function<void(int32_t, int32_t)> observer) {
@@ -114,30 +189,37 @@ void PlanePainter::setPaintObserver(std::function<void(int32_t, int32_t)> observ
   paintObserver = std::move(observer);
 }
 
+void PlanePainter::setPlaneObserver(PlaneObserver observer) {
+  std::lock_guard<std::mutex> lock(observerMutex);
+  planeObserver = std::move(observer);
+}
+
 PlanePainter::PlanePainter(const FrameSet& set, std::vector<SlotLayout> layouts, bool makeDay, bool makeNight,
                            BuildWorkers& workers, Dxt3Pipeline& pipeline,
                            std::function<int(int32_t, bool)> fileKey)
-    : set_(set), makeDay_(makeDay), makeNight_(makeNight), workers_(workers), pipeline_(pipeline),
-      fileKey_(std::move(fileKey)), blankColour_(filled(QImage::Format_RGB888)),
-      blankAlpha_(filled(QImage::Format_Grayscale8)), blackShown_(blackCanvas()) {
+    : makeDay_(makeDay), makeNight_(makeNight), workers_(workers), blackShown_(blackCanvas()) {
   for (SlotLayout& layout : layouts) {
     auto w = std::make_unique<SlotWork>();
     w->planes.resize(layout.planes.size());
-    w->partsWanted.resize(layout.planes.size());
-    for (const LayoutStep& step : layout.steps) {
-      if (step.kind == LayoutStep::Kind::ZoomStart && step.pieces > 0 &&
-          static_cast<size_t>(step.plane) < w->partsWanted.size()) {
-        w->partsWanted[static_cast<size_t>(step.plane)].push_back(step.pieces);
-      }
-    }
-    w->layout = std::move(layout);
+    w->source = std::make_shared<const Source>(Source{set, std::move(layout), makeDay, makeNight});
     slots_.push_back(std::move(w));
   }
   for (const auto& w : slots_) {
-    SlotWork* slot = w.get();
-    for (size_t p = 0; p < slot->planes.size(); ++p) {
-      workers_.post(
-          WorkClass::PlanePicture, 0, [this, slot, p] { paint(*slot, static_cast<int32_t>(p), false); }, this);
+    const std::shared_ptr<const Source> source = w->source;
+    const int32_t slot = source->layout.slot;
+    for (size_t p = 0; p < w->planes.size(); ++p) {
+      const int32_t plane = static_cast<int32_t>(p);
+      auto kinds = std::make_shared<PlaneKinds>();
+      // Whichever of the two compressions starts first paints the plane;
+      // each lets go of it when it is compressed.
+      const auto texture = [source, plane, kinds](int32_t colour) {
+        return [source, plane, kinds, colour] {
+          std::call_once(kinds->once, [&] { kinds->kept = source->kept(plane); });
+          return FshPlane{kinds->kept[colour], kinds->kept[kKindAlpha]};
+        };
+      };
+      if (makeDay_) pipeline.add(fileKey(slot, true), texture(kKindDay));
+      if (makeNight_) pipeline.add(fileKey(slot, false), texture(kKindNight));
     }
   }
 }
@@ -146,173 +228,63 @@ PlanePainter::~PlanePainter() { workers_.drop(this); }
 
 const SlotLayout* PlanePainter::layout(int32_t slot) const {
   for (const auto& w : slots_) {
-    if (w->layout.slot == slot) return &w->layout;
+    if (w->source->layout.slot == slot) return &w->source->layout;
   }
   return nullptr;
 }
 
 PlanePainter::SlotWork& PlanePainter::work(int32_t slot) const {
   for (const auto& w : slots_) {
-    if (w->layout.slot == slot) return *w;
+    if (w->source->layout.slot == slot) return *w;
   }
   return *slots_.front();  // never: the course asks only for the slots it laid out
 }
 
-void PlanePainter::paint(SlotWork& work, int32_t plane, bool here) {
-  Painted& out = work.planes[static_cast<size_t>(plane)];
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    // A worker leaves a plane taken by another; the window thread paints one
-    // that is not done yet, rather than wait for a worker the system may
-    // hold, and whoever ends first gives the plane.
-    if (out.state == Painted::State::Done || (!here && out.state != Painted::State::Waiting)) return;
-    out.state = Painted::State::Painting;
-  }
-  {
-    std::function<void(int32_t, int32_t)> observer;
-    {
-      std::lock_guard<std::mutex> lock(observerMutex);
-      observer = paintObserver;
-    }
-    if (observer) observer(work.layout.slot, plane);
-  }
-  const std::vector<LaidPiece>& pieces = work.layout.planes[static_cast<size_t>(plane)];
-  const std::vector<int32_t>& partsWanted = work.partsWanted[static_cast<size_t>(plane)];
-  std::array<bool, kKindCount> wanted{};
-  std::array<Canvas, kKindCount> canvas;
-  for (int32_t k = 0; k < kKindCount; ++k) {
-    wanted[k] = planes::kindWanted(k, makeDay_, makeNight_);
-    if (wanted[k]) canvas[k].mutableImage() = blackCanvas();
-  }
-  std::map<int32_t, std::array<QImage, kKindCount>> parts;
-  const QImage none;
-  for (size_t i = 0; i <= pieces.size(); ++i) {
-    if (std::find(partsWanted.begin(), partsWanted.end(), static_cast<int32_t>(i)) != partsWanted.end()) {
-      std::array<QImage, kKindCount>& part = parts[static_cast<int32_t>(i)];
-      for (int32_t k = 0; k < kKindCount; ++k) part[k] = wanted[k] ? canvas[k].Image().copy() : blackShown_;
-    }
-    if (i == pieces.size()) break;
-    const LaidPiece& piece = pieces[i];
-    const ViewPiece& vp = work.layout.pieces[piece.zoom][piece.view];
-    const QVector<FrameEntry>& frames = set_.zooms[piece.zoom].views[piece.view].frames;
-    for (int32_t k = 0; k < kKindCount; ++k) {
-      if (!wanted[k]) continue;
-      const QImage& picture = piece.frame < frames.size() ? planes::kindPicture(frames[piece.frame], k) : none;
-      planes::paintPiece(canvas[k], picture, piece.x, piece.y, vp.rect.left, vp.rect.top, vp.width, vp.height);
-    }
-  }
-  std::array<QImage, kKindCount> kept;
-  QImage alphaShown;
-  kept[kKindDay] = wanted[kKindDay] ? planes::keptColour(canvas[kKindDay].Image()) : blankColour_;
-  kept[kKindNight] = wanted[kKindNight] ? planes::keptColour(canvas[kKindNight].Image()) : blankColour_;
-  if (wanted[kKindAlpha]) {
-    bool grey = false;
-    kept[kKindAlpha] = planes::keptAlpha(canvas[kKindAlpha].Image(), &grey);
-    // A grey plane's picture follows from its bytes.
-    if (!grey) alphaShown = canvas[kKindAlpha].takeImage();
-  } else {
-    kept[kKindAlpha] = blankAlpha_;
-  }
-
-  std::vector<int32_t> shownKinds;
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    if (out.state == Painted::State::Done) return;  // given by the other painter
-    out.kept = kept;
-    out.alphaShown = alphaShown;
-    out.parts = std::move(parts);
-    out.state = Painted::State::Done;
-    for (int32_t k = 0; k < kKindCount; ++k) {
-      if (out.shownAsked[k]) shownKinds.push_back(k);
-    }
-    // Straight to the DXT3 compression, in plane order.
-    while (work.fed < work.planes.size() && work.planes[work.fed].state == Painted::State::Done) {
-      const Painted& next = work.planes[work.fed];
-      if (makeDay_) pipeline_.add(fileKey_(work.layout.slot, true), FshPlane{next.kept[kKindDay], next.kept[kKindAlpha]});
-      if (makeNight_) {
-        pipeline_.add(fileKey_(work.layout.slot, false), FshPlane{next.kept[kKindNight], next.kept[kKindAlpha]});
-      }
-      ++work.fed;
-    }
-  }
-  for (const int32_t k : shownKinds) {
-    QImage shown = makeShown(out, k);
-    std::lock_guard<std::mutex> lock(m_);
-    if (out.shown[k].isNull()) out.shown[k] = std::move(shown);
-  }
-}
-
-PlanePainter::Painted& PlanePainter::painted(SlotWork& work, int32_t plane) {
-  paint(work, plane, true);  // unless it is done
-  return work.planes[static_cast<size_t>(plane)];
-}
-
 void PlanePainter::stop(JobContext& context) { workers_.drop(this, &context); }
-
-QImage PlanePainter::makeShown(const Painted& painted, int32_t kind) const {
-  if (!planes::kindWanted(kind, makeDay_, makeNight_)) return blackShown_;
-  if (kind != kKindAlpha) return painted.kept[kind].convertToFormat(QImage::Format_RGB32);
-  if (!painted.alphaShown.isNull()) return painted.alphaShown;
-  const QImage& grey = painted.kept[kKindAlpha];
-  QImage image(kPlaneSide, kPlaneSide, QImage::Format_RGB32);
-  for (int y = 0; y < kPlaneSide; ++y) {
-    const uchar* g = grey.constScanLine(y);
-    QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPlaneSide; ++x) d[x] = qRgb(g[x], g[x], g[x]);
-  }
-  return image;
-}
 
 void PlanePainter::showAhead(SlotWork& work, int32_t kind, int32_t from) {
   const int32_t end = std::min<int32_t>(from + kShownAhead, static_cast<int32_t>(work.planes.size()));
   for (int32_t p = from; p < end; ++p) {
-    Painted& painted = work.planes[static_cast<size_t>(p)];
-    bool make = false;
+    Shown& shown = work.planes[static_cast<size_t>(p)];
     {
       std::lock_guard<std::mutex> lock(m_);
-      if (painted.shownAsked[kind]) continue;
-      painted.shownAsked[kind] = true;
-      make = painted.state == Painted::State::Done;
+      if (shown.asked[kind]) continue;
+      shown.asked[kind] = true;
     }
-    // A plane still being painted makes its pictures when it is done.
-    if (make) {
-      workers_.post(
-          WorkClass::PlanePicture, 1,
-          [this, &painted, kind] {
-            QImage shown = makeShown(painted, kind);
+    workers_.post(
+        WorkClass::PlanePicture, 1,
+        [this, &work, &shown, p, kind] {
+          {
             std::lock_guard<std::mutex> lock(m_);
-            if (painted.shown[kind].isNull()) painted.shown[kind] = std::move(shown);
-          },
-          this);
-    }
+            if (shown.taken[kind]) return;
+          }
+          QImage picture = work.source->shown(p, kind, blackShown_);
+          std::lock_guard<std::mutex> lock(m_);
+          if (!shown.taken[kind]) shown.picture[kind] = std::move(picture);
+        },
+        this);
   }
-}
-
-QImage PlanePainter::keptPlane(int32_t slot, int32_t kind, int32_t plane) {
-  Painted& p = painted(work(slot), plane);
-  std::lock_guard<std::mutex> lock(m_);
-  return p.kept[kind];
 }
 
 QImage PlanePainter::shownPlane(int32_t slot, int32_t kind, int32_t plane) {
   SlotWork& w = work(slot);
   showAhead(w, kind, plane);
-  Painted& p = painted(w, plane);
+  Shown& s = w.planes[static_cast<size_t>(plane)];
   QImage shown;
   {
     std::lock_guard<std::mutex> lock(m_);
-    shown = std::move(p.shown[kind]);
-    p.shown[kind] = QImage();
+    shown = std::move(s.picture[kind]);
+    s.picture[kind] = QImage();
+    s.taken[kind] = true;
   }
   // Not made yet: made here rather than waited for.
-  return shown.isNull() ? makeShown(p, kind) : shown;
+  return shown.isNull() ? w.source->shown(plane, kind, blackShown_) : shown;
 }
 
 QImage PlanePainter::partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces) {
-  Painted& p = painted(work(slot), plane);
-  std::lock_guard<std::mutex> lock(m_);
-  const auto it = p.parts.find(pieces);
-  return it == p.parts.end() ? blackShown_ : it->second[kind];
+  const Source& source = *work(slot).source;
+  if (!source.wanted(kind)) return blackShown_;
+  return source.paint(plane, kind, static_cast<size_t>(std::max(pieces, 0)));
 }
 
 }  // namespace roz

@@ -3,14 +3,15 @@
 // goes depends only on the piece sizes, so the layout of a slot is worked
 // out first, in the order the one-thread packer (PlanePacker) places the
 // pieces; then the workers paint each plane of the three picture kinds from
-// it and hand the day and night texture planes straight to the DXT3
-// pipeline. The window thread walks the same course as before (its status
-// texts, yields, stop checks, the plane limit's question) and only shows the
-// finished planes, so the planes, records and pictures shown are those of
-// the one-thread packer.
+// it just before the DXT3 pipeline compresses it, and the window is shown
+// the same planes painted again, a few ahead of it. The window thread walks
+// the same course as before (its status texts, yields, stop checks, the
+// plane limit's question) and only shows the finished planes, so the
+// planes, records and pictures shown are those of the one-thread packer.
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,12 +70,15 @@ SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 
 
 class PlanePainter {
  public:
-  // Starts painting the planes of the layouts on workers, the slots in
-  // order, and hands each day (day colour with day alpha) and night texture
-  // plane to pipeline, in plane order, under the file key fileKey gives.
+  // Queues every plane of the layouts for the DXT3 pipeline, the slots in
+  // order: each day (day colour with day alpha) and night texture plane, in
+  // plane order, under the file key fileKey gives. A plane is painted only
+  // when its compression starts, on the worker that compresses it, and its
+  // pictures go as soon as it is compressed: the build never holds more
+  // planes than it compresses at once.
   PlanePainter(const FrameSet& set, std::vector<SlotLayout> layouts, bool makeDay, bool makeNight,
                BuildWorkers& workers, Dxt3Pipeline& pipeline, std::function<int(int32_t slot, bool day)> fileKey);
-  // Drops the painting not started yet and waits for what runs.
+  // Drops the pictures to show not made yet and waits for those being made.
   ~PlanePainter();
   PlanePainter(const PlanePainter&) = delete;
   PlanePainter& operator=(const PlanePainter&) = delete;
@@ -82,45 +86,43 @@ class PlanePainter {
   // The layout of an enabled slot; null for another.
   const SlotLayout* layout(int32_t slot) const;
 
-  // The window thread's side. A plane not painted yet is painted here (the
+  // The window thread's side. A picture not made yet is painted here (the
   // time of one plane) rather than waited for: the window thread never waits
   // for a worker, which a busy system may hold (workers run at a lower
   // priority), and never yields where the one-thread packer would not.
-  // The plane of the kind as kept for the texture stage.
-  QImage keptPlane(int32_t slot, int32_t kind, int32_t plane);
   // The plane of the kind as the canvas shows it (32-bit). The pictures of
   // the next planes of the kind are made on the workers meanwhile.
   QImage shownPlane(int32_t slot, int32_t kind, int32_t plane);
   // The plane in progress with its first `pieces` pieces, as the canvas
   // shows it at a zoom level's start.
   QImage partPlane(int32_t slot, int32_t kind, int32_t plane, int32_t pieces);
-  // Drops the painting not started yet and waits, yielding, for what runs.
+  // Drops the pictures to show not made yet and waits, yielding, for those
+  // being made.
   void stop(JobContext& context);
 
-  // For the tests: called on the thread that paints a plane, before it does
-  // (a plane may be painted twice, by a worker and the window thread, when
-  // the window needs it before the worker is done). Empty: nothing is called.
+  // For the tests: called on the thread that paints a plane for its
+  // compression, before it does. Empty: nothing is called.
   static void setPaintObserver(std::function<void(int32_t slot, int32_t plane)> observer);
+  // For the tests and benchmarks: called on the thread that painted a plane
+  // for its compression, with the plane of each kind as the texture stage
+  // compresses it (32-bit canvases, read as planes::keptColour and
+  // planes::keptAlpha keep them; a kind not made is blank). Empty: nothing
+  // is called.
+  using PlaneObserver = std::function<void(int32_t slot, int32_t plane, const std::array<QImage, kKindCount>& kinds)>;
+  static void setPlaneObserver(PlaneObserver observer);
 
  private:
-  struct Painted;
+  struct Source;
+  struct Shown;
   struct SlotWork;
-  void paint(SlotWork& work, int32_t plane, bool here);
-  Painted& painted(SlotWork& work, int32_t plane);
-  QImage makeShown(const Painted& painted, int32_t kind) const;
   void showAhead(SlotWork& work, int32_t kind, int32_t from);
   SlotWork& work(int32_t slot) const;
 
-  const FrameSet& set_;
   const bool makeDay_;
   const bool makeNight_;
   BuildWorkers& workers_;
-  Dxt3Pipeline& pipeline_;
-  const std::function<int(int32_t, bool)> fileKey_;
   std::vector<std::unique_ptr<SlotWork>> slots_;
   mutable std::mutex m_;
-  const QImage blankColour_;
-  const QImage blankAlpha_;
   const QImage blackShown_;
 };
 

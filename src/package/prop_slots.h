@@ -44,8 +44,9 @@ struct PropSlot {
   uint32_t groupId = 0;
   uint32_t instanceId = 0;        // the slot's day instance
   // The slot's texture planes per picture kind (kKindDay, kKindAlpha,
-  // kKindNight), 256 x 256 each, in plane order. They stay in memory from the
-  // plane stage to the texture stage.
+  // kKindNight), 256 x 256 each, in plane order, as the one-thread packer
+  // keeps them for the texture stage. A build's plane stage keeps none: it
+  // hands its planes straight to the compression.
   std::array<QVector<QImage>, kKindCount> planes;
 };
 

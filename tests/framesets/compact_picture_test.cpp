@@ -1,5 +1,6 @@
 // A loaded set holds its pictures compactly (24-bit colour, 8-bit grey
-// alpha) and frames whose records name the same files share one picture;
+// alpha) and frames whose records name the same files, or files of the same
+// pixels, share one picture;
 // every reader gets the pixels the 32-bit pictures gave: the canvas, the
 // preview and trimming's files.
 #include "framesets/model/compact_picture.h"
@@ -225,12 +226,56 @@ TEST_F(CompactLoadTest, LoadedPicturesAreCompactAndFramesOfTheSameFilesShareThem
   EXPECT_EQ(second.dayPicture.constBits(), first.dayPicture.constBits());
   EXPECT_EQ(second.alphaPicture.constBits(), first.alphaPicture.constBits());
   EXPECT_EQ(second.nightPicture.constBits(), first.nightPicture.constBits());
-  // Frames of files of their own have pictures of their own.
+  // Frames of files of their own, with other pixels, have pictures of their own.
   EXPECT_NE(view.frames[0].dayPicture.constBits(), first.dayPicture.constBits());
   EXPECT_NE(view.frames[3].alphaPicture.constBits(), first.alphaPicture.constBits());
   // The copy the window keeps for Reset shares them too.
   const QVector<ZoomLevel> saved = set_.zooms;
   EXPECT_EQ(saved[1].views[2].frames[2].dayPicture.constBits(), first.dayPicture.constBits());
+}
+
+// Files of other names with the same pixels (an animation that comes back
+// to its start, an alpha that never changes) give frames that share one
+// picture per kind, with the pixels their files give; a picture whose pixels
+// differ stays a picture of its own.
+TEST_F(CompactLoadTest, FramesOfOtherFilesWithTheSamePixelsShareThem) {
+  WriteSet(3, true);
+  MakeAlphaGrey();
+  const int one = findPictureRecord(set_, 1, 1, 2), two = findPictureRecord(set_, 2, 1, 2),
+            three = findPictureRecord(set_, 3, 1, 2);
+  const auto copyFile = [&](const QString& from, const QString& to) {
+    QFile in(Path(from));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    WriteFile(to, in.readAll());
+  };
+  // Frame 2: all of frame 1's pixels; frame 3: frame 1's alpha only.
+  copyFile(set_.pics[one].dayNames[0], set_.pics[two].dayNames[0]);
+  copyFile(set_.pics[one].alphaNames[0], set_.pics[two].alphaNames[0]);
+  copyFile(set_.pics[one].nightNames[0], set_.pics[two].nightNames[0]);
+  copyFile(set_.pics[one].alphaNames[0], set_.pics[three].alphaNames[0]);
+  ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
+  Load();
+  const FrameSet read = AsRead(set_);
+
+  const View& view = set_.zooms[1].views[2];
+  const FrameEntry& first = view.frames[1];
+  EXPECT_EQ(view.frames[2].dayPicture.constBits(), first.dayPicture.constBits());
+  EXPECT_EQ(view.frames[2].alphaPicture.constBits(), first.alphaPicture.constBits());
+  EXPECT_EQ(view.frames[2].nightPicture.constBits(), first.nightPicture.constBits());
+  EXPECT_EQ(view.frames[3].alphaPicture.constBits(), first.alphaPicture.constBits());
+  EXPECT_NE(view.frames[3].dayPicture.constBits(), first.dayPicture.constBits());
+  EXPECT_NE(view.frames[0].alphaPicture.constBits(), first.alphaPicture.constBits());
+  // Every frame of every view reads back the pixels of its own files.
+  for (int z = 0; z < 5; ++z)
+    for (int v = 0; v < 4; ++v)
+      for (int f = 0; f <= set_.frameCount; ++f) {
+        SCOPED_TRACE(testing::Message() << z << " " << v << " " << f);
+        const FrameEntry& got = set_.zooms[z].views[v].frames[f];
+        const FrameEntry& want = read.zooms[z].views[v].frames[f];
+        EXPECT_EQ(got.dayPicture.convertToFormat(QImage::Format_RGB32), want.dayPicture);
+        EXPECT_EQ(got.alphaPicture.convertToFormat(QImage::Format_RGB32), want.alphaPicture);
+        EXPECT_EQ(got.nightPicture.convertToFormat(QImage::Format_RGB32), want.nightPicture);
+      }
 }
 
 // Trimming a loaded set writes the files it wrote when the set held the

@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QVector>
+#include <atomic>
 #include <future>
+#include <new>
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
@@ -88,6 +90,58 @@ TEST(Dxt3PipelineFinish, AFailedPlaneNeverFinishesItsFile) {
     EXPECT_EQ(why, QStringLiteral("Plane 1: the colour plane is 128 x 256 pixels, not 256 x 256."));
   }  // the pipeline has stopped: nothing runs any more
   EXPECT_FALSE(ran);
+}
+
+}  // namespace roz
+
+namespace roz {
+
+// A plane queued to be painted at its compression is painted then, on the
+// worker, gives the bytes of the same plane queued with its pictures, and no
+// plane's pictures stay in the pipeline once it is compressed.
+TEST(Dxt3PipelinePlanes, APlanePaintedAtItsCompressionIsLetGoOnceCompressed) {
+  BuildWorkers workers(1);
+  Dxt3Pipeline pipeline(kExmDxtFlags, &workers);
+  test::RecordingJobContext context;
+  // The one worker is held until the planes are queued.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  workers.post(WorkClass::PlanePicture, 0, [released] { released.wait(); });
+
+  const FshPlane given = plane(5);
+  const FshPlane painted = plane(6);
+  std::atomic<int> paints{0};
+  pipeline.add(1, given);
+  pipeline.add(1, [painted, &paints] {
+    ++paints;
+    return painted;
+  });
+  EXPECT_TRUE(pipeline.holds(1, 0, given));
+  EXPECT_FALSE(pipeline.holds(1, 1, painted));
+  EXPECT_EQ(paints, 0);
+  release.set_value();
+
+  QByteArray bytes[2];
+  QString why;
+  ASSERT_TRUE(pipeline.take(context, 1, 0, &bytes[0], &why)) << why.toStdString();
+  ASSERT_TRUE(pipeline.take(context, 1, 1, &bytes[1], &why)) << why.toStdString();
+  EXPECT_EQ(bytes[0], alone(given));
+  EXPECT_EQ(bytes[1], alone(painted));
+  EXPECT_EQ(paints, 1);
+  for (const FshPlane* p : {&given, &painted}) {
+    EXPECT_TRUE(p->colour.isDetached());
+    EXPECT_TRUE(p->alpha.isDetached());
+  }
+}
+
+TEST(Dxt3PipelinePlanes, APlaneThatCannotBePaintedFailsItsFile) {
+  Dxt3Pipeline pipeline(kExmDxtFlags);
+  test::RecordingJobContext context;
+  pipeline.add(2, []() -> FshPlane { throw std::bad_alloc(); });
+  QByteArray bytes;
+  QString why;
+  EXPECT_FALSE(pipeline.take(context, 2, 0, &bytes, &why));
+  EXPECT_EQ(why, QStringLiteral("Plane 0: not enough memory to paint it."));
 }
 
 }  // namespace roz

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <array>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -170,20 +171,40 @@ TEST_F(PlanePaintingTest, PlanesRecordsAndCourseAreThoseOfTheOneThreadPacker) {
     Course painted;
     PackageBuild build(set_, options, settings_, context);
     painted.watch(context, [&]() -> const Canvas& { return build.planeCanvas(); });
+    // The slots keep no planes: they are taken as the texture stage
+    // compresses them.
+    std::mutex m;
+    std::map<std::pair<int32_t, int32_t>, std::array<QImage, kKindCount>> planes;
+    PlanePainter::setPlaneObserver([&](int32_t slot, int32_t plane, const std::array<QImage, kKindCount>& kinds) {
+      std::lock_guard<std::mutex> lock(m);
+      planes[{slot, plane}] = kinds;
+    });
     QString error;
-    ASSERT_EQ(build.packAllPlanes(&error), StageResult::Done) << error.toStdString();
+    const StageResult planeStage = build.packAllPlanes(&error);
+    const QStringList course = painted.fromPlanes();
+    const StageResult textureStage = planeStage == StageResult::Done ? build.makeTextures(&error) : planeStage;
+    PlanePainter::setPlaneObserver({});
+    ASSERT_EQ(planeStage, StageResult::Done) << error.toStdString();
+    ASSERT_EQ(textureStage, StageResult::Done) << error.toStdString();
 
-    EXPECT_EQ(painted.fromPlanes(), one.fromPlanes());
+    EXPECT_EQ(course, one.fromPlanes());
     for (int32_t k = 0; k < kSlotCount; ++k) {
       const PropSlot& want = reference.propSlots()[k];
       const PropSlot& got = build.propSlots()[k];
       EXPECT_EQ(got.planeCount, want.planeCount) << k;
       for (int32_t kind = 0; kind < kKindCount; ++kind) {
-        ASSERT_EQ(got.planes[kind].size(), want.planes[kind].size()) << k << " " << kind;
-        for (qsizetype i = 0; i < got.planes[kind].size(); ++i) {
-          EXPECT_EQ(bytesOf(got.planes[kind][i]), bytesOf(want.planes[kind][i])) << k << " " << kind << " " << i;
+        EXPECT_TRUE(got.planes[kind].isEmpty()) << k << " " << kind;
+        for (qsizetype i = 0; i < want.planes[kind].size(); ++i) {
+          const auto it = planes.find({k, int32_t(i)});
+          ASSERT_NE(it, planes.end()) << k << " " << kind << " " << i;
+          const QImage& painted = it->second[kind];
+          const QImage kept = kind == kKindAlpha ? planes::keptAlpha(painted) : planes::keptColour(painted);
+          EXPECT_EQ(bytesOf(kept), bytesOf(want.planes[kind][i])) << k << " " << kind << " " << i;
         }
       }
+      int32_t paintedPlanes = 0;
+      for (const auto& [at, kinds] : planes) paintedPlanes += at.first == k;
+      EXPECT_EQ(paintedPlanes, want.planeCount) << k;
       for (int scene = 0; scene < 2; ++scene) {
         for (int32_t z = 0; z < 5; ++z) {
           for (int32_t v = 0; v < 4; ++v) {
@@ -213,19 +234,19 @@ TEST_F(PlanePaintingTest, PlanesArePaintedOnWorkersAndTheWindowThreadTurnsTheLoo
     context.logYields = true;
     context.keepPictures = false;
     PackageBuild build(set_, options, settings_, context);
-    const StageResult r = build.packAllPlanes();
+    StageResult r = build.packAllPlanes();
+    const QStringList log = context.log;  // the plane stage's
+    // A plane is painted for its compression: the texture stage has them all.
+    if (r == StageResult::Done) r = build.makeTextures();
     PlanePainter::setPaintObserver({});
     ASSERT_EQ(r, StageResult::Done);
 
-    // Every plane painted, off the window thread when there are workers (a
-    // second time on the window thread only when it needed the plane before
-    // the worker was done).
+    // Every plane painted once for its day and night compressions, off the
+    // window thread when there are workers.
     int planes = 0;
     for (int32_t k = 0; k < kSlotCount; ++k) planes += build.propSlots()[k].planeCount;
     EXPECT_EQ(int(paints.size()), planes);
-    for (const auto& [plane, times] : paints) {
-      EXPECT_TRUE(times == 1 || (times == 2 && threadsGiven < 0)) << plane.first << " " << plane.second;
-    }
+    for (const auto& [plane, times] : paints) EXPECT_EQ(times, 1) << plane.first << " " << plane.second;
     if (threadsGiven < 0) {
       EXPECT_TRUE(painters.size() > 1 || !painters.contains(std::this_thread::get_id()));
     } else {
@@ -233,13 +254,40 @@ TEST_F(PlanePaintingTest, PlanesArePaintedOnWorkersAndTheWindowThreadTurnsTheLoo
     }
     // Each full plane shown is followed by a turn of the event loop before
     // anything else is shown.
-    const QStringList& log = context.log;
     for (qsizetype i = 0; i + 1 < log.size(); ++i) {
       if (log[i].startsWith(QLatin1String("Picture")) && log[i + 1].startsWith(QLatin1String("Picture"))) {
         ADD_FAILURE() << "two planes shown without a turn between them at line " << i;
       }
     }
   }
+}
+
+// A plane goes as soon as it is compressed: once the texture stage has the
+// planes' bytes, neither the slots nor the build hold a share of any plane
+// painted for the compression.
+TEST_F(PlanePaintingTest, NoPlaneIsHeldOnceItIsCompressed) {
+  const ExmOptions options = test::confirmedOptions(set_, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+  std::mutex m;
+  QVector<QImage> painted;
+  PlanePainter::setPlaneObserver([&](int32_t, int32_t, const std::array<QImage, kKindCount>& kinds) {
+    std::lock_guard<std::mutex> lock(m);
+    for (const QImage& kind : kinds) painted.push_back(kind);
+  });
+  test::RecordingJobContext context;
+  context.keepPictures = false;
+  PackageBuild build(set_, options, settings_, context);
+  StageResult r = build.packAllPlanes();
+  if (r == StageResult::Done) r = build.makeTextures();
+  PlanePainter::setPlaneObserver({});
+  ASSERT_EQ(r, StageResult::Done);
+
+  int32_t planes = 0;
+  for (const PropSlot& slot : build.propSlots()) {
+    planes += slot.planeCount;
+    for (const QVector<QImage>& kind : slot.planes) EXPECT_TRUE(kind.isEmpty());
+  }
+  ASSERT_EQ(painted.size(), planes * kKindCount);
+  for (qsizetype i = 0; i < painted.size(); ++i) EXPECT_TRUE(painted[i].isDetached()) << i;
 }
 
 TEST_F(PlanePaintingTest, AWholeBuildGivesTheSameBytesWhenTheSystemRefusesThreads) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 #include "formats/bmp.h"
 #include "framesets/model/bmp_file.h"
@@ -45,10 +46,58 @@ struct LoadedFrame {
 };
 struct ViewPictures {
   QHash<QString, LoadedFrame> frames;
+  // The pictures of the view loaded so far by a hash of their pixels:
+  // frames of different files that hold the same picture (an animation that
+  // comes back to where it began, an alpha picture that never changes, the
+  // day picture of a sign whose lights only blink at night) share it too.
+  QMultiHash<size_t, QImage> byPixels;
   // The 32-bit pictures one-target frames are read into, day, alpha and
   // night, read into again for the next frame of the same size.
   QImage read[3];
 };
+
+// A hash of the picture's size, format and every fourth line of its pixels,
+// cheap beside reading the files: four lanes of eight bytes each,
+// multiplied and mixed. Pictures of the same hash are compared whole.
+uint64_t mixIn(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+size_t pixelHash(const QImage& picture) {
+  uint64_t lane[4] = {uint64_t(picture.width()), uint64_t(picture.height()), uint64_t(picture.format()), 1};
+  const size_t line = static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.depth()) / 8;
+  for (int y = 0; y < picture.height(); y += 4) {
+    const uchar* p = picture.constScanLine(y);
+    size_t i = 0;
+    for (; i + 32 <= line; i += 32) {
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, p + i + 8 * k, 8);
+        lane[k] = mixIn(lane[k], w);
+      }
+    }
+    for (; i < line; ++i) lane[3] = mixIn(lane[3], p[i]);
+  }
+  return static_cast<size_t>(mixIn(mixIn(mixIn(lane[0], lane[1]), lane[2]), lane[3]));
+}
+
+// How many pictures of the same hash a picture is compared with at most:
+// frames that differ only between the lines hashed cost a few comparisons,
+// never one with every frame.
+constexpr int kMostCompared = 4;
+
+// The picture, or one loaded before for the view with the very same pixels.
+QImage sharedPicture(const QImage& picture, ViewPictures& loaded) {
+  if (picture.isNull()) return picture;
+  const size_t h = pixelHash(picture);
+  int compared = 0;
+  for (auto it = loaded.byPixels.constFind(h);
+       it != loaded.byPixels.constEnd() && it.key() == h && compared < kMostCompared; ++it, ++compared)
+    if (*it == picture) return *it;
+  if (compared < kMostCompared) loaded.byPixels.insert(h, picture);
+  return picture;
+}
 
 QString frameKey(const PictureRecord& p, bool night) {
   QStringList names;
@@ -133,6 +182,9 @@ bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
     }
   }
   if (!readFrame(set, p, index, view, fr, f, work, loaded.read, failText)) return false;
+  fr.dayPicture = sharedPicture(fr.dayPicture, loaded);
+  fr.alphaPicture = sharedPicture(fr.alphaPicture, loaded);
+  fr.nightPicture = sharedPicture(fr.nightPicture, loaded);
   loaded.frames.insert(key, {fr.dayPicture, fr.alphaPicture, fr.nightPicture});
   return true;
 }
