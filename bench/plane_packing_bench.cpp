@@ -44,9 +44,9 @@ void BM_PackFullSlotKind(benchmark::State& state) {
   PlanePacker packer(built, set, pieceLimit(124, 124), canvas, context);
   const int32_t kind = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    packer.packPlanes(0, kind, kPlanesStart, true, true);
+    packer.startPlanes(0, kind, true, true);
     packer.packPlanes(0, kind, 2, true, true);
-    packer.packPlanes(0, kind, kPlanesFlush, true, true);
+    packer.finishPlanes(0, kind, true, true);
     benchmark::DoNotOptimize(built[0].planes[kind].size());
     context.log.clear();
   }

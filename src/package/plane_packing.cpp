@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/messages.h"
+#include "framesets/model/anim_model.h"
 #include "package/dxt3.h"
 
 namespace roz {
@@ -470,15 +471,29 @@ PlaneResult PlanePacker::packZoom(int32_t slot, int32_t kind, int32_t zoom, bool
   return r;
 }
 
+PlaneResult PlanePacker::startPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error) {
+  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount) {
+    fail(error, QStringLiteral("No planes for slot %1, kind %2.").arg(slot).arg(kind));
+    return PlaneResult::Failed;
+  }
+  return start(slot, kind, makeDay, makeNight);
+}
+
 PlaneResult PlanePacker::packPlanes(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
                                     QString* error) {
-  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount || zoom < kPlanesFlush || zoom > 4) {
+  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount || zoom < 0 || zoom >= kZoomCount) {
     fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(slot).arg(kind).arg(zoom));
     return PlaneResult::Failed;
   }
-  if (zoom == kPlanesStart) return start(slot, kind, makeDay, makeNight);
-  if (zoom == kPlanesFlush) return flush(slot, kind, makeDay, makeNight);
   return packZoom(slot, kind, zoom, makeDay, makeNight, error);
+}
+
+PlaneResult PlanePacker::finishPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error) {
+  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount) {
+    fail(error, QStringLiteral("No planes for slot %1, kind %2.").arg(slot).arg(kind));
+    return PlaneResult::Failed;
+  }
+  return flush(slot, kind, makeDay, makeNight);
 }
 
 }  // namespace roz

@@ -25,8 +25,6 @@
 
 namespace roz {
 
-constexpr int32_t kPlanesStart = -1;  // packPlanes' zoom for "start the planes"
-constexpr int32_t kPlanesFlush = -2;  // and for "keep the plane in progress"
 constexpr int32_t kMaxPlanes = kFshMaxPlanes;  // planes 000 to 255 per slot and kind
 
 // The packing position, kept from call to call.
@@ -115,10 +113,11 @@ class PlanePacker {
   PlanePacker(const PlanePacker&) = delete;
   PlanePacker& operator=(const PlanePacker&) = delete;
 
-  // Zoom kPlanesStart: starts the planes of slot (0-3) and kind (0-2): no
-  // plane kept, cursor at (0, 0), the slot's plane list of the kind emptied,
-  // the canvas 256 x 256 and black.
-  // Zoom 0-4: packs the frames 0 to frameCount - 1 of the four views of
+  // Starts the planes of slot (0-3) and kind (0-2): no plane kept, cursor at
+  // (0, 0), the slot's plane list of the kind emptied, the canvas 256 x 256
+  // and black. Failed (with a reason) for a slot or kind outside its range.
+  PlaneResult startPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error = nullptr);
+  // Packs the frames 0 to frameCount - 1 of the four views of
   // set.zooms[zoom] in view order. Only wanted kinds are painted (day colour
   // with makeDay, day alpha with either, night colour with makeNight); the
   // positions advance the same way regardless. The first frame of each view
@@ -128,14 +127,16 @@ class PlanePacker {
   // plane 255 is full and more pieces follow, the message TooManyPlanes is
   // asked with the plane count, a stop is requested and the result is
   // Stopped.
-  // Zoom kPlanesFlush: keeps the plane in progress when something was placed
-  // on it and stores the plane count in the slot's planeCount.
   // Failed (with a reason, before anything of the zoom level is placed): a
   // slot, kind or zoom outside its range, a zoom level missing from the set,
   // or a view whose piece size or centre offset does not fit its byte in the
   // animation records.
   PlaneResult packPlanes(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
                          QString* error = nullptr);
+  // Keeps the plane in progress when something was placed on it and stores
+  // the plane count in the slot's planeCount. Failed (with a reason) for a
+  // slot or kind outside its range.
+  PlaneResult finishPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error = nullptr);
 
   // Called each time a plane is kept, with the slot and kind being packed,
   // so the planes kept so far can be handed on (the texture stage's

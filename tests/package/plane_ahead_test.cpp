@@ -66,9 +66,9 @@ class PlaneAheadTest : public ::testing::Test {
     initSlotRecords(slots_[0], {0, 0, 1, 1, 1}, set_.frameCount);
   }
   void pack(int32_t kind, std::initializer_list<int32_t> zooms, bool day = true, bool night = true) {
-    ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesStart, day, night), PlaneResult::Done);
+    ASSERT_EQ(packer_.startPlanes(0, kind, day, night), PlaneResult::Done);
     for (int32_t z : zooms) ASSERT_EQ(packer_.packPlanes(0, kind, z, day, night), PlaneResult::Done);
-    ASSERT_EQ(packer_.packPlanes(0, kind, kPlanesFlush, day, night), PlaneResult::Done);
+    ASSERT_EQ(packer_.finishPlanes(0, kind, day, night), PlaneResult::Done);
   }
   // The alpha planes and the pictures shown at refreshes by an alpha pass
   // that paints (no colour pass before it).

@@ -50,6 +50,12 @@ class PlanePackingTest : public ::testing::Test {
   PlaneResult makePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
     return packer().packPlanes(slot, kind, zoom, day, night, error);
   }
+  PlaneResult startPlanes(int32_t slot, int32_t kind, bool day, bool night) {
+    return packer().startPlanes(slot, kind, day, night);
+  }
+  PlaneResult finishPlanes(int32_t slot, int32_t kind, bool day, bool night) {
+    return packer().finishPlanes(slot, kind, day, night);
+  }
   bool initRecords(int32_t slot) { return initSlotRecords(slots_[slot], showZoom_, set_.frameCount); }
 
   // One view of w x h pixels (pictures of that size unless picW/picH say
@@ -75,14 +81,14 @@ class PlanePackingTest : public ::testing::Test {
   }
   // Start, pack the shown zoom levels, flush: the plane stage for one kind.
   PlaneResult packKind(int32_t slot, int32_t kind, bool day = true, bool night = true) {
-    PlaneResult r = makePlanes(slot, kind, kPlanesStart, day, night);
+    PlaneResult r = startPlanes(slot, kind, day, night);
     if (r != PlaneResult::Done) return r;
     for (int32_t z = 0; z < 5; ++z) {
       if (showZoom_[z] != 1) continue;
       r = makePlanes(slot, kind, z, day, night);
       if (r != PlaneResult::Done) return r;
     }
-    return makePlanes(slot, kind, kPlanesFlush, day, night);
+    return finishPlanes(slot, kind, day, night);
   }
   static QRgb pixel(const QImage& plane, int x, int y) {
     return plane.convertToFormat(QImage::Format_RGB32).pixel(x, y) | 0xFF000000u;
@@ -335,12 +341,12 @@ TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
     set_.frameCount = c.frames;
     setZoom(2, 100, 80);
     ASSERT_TRUE(initRecords(0));
-    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, false, true), PlaneResult::Done);
+    ASSERT_EQ(startPlanes(0, kDay, false, true), PlaneResult::Done);
     EXPECT_EQ(makePlanes(0, kDay, 2, false, true), c.result) << c.frames;
     EXPECT_EQ(packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
     EXPECT_EQ(shown, c.messages) << c.frames;
     EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
-    EXPECT_EQ(makePlanes(0, kDay, kPlanesFlush, false, true), PlaneResult::Done);
+    EXPECT_EQ(finishPlanes(0, kDay, false, true), PlaneResult::Done);
     EXPECT_EQ(slots_[0].planeCount, 256);
     EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
     // Every plane number written to the records is a real one.
@@ -354,7 +360,7 @@ TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
   setZoom(2, 100, 80);
   ASSERT_TRUE(initRecords(0));
   context_->onYield = [this](int n) { context_->stop = context_->stop || n == 2; };
-  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  ASSERT_EQ(startPlanes(0, kDay, true, false), PlaneResult::Done);
   EXPECT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Stopped);
   EXPECT_EQ(context_->yields, 2);
   EXPECT_EQ(packer().planeCount(), 1);
@@ -425,6 +431,7 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
       {"kind 3", 0, 3, 2, 100, 80, 50, 40},
       {"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
       {"zoom -3", 0, kDay, -3, 100, 80, 50, 40},
+      {"zoom -1", 0, kDay, -1, 100, 80, 50, 40},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -432,7 +439,7 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
     setZoom(2, 100, 80);
     setView(2, 3, c.w, c.h, c.cx, c.cy);
     ASSERT_TRUE(initRecords(0));
-    ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, true), PlaneResult::Done);
+    ASSERT_EQ(startPlanes(0, kDay, true, true), PlaneResult::Done);
     QString error;
     EXPECT_EQ(makePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
@@ -451,8 +458,8 @@ TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
 TEST_F(PlanePackingTest, FlushRightAfterStartSavesNothing) {
   slots_[2].planeCount = 9;  // from an earlier build
   slots_[2].planes[kNight] = {QImage(256, 256, QImage::Format_RGB888)};
-  ASSERT_EQ(makePlanes(2, kNight, kPlanesStart, true, true), PlaneResult::Done);
-  ASSERT_EQ(makePlanes(2, kNight, kPlanesFlush, true, true), PlaneResult::Done);
+  ASSERT_EQ(startPlanes(2, kNight, true, true), PlaneResult::Done);
+  ASSERT_EQ(finishPlanes(2, kNight, true, true), PlaneResult::Done);
   EXPECT_EQ(packer().planeCount(), 0);
   EXPECT_EQ(slots_[2].planeCount, 0);
   EXPECT_TRUE(slots_[2].planes[kNight].isEmpty());
@@ -463,7 +470,7 @@ TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   set_.frameCount = 2;
   setZoom(2, 100, 80);
   ASSERT_TRUE(initRecords(0));
-  ASSERT_EQ(makePlanes(0, kDay, kPlanesStart, true, false), PlaneResult::Done);
+  ASSERT_EQ(startPlanes(0, kDay, true, false), PlaneResult::Done);
   EXPECT_EQ(canvas_.width(), 256);
   EXPECT_EQ(canvas_.height(), 256);
   ASSERT_EQ(makePlanes(0, kDay, 2, true, false), PlaneResult::Done);
@@ -471,7 +478,7 @@ TEST_F(PlanePackingTest, PreviewShowsThePlaneBeingPacked) {
   EXPECT_EQ(canvas_.Image().pixel(50, 40) | 0xFF000000u, frameColour(2, 3, 0, kDay));
   EXPECT_EQ(canvas_.Image().pixel(150, 40) | 0xFF000000u, frameColour(2, 3, 1, kDay));
   EXPECT_EQ(canvas_.Image().pixel(50, 120) | 0xFF000000u, qRgb(0, 0, 0));
-  ASSERT_EQ(makePlanes(0, kDay, kPlanesFlush, true, false), PlaneResult::Done);
+  ASSERT_EQ(finishPlanes(0, kDay, true, false), PlaneResult::Done);
   EXPECT_EQ(slots_[0].planeCount, 2);
 
   ASSERT_EQ(packKind(0, kDay, true, false), PlaneResult::Done);

@@ -127,7 +127,7 @@ StageResult oneThreadPlanes(PackageBuild& build, const FrameSet& set, const ExmO
     if (!propSlots[k].enabled) continue;
     if (!initSlotRecords(propSlots[k], options.showZoom, set.frameCount)) return StageResult::Failed;
     for (int32_t kind = 0; kind < kKindCount; ++kind) {
-      packer.packPlanes(k, kind, kPlanesStart, build.makeDay(), build.makeNight());
+      packer.startPlanes(k, kind, build.makeDay(), build.makeNight());
       for (int32_t z = 0; z < 5; ++z) {
         if (options.showZoom[z] != 1) continue;
         setProgressText(context, QStringLiteral("Making BMP-Planes --- %1  Zoom : %2   Dim.%3/%4")
@@ -140,7 +140,7 @@ StageResult oneThreadPlanes(PackageBuild& build, const FrameSet& set, const ExmO
           return StageResult::Stopped;
         }
       }
-      packer.packPlanes(k, kind, kPlanesFlush, build.makeDay(), build.makeNight());
+      packer.finishPlanes(k, kind, build.makeDay(), build.makeNight());
     }
   }
   return StageResult::Done;
