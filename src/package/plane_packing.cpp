@@ -165,7 +165,8 @@ int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize) {
   return maxTrimSize > 200 ? propMaxSize - 1 : maxTrimSize;
 }
 
-void alignPiece4(PixelBox& box, int32_t limit, int32_t vertical, int32_t extent) {
+void alignPiece4(PixelBox& box, int32_t limit, PieceAxis axis, int32_t extent) {
+  const bool vertical = axis == PieceAxis::Vertical;
   int32_t& lo = vertical ? box.top : box.left;
   int32_t& hi = vertical ? box.bottom : box.right;
   const int32_t d = hi - lo;
@@ -185,13 +186,13 @@ PixelBox pieceBox(int32_t slot, int32_t w, int32_t h, int32_t l) {
   const bool splitY = slot == 2 || slot == 3;
   if (splitX) {
     b.left = l - 2;
-    alignPiece4(b, l, 0, w - 1);
+    alignPiece4(b, l, PieceAxis::Horizontal, w - 1);
   } else if (w - 1 > l + 1) {
     b.right = l;
   }
   if (splitY) {
     b.top = l - 2;
-    alignPiece4(b, l, 1, h - 1);
+    alignPiece4(b, l, PieceAxis::Vertical, h - 1);
   } else if (h - 1 > l + 1) {
     b.bottom = l;
   }

@@ -62,12 +62,15 @@ bool kindWanted(int32_t kind, bool makeDay, bool makeNight);
 // 200, else maxTrimSize.
 int32_t pieceLimit(int32_t maxTrimSize, int32_t propMaxSize);
 
-// Aligns one axis of a piece (vertical 0: left and right, extent the view's
-// width - 1; 1: top and bottom, extent its height - 1). With d = high - low:
+// The axis of a piece that alignPiece4 works on.
+enum class PieceAxis { Horizontal, Vertical };
+
+// Aligns one axis of a piece (Horizontal: left and right, extent the view's
+// width - 1; Vertical: top and bottom, extent its height - 1). With d = high - low:
 // below 3 the piece becomes the 4 pixels that end at the high edge; above
 // limit it is cut to limit + 1; otherwise it is widened to the next multiple
 // of 4, or narrowed to the one below when that would reach the extent.
-void alignPiece4(PixelBox& box, int32_t limit, int32_t vertical, int32_t extent);
+void alignPiece4(PixelBox& box, int32_t limit, PieceAxis axis, int32_t extent);
 
 // The piece of a view of w x h pixels that slot 0-3 carries, with piece limit
 // l: left, top, right, bottom inclusive in the trimmed picture's coordinates.

@@ -119,8 +119,8 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
       {"raised reaches the extent: lowered", 121, 190, 192, 123, 121, 188},
       {"limit 124 cuts to 125", 122, 300, 300, 124, 122, 246},
   };
-  // Each case on the horizontal axis (0) and on the vertical one (1); the
-  // other axis is left as it was.
+  // Each case on the horizontal axis and on the vertical one; the other axis
+  // is left as it was.
   struct Axis {
     int32_t PixelBox::*lo;
     int32_t PixelBox::*hi;
@@ -139,7 +139,7 @@ TEST(PlanePacking, AlignsAPieceToMultiplesOfFourWithinItsLimit) {
       b.*a.hi = c.hi;
       b.*a.otherLo = a.other[0];
       b.*a.otherHi = a.other[1];
-      alignPiece4(b, c.limit, vertical, c.extent);
+      alignPiece4(b, c.limit, vertical ? PieceAxis::Vertical : PieceAxis::Horizontal, c.extent);
       EXPECT_EQ(b.*a.lo, c.wantLo) << c.what << " " << vertical;
       EXPECT_EQ(b.*a.hi, c.wantHi) << c.what << " " << vertical;
       EXPECT_EQ(b.*a.otherLo, a.other[0]) << c.what << " " << vertical;
