@@ -17,6 +17,7 @@
 #include "framesets/model/bmp_file.h"
 #include "model_test_print.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -56,16 +57,10 @@ class FrameLoaderTest : public testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    // Cases of a table start from an empty folder, a fresh set and window.
-    QDir(dir_.path()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(dir_.path()));
-    set_ = FrameSet();
     set_.folder = dir_.path();
     set_.modelName = QStringLiteral("Tower");
     set_.groupIdText = QStringLiteral("AB12CD34");
     set_.instanceIdText = QStringLiteral("56780000");
-    trimSize_ = 124;
-    context_ = test::RecordingJobContext();
   }
 
   // Loads the set's pictures as a load does, lending the preview and the
@@ -136,69 +131,76 @@ class FrameLoaderTest : public testing::Test {
 
 // A full load through Anim.inf, as the BAT run does it: every view present
 // with frames 0 to frameCount, each the first matching record's pictures.
-TEST_F(FrameLoaderTest, FullLoadHoldsTheModelInvariants) {
-  for (bool night : {false, true}) {
-    SCOPED_TRACE(night);
-    SetUp();
-    SingleTargetSet(2, night, 8);
-    trimSize_ = 124;
-    ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
-    const QVector<PictureRecord> written = set_.pics;
-    set_.pics.clear();
-    set_.picCount = 0;
-    set_.frameCount = 0;
-    std::optional<FrameSetRead> read = readFrameSet(set_.folder, trimSize_);
-    ASSERT_TRUE(read);
-    set_ = std::move(read->set);
-    ASSERT_EQ(set_.frameCount, 2);
-    const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
+struct NightRow {
+  const char* name;
+  bool night;
+};
 
-    const LoadResult result = Load();
-    ASSERT_EQ(result.outcome, LoadOutcome::Loaded);
-    EXPECT_TRUE(result.failText.isEmpty());
-    // A load only reads: no scratch picture or anything else is written.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
-    ASSERT_EQ(set_.zooms.size(), 5);
-    for (int z = 0; z < 5; ++z)
-      for (int v = 0; v < 4; ++v) {
-        SCOPED_TRACE(z * 10 + v);
-        const View& view = set_.zooms[z].views[v];
-        EXPECT_TRUE(view.present);
-        EXPECT_TRUE(view.order.isEmpty());
-        ASSERT_EQ(view.frames.size(), 3);
-        for (int f = 0; f <= 2; ++f) {
-          const FrameEntry& fr = view.frames[f];
-          const int i = findPictureRecord(set_, f, z, v);
-          ASSERT_GE(i, 0);
-          EXPECT_EQ(fr.pictureIndex, i);
-          EXPECT_TRUE(fr.order.isEmpty());
-          const PixelBox content = written[i].targetBoxes[0];
-          EXPECT_EQ(Rgb32(fr.dayPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
-          EXPECT_EQ(Rgb32(fr.alphaPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
-          if (night)
-            EXPECT_EQ(Rgb32(fr.nightPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
-          else
-            EXPECT_TRUE(fr.nightPicture.isNull());
-        }
-        // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
-        // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
-        const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
-        const PixelBox bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
-                            Fitted(0, 2, 7, 9)};
-        EXPECT_EQ(view.centre, Point(cx[v], cy[v]));
-        EXPECT_EQ(view.boundingBox, bbox[v]);
+class FullLoadTest : public FrameLoaderTest, public testing::WithParamInterface<NightRow> {};
+
+TEST_P(FullLoadTest, FullLoadHoldsTheModelInvariants) {
+  const bool night = GetParam().night;
+  SingleTargetSet(2, night, 8);
+  trimSize_ = 124;
+  ASSERT_TRUE(writeAnimInf(set_, trimSize_, set_.folder));
+  const QVector<PictureRecord> written = set_.pics;
+  set_.pics.clear();
+  set_.picCount = 0;
+  set_.frameCount = 0;
+  std::optional<FrameSetRead> read = readFrameSet(set_.folder, trimSize_);
+  ASSERT_TRUE(read);
+  set_ = std::move(read->set);
+  ASSERT_EQ(set_.frameCount, 2);
+  const QStringList filesBefore = QDir(dir_.path()).entryList(QDir::Files);
+
+  const LoadResult result = Load();
+  ASSERT_EQ(result.outcome, LoadOutcome::Loaded);
+  EXPECT_TRUE(result.failText.isEmpty());
+  // A load only reads: no scratch picture or anything else is written.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), filesBefore);
+  ASSERT_EQ(set_.zooms.size(), 5);
+  for (int z = 0; z < 5; ++z)
+    for (int v = 0; v < 4; ++v) {
+      SCOPED_TRACE(z * 10 + v);
+      const View& view = set_.zooms[z].views[v];
+      EXPECT_TRUE(view.present);
+      EXPECT_TRUE(view.order.isEmpty());
+      ASSERT_EQ(view.frames.size(), 3);
+      for (int f = 0; f <= 2; ++f) {
+        const FrameEntry& fr = view.frames[f];
+        const int i = findPictureRecord(set_, f, z, v);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(fr.pictureIndex, i);
+        EXPECT_TRUE(fr.order.isEmpty());
+        const PixelBox content = written[i].targetBoxes[0];
+        EXPECT_EQ(Rgb32(fr.dayPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DT)));
+        EXPECT_EQ(Rgb32(fr.alphaPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::DA)));
+        if (night)
+          EXPECT_EQ(Rgb32(fr.nightPicture), Expected(8, 8, content, ColourOf(i, 0, FrameKind::NT)));
+        else
+          EXPECT_TRUE(fr.nightPicture.isNull());
       }
-    EXPECT_EQ(set_.zooms[0].modelName, QStringLiteral("Tower"));
-    EXPECT_EQ(set_.zooms[0].frameCount, 2);
-    EXPECT_EQ(set_.zooms[0].groupId, QStringLiteral("AB12CD34"));
-    EXPECT_EQ(set_.zooms[0].instanceId, QStringLiteral("56780000"));
-    EXPECT_EQ(result.zoom, 0);
-    EXPECT_EQ(result.view, 3);
-    // Every view's load ends with both canvases cleared to no picture.
-    EXPECT_EQ(work0_.Image(), Expected(1, 1, kEmpty, 0));
-    EXPECT_EQ(preview_.Image(), Expected(1, 1, kEmpty, 0));
-  }
+      // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
+      // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
+      const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
+      const PixelBox bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
+                          Fitted(0, 2, 7, 9)};
+      EXPECT_EQ(view.centre, Point(cx[v], cy[v]));
+      EXPECT_EQ(view.boundingBox, bbox[v]);
+    }
+  EXPECT_EQ(set_.zooms[0].modelName, QStringLiteral("Tower"));
+  EXPECT_EQ(set_.zooms[0].frameCount, 2);
+  EXPECT_EQ(set_.zooms[0].groupId, QStringLiteral("AB12CD34"));
+  EXPECT_EQ(set_.zooms[0].instanceId, QStringLiteral("56780000"));
+  EXPECT_EQ(result.zoom, 0);
+  EXPECT_EQ(result.view, 3);
+  // Every view's load ends with both canvases cleared to no picture.
+  EXPECT_EQ(work0_.Image(), Expected(1, 1, kEmpty, 0));
+  EXPECT_EQ(preview_.Image(), Expected(1, 1, kEmpty, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, FullLoadTest,
+                         testing::Values(NightRow{"day only", false}, NightRow{"with night", true}), test::RowName());
 
 // The first record of a (frame, zoom, view) wins; records past PicCount and
 // frames outside 0 to FrameCount are not looked at.
@@ -222,64 +224,68 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
 // Frames of several targets are composed by the view's default order string:
 // each target at its cell, empty cells black even where the canvas held an
 // earlier picture; the trim box is found in the composed picture.
-TEST_F(FrameLoaderTest, ComposesMultiTargetFramesByTheDefaultOrder) {
-  struct Case {
-    int Targets;
-    const char* order;
-    int rows, columns;
-    QVector<QPoint> cells;  // top-left of each target's cell
-  };
-  const Case cases[] = {
-      {2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
-      {3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
-      {4, "020200000001::01000203::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}, {256, 256}}},
-  };
+struct ComposeCase {
+  const char* name;
+  int Targets;
+  const char* order;
+  int rows, columns;
+  QVector<QPoint> cells;  // top-left of each target's cell
+};
+
+class ComposeTest : public FrameLoaderTest, public testing::WithParamInterface<ComposeCase> {};
+
+TEST_P(ComposeTest, ComposesMultiTargetFramesByTheDefaultOrder) {
   const QVector<PixelBox> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100),
                                    Edges(0, 0, 50, 50), Edges(100, 100, 120, 130)};
   const QVector<PixelBox> extraBoxes = {Edges(100, 100, 101, 101), kEmpty, kEmpty, kEmpty};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Targets);
-    SetUp();
-    set_.frameCount = 1;
-    set_.nightPresent = true;
-    trimSize_ = 248;
-    const int r0 = Add(0, 4, 0, frameBoxes.mid(0, c.Targets), 256, 256);
-    const int r1 = Add(1, 4, 0, extraBoxes.mid(0, c.Targets), 256, 256);
-    // An earlier picture on the work canvas must not show in empty cells.
-    QImage white(1024, 1024, QImage::Format_RGB32);
-    white.fill(qRgb(255, 255, 255));
-    work0_.setPicture(white);
+  const ComposeCase& c = GetParam();
+  set_.frameCount = 1;
+  set_.nightPresent = true;
+  trimSize_ = 248;
+  const int r0 = Add(0, 4, 0, frameBoxes.mid(0, c.Targets), 256, 256);
+  const int r1 = Add(1, 4, 0, extraBoxes.mid(0, c.Targets), 256, 256);
+  // An earlier picture on the work canvas must not show in empty cells.
+  QImage white(1024, 1024, QImage::Format_RGB32);
+  white.fill(qRgb(255, 255, 255));
+  work0_.setPicture(white);
 
-    ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
-    const View& view = set_.zooms[4].views[0];
-    EXPECT_EQ(view.order, QLatin1String(c.order));
-    for (int r : {r0, r1}) {
-      const QVector<PixelBox>& boxes = r == r0 ? frameBoxes : extraBoxes;
-      const FrameEntry& fr = view.frames[r == r0 ? 0 : 1];
-      for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-        SCOPED_TRACE(static_cast<int>(k));
-        QImage want(c.columns * 256, c.rows * 256, QImage::Format_RGB32);
-        want.fill(qRgb(0, 0, 0));
-        for (int t = 0; t < c.Targets; ++t) {
-          const PixelBox& b = boxes[t];
-          if (b.isEmpty()) continue;
-          for (int y = b.top; y <= b.bottom; ++y)
-            for (int x = b.left; x <= b.right; ++x)
-              want.setPixel(c.cells[t].x() + x, c.cells[t].y() + y, ColourOf(r, t, k));
-        }
-        const QImage& got = k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
-        EXPECT_EQ(Rgb32(got), want);
+  ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
+  const View& view = set_.zooms[4].views[0];
+  EXPECT_EQ(view.order, QLatin1String(c.order));
+  for (int r : {r0, r1}) {
+    const QVector<PixelBox>& boxes = r == r0 ? frameBoxes : extraBoxes;
+    const FrameEntry& fr = view.frames[r == r0 ? 0 : 1];
+    for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+      SCOPED_TRACE(static_cast<int>(k));
+      QImage want(c.columns * 256, c.rows * 256, QImage::Format_RGB32);
+      want.fill(qRgb(0, 0, 0));
+      for (int t = 0; t < c.Targets; ++t) {
+        const PixelBox& b = boxes[t];
+        if (b.isEmpty()) continue;
+        for (int y = b.top; y <= b.bottom; ++y)
+          for (int x = b.left; x <= b.right; ++x)
+            want.setPixel(c.cells[t].x() + x, c.cells[t].y() + y, ColourOf(r, t, k));
       }
-    }
-    // The extra entry's content (100, 100)-(101, 101) gives the centre.
-    EXPECT_EQ(view.centre, Point(100, 100));
-    if (c.Targets == 2) {
-      // Frame box (10, 20)-(255, 356): aligned to (9, 19)-(256, 358), then
-      // each edge brought to at most 124 from the centre.
-      EXPECT_EQ(view.boundingBox, Fitted(9, 19, 224, 222));
+      const QImage& got = k == FrameKind::DT ? fr.dayPicture : k == FrameKind::DA ? fr.alphaPicture : fr.nightPicture;
+      EXPECT_EQ(Rgb32(got), want);
     }
   }
+  // The extra entry's content (100, 100)-(101, 101) gives the centre.
+  EXPECT_EQ(view.centre, Point(100, 100));
+  if (c.Targets == 2) {
+    // Frame box (10, 20)-(255, 356): aligned to (9, 19)-(256, 358), then
+    // each edge brought to at most 124 from the centre.
+    EXPECT_EQ(view.boundingBox, Fitted(9, 19, 224, 222));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ComposeTest,
+    testing::Values(ComposeCase{"two targets", 2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
+                    ComposeCase{"three targets", 3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
+                    ComposeCase{"four targets", 4, "020200000001::01000203::..", 2, 2,
+                                {{0, 0}, {256, 0}, {0, 256}, {256, 256}}}),
+    test::RowName());
 
 TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
   QVector<QImage> pics;
@@ -325,17 +331,32 @@ TEST_F(FrameLoaderTest, JoinPicOrderRefusesWhatItCannotCompose) {
 
 // The trim box and centre point of a view, as the fit gives them from the
 // union of its frame boxes and the extra entry's content.
-TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
-  using frames = QVector<std::optional<PixelBox>>;  // frames 0 to n - 1, then the extra entry
-  struct Case {
-    const char* Name;
-    int32_t MaxTrim;
-    frames Boxes;
-    PixelBox boundingBox;
-    QPoint Centre;
-  };
+struct TrimBoxCase {
+  const char* name;
+  int32_t MaxTrim;
+  QVector<std::optional<PixelBox>> Boxes;  // frames 0 to n - 1, then the extra entry
+  PixelBox boundingBox;
+  QPoint Centre;
+};
+
+class TrimBoxTest : public FrameLoaderTest, public testing::WithParamInterface<TrimBoxCase> {};
+
+TEST_P(TrimBoxTest, TrimBoxAndCentreFollowTheFrameBoxes) {
+  const TrimBoxCase& c = GetParam();
+  trimSize_ = c.MaxTrim;
+  set_.frameCount = c.Boxes.size() - 1;
+  for (int f = 0; f < c.Boxes.size(); ++f)
+    if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
+  ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
+  const View& view = set_.zooms[3].views[2];
+  EXPECT_EQ(view.boundingBox, c.boundingBox);
+  EXPECT_EQ(view.centre, c.Centre);
+  EXPECT_TRUE(view.present);
+}
+
+std::vector<TrimBoxCase> TrimBoxCases() {
   const PixelBox a = Edges(10, 20, 60, 50), b = Edges(30, 5, 80, 40), mark = Edges(41, 30, 42, 31);
-  const Case cases[] = {
+  return {
       {"centre halves to even", 124, {a, b, mark}, Fitted(10, 4, 81, 51), Point(42, 30)},
       {"black centre marker", 124, {a, b, kEmpty}, Fitted(0, 0, 83, 51), Point(2, 2)},
       {"no extra entry, frame 1 missing", 124, {a, std::nullopt, std::nullopt},
@@ -347,20 +368,8 @@ TEST_F(FrameLoaderTest, TrimBoxAndCentreFollowTheFrameBoxes) {
       {"248 needs no limit", 248, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
        Fitted(9, 20, 152, 131), Point(80, 75)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    SetUp();
-    trimSize_ = c.MaxTrim;
-    set_.frameCount = c.Boxes.size() - 1;
-    for (int f = 0; f < c.Boxes.size(); ++f)
-      if (c.Boxes[f]) Add(f, 3, 2, {*c.Boxes[f]}, 160, 160);
-    ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
-    const View& view = set_.zooms[3].views[2];
-    EXPECT_EQ(view.boundingBox, c.boundingBox);
-    EXPECT_EQ(view.centre, c.Centre);
-    EXPECT_TRUE(view.present);
-  }
 }
+INSTANTIATE_TEST_SUITE_P(Boxes, TrimBoxTest, testing::ValuesIn(TrimBoxCases()), test::RowName());
 
 // The window sees the zoom and view at work marked on their buttons, the
 // loading pointer per view, and one progress text and yield per frame.
@@ -399,110 +408,120 @@ TEST_F(FrameLoaderTest, MarksTheWorkOnButtonsAndReportsEveryFrame) {
 // ABORT stops the load at the next frame: the views before stay complete,
 // the view at work and all later ones are not present, and the buttons of the
 // view at work keep their mark.
-TEST_F(FrameLoaderTest, AbortStopsAtTheNextFrame) {
-  struct Case {
-    int AbortAtYield;  // two frames per view: yield 2k + 1 is frame 0 of view k
-    int CompleteViews;
+struct AbortCase {
+  const char* name;
+  int AbortAtYield;  // two frames per view: yield 2k + 1 is frame 0 of view k
+  int CompleteViews;
+};
+
+class AbortTest : public FrameLoaderTest, public testing::WithParamInterface<AbortCase> {};
+
+TEST_P(AbortTest, AbortStopsAtTheNextFrame) {
+  const AbortCase& c = GetParam();
+  SingleTargetSet(1, false, 4);
+  context_.onYield = [this, &c](int n) {
+    if (n == c.AbortAtYield) context_.stop = true;
   };
-  const Case cases[] = {{1, 0}, {5, 2}, {6, 2}, {40, 19}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.AbortAtYield);
-    SetUp();
-    SingleTargetSet(1, false, 4);
-    context_.onYield = [this, &c](int n) {
-      if (n == c.AbortAtYield) context_.stop = true;
-    };
-    const LoadResult result = Load();
-    EXPECT_EQ(result.outcome, LoadOutcome::Stopped);
-    EXPECT_TRUE(result.failText.isEmpty());
-    for (int k = 0; k < 20; ++k) {
-      const int z = 4 - k / 4, v = k % 4;
-      SCOPED_TRACE(k);
-      const View& view = set_.zooms[z].views[v];
-      EXPECT_EQ(view.present, k < c.CompleteViews);
-      if (k > c.CompleteViews) {
-        EXPECT_TRUE(view == View());
-      }
+  const LoadResult result = Load();
+  EXPECT_EQ(result.outcome, LoadOutcome::Stopped);
+  EXPECT_TRUE(result.failText.isEmpty());
+  for (int k = 0; k < 20; ++k) {
+    const int z = 4 - k / 4, v = k % 4;
+    SCOPED_TRACE(k);
+    const View& view = set_.zooms[z].views[v];
+    EXPECT_EQ(view.present, k < c.CompleteViews);
+    if (k > c.CompleteViews) {
+      EXPECT_TRUE(view == View());
     }
-    EXPECT_TRUE(set_.zooms[0].modelName.isEmpty());
-    const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
-    EXPECT_EQ(LastMark(QStringLiteral("Zoom %1").arg(zAtWork)), int(WorkMark::Loading));
-    EXPECT_EQ(LastMark(QStringLiteral("View %1").arg(vAtWork)), int(WorkMark::Loading));
-    EXPECT_EQ(context_.pointer, MousePointer::ArrowHourglass);
-    EXPECT_EQ(context_.beeps, 0);
   }
+  EXPECT_TRUE(set_.zooms[0].modelName.isEmpty());
+  const int zAtWork = 4 - c.CompleteViews / 4, vAtWork = c.CompleteViews % 4;
+  EXPECT_EQ(LastMark(QStringLiteral("Zoom %1").arg(zAtWork)), int(WorkMark::Loading));
+  EXPECT_EQ(LastMark(QStringLiteral("View %1").arg(vAtWork)), int(WorkMark::Loading));
+  EXPECT_EQ(context_.pointer, MousePointer::ArrowHourglass);
+  EXPECT_EQ(context_.beeps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Yields, AbortTest,
+                         testing::Values(AbortCase{"at frame 0 of the first view", 1, 0},
+                                         AbortCase{"at frame 0 of the third view", 5, 2},
+                                         AbortCase{"at the extra entry of the third view", 6, 2},
+                                         AbortCase{"at the extra entry of the last view", 40, 19}),
+                         test::RowName());
 
 // A picture that cannot be read or a record that cannot be composed ends the
 // load with a status text that says so: no crash, the view not present, no
 // button left marked.
-TEST_F(FrameLoaderTest, BrokenPicturesAndRecordsFailCleanly) {
-  struct Case {
-    const char* Name;
-    std::function<QString(FrameLoaderTest&, PictureRecord&)> Break;  // returns the name the text must hold
-  };
-  const Case cases[] = {
-      {"missing day picture",
-       [](FrameLoaderTest& t, PictureRecord& p) {
-         QFile::remove(t.Path(p.dayNames[0]));
-         return p.dayNames[0];
-       }},
-      {"truncated alpha picture",
-       [](FrameLoaderTest& t, PictureRecord& p) {
-         QFile f(t.Path(p.alphaNames[0]));
-         f.open(QIODevice::ReadOnly);
-         const QByteArray head = f.read(70);
-         f.close();
-         t.WriteFile(p.alphaNames[0], head);
-         return p.alphaNames[0];
-       }},
-      {"folder in place of the night picture",
-       [](FrameLoaderTest& t, PictureRecord& p) {
-         QFile::remove(t.Path(p.nightNames[0]));
-         QDir(t.dir_.path()).mkdir(p.nightNames[0]);
-         return p.nightNames[0];
-       }},
-      {"not a picture",
-       [](FrameLoaderTest& t, PictureRecord& p) {
-         t.WriteFile(p.dayNames[0], "hello");
-         return p.dayNames[0];
-       }},
-      {"name outside the folder",
-       [](FrameLoaderTest&, PictureRecord& p) {
-         p.dayNames[0] = QStringLiteral("../") + p.dayNames[0];
-         return p.dayNames[0];
-       }},
-      {"no target", [](FrameLoaderTest&, PictureRecord& p) {
-         p.targetCount = 0;
-         return QString();
-       }},
-      {"more targets than names", [](FrameLoaderTest&, PictureRecord& p) {
-         p.targetCount = 2;
-         return QString();
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    SetUp();
-    SingleTargetSet(1, true, 4);
-    const QString name = c.Break(*this, set_.pics[findPictureRecord(set_, 1, 4, 1)]);
-    const LoadResult result = Load();
-    const QString why = result.failText;
-    EXPECT_EQ(result.outcome, LoadOutcome::Failed);
-    EXPECT_FALSE(context_.stop);
-    EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
-    if (!name.isEmpty()) {
-      EXPECT_TRUE(why.contains(name)) << why.toStdString();
-    }
-    EXPECT_EQ(context_.caption, why);
-    EXPECT_EQ(context_.state, StatusState::Error);
-    EXPECT_TRUE(set_.zooms[4].views[0].present);
-    EXPECT_FALSE(set_.zooms[4].views[1].present);
-    EXPECT_FALSE(set_.zooms[3].views[0].present);
-    EXPECT_EQ(LastMark(QStringLiteral("Zoom 4")), int(WorkMark::None));
-    EXPECT_EQ(LastMark(QStringLiteral("View 1")), int(WorkMark::None));
+struct BrokenCase {
+  const char* name;
+  std::function<QString(FrameLoaderTest&, PictureRecord&)> Break;  // returns the name the text must hold
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"missing day picture",
+     [](FrameLoaderTest& t, PictureRecord& p) {
+       QFile::remove(t.Path(p.dayNames[0]));
+       return p.dayNames[0];
+     }},
+    {"truncated alpha picture",
+     [](FrameLoaderTest& t, PictureRecord& p) {
+       QFile f(t.Path(p.alphaNames[0]));
+       f.open(QIODevice::ReadOnly);
+       const QByteArray head = f.read(70);
+       f.close();
+       t.WriteFile(p.alphaNames[0], head);
+       return p.alphaNames[0];
+     }},
+    {"folder in place of the night picture",
+     [](FrameLoaderTest& t, PictureRecord& p) {
+       QFile::remove(t.Path(p.nightNames[0]));
+       QDir(t.dir_.path()).mkdir(p.nightNames[0]);
+       return p.nightNames[0];
+     }},
+    {"not a picture",
+     [](FrameLoaderTest& t, PictureRecord& p) {
+       t.WriteFile(p.dayNames[0], "hello");
+       return p.dayNames[0];
+     }},
+    {"name outside the folder",
+     [](FrameLoaderTest&, PictureRecord& p) {
+       p.dayNames[0] = QStringLiteral("../") + p.dayNames[0];
+       return p.dayNames[0];
+     }},
+    {"no target", [](FrameLoaderTest&, PictureRecord& p) {
+       p.targetCount = 0;
+       return QString();
+     }},
+    {"more targets than names", [](FrameLoaderTest&, PictureRecord& p) {
+       p.targetCount = 2;
+       return QString();
+     }},
+};
+
+class BrokenTest : public FrameLoaderTest, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenTest, BrokenPicturesAndRecordsFailCleanly) {
+  const BrokenCase& c = GetParam();
+  SingleTargetSet(1, true, 4);
+  const QString name = c.Break(*this, set_.pics[findPictureRecord(set_, 1, 4, 1)]);
+  const LoadResult result = Load();
+  const QString why = result.failText;
+  EXPECT_EQ(result.outcome, LoadOutcome::Failed);
+  EXPECT_FALSE(context_.stop);
+  EXPECT_TRUE(why.startsWith(QLatin1String(kLoadFailText))) << why.toStdString();
+  if (!name.isEmpty()) {
+    EXPECT_TRUE(why.contains(name)) << why.toStdString();
   }
+  EXPECT_EQ(context_.caption, why);
+  EXPECT_EQ(context_.state, StatusState::Error);
+  EXPECT_TRUE(set_.zooms[4].views[0].present);
+  EXPECT_FALSE(set_.zooms[4].views[1].present);
+  EXPECT_FALSE(set_.zooms[3].views[0].present);
+  EXPECT_EQ(LastMark(QStringLiteral("Zoom 4")), int(WorkMark::None));
+  EXPECT_EQ(LastMark(QStringLiteral("View 1")), int(WorkMark::None));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenTest, testing::ValuesIn(kBrokenCases), test::RowName());
 
 // A frame of fewer targets than its view's order string names cannot be
 // composed: the view's first frame of three targets sets a 2 x 2 layout that
