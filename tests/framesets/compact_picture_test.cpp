@@ -20,6 +20,7 @@
 #include "model_test_print.h"
 #include "preview_fixture.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -280,27 +281,35 @@ TEST_F(CompactLoadTest, FramesOfOtherFilesWithTheSamePixelsShareThem) {
 
 // Trimming a loaded set writes the files it wrote when the set held the
 // 32-bit pictures its files give: byte for byte, Anim.inf included.
-TEST_F(CompactLoadTest, TrimmingACompactSetWritesTheSameFiles) {
-  for (const bool greyAlpha : {true, false}) {
-    SCOPED_TRACE(greyAlpha);
-    SetUp();
-    WriteSet(2, true);
-    if (greyAlpha) MakeAlphaGrey();
-    Load();
-    const FrameSet compact = set_;
-    const FrameSet read = AsRead(set_);
-    test::RecordingJobContext context;
-    context.answer = [](Message, const QString&) { return Answer::Yes; };
-    ASSERT_EQ(trimAndSave(read, trimSize_, folders_, context).outcome, TrimOutcome::Done);
-    const auto fromFull = Snapshot(FramePath());
-    // The folder now holds the same names trimmed; trimming the compact set
-    // writes every one of them again.
-    const TrimResult again = trimAndSave(compact, trimSize_, folders_, context);
-    ASSERT_EQ(again.outcome, TrimOutcome::Done);
-    EXPECT_EQ(Snapshot(FramePath()), fromFull);
-    EXPECT_GT(fromFull.size(), 100);
-  }
+struct AlphaRow {
+  const char* name;
+  bool greyAlpha;
+};
+
+class CompactTrimTest : public CompactLoadTest, public testing::WithParamInterface<AlphaRow> {};
+
+TEST_P(CompactTrimTest, TrimmingACompactSetWritesTheSameFiles) {
+  const bool greyAlpha = GetParam().greyAlpha;
+  WriteSet(2, true);
+  if (greyAlpha) MakeAlphaGrey();
+  Load();
+  const FrameSet compact = set_;
+  const FrameSet read = AsRead(set_);
+  test::RecordingJobContext context;
+  context.answer = [](Message, const QString&) { return Answer::Yes; };
+  ASSERT_EQ(trimAndSave(read, trimSize_, folders_, context).outcome, TrimOutcome::Done);
+  const auto fromFull = Snapshot(FramePath());
+  // The folder now holds the same names trimmed; trimming the compact set
+  // writes every one of them again.
+  const TrimResult again = trimAndSave(compact, trimSize_, folders_, context);
+  ASSERT_EQ(again.outcome, TrimOutcome::Done);
+  EXPECT_EQ(Snapshot(FramePath()), fromFull);
+  EXPECT_GT(fromFull.size(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Alphas, CompactTrimTest,
+                         testing::Values(AlphaRow{"grey alpha files", true}, AlphaRow{"colour alpha files", false}),
+                         test::RowName());
 
 }  // namespace
 

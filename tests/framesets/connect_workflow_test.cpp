@@ -13,6 +13,7 @@
 #include "formats/anim_inf.h"
 #include "framesets/combine/merge_workflow.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -53,71 +54,78 @@ class ConnectWorkflowTest : public CombineTest {
 // other 0 and 1 as frames 3 and 4, the main extra entry as frame 5. The
 // files go over unchanged, the other set's under names built on the main
 // set's frame-0 names; its extra entry and Anim.inf are not copied.
-TEST_F(ConnectWorkflowTest, AppendsTheOtherSetsFrames) {
-  for (bool night : {false, true}) {
-    SCOPED_TRACE(night);
-    SetUp();
-    SetSpec mainSpec;
-    mainSpec.frames = 3;
-    mainSpec.night = night;
-    SetSpec otherSpec = mainSpec;
-    otherSpec.frames = 2;
-    otherSpec.model = QStringLiteral("Other");
-    otherSpec.seed = 5;
-    const FrameSet main = WriteTrimmedSet(MainPath(), mainSpec);
-    const FrameSet other = WriteTrimmedSet(OtherPath(), otherSpec);
-    const auto mainFiles = Snapshot(MainPath());
-    const auto otherBefore = Snapshot(OtherPath());
+struct NightRow {
+  const char* name;
+  bool night;
+};
 
-    const CombineBuild build = Run(OtherPath());
-    ASSERT_EQ(loadOutcome, CombineLoadOutcome::Loaded);
-    ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
-    EXPECT_TRUE(build.trimmed);
-    EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
+class ConnectSetsTest : public ConnectWorkflowTest, public testing::WithParamInterface<NightRow> {};
 
-    const FrameSet connected = Result();
-    EXPECT_EQ(connected.frameCount, 5);
-    EXPECT_EQ(connected.picCount, 120);
-    EXPECT_TRUE(connected.trimmed);
-    const int kinds = night ? 3 : 2;
-    EXPECT_EQ(QDir(MainPath()).entryList(QDir::Files).size(), 120 * kinds + 1);
-    for (int z = 0; z < 5; ++z)
-      for (int v = 0; v < 4; ++v) {
-        // Record order: zoom, view, then the six frames.
-        for (int f = 0; f <= 5; ++f) {
-          const PictureRecord& got = connected.pics.at((z * 4 + v) * 6 + f);
-          EXPECT_EQ(got.frame, f);
-          EXPECT_EQ(got.view, v);
-        }
-        for (int f = 0; f < 3; ++f)
-          EXPECT_EQ(Record(connected, f, z, v).dayNames.value(0), Record(main, f, z, v).dayNames.value(0));
-        EXPECT_EQ(Record(connected, 5, z, v).dayNames.value(0), Record(main, 3, z, v).dayNames.value(0));
-        for (int g = 0; g < 2; ++g) {
-          const PictureRecord& rec = Record(connected, 3 + g, z, v);
-          EXPECT_EQ(rec.targetBoxes.value(0), Record(connected, 0, z, v).targetBoxes.value(0));
-          for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
-            if (k == FrameKind::NT && !night) continue;
-            const QString want = frameFileName(QStringLiteral("Tower"), 3 + g, z, v, k, QStringLiteral("00"));
-            const QString source = frameFileName(QStringLiteral("Other"), g, z, v, k, QStringLiteral("00"));
-            const QVector<QString>& names =
-                k == FrameKind::DT ? rec.dayNames : k == FrameKind::DA ? rec.alphaNames : rec.nightNames;
-            EXPECT_EQ(names.value(0), want);
-            EXPECT_EQ(Bytes(MainPath(), want), Bytes(OtherPath(), source));
-          }
+TEST_P(ConnectSetsTest, AppendsTheOtherSetsFrames) {
+  const bool night = GetParam().night;
+  SetSpec mainSpec;
+  mainSpec.frames = 3;
+  mainSpec.night = night;
+  SetSpec otherSpec = mainSpec;
+  otherSpec.frames = 2;
+  otherSpec.model = QStringLiteral("Other");
+  otherSpec.seed = 5;
+  const FrameSet main = WriteTrimmedSet(MainPath(), mainSpec);
+  const FrameSet other = WriteTrimmedSet(OtherPath(), otherSpec);
+  const auto mainFiles = Snapshot(MainPath());
+  const auto otherBefore = Snapshot(OtherPath());
+
+  const CombineBuild build = Run(OtherPath());
+  ASSERT_EQ(loadOutcome, CombineLoadOutcome::Loaded);
+  ASSERT_EQ(build.outcome, CombineBuildOutcome::Done) << build.failText.toStdString();
+  EXPECT_TRUE(build.trimmed);
+  EXPECT_EQ(Snapshot(OtherPath()), otherBefore);
+
+  const FrameSet connected = Result();
+  EXPECT_EQ(connected.frameCount, 5);
+  EXPECT_EQ(connected.picCount, 120);
+  EXPECT_TRUE(connected.trimmed);
+  const int kinds = night ? 3 : 2;
+  EXPECT_EQ(QDir(MainPath()).entryList(QDir::Files).size(), 120 * kinds + 1);
+  for (int z = 0; z < 5; ++z)
+    for (int v = 0; v < 4; ++v) {
+      // Record order: zoom, view, then the six frames.
+      for (int f = 0; f <= 5; ++f) {
+        const PictureRecord& got = connected.pics.at((z * 4 + v) * 6 + f);
+        EXPECT_EQ(got.frame, f);
+        EXPECT_EQ(got.view, v);
+      }
+      for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(Record(connected, f, z, v).dayNames.value(0), Record(main, f, z, v).dayNames.value(0));
+      EXPECT_EQ(Record(connected, 5, z, v).dayNames.value(0), Record(main, 3, z, v).dayNames.value(0));
+      for (int g = 0; g < 2; ++g) {
+        const PictureRecord& rec = Record(connected, 3 + g, z, v);
+        EXPECT_EQ(rec.targetBoxes.value(0), Record(connected, 0, z, v).targetBoxes.value(0));
+        for (FrameKind k : {FrameKind::DT, FrameKind::DA, FrameKind::NT}) {
+          if (k == FrameKind::NT && !night) continue;
+          const QString want = frameFileName(QStringLiteral("Tower"), 3 + g, z, v, k, QStringLiteral("00"));
+          const QString source = frameFileName(QStringLiteral("Other"), g, z, v, k, QStringLiteral("00"));
+          const QVector<QString>& names =
+              k == FrameKind::DT ? rec.dayNames : k == FrameKind::DA ? rec.alphaNames : rec.nightNames;
+          EXPECT_EQ(names.value(0), want);
+          EXPECT_EQ(Bytes(MainPath(), want), Bytes(OtherPath(), source));
         }
       }
-    // The main set's pictures are there unchanged.
-    const auto now = Snapshot(MainPath());
-    for (auto it = mainFiles.cbegin(); it != mainFiles.cend(); ++it)
-      if (it.key() != QLatin1String("Anim.inf")) {
-        EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
-      }
-    EXPECT_FALSE(now.contains(frameFileName(QStringLiteral("Other"), -1, 0, 0, FrameKind::DT, QStringLiteral("00"))));
-    EXPECT_TRUE(context.captions.contains("Connecting BMP-Files --- Copying files"));
-    EXPECT_TRUE(context.captions.contains("Connecting BMP --- Zoom Level: 1   View Point: S   Frame Count: 002 / 2"));
-    EXPECT_TRUE(context.captions.contains("BMP-Files sending --- Zoom Level: 1   View Point: S   Frame Count: 004 / 3"));
-  }
+    }
+  // The main set's pictures are there unchanged.
+  const auto now = Snapshot(MainPath());
+  for (auto it = mainFiles.cbegin(); it != mainFiles.cend(); ++it)
+    if (it.key() != QLatin1String("Anim.inf")) {
+      EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+    }
+  EXPECT_FALSE(now.contains(frameFileName(QStringLiteral("Other"), -1, 0, 0, FrameKind::DT, QStringLiteral("00"))));
+  EXPECT_TRUE(context.captions.contains("Connecting BMP-Files --- Copying files"));
+  EXPECT_TRUE(context.captions.contains("Connecting BMP --- Zoom Level: 1   View Point: S   Frame Count: 002 / 2"));
+  EXPECT_TRUE(context.captions.contains("BMP-Files sending --- Zoom Level: 1   View Point: S   Frame Count: 004 / 3"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, ConnectSetsTest,
+                         testing::Values(NightRow{"day only", false}, NightRow{"with night", true}), test::RowName());
 
 // Frames renamed after a deletion: the main set's frame 0 carries frame
 // number 3, so the first connected frame's name is that of main frame 0.
@@ -223,32 +231,36 @@ TEST_F(ConnectWorkflowTest, RefusesACanvasPast248) {
 // Files copied unread must still be pictures of their view's size: one of
 // another size, or no picture at all, refuses the connect and changes
 // nothing.
-TEST_F(ConnectWorkflowTest, RefusesFilesThatAreNotPicturesOfTheViewsSize) {
-  const QString name = frameFileName(QStringLiteral("Other"), 1, 2, 1, FrameKind::DA, QStringLiteral("00"));
-  const struct {
-    const char* what;
-    QByteArray bytes;
-  } cases[] = {
-      {"another size", encodeBmp24(QImage(4, 8, QImage::Format_RGB32))},
-      {"no picture", QByteArray("BM not a picture at all, but long enough to hold a header of fifty-four bytes")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    SetSpec spec;
-    WriteTrimmedSet(MainPath(), spec);
-    spec.model = QStringLiteral("Other");
-    WriteTrimmedSet(OtherPath(), spec);
-    ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(name), c.bytes));
-    const auto before = Snapshot(root_.path());
+struct NotPictureCase {
+  const char* name;
+  QByteArray bytes;
+};
 
-    const CombineBuild build = Run(OtherPath());
-    EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
-    EXPECT_EQ(build.failText, "Connecting BMP-Files FAILED --- " + name +
-                                  " is not a picture of 8 x 8 pixels --- the frame folder is unchanged");
-    EXPECT_EQ(Snapshot(root_.path()), before);
-  }
+class NotPictureTest : public ConnectWorkflowTest, public testing::WithParamInterface<NotPictureCase> {};
+
+TEST_P(NotPictureTest, RefusesFilesThatAreNotPicturesOfTheViewsSize) {
+  const QString name = frameFileName(QStringLiteral("Other"), 1, 2, 1, FrameKind::DA, QStringLiteral("00"));
+  const NotPictureCase& c = GetParam();
+  SetSpec spec;
+  WriteTrimmedSet(MainPath(), spec);
+  spec.model = QStringLiteral("Other");
+  WriteTrimmedSet(OtherPath(), spec);
+  ASSERT_TRUE(WriteBytes(QDir(OtherPath()).filePath(name), c.bytes));
+  const auto before = Snapshot(root_.path());
+
+  const CombineBuild build = Run(OtherPath());
+  EXPECT_EQ(build.outcome, CombineBuildOutcome::Failed);
+  EXPECT_EQ(build.failText, "Connecting BMP-Files FAILED --- " + name +
+                                " is not a picture of 8 x 8 pixels --- the frame folder is unchanged");
+  EXPECT_EQ(Snapshot(root_.path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotPictureTest,
+    testing::Values(NotPictureCase{"another size", encodeBmp24(QImage(4, 8, QImage::Format_RGB32))},
+                    NotPictureCase{"no picture", QByteArray("BM not a picture at all, but long enough to hold a "
+                                                            "header of fifty-four bytes")}),
+    test::RowName());
 
 // A set connected with itself: twice as many frames, the copies under the
 // numbers that follow.
