@@ -22,6 +22,7 @@
 #include "package/solid_picture.h"
 #include "support/recording_job_context.h"
 #include "support/qt_print.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -34,21 +35,13 @@ class MakeDatTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    build_.reset();
-    set_ = FrameSet{};
-    options_ = ExmOptions{};
     context_ = std::make_unique<test::RecordingJobContext>();
-    abortAfter_.clear();
-    pumpEvents_ = false;
     context_->onYield = [this](int) {
       if (!abortAfter_.isEmpty() && context_->caption.startsWith(abortAfter_)) context_->stop = true;
       if (pumpEvents_) QCoreApplication::processEvents();
     };
-    // Each set-up of a case gets folders of its own.
-    const QString root = dir_.path() + QStringLiteral("/run%1").arg(++runs_);
-    settings_ = PackageSettings{};
-    settings_.tempFolder = root + "/temp";
-    settings_.pluginsFolder = root + "/Plugins";
+    settings_.tempFolder = dir_.path() + "/temp";
+    settings_.pluginsFolder = dir_.path() + "/Plugins";
     ASSERT_TRUE(QDir().mkpath(settings_.tempFolder));
     ASSERT_TRUE(QDir().mkpath(settings_.pluginsFolder));
   }
@@ -124,7 +117,6 @@ class MakeDatTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  int runs_ = 0;
   FrameSet set_;
   ExmOptions options_;
   PackageSettings settings_;
@@ -212,69 +204,75 @@ TEST_F(MakeDatTest, FourSlotsWhenAViewIsWiderAndTaller) {
   expectPackage({{0, true}, {1, true}, {2, true}, {3, true}});
 }
 
-TEST_F(MakeDatTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
-  struct Case {
-    const char* abortAfter;
-  } cases[] = {
-      {"Making BMP-Planes --- Day Alpha Picture  Zoom : 4"},
-      {"Making FSH --- DXT3 Compression : Day   P# = 1/"},
-      {"Making FSH --- DXT3 Compression : Night   P# = 2/"},
-      {"Making FSH --- Saving FSH"},
-      {"Making DAT --- DBPF Compression : 3/"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.abortAfter);
-    SetUp();
-    makeModel(130, 100, 2, true);
-    confirm();
-    // An older package of the same name stays as it was.
-    QFile old(packagePath());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("older package");
-    old.close();
-    // A file the BAT left in the temp folder goes with the build.
-    QFile left(settings_.tempFolder + "/left.TGA");
-    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.close();
-    abortAfter_ = QString::fromLatin1(c.abortAfter);
+// A stop asked for once the status text starts with abortAfter.
+struct StopCase {
+  const char* name;
+  const char* abortAfter;
+};
 
-    EXPECT_EQ(run(), BuildStatus::Canceled);
-    EXPECT_EQ(context_->caption, "Making DAT --- CANCELED");
-    EXPECT_TRUE(shown().isEmpty()) << shown().join(",").toStdString();
-    EXPECT_EQ(tempFiles(), QString());
-    EXPECT_EQ(pluginFiles(), options_.datName);
-    EXPECT_EQ(pkgcheck::readFile(packagePath()), QByteArray("older package"));
-    EXPECT_EQ(context_->log.last(), "Status 0 Making DAT --- CANCELED");
-    EXPECT_TRUE(build().entries().isEmpty());
-  }
+class EarlyStopTest : public MakeDatTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(EarlyStopTest, AStopLeavesNoPackageAndAnEmptyTempFolder) {
+  const StopCase& c = GetParam();
+  makeModel(130, 100, 2, true);
+  confirm();
+  // An older package of the same name stays as it was.
+  QFile old(packagePath());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("older package");
+  old.close();
+  // A file the BAT left in the temp folder goes with the build.
+  QFile left(settings_.tempFolder + "/left.TGA");
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.close();
+  abortAfter_ = QString::fromLatin1(c.abortAfter);
+
+  EXPECT_EQ(run(), BuildStatus::Canceled);
+  EXPECT_EQ(context_->caption, "Making DAT --- CANCELED");
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(",").toStdString();
+  EXPECT_EQ(tempFiles(), QString());
+  EXPECT_EQ(pluginFiles(), options_.datName);
+  EXPECT_EQ(pkgcheck::readFile(packagePath()), QByteArray("older package"));
+  EXPECT_EQ(context_->log.last(), "Status 0 Making DAT --- CANCELED");
+  EXPECT_TRUE(build().entries().isEmpty());
 }
 
-TEST_F(MakeDatTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
-  // The window answers its events after the package is complete, while the
-  // temp folder is emptied: a stop asked for then cannot undo the package,
-  // so the build must not claim that none was written.
-  struct Case {
-    const char* abortAfter;
-  } cases[] = {
-      {"Making DAT --- Writing DBPF"},
-      {"Making DAT --- Erasing temporary files"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.abortAfter);
-    SetUp();
-    makeModel(130, 100, 2, true);
-    confirm();
-    abortAfter_ = QString::fromLatin1(c.abortAfter);
+INSTANTIATE_TEST_SUITE_P(
+    Stages, EarlyStopTest,
+    testing::Values(StopCase{"making the day alpha planes of zoom 4",
+                             "Making BMP-Planes --- Day Alpha Picture  Zoom : 4"},
+                    StopCase{"compressing the first day plane", "Making FSH --- DXT3 Compression : Day   P# = 1/"},
+                    StopCase{"compressing the second night plane",
+                             "Making FSH --- DXT3 Compression : Night   P# = 2/"},
+                    StopCase{"saving a texture file", "Making FSH --- Saving FSH"},
+                    StopCase{"compressing the third entry", "Making DAT --- DBPF Compression : 3/"}),
+    test::RowName());
 
-    EXPECT_EQ(run(), BuildStatus::Built);
-    EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
-    EXPECT_EQ(shown(), QStringList{msg("Build_ENDs", options_.datName)});
-    EXPECT_EQ(pluginFiles(), options_.datName);
-    EXPECT_EQ(pkgcheck::readFile(packagePath()).left(4), QByteArray("DBPF"));
-    EXPECT_EQ(tempFiles(), QString());
-    EXPECT_TRUE(context_->log.last().startsWith("Ask Build_ENDs"));
-  }
+// The window answers its events after the package is complete, while the
+// temp folder is emptied: a stop asked for then cannot undo the package,
+// so the build must not claim that none was written.
+class LateStopTest : public MakeDatTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(LateStopTest, AStopAfterThePackageIsWrittenStillReportsTheBuild) {
+  const StopCase& c = GetParam();
+  makeModel(130, 100, 2, true);
+  confirm();
+  abortAfter_ = QString::fromLatin1(c.abortAfter);
+
+  EXPECT_EQ(run(), BuildStatus::Built);
+  EXPECT_EQ(context_->caption, "Making DAT  ===  COMPLETE  ===");
+  EXPECT_EQ(shown(), QStringList{msg("Build_ENDs", options_.datName)});
+  EXPECT_EQ(pluginFiles(), options_.datName);
+  EXPECT_EQ(pkgcheck::readFile(packagePath()).left(4), QByteArray("DBPF"));
+  EXPECT_EQ(tempFiles(), QString());
+  EXPECT_TRUE(context_->log.last().startsWith("Ask Build_ENDs"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, LateStopTest,
+                         testing::Values(StopCase{"writing the package", "Making DAT --- Writing DBPF"},
+                                         StopCase{"erasing the temporary files",
+                                                  "Making DAT --- Erasing temporary files"}),
+                         test::RowName());
 
 TEST_F(MakeDatTest, APlaneLimitStopsTheBuildWithItsMessage) {
   // 124 x 124 pieces: four to a plane; 300 frames in four views at zoom 5
@@ -288,101 +286,109 @@ TEST_F(MakeDatTest, APlaneLimitStopsTheBuildWithItsMessage) {
   EXPECT_EQ(pluginFiles(), QString());
 }
 
-TEST_F(MakeDatTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
-  // (A temp folder that is a regular file no longer fails a build: no entry
-  // goes through the temp folder.)
-  struct Case {
-    const char* what;
-    std::function<void(MakeDatTest&)> inject;
-    const char* reason;  // part of the message's description
-  } cases[] = {
-      {"Plugins folder is a regular file",
-       [](MakeDatTest& t) {
-         QDir(t.settings_.pluginsFolder).removeRecursively();
-         QFile f(t.settings_.pluginsFolder);
-         f.open(QIODevice::WriteOnly);
-       },
-       "Plugins folder"},
-      {"a folder stands where the package is assembled",
-       [](MakeDatTest& t) {
-         QDir().mkpath(t.settings_.pluginsFolder + "/" + packagePartName(t.options_.datName) + "/x");
-       },
-       "cannot be removed"},
-      {"a folder stands at the package's name",
-       [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
-       "cannot replace the older one"},
-      {"an exemplar that does not encode",
-       [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; },
-       "night exemplar of slot A"},
-      {"a centre too far off its piece for the records",
-       [](MakeDatTest& t) { t.set_.zooms[3].views[2].centre.setX(400); },
-       "Zoom 4, view 2"},
-      {"a view without frames",
-       [](MakeDatTest& t) { t.set_.zooms[4].views[1].frames.clear(); },
-       "Zoom level 5, view South has no frames"},
-      {"a view not loaded",
-       [](MakeDatTest& t) { t.set_.zooms[2].views[3].present = false; },
-       "Zoom level 3, view North has no frames"},
-      {"no frames at all",
-       [](MakeDatTest& t) { t.set_.frameCount = 0; },
-       "no frames"},
-      // A set flagged trimmed whose pictures do not have their view box's
-      // size is never packed.
-      {"a day picture smaller than its view box",
-       [](MakeDatTest& t) { t.set_.zooms[2].views[0].frames[1].dayPicture = test::solidPicture(4, 4, qRgb(1, 2, 3)); },
-       "The pictures of zoom level 3, view East do not have the size of the view's box: trim the BMP-files again "
-       "before Make DAT."},
-      {"a night picture wider than its view box",
-       [](MakeDatTest& t) {
-         const PixelBox& b = t.set_.zooms[4].views[3].boundingBox;
-         t.set_.zooms[4].views[3].frames[0].nightPicture = test::solidPicture(b.width() + 4, b.height(), qRgb(1, 2, 3));
-       },
-       "zoom level 5, view North do not have the size"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    makeModel(130, 100, 2, true);
-    confirm();
-    c.inject(*this);
+// (A temp folder that is a regular file no longer fails a build: no entry
+// goes through the temp folder.)
+struct FailureCase {
+  const char* name;
+  std::function<void(MakeDatTest&)> inject;
+  const char* reason;  // part of the message's description
+};
 
-    EXPECT_EQ(run(), BuildStatus::Failed);
-    EXPECT_TRUE(context_->caption.startsWith("Making DAT --- FAILED")) << context_->caption.toStdString();
-    EXPECT_EQ(context_->state, StatusState::Error);
-    ASSERT_EQ(shown().size(), 1) << shown().join("\n").toStdString();
-    EXPECT_TRUE(shown()[0].startsWith(msg("Error", QString()))) << shown()[0].toStdString();
-    EXPECT_TRUE(shown()[0].contains(QLatin1String(c.reason))) << shown()[0].toStdString();
-    const QString part = settings_.pluginsFolder + "/" + packagePartName(options_.datName);
-    EXPECT_FALSE(QFileInfo(packagePath()).isFile());
-    EXPECT_FALSE(QFileInfo(part).isFile());
-    if (QFileInfo(settings_.tempFolder).isDir()) {
-      EXPECT_EQ(tempFiles(), QString());
-    }
-    EXPECT_TRUE(context_->log.last().startsWith("Ask Error"));
-    EXPECT_TRUE(build().entries().isEmpty());
+const FailureCase kFailures[] = {
+    {"Plugins folder is a regular file",
+     [](MakeDatTest& t) {
+       QDir(t.settings_.pluginsFolder).removeRecursively();
+       QFile f(t.settings_.pluginsFolder);
+       f.open(QIODevice::WriteOnly);
+     },
+     "Plugins folder"},
+    {"a folder stands where the package is assembled",
+     [](MakeDatTest& t) {
+       QDir().mkpath(t.settings_.pluginsFolder + "/" + packagePartName(t.options_.datName) + "/x");
+     },
+     "cannot be removed"},
+    {"a folder stands at the package's name",
+     [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
+     "cannot replace the older one"},
+    {"an exemplar that does not encode",
+     [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; },
+     "night exemplar of slot A"},
+    {"a centre too far off its piece for the records",
+     [](MakeDatTest& t) { t.set_.zooms[3].views[2].centre.setX(400); },
+     "Zoom 4, view 2"},
+    {"a view without frames",
+     [](MakeDatTest& t) { t.set_.zooms[4].views[1].frames.clear(); },
+     "Zoom level 5, view South has no frames"},
+    {"a view not loaded",
+     [](MakeDatTest& t) { t.set_.zooms[2].views[3].present = false; },
+     "Zoom level 3, view North has no frames"},
+    {"no frames at all",
+     [](MakeDatTest& t) { t.set_.frameCount = 0; },
+     "no frames"},
+    // A set flagged trimmed whose pictures do not have their view box's
+    // size is never packed.
+    {"a day picture smaller than its view box",
+     [](MakeDatTest& t) { t.set_.zooms[2].views[0].frames[1].dayPicture = test::solidPicture(4, 4, qRgb(1, 2, 3)); },
+     "The pictures of zoom level 3, view East do not have the size of the view's box: trim the BMP-files again "
+     "before Make DAT."},
+    {"a night picture wider than its view box",
+     [](MakeDatTest& t) {
+       const PixelBox& b = t.set_.zooms[4].views[3].boundingBox;
+       t.set_.zooms[4].views[3].frames[0].nightPicture = test::solidPicture(b.width() + 4, b.height(), qRgb(1, 2, 3));
+     },
+     "zoom level 5, view North do not have the size"},
+};
+
+class FailureTest : public MakeDatTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, AFailureEndsTheBuildWithAnErrorAndNoPackage) {
+  const FailureCase& c = GetParam();
+  makeModel(130, 100, 2, true);
+  confirm();
+  c.inject(*this);
+
+  EXPECT_EQ(run(), BuildStatus::Failed);
+  EXPECT_TRUE(context_->caption.startsWith("Making DAT --- FAILED")) << context_->caption.toStdString();
+  EXPECT_EQ(context_->state, StatusState::Error);
+  ASSERT_EQ(shown().size(), 1) << shown().join("\n").toStdString();
+  EXPECT_TRUE(shown()[0].startsWith(msg("Error", QString()))) << shown()[0].toStdString();
+  EXPECT_TRUE(shown()[0].contains(QLatin1String(c.reason))) << shown()[0].toStdString();
+  const QString part = settings_.pluginsFolder + "/" + packagePartName(options_.datName);
+  EXPECT_FALSE(QFileInfo(packagePath()).isFile());
+  EXPECT_FALSE(QFileInfo(part).isFile());
+  if (QFileInfo(settings_.tempFolder).isDir()) {
+    EXPECT_EQ(tempFiles(), QString());
   }
+  EXPECT_TRUE(context_->log.last().startsWith("Ask Error"));
+  EXPECT_TRUE(build().entries().isEmpty());
 }
 
-TEST_F(MakeDatTest, OptionsMadeForAnotherNameOrIdStartNothing) {
-  struct Case {
-    const char* what;
-    std::function<void(FrameSet&)> change;
-  } cases[] = {
-      {"instance ID text changed", [](FrameSet& s) { s.instanceIdText = QStringLiteral("66660000"); }},
-      {"group ID text changed", [](FrameSet& s) { s.groupIdText = QStringLiteral("0C5B3A11"); }},
-      {"model name changed", [](FrameSet& s) { s.modelName = QStringLiteral("Mill2"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    makeModel(60, 50, 1, false);
-    confirm();
-    c.change(set_);
-    EXPECT_EQ(run(), BuildStatus::NotStarted);
-    EXPECT_TRUE(context_->log.isEmpty()) << context_->log.join("\n").toStdString();
-    EXPECT_EQ(pluginFiles(), QString());
-  }
+INSTANTIATE_TEST_SUITE_P(Faults, FailureTest, testing::ValuesIn(kFailures), test::RowName());
+
+struct IdChangeCase {
+  const char* name;
+  std::function<void(FrameSet&)> change;
+};
+
+const IdChangeCase kIdChanges[] = {
+    {"instance ID text changed", [](FrameSet& s) { s.instanceIdText = QStringLiteral("66660000"); }},
+    {"group ID text changed", [](FrameSet& s) { s.groupIdText = QStringLiteral("0C5B3A11"); }},
+    {"model name changed", [](FrameSet& s) { s.modelName = QStringLiteral("Mill2"); }},
+};
+
+class IdChangeTest : public MakeDatTest, public testing::WithParamInterface<IdChangeCase> {};
+
+TEST_P(IdChangeTest, OptionsMadeForAnotherNameOrIdStartNothing) {
+  const IdChangeCase& c = GetParam();
+  makeModel(60, 50, 1, false);
+  confirm();
+  c.change(set_);
+  EXPECT_EQ(run(), BuildStatus::NotStarted);
+  EXPECT_TRUE(context_->log.isEmpty()) << context_->log.join("\n").toStdString();
+  EXPECT_EQ(pluginFiles(), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, IdChangeTest, testing::ValuesIn(kIdChanges), test::RowName());
 
 TEST_F(MakeDatTest, TheAnimationRecordsNameOnlyTheViewRecordsThePackageHolds) {
   // Only zoom level 5 shown: one AVP entry, instance S, in AvpInstance(4).
