@@ -12,6 +12,7 @@
 #include "package/prop_slots.h"
 #include "package/solid_picture.h"
 #include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -32,13 +33,10 @@ QRgb frameColour(int32_t zoom, int32_t view, int32_t frame, int32_t kind) {
 class PlanePackingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    set_ = FrameSet{};
     set_.zooms.resize(5);
     slots_ = emptySlots();
     for (PropSlot& slot : slots_) slot.groupId = 0x0C5B3A10;
     showZoom_ = {0, 0, 1, 1, 1};
-    maxTrimSize_ = 124;
-    packer_.reset();
     context_ = std::make_unique<test::RecordingJobContext>();
   }
 
@@ -285,74 +283,83 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
   for (int z : {0, 2, 4}) EXPECT_EQ(avp[z].views[0].width, 0) << z;
 }
 
-TEST_F(PlanePackingTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
-  struct Case {
-    bool day, night;
-    std::array<bool, 3> painted;  // day colour, day alpha, night colour
-  } cases[] = {
-      {true, false, {true, true, false}},
-      {false, true, {false, true, true}},
-      {true, true, {true, true, true}},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    showZoom_ = {0, 0, 1, 0, 0};
-    set_.frameCount = 7;
-    setZoom(2, 100, 80);
-    ASSERT_TRUE(initRecords(0));
-    for (int32_t kind : {kDay, kAlpha, kNight}) {
-      ASSERT_EQ(packKind(0, kind, c.day, c.night), PlaneResult::Done);
-      SCOPED_TRACE(kind);
-      const QVector<QImage>& planes = slots_[0].planes[kind];
-      ASSERT_EQ(planes.size(), 5);  // 28 pieces
-      EXPECT_EQ(slots_[0].planeCount, 5);
-      // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
-      EXPECT_EQ(pixel(planes[1], 150, 100),
-                c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
-    }
-    // Day and night records describe the same places.
-    for (int v = 0; v < 4; ++v) {
-      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v], slots_[0].anim[1].avp[2].views[v]);
-      EXPECT_EQ(slots_[0].anim[0].avp[2].views[v].Tag, 8);
-    }
+struct KindsCase {
+  const char* name;
+  bool day, night;
+  std::array<bool, 3> painted;  // day colour, day alpha, night colour
+};
+
+class KindsTest : public PlanePackingTest, public testing::WithParamInterface<KindsCase> {};
+
+TEST_P(KindsTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
+  const KindsCase& c = GetParam();
+  showZoom_ = {0, 0, 1, 0, 0};
+  set_.frameCount = 7;
+  setZoom(2, 100, 80);
+  ASSERT_TRUE(initRecords(0));
+  for (int32_t kind : {kDay, kAlpha, kNight}) {
+    ASSERT_EQ(packKind(0, kind, c.day, c.night), PlaneResult::Done);
+    SCOPED_TRACE(kind);
+    const QVector<QImage>& planes = slots_[0].planes[kind];
+    ASSERT_EQ(planes.size(), 5);  // 28 pieces
+    EXPECT_EQ(slots_[0].planeCount, 5);
+    // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
+    EXPECT_EQ(pixel(planes[1], 150, 100),
+              c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
+  }
+  // Day and night records describe the same places.
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_EQ(slots_[0].anim[0].avp[2].views[v], slots_[0].anim[1].avp[2].views[v]);
+    EXPECT_EQ(slots_[0].anim[0].avp[2].views[v].Tag, 8);
   }
 }
 
-TEST_F(PlanePackingTest, AtMost256PlanesAndA257thStopsTheBuild) {
+INSTANTIATE_TEST_SUITE_P(Kinds, KindsTest,
+                         testing::Values(KindsCase{"day only", true, false, {true, true, false}},
+                                         KindsCase{"night only", false, true, {false, true, true}},
+                                         KindsCase{"day and night", true, true, {true, true, true}}),
+                         test::RowName());
+
+struct PlaneLimitCase {
+  const char* name;
+  int32_t frames;
+  PlaneResult result;
+  QStringList messages;
+};
+
+class PlaneLimitTest : public PlanePackingTest, public testing::WithParamInterface<PlaneLimitCase> {};
+
+TEST_P(PlaneLimitTest, AtMost256PlanesAndA257thStopsTheBuild) {
+  const PlaneLimitCase& c = GetParam();
   showZoom_ = {0, 0, 1, 0, 0};
-  struct Case {
-    int32_t frames;
-    PlaneResult result;
-    QStringList messages;
-  } cases[] = {
-      {384, PlaneResult::Done, {}},  // 1,536 pieces: exactly 256 planes
-      {385, PlaneResult::Stopped, {buildMessage("TooMuchPlanes", "256").text}},
+  QStringList shown;
+  context_->answer = [&](Message message, const QString& param) {
+    const MsgRec rec = buildMessage(messageKey(message), param);
+    shown << rec.text;
+    EXPECT_EQ(rec.title, buildMessage("TooMuchPlanes", "256").title);
+    return Answer::Ok;
   };
-  for (const Case& c : cases) {
-    SetUp();
-    showZoom_ = {0, 0, 1, 0, 0};
-    QStringList shown;
-    context_->answer = [&](Message message, const QString& param) {
-      const MsgRec rec = buildMessage(messageKey(message), param);
-      shown << rec.text;
-      EXPECT_EQ(rec.title, buildMessage("TooMuchPlanes", "256").title);
-      return Answer::Ok;
-    };
-    set_.frameCount = c.frames;
-    setZoom(2, 100, 80);
-    ASSERT_TRUE(initRecords(0));
-    ASSERT_EQ(startPlanes(0, kDay, false, true), PlaneResult::Done);
-    EXPECT_EQ(makePlanes(0, kDay, 2, false, true), c.result) << c.frames;
-    EXPECT_EQ(packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
-    EXPECT_EQ(shown, c.messages) << c.frames;
-    EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
-    EXPECT_EQ(finishPlanes(0, kDay, false, true), PlaneResult::Done);
-    EXPECT_EQ(slots_[0].planeCount, 256);
-    EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
-    // Every plane number written to the records is a real one.
-    for (const AvpView& v : slots_[0].anim[0].avp[2].views) EXPECT_LT(v.Plane, 256);
-  }
+  set_.frameCount = c.frames;
+  setZoom(2, 100, 80);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(startPlanes(0, kDay, false, true), PlaneResult::Done);
+  EXPECT_EQ(makePlanes(0, kDay, 2, false, true), c.result) << c.frames;
+  EXPECT_EQ(packer().planeCount(), 255) << c.frames;  // plane 255 is the one in progress
+  EXPECT_EQ(shown, c.messages) << c.frames;
+  EXPECT_EQ(context_->stop, c.result == PlaneResult::Stopped);
+  EXPECT_EQ(finishPlanes(0, kDay, false, true), PlaneResult::Done);
+  EXPECT_EQ(slots_[0].planeCount, 256);
+  EXPECT_EQ(slots_[0].planes[kDay].size(), 256);
+  // Every plane number written to the records is a real one.
+  for (const AvpView& v : slots_[0].anim[0].avp[2].views) EXPECT_LT(v.Plane, 256);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PlaneLimitTest,
+    testing::Values(PlaneLimitCase{"exactly 256 planes", 384, PlaneResult::Done, {}},  // 1,536 pieces
+                    PlaneLimitCase{"a 257th plane", 385, PlaneResult::Stopped,
+                                   {buildMessage("TooMuchPlanes", "256").text}}),
+    test::RowName());
 
 TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
   showZoom_ = {0, 0, 1, 0, 0};
@@ -416,38 +423,43 @@ TEST_F(PlanePackingTest, CentreLeftOfThePieceGivesANegativeOffset) {
   EXPECT_EQ(v1.OffsetX, 29);
 }
 
-TEST_F(PlanePackingTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
-  struct Case {
-    const char* what;
-    int32_t slot, kind, zoom;
-    int32_t w, h, cx, cy;  // view 3 of zoom index 2
-  } cases[] = {
-      {"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
-      {"centre offset -129", 0, kDay, 2, 100, 80, -129, 40},
-      {"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
-      {"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
-      {"slot 4", 4, kDay, 2, 100, 80, 50, 40},
-      {"slot -1", -1, kDay, 2, 100, 80, 50, 40},
-      {"kind 3", 0, 3, 2, 100, 80, 50, 40},
-      {"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
-      {"zoom -3", 0, kDay, -3, 100, 80, 50, 40},
-      {"zoom -1", 0, kDay, -1, 100, 80, 50, 40},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    set_.frameCount = 3;
-    setZoom(2, 100, 80);
-    setView(2, 3, c.w, c.h, c.cx, c.cy);
-    ASSERT_TRUE(initRecords(0));
-    ASSERT_EQ(startPlanes(0, kDay, true, true), PlaneResult::Done);
-    QString error;
-    EXPECT_EQ(makePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed) << c.what;
-    EXPECT_FALSE(error.isEmpty()) << c.what;
-    EXPECT_FALSE(packer().cursor().used) << c.what;
-    EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0) << c.what;
-  }
-  // A zoom level that was never loaded.
-  SetUp();
+struct RefusalCase {
+  const char* name;
+  int32_t slot, kind, zoom;
+  int32_t w, h, cx, cy;  // view 3 of zoom index 2
+};
+
+class RefusalTest : public PlanePackingTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
+  const RefusalCase& c = GetParam();
+  set_.frameCount = 3;
+  setZoom(2, 100, 80);
+  setView(2, 3, c.w, c.h, c.cx, c.cy);
+  ASSERT_TRUE(initRecords(0));
+  ASSERT_EQ(startPlanes(0, kDay, true, true), PlaneResult::Done);
+  QString error;
+  EXPECT_EQ(makePlanes(c.slot, c.kind, c.zoom, true, true, &error), PlaneResult::Failed);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(packer().cursor().used);
+  EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RefusalTest,
+    testing::Values(RefusalCase{"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
+                    RefusalCase{"centre offset minus 129", 0, kDay, 2, 100, 80, -129, 40},
+                    RefusalCase{"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
+                    RefusalCase{"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
+                    RefusalCase{"slot 4", 4, kDay, 2, 100, 80, 50, 40},
+                    RefusalCase{"slot minus 1", -1, kDay, 2, 100, 80, 50, 40},
+                    RefusalCase{"kind 3", 0, 3, 2, 100, 80, 50, 40},
+                    RefusalCase{"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
+                    RefusalCase{"zoom minus 3", 0, kDay, -3, 100, 80, 50, 40},
+                    RefusalCase{"zoom minus 1", 0, kDay, -1, 100, 80, 50, 40}),
+    test::RowName());
+
+TEST_F(PlanePackingTest, RefusesAZoomLevelThatWasNeverLoaded) {
   set_.frameCount = 3;
   set_.zooms.resize(2);
   QString error;
