@@ -27,6 +27,7 @@
 #include "framesets/intake/render_conversion_ahead.h"
 #include "framesets/intake/tga_convert.h"
 #include "platform/file_ops.h"
+#include "platform/folder_listing.h"
 
 namespace roz {
 
@@ -78,8 +79,7 @@ bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
 // swap leaves none in the frame folder. Everything in the staging folder is
 // the intake's own. One that cannot go now goes at the BAT run's end.
 void removeNightAlphaPictures(const QString& staging) {
-  const QStringList names = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names)
+  for (const QString& name : folderFileNames(staging))
     if (name.endsWith(QLatin1String(".NAL"), Qt::CaseInsensitive)) deleteFile(QDir(staging).filePath(name), nullptr);
 }
 
