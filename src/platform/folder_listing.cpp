@@ -10,7 +10,7 @@ namespace roz {
 
 namespace {
 
-enum class Entries { All, NoFolders };
+enum class Entries { All, NoFolders, PlainFiles };
 
 QStringList listFolder(const QString& folder, Entries which) {
   QStringList names;
@@ -20,7 +20,15 @@ QStringList listFolder(const QString& folder, Entries which) {
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (which == Entries::NoFolders) {
+    if (which == Entries::PlainFiles) {
+      if (name[0] == '.') continue;
+      bool isFile = entry->d_type == DT_REG;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        isFile = ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+      }
+      if (!isFile) continue;
+    } else if (which == Entries::NoFolders) {
       bool isFolder = entry->d_type == DT_DIR;
       // A link counts as what it points to; some file systems tell no kind.
       if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
@@ -40,5 +48,7 @@ QStringList listFolder(const QString& folder, Entries which) {
 QStringList folderEntryNames(const QString& folder) { return listFolder(folder, Entries::All); }
 
 QStringList folderFileNames(const QString& folder) { return listFolder(folder, Entries::NoFolders); }
+
+QStringList folderPlainFileNames(const QString& folder) { return listFolder(folder, Entries::PlainFiles); }
 
 }  // namespace roz

@@ -16,4 +16,9 @@ QStringList folderEntryNames(const QString& folder);
 // points nowhere as a file), in no particular order.
 QStringList folderFileNames(const QString& folder);
 
+// The files of folder as QDir lists them with no more than its Files
+// filter: regular files and links to one, none hidden (a name starting with
+// "."), in no particular order.
+QStringList folderPlainFileNames(const QString& folder);
+
 }  // namespace roz

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -117,11 +119,22 @@ QString newInstanceId(const IntakeOptions& options) {
          QStringLiteral("0000");
 }
 
-// The files of the temp folder that match a pattern, in name order.
+// The files of the temp folder that match a pattern (letter case aside), in
+// name order (letter case aside), as QDir lists them with the pattern as a
+// name filter: the listing alone, without a look at each of thousands of
+// renders.
 QStringList tempFiles(const WorkFolders& folders, const QString& pattern) {
   if (folders.temp.isEmpty()) return {};
-  return QDir(folders.temp)
-      .entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+  QVector<QPair<QString, QString>> found;  // the name in lower case, the name
+  for (const QString& name : folderPlainFileNames(folders.temp))
+    if (matches.match(name).hasMatch()) found.append({name.toLower(), name});
+  std::sort(found.begin(), found.end());
+  QStringList names;
+  names.reserve(found.size());
+  for (const auto& [lower, name] : found) names << name;
+  return names;
 }
 
 // True when the package in the temp folder holds at least one model entry;
