@@ -221,7 +221,7 @@ TrimPlan planTrimming(const FrameSet& set) {
 int32_t trimWorkerThreads() { return std::clamp(coreCount() - 1, 0, 7); }
 
 // Takes the frames of view v of zoom index z of the plan, from frame
-// index *next on, each after its progress text: its pictures written (the
+// index next on, each after its progress text: its pictures written (the
 // workers started after the first text), its record appended to records.
 bool takeView(int32_t z, int32_t v, const TrimPlan& plan, int32_t& next, TrimWritesAhead& ahead,
               JobContext& context, QVector<PictureRecord>& records, QString* failText) {
