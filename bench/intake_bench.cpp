@@ -15,6 +15,7 @@
 #include "fakebat/fake_export.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/intake/intake.h"
+#include "platform/file_sync.h"
 
 namespace roz {
 
@@ -185,6 +186,50 @@ void BM_IntakeOverPlainWrite(benchmark::State& state) {
       .print();
 }
 BENCHMARK(BM_IntakeOverPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// What no crash-safe intake can go below: the plain writes of its output
+// beside the same writes each started on its way to the disk and then
+// flushed with the folder, as the intake must before its set takes the
+// frame folder's name, turn about in one run: ratio = flushed / plain
+// writes, the bound of BM_IntakeOverPlainWrite's ratio before a render is
+// read. Not a goal.
+void BM_FlushedWriteOverPlainWrite(benchmark::State& state) {
+  Export& e = TheExport();
+  if (!CollectOutput(e)) {
+    state.SkipWithError("intake failed");
+    return;
+  }
+  const QString plainFolder = e.dir.filePath(QStringLiteral("plain"));
+  const QString flushedFolder = e.dir.filePath(QStringLiteral("flushed"));
+  benchfix::Spent flushed, plain;
+  for (auto _ : state) {
+    QDir(flushedFolder).removeRecursively();
+    QDir().mkpath(flushedFolder);
+    flushed.run([&] {
+      QStringList paths;
+      for (const auto& [name, bytes] : e.output) {
+        QFile f(flushedFolder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+          state.SkipWithError("write failed");
+        startWriteBack(f);
+        paths << f.fileName();
+      }
+      if (!syncFilesAndFolder(paths, flushedFolder)) state.SkipWithError("sync failed");
+    });
+    QDir(plainFolder).removeRecursively();
+    QDir().mkpath(plainFolder);
+    plain.run([&] {
+      for (const auto& [name, bytes] : e.output) {
+        QFile f(plainFolder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("write failed");
+      }
+    });
+  }
+  state.counters["ratio"] = flushed.wallMs / plain.wallMs;
+  state.counters["flushed_ms"] = flushed.meanMs();
+  state.counters["plain_write_ms"] = plain.meanMs();
+}
+BENCHMARK(BM_FlushedWriteOverPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 // extra entry, day and night) beside its floor: writing the files it leaves
 // into a new folder and flushing them and the folder to the disk. What
 // cutting, encoding and swapping the folder cost over that file traffic.
+// The trimming leaves the replaced folder aside, as the trimming job does,
+// which removes it on a thread nobody waits for.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include "framesets/model/frame_loader.h"
 #include "framesets/sequence/trimming.h"
 #include "platform/file_sync.h"
+#include "platform/owned_folder.h"
 
 namespace roz {
 
@@ -140,12 +144,26 @@ struct TrimFloor {
   }
 };
 
-// One trimming, as a turn of a benchmark runs it.
-bool Trim(TrimSet& set, test::RecordingJobContext& context) {
+// One trimming, as a turn of a benchmark runs it and as the trimming job
+// runs it: the replaced folder is left aside (leftAside) for the caller to
+// remove, as the job removes it on a thread nobody waits for.
+bool Trim(TrimSet& set, test::RecordingJobContext& context, QString* leftAside) {
   set.Use();
   context.keepPictures = false;
   context.answer = [](Message, const QString&) { return Answer::Yes; };
-  return trimAndSave(set.frameSet, set.trimSize, set.folders, context).outcome == TrimOutcome::Done;
+  const TrimResult result = trimAndSave(set.frameSet, set.trimSize, set.folders, context, OldFolder::Leave);
+  *leftAside = result.leftAside;
+  return result.outcome == TrimOutcome::Done;
+}
+
+// The replaced folder a trimming left aside, removed outside the timed work
+// (the job removes it while the user goes on), and the removal pushed to the
+// disk, so that freeing its blocks falls on neither the next trimming nor
+// the next floor.
+void RemoveLeftAside(const QString& leftAside) {
+  if (leftAside.isEmpty()) return;
+  removeOwnedTree(leftAside, nullptr);
+  syncFilesAndFolder({}, QFileInfo(leftAside).absolutePath());
 }
 
 void BM_TrimFrameSet(benchmark::State& state) {
@@ -156,7 +174,11 @@ void BM_TrimFrameSet(benchmark::State& state) {
   }
   for (auto _ : state) {
     test::RecordingJobContext context;
-    if (!Trim(set, context)) state.SkipWithError("trimming failed");
+    QString leftAside;
+    if (!Trim(set, context, &leftAside)) state.SkipWithError("trimming failed");
+    state.PauseTiming();
+    RemoveLeftAside(leftAside);
+    state.ResumeTiming();
   }
   state.counters["pictures"] = set.files.size();
 }
@@ -166,7 +188,10 @@ void BM_WriteTrimmedFilesFlushed(benchmark::State& state) {
   TrimSet& set = Set();
   test::RecordingJobContext context;
   TrimFloor floor;
-  if (!set.ok || !Trim(set, context) || !floor.Collect(set.frames)) {
+  QString leftAside;
+  const bool trimmed = set.ok && Trim(set, context, &leftAside);
+  RemoveLeftAside(leftAside);
+  if (!trimmed || !floor.Collect(set.frames)) {
     state.SkipWithError("the trimmed folder could not be made");
     return;
   }
@@ -190,7 +215,10 @@ void BM_TrimOverFloor(benchmark::State& state) {
   TrimFloor floor;
   {
     test::RecordingJobContext context;
-    if (!set.ok || !Trim(set, context) || !floor.Collect(set.frames)) {
+    QString leftAside;
+    const bool trimmed = set.ok && Trim(set, context, &leftAside);
+    RemoveLeftAside(leftAside);
+    if (!trimmed || !floor.Collect(set.frames)) {
       state.SkipWithError("the trimmed folder could not be made");
       return;
     }
@@ -204,10 +232,12 @@ void BM_TrimOverFloor(benchmark::State& state) {
     benchfix::GapClock clock;
     clock.watch(context);
     clock.start();
+    QString leftAside;
     const double t = trim.run([&] {
-      if (!Trim(set, context)) state.SkipWithError("trimming failed");
+      if (!Trim(set, context, &leftAside)) state.SkipWithError("trimming failed");
     });
     clock.mark();
+    RemoveLeftAside(leftAside);
     if (clock.longest > gap) {
       gap = clock.longest;
       gapAfter = clock.longestAfter;

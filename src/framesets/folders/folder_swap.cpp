@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "framesets/folders/window_relay.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
+#include "platform/folder_listing.h"
 #include "platform/owned_folder.h"
 
 namespace roz {
@@ -32,16 +35,24 @@ bool fail(QString* why, const QString& text) {
 bool syncStagedFolder(const QString& folder, QString* error) {
   QStringList files;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    const QString path = dir.filePath(name);
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  QStringList names = folderFileNames(folder);
+  // In name order, letter case aside: the first file that cannot be synced
+  // is the one named.
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  for (const QString& name : names) {
     // A second name given to a picture of the folder being replaced holds
     // bytes that reached the disk when that folder was written; only its new
     // entry needs the folder's sync. So does a link carried over from there
     // (what it points to is none of the set's, and may be missing).
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_nlink > 1 || S_ISLNK(st.st_mode))) continue;
-    files << path;
+    if (fd >= 0 && ::fstatat(fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_nlink > 1 || S_ISLNK(st.st_mode)))
+      continue;
+    files << dir.filePath(name);
   }
+  if (fd >= 0) ::close(fd);
   return syncFilesAndFolder(files, folder, error);
 }
 

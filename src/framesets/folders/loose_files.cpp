@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "formats/anim_inf.h"
@@ -13,6 +15,7 @@
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/folders/staging_files.h"
 #include "platform/file_ops.h"
+#include "platform/folder_listing.h"
 #include "platform/owned_folder.h"
 
 namespace roz {
@@ -27,9 +30,7 @@ QString nameKey(const QString& name) { return name.toUpper(); }
 // The names of a folder's entries, as nameKey gives them.
 QSet<QString> entryKeys(const QString& folder) {
   QSet<QString> keys;
-  for (const QString& name :
-       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    keys.insert(nameKey(name));
+  for (const QString& name : folderEntryNames(folder)) keys.insert(nameKey(name));
   return keys;
 }
 
@@ -85,8 +86,9 @@ bool carryOverLooseFiles(const QString& oldFolder, const QString& staging, const
   if (old.isSymLink() || !old.isDir()) return true;
   const SetFiles setFiles(oldFolder, modelName);
   const QSet<QString> staged = entryKeys(staging);
-  const QStringList names =
-      QDir(oldFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  // By name, letter case counting.
+  QStringList names = folderEntryNames(oldFolder);
+  std::sort(names.begin(), names.end());
   for (const QString& name : names) {
     if (setFiles.holds(name) || staged.contains(nameKey(name))) continue;
     const QString from = QDir(oldFolder).filePath(name);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "framesets/intake/render_conversion_ahead.h"
 #include "framesets/intake/tga_convert.h"
 #include "platform/file_ops.h"
+#include "platform/folder_listing.h"
 
 namespace roz {
 
@@ -78,8 +81,7 @@ bool removeBelowTemp(const QString& path, const WorkFolders& folders) {
 // swap leaves none in the frame folder. Everything in the staging folder is
 // the intake's own. One that cannot go now goes at the BAT run's end.
 void removeNightAlphaPictures(const QString& staging) {
-  const QStringList names = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names)
+  for (const QString& name : folderFileNames(staging))
     if (name.endsWith(QLatin1String(".NAL"), Qt::CaseInsensitive)) deleteFile(QDir(staging).filePath(name), nullptr);
 }
 
@@ -117,11 +119,22 @@ QString newInstanceId(const IntakeOptions& options) {
          QStringLiteral("0000");
 }
 
-// The files of the temp folder that match a pattern, in name order.
+// The files of the temp folder that match a pattern (letter case aside), in
+// name order (letter case aside), as QDir lists them with the pattern as a
+// name filter: the listing alone, without a look at each of thousands of
+// renders.
 QStringList tempFiles(const WorkFolders& folders, const QString& pattern) {
   if (folders.temp.isEmpty()) return {};
-  return QDir(folders.temp)
-      .entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+  QVector<QPair<QString, QString>> found;  // the name in lower case, the name
+  for (const QString& name : folderPlainFileNames(folders.temp))
+    if (matches.match(name).hasMatch()) found.append({name.toLower(), name});
+  std::sort(found.begin(), found.end());
+  QStringList names;
+  names.reserve(found.size());
+  for (const auto& [lower, name] : found) names << name;
+  return names;
 }
 
 // True when the package in the temp folder holds at least one model entry;

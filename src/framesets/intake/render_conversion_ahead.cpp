@@ -12,6 +12,13 @@ namespace roz {
 
 namespace {
 
+// How far the workers may go past the calling thread, per worker: far
+// enough that a calling thread held up for a few milliseconds (a busy
+// machine) never leaves them idle. What they hold for renders not yet taken
+// is a day picture awaiting the night render composed over it, which comes
+// right after it in name order.
+constexpr int32_t kAheadPerThread = 8;
+
 // The lock let go for a stretch of work, and taken again however the work
 // ends.
 class Unlocked {
@@ -34,7 +41,7 @@ RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QSt
       tempFolder_(tempFolder),
       folder_(folder),
       plan_(std::move(plan)),
-      ahead_(3 * std::max(threads, 1) + 4),
+      ahead_(kAheadPerThread * std::max(threads, 1) + kAheadPerThread),
       slots_(plan_.size()),
       days_(plan_.size()),
       dayWanted_(plan_.size(), false) {

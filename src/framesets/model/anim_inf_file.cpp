@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_ops.h"
+#include "platform/folder_listing.h"
 
 namespace roz {
 
@@ -48,7 +49,7 @@ AnimInfParse readAnimInf(const QString& folder) {
   AnimInfParse out = parseAnimInf(bytes);
   if (!out.pictures.isEmpty()) {
     // The pictures the records may name: the folder's files, exact names.
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList files = folderFileNames(folder);
     out = withMissingPicture(std::move(out), QSet<QString>(files.cbegin(), files.cend()));
   }
   if (out.ok()) out.value.set.folder = folder;

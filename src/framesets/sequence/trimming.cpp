@@ -8,9 +8,7 @@
 #include <array>
 #include <new>
 
-#include "formats/bmp.h"
 #include "framesets/model/bmp_file.h"
-#include "preview/canvas.h"
 #include "core/picture_memory.h"
 #include "formats/anim_inf.h"
 #include "framesets/model/anim_inf_file.h"
@@ -19,7 +17,9 @@
 #include "framesets/folders/loose_files.h"
 #include "framesets/folders/staging_files.h"
 #include "formats/frame_file_name.h"
+#include "framesets/sequence/trimming_writes.h"
 #include "platform/file_ops.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -76,21 +76,39 @@ bool modelComplete(const FrameSet& set, QString* why) {
   return true;
 }
 
-// One trimming under way: the set it reads, the folder it writes and the
-// pictures written so far by file name in upper case (one file on a file
-// system that ignores letter case).
-class Trimmer {
- public:
-  Trimmer(const FrameSet& set, const QString& folder, JobContext& context)
-      : set_(set), folder_(folder), context_(context) {}
+// One frame of the trimmed set: its new record, its pictures to write (the
+// writes from firstWrite on, writeCount of them) and, for the frame where
+// the names ran out, why (the trimming ends there, after its writes before).
+struct TrimFrame {
+  int32_t zoom = 0, view = 0, frame = 0;
+  PictureRecord record;
+  int32_t firstWrite = 0;
+  int32_t writeCount = 0;
+  QString failure;
+};
 
-  // Trims the frames 0 to frameCount of view v of zoom index z: one new
-  // record per frame appended to records. Each frame's pictures go under the
-  // names of its record's first target, except where those names already
-  // hold a different picture of this trimming (a frame without a record of
-  // its own, or blank frames sharing a record): such a frame gets names of
-  // its own from its new frame number.
-  bool trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText);
+// What a trimming writes, worked out from the names alone before a picture
+// is cut, so that the cutting and writing can run ahead on worker threads:
+// the frames of every zoom and view in order and the pictures they write.
+struct TrimPlan {
+  QVector<TrimFrame> frames;
+  QVector<TrimWrite> writes;
+};
+
+// Plans the trimming of a set, its pictures written by file name in upper
+// case (one file on a file system that ignores letter case).
+class TrimPlanner {
+ public:
+  explicit TrimPlanner(const FrameSet& set) : set_(set) {}
+
+  // Plans the frames 0 to frameCount of view v of zoom index z: one new
+  // record per frame. Each frame's pictures go under the names of its
+  // record's first target, except where those names already hold a
+  // different picture of this trimming (a frame without a record of its
+  // own, or blank frames sharing a record): such a frame gets names of its
+  // own from its new frame number. False at a frame no names can be found
+  // for, which is then the last frame of the plan.
+  bool planView(int32_t z, int32_t v, TrimPlan& plan);
 
  private:
   NameUse use(const QString& name, const QImage& picture) const {
@@ -109,38 +127,12 @@ class Trimmer {
     }
     return QString();
   }
-  bool writeOne(const PixelBox& box, const QImage& picture, const QString& fileName, QString* failText);
 
   const FrameSet& set_;
-  const QString folder_;
-  JobContext& context_;
   QHash<QString, QImage> written_;
-  Canvas cut_;
 };
 
-bool Trimmer::writeOne(const PixelBox& b, const QImage& picture, const QString& fileName,
-                       QString* failText) {
-  if (!isPlainFileName(fileName))
-    return fail(failText, QStringLiteral("\"%1\" is not a file name").arg(fileName));
-  // A fresh black canvas of the box's size; without the memory for it the
-  // trimming is refused (std::bad_alloc).
-  cut_.setPicture(allocatePicture(b.width(), b.height(), QImage::Format_RGB32));
-  cut_.Clear();
-  if (cut_.width() != b.width() || cut_.height() != b.height())
-    return fail(failText, QStringLiteral("cannot make a picture of %1 x %2 pixels for %3")
-                              .arg(b.width())
-                              .arg(b.height())
-                              .arg(fileName));
-  // What lies outside the picture stays black. The picture is painted as it
-  // is held (compactly): only the part cut out is converted.
-  if (!picture.isNull()) cut_.Paint(picture, 0, 0, b.left, b.top, b.width(), b.height(), RasterOp::SrcCopy);
-
-  // The staging folder is the trimming's own and goes into place only when
-  // every file in it is complete.
-  return writeStagedFile(QDir(folder_).filePath(fileName), encodeBmp24(cut_.Image()), failText);
-}
-
-bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QString* failText) {
+bool TrimPlanner::planView(int32_t z, int32_t v, TrimPlan& plan) {
   const int32_t n = set_.frameCount;
   const View& view = set_.zooms.at(z).views.at(v);
   const PixelBox& bbox = view.boundingBox;
@@ -148,10 +140,12 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
   const int kindCount = set_.nightPresent ? 3 : 2;
 
   for (int32_t f = 0; f <= n; ++f) {
-    setProgressText(context_, progressText(z, v, f));
-    context_.yield();
-
-    PictureRecord r;
+    TrimFrame frame;
+    frame.zoom = z;
+    frame.view = v;
+    frame.frame = f;
+    frame.firstWrite = int32_t(plan.writes.size());
+    PictureRecord& r = frame.record;
     r.targetBoxes = QVector<PixelBox>(1);
     r.dayNames = QVector<QString>(1);
     r.alphaNames = QVector<QString>(1);
@@ -190,20 +184,56 @@ bool Trimmer::trimView(int32_t z, int32_t v, QVector<PictureRecord>& records, QS
       NameUse nameUse = name.isEmpty() ? NameUse::Taken : use(name, picture);
       if (nameUse == NameUse::Taken) {
         name = derivedName(z, v, f, kind, picture);
-        if (name.isEmpty())
-          return fail(failText, QStringLiteral("no file name for frame %1 of zoom %2 view %3")
-                                    .arg(f)
-                                    .arg(z + 1)
-                                    .arg(v));
+        if (name.isEmpty()) {
+          frame.failure = QStringLiteral("no file name for frame %1 of zoom %2 view %3").arg(f).arg(z + 1).arg(v);
+          frame.writeCount = int32_t(plan.writes.size()) - frame.firstWrite;
+          plan.frames.push_back(std::move(frame));
+          return false;
+        }
         nameUse = use(name, picture);
       }
       namesOf(r, kind)[0] = name;
       // The same picture under the same name is written once.
       if (nameUse == NameUse::Same) continue;
-      if (!writeOne(bbox, picture, name, failText)) return false;
+      plan.writes.push_back(TrimWrite{bbox, picture, name});
       written_.insert(name.toUpper(), picture);
     }
-    records.push_back(std::move(r));
+    frame.writeCount = int32_t(plan.writes.size()) - frame.firstWrite;
+    plan.frames.push_back(std::move(frame));
+  }
+  return true;
+}
+
+// The plan of the whole set: every zoom and view, up to the first frame no
+// names can be found for.
+TrimPlan planTrimming(const FrameSet& set) {
+  TrimPlan plan;
+  plan.frames.reserve(static_cast<qsizetype>(kZoomCount) * kViewCount * (std::max(set.frameCount, 0) + 1));
+  TrimPlanner planner(set);
+  for (int32_t z = 0; z < kZoomCount; ++z)
+    for (int32_t v = 0; v < kViewCount; ++v)
+      if (!planner.planView(z, v, plan)) return plan;
+  return plan;
+}
+
+// The worker threads that cut and write ahead: one fewer than the cores
+// (the calling thread takes its share), at most 7.
+int32_t trimWorkerThreads() { return std::clamp(coreCount() - 1, 0, 7); }
+
+// Takes the frames of view v of zoom index z of the plan, from frame
+// index next on, each after its progress text: its pictures written (the
+// workers started after the first text), its record appended to records.
+bool takeView(int32_t z, int32_t v, const TrimPlan& plan, int32_t& next, TrimWritesAhead& ahead,
+              JobContext& context, QVector<PictureRecord>& records, QString* failText) {
+  for (; next < plan.frames.size() && plan.frames[next].zoom == z && plan.frames[next].view == v; ++next) {
+    const TrimFrame& frame = plan.frames[next];
+    setProgressText(context, progressText(z, v, frame.frame));
+    context.yield();
+    ahead.start(trimWorkerThreads());
+    for (int32_t w = frame.firstWrite; w < frame.firstWrite + frame.writeCount; ++w)
+      if (!ahead.take(w, failText)) return false;
+    if (!frame.failure.isEmpty()) return fail(failText, frame.failure);
+    records.push_back(frame.record);
   }
   return true;
 }
@@ -248,12 +278,16 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
     int32_t z = 0, v = 0;
     try {
       trimmed.pics.reserve(static_cast<qsizetype>(20) * (n + 1) + 1);
-      Trimmer trimmer(set, staging, context);
+      TrimPlan plan = planTrimming(set);
+      // The pictures are cut and written ahead on workers, started after the
+      // first progress text; each frame is taken in its turn.
+      TrimWritesAhead ahead(staging, std::move(plan.writes));
+      int32_t next = 0;
       for (z = 0; ok && z < kZoomCount; ++z) {
         context.markZoom(z, WorkMark::Trimming);
         for (v = 0; ok && v < kViewCount; ++v) {
           context.markView(v, WorkMark::Trimming);
-          ok = trimmer.trimView(z, v, trimmed.pics, &why);
+          ok = takeView(z, v, plan, next, ahead, context, trimmed.pics, &why);
           context.markView(v, WorkMark::None);
         }
         context.markZoom(z, WorkMark::None);
