@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "package/yielding_work.h"
+#include "core/yielding_work.h"
 #include "platform/thread_priority.h"
 
 namespace roz {

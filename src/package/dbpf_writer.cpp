@@ -27,7 +27,7 @@
 #include "formats/qfs/qfs.h"
 #include "formats/qfs/qfs_parallel.h"
 #include "package/build_workers.h"
-#include "package/yielding_work.h"
+#include "core/yielding_work.h"
 #include "platform/file_ops.h"
 #include "platform/thread_priority.h"
 

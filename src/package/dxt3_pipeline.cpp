@@ -8,7 +8,7 @@
 
 #include "package/dxt3.h"
 #include "package/exm_options.h"
-#include "package/yielding_work.h"
+#include "core/yielding_work.h"
 
 namespace roz {
 

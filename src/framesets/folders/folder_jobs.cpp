@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "framesets/folders/window_relay.h"
+#include "core/window_relay.h"
 
 namespace roz {
 

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framesets/folders/window_relay.h"
+#include "core/window_relay.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
 #include "platform/folder_listing.h"

@@ -21,7 +21,7 @@
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/folders/folder_swap.h"
 #include "framesets/folders/staging_files.h"
-#include "framesets/folders/window_relay.h"
+#include "core/window_relay.h"
 #include "platform/owned_folder.h"
 #include "framesets/folders/loose_files.h"
 #include "framesets/model/model_package.h"

@@ -1,16 +1,18 @@
-#include "framesets/folders/window_relay.h"
+#include "core/window_relay.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "core/yielding_work.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
 namespace {
-
-constexpr std::chrono::milliseconds kYieldInterval{50};
 
 class ThreadRelay final : public WindowRelay {
  public:
@@ -39,9 +41,13 @@ class ThreadRelay final : public WindowRelay {
         continue;
       }
       if (finished_) return;
-      lock.unlock();
-      guarded([&] { context.yield(); });
-      lock.lock();
+      // Once an event handler has failed, no further events run before its
+      // failure is thrown again: the work is only waited for.
+      if (!windowFailure) {
+        lock.unlock();
+        guarded([&] { context.yield(); });
+        lock.lock();
+      }
       lastYield = Clock::now();
     }
   }
@@ -71,21 +77,39 @@ class ThreadRelay final : public WindowRelay {
   bool finished_ = false;
 };
 
+// Without a thread of its own the work runs on the calling thread, and each
+// step it hands over runs at once: the same steps in the same order, only
+// without the yields in between.
+class DirectRelay final : public WindowRelay {
+ public:
+  void onWindowThread(const std::function<void()>& step) override { step(); }
+};
+
 }  // namespace
 
-void runOffWindowThread(JobContext& context, const std::function<void(WindowRelay&)>& work) {
+void runOffWindowThread(JobContext& context, const std::function<void(WindowRelay&)>& work,
+                        const ThreadStart& start) {
   ThreadRelay relay;
   std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      work(relay);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    relay.finish();
-  });
+  std::vector<std::thread> worker;
+  const bool started = tryStartThread(
+      worker,
+      [&] {
+        try {
+          work(relay);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        relay.finish();
+      },
+      start);
+  if (!started) {
+    DirectRelay direct;
+    work(direct);
+    return;
+  }
   relay.serve(context);
-  worker.join();
+  worker.front().join();
   if (relay.windowFailure) std::rethrow_exception(relay.windowFailure);
   if (failure) std::rethrow_exception(failure);
 }

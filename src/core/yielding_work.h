@@ -13,8 +13,9 @@ namespace roz {
 // How often the waiting window thread lets pending events run.
 inline constexpr std::chrono::milliseconds kYieldInterval{50};
 
-// Runs work on a thread of its own; the calling thread meanwhile yields
-// through the job context every kYieldInterval until work has returned. The work must not touch the window or the program-wide
+// Runs work off the window thread (runOffWindowThread, for work that hands
+// no steps back); the calling thread meanwhile yields through the job
+// context every kYieldInterval until work has returned. The work must not touch the window or the program-wide
 // state the event handlers change. An exception thrown by the work is thrown
 // again on the calling thread.
 void runYielding(JobContext& context, const std::function<void()>& work);

@@ -1,4 +1,4 @@
-#include "package/yielding_work.h"
+#include "core/yielding_work.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Work off the window thread: its window steps run on the calling thread, in
 // order, while the work waits for each; failures come back to the caller.
-#include "framesets/folders/window_relay.h"
+#include "core/window_relay.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "support/recording_job_context.h"
@@ -50,6 +51,31 @@ TEST(WindowRelay, FailuresOfTheWorkAndOfAStepComeBackAfterTheWork) {
     EXPECT_STREQ(e.what(), "step");
   }
   EXPECT_TRUE(workEnded);
+}
+
+// A system out of threads refuses the start: the work still runs, on the
+// calling thread, with its steps in the same order.
+TEST(WindowRelay, ARefusedThreadRunsTheWorkAndItsStepsOnTheCallingThread) {
+  test::RecordingJobContext context;
+  const std::thread::id window = std::this_thread::get_id();
+  const ThreadStart refuse = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  QStringList steps;
+  runOffWindowThread(
+      context,
+      [&](WindowRelay& relay) {
+        EXPECT_EQ(std::this_thread::get_id(), window);
+        for (int i = 0; i < 2; ++i) {
+          relay.onWindowThread([&, i] { steps << QStringLiteral("step %1").arg(i); });
+          steps << QStringLiteral("after %1").arg(i);
+        }
+      },
+      refuse);
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("step 0"), QStringLiteral("after 0"), QStringLiteral("step 1"),
+                                QStringLiteral("after 1")}));
+  EXPECT_THROW(runOffWindowThread(context, [](WindowRelay&) { throw std::runtime_error("work"); }, refuse),
+               std::runtime_error);
 }
 
 }  // namespace roz
