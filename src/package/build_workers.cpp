@@ -2,42 +2,36 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 #include "core/yielding_work.h"
 #include "platform/thread_priority.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
 namespace {
 
 std::mutex startMutex;
-WorkerThreadStart threadStart;
+ThreadStart threadStart;
 
-std::thread startThread(std::function<void()> body) {
-  WorkerThreadStart start;
-  {
-    std::lock_guard<std::mutex> lock(startMutex);
-    start = threadStart;
-  }
-  return start ? start(std::move(body)) : std::thread(std::move(body));
+ThreadStart currentThreadStart() {
+  std::lock_guard<std::mutex> lock(startMutex);
+  return threadStart;
 }
 
 }  // namespace
 
-void setWorkerThreadStart(WorkerThreadStart start) {
+void setWorkerThreadStart(ThreadStart start) {
   std::lock_guard<std::mutex> lock(startMutex);
   threadStart = std::move(start);
 }
 
 BuildWorkers::BuildWorkers(unsigned threads) {
-  const unsigned n = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned n = threads ? threads : unsigned(coreCount());
+  const ThreadStart start = currentThreadStart();
   for (unsigned t = 0; t < n; ++t) {
-    try {
-      pool_.push_back(startThread([this] { work(); }));
-    } catch (const std::system_error&) {
-      break;  // the threads started so far do the work
-    }
+    // A refused thread: the threads started so far do the work.
+    if (!tryStartThread(pool_, [this] { work(); }, start)) break;
   }
 }
 

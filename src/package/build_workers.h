@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/job_context.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -88,7 +89,6 @@ class BuildWorkers {
 
 // How the pool starts a thread. The tests make it throw std::system_error,
 // as the system does when it refuses a thread; empty: std::thread.
-using WorkerThreadStart = std::function<std::thread(std::function<void()>)>;
-void setWorkerThreadStart(WorkerThreadStart start);
+void setWorkerThreadStart(ThreadStart start);
 
 }  // namespace roz

@@ -30,6 +30,7 @@
 #include "core/yielding_work.h"
 #include "platform/file_ops.h"
 #include "platform/thread_priority.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -204,8 +205,7 @@ EntryCode compressEntry(const QByteArray& bytes) {
   if (length > std::numeric_limits<int32_t>::max()) return r;
   QByteArray code = bytes;
   int32_t codeLength = static_cast<int32_t>(length);
-  if (encodeQfsParallel(code, codeLength, static_cast<int32_t>(length),
-                        std::max(1u, std::thread::hardware_concurrency()))) {
+  if (encodeQfsParallel(code, codeLength, static_cast<int32_t>(length), unsigned(coreCount()))) {
     r.compressed = true;
     r.codeLength = codeLength;
     code.truncate(codeLength);

@@ -3,10 +3,9 @@
 #include <squish.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "package/exm_options.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -70,22 +69,6 @@ void compressBlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, Squi
   }
 }
 
-// Runs work(i) for i = 0 .. count-1 on up to all cores, items handed out one
-// by one. Items must not depend on each other.
-template <typename Work>
-void parallelFor(int count, Work work) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = std::min(cores, count);
-  std::atomic<int> next{0};
-  auto run = [&] {
-    for (int i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(run);
-  run();
-  for (std::thread& t : pool) t.join();
-}
-
 }  // namespace
 
 bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba,
@@ -106,7 +89,7 @@ bool compressDxt3(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, 
   // Eight block rows per work item: few enough items to keep the hand-out
   // cheap, enough to keep every core busy.
   constexpr int kRowsPerItem = 8;
-  parallelFor(kBlocksPerRow / kRowsPerItem, [&](int i) {
+  parallelFor(kBlocksPerRow / kRowsPerItem, coreCount(), [&](int i) {
     compressBlockRows(rgba.data(), dst, i * kRowsPerItem, (i + 1) * kRowsPerItem, p);
   });
   *out = std::move(blocks);
@@ -127,7 +110,7 @@ bool compressDxt3Batch(const QVector<Dxt3Job>& jobs, uint32_t dxtFlags, QString*
   }
   const SquishParams p = translateDxtFlags(dxtFlags);
   std::vector<QByteArray> results(static_cast<size_t>(jobs.size()));
-  parallelFor(static_cast<int>(jobs.size()), [&](int i) {
+  parallelFor(static_cast<int>(jobs.size()), coreCount(), [&](int i) {
     std::vector<uint8_t> rgba(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
     gatherTexels(*jobs[i].colour, *jobs[i].alpha, rgba.data());
     QByteArray blocks(kDxt3PlaneBytes, Qt::Uninitialized);

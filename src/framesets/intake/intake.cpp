@@ -30,6 +30,7 @@
 #include "framesets/intake/tga_convert.h"
 #include "platform/file_ops.h"
 #include "platform/folder_listing.h"
+#include "platform/worker_threads.h"
 
 namespace roz {
 
@@ -209,7 +210,7 @@ QVector<PlannedRender> planRenders(const QStringList& renders) {
 
 int32_t workerThreadsFor(const IntakeOptions& options) {
   if (options.workerThreads >= 0) return options.workerThreads;
-  return std::clamp(int32_t(std::thread::hardware_concurrency()) - 1, 0, 7);
+  return std::clamp(coreCount() - 1, 0, 7);
 }
 
 // Converts render i of the plan into set.pics[k], just counted into
