@@ -47,6 +47,11 @@ class JobContext {
 
   virtual void setPointer(MousePointer pointer) = 0;
 
+  // Shows at once what the job has reported so far (above all the status
+  // line), before a long step that does not yield. A context that shows
+  // everything as it comes has nothing to do.
+  virtual void paintNow() {}
+
   // The picture the job is working on, shown in the preview (the texture
   // planes while Make DAT packs them).
   virtual void showPicture(const QImage& picture) = 0;

@@ -127,11 +127,11 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context, FrameSet& intakeSe
 }  // namespace
 
 void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
-  view.setPointer(MousePointer::ArrowHourglass);
+  context.setPointer(MousePointer::ArrowHourglass);
   // The set loaded before is gone from the moment the run starts.
   view.document().dropSet();
-  view.clearStopRequest();
-  view.resetPicture(PreviewReset::Empty);
+  view.showPreview(PreviewShow::Blank);
+  // The busy state lowers the stop request of the job before.
   view.setCommandState(CommandState::Busy);
 
   RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed
@@ -169,7 +169,6 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   if (end != RunEnd::Taken) {
     showJobEnd(view, context, JobEnd::RunFailed);
   } else {
-    view.setHandlersLive(true);
     if (loadActiveSet(view, context)) {
       showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
     } else {
@@ -178,7 +177,7 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
       view.setCommandState(CommandState::NothingLoaded);
     }
   }
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
 }
 
 }  // namespace roz

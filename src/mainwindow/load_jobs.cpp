@@ -46,10 +46,10 @@ void runLoadCommand(WindowView& view, JobContext& context) {
 
 void loadFrameSet(WindowView& view, JobContext& context) {
   view.setCommandState(CommandState::Busy);
-  view.setOverlay(OverlayMode::Hide);
-  view.setPointer(MousePointer::ArrowHourglass);
+  view.showPreview(PreviewShow::LoadStarting);
+  context.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
-  view.repaintStatusLine();
+  context.paintNow();
   view.document().unconfirm();
 
   bool loaded = false;
@@ -70,18 +70,18 @@ void loadFrameSet(WindowView& view, JobContext& context) {
 
   view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
 }
 
 void reloadFrameSet(WindowView& view, JobContext& context) {
   if (!view.document().animLoaded()) return;
   view.setCommandState(CommandState::Busy);
-  view.setPointer(MousePointer::ArrowHourglass);
+  context.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
   if (loaded) view.document().editSet().trimmed = false;
   view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
   view.setCommandState(CommandState::Idle);
 }
 

@@ -17,14 +17,14 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 // Reads folder's Anim.inf into the active set (its pictures not yet loaded)
 // and the trimming size into document's. False when it cannot be read; nothing
 // is changed then, and failure (when given) says why as readFrameSet does.
-bool readActiveSet(Document& document, const QString& folder, QString* failure = nullptr);
+[[nodiscard]] bool readActiveSet(Document& document, const QString& folder, QString* failure = nullptr);
 
 // Loads every picture of the active set (loadFramePictures) in the busy
 // state; the document's zoom and view are where the load ended. Loaded: the
 // set kept as the document's last loaded one (for Reset), its frame 0 and
 // its sequence unchanged. Otherwise false, with failText the loader's reason
 // (empty when stopped), and no last loaded set.
-bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
+[[nodiscard]] bool loadActiveSet(WindowView& view, JobContext& context, QString* failText = nullptr);
 
 // The job of Command::LoadPictures: takes the document's next load (none
 // afterwards) and runs its workflow: none or a load, loadFrameSet; a merge,

@@ -154,6 +154,76 @@ void PreviewPanel::initialise() {
   drawOverlayStrip();
 }
 
+void PreviewPanel::show(PreviewShow what) {
+  // The day display chosen without the handlers reacting to it.
+  const auto showDayDisplay = [this] {
+    selectDayOption();
+    c_.handlersLive = false;
+    applyDayNight();
+    c_.handlersLive = true;
+  };
+  // The overlay on: solid box, dotted centre lines, the switch reading "O N".
+  const auto showOverlay = [this] {
+    setOverlayBorders(true);
+    setOverlay(OverlayMode::FollowSwitch);
+  };
+  // The zoom and view at hand, on the first frame.
+  const auto showFirstFrame = [this] {
+    showZoomAndView();
+    pressStep(FrameStep::First);
+  };
+  switch (what) {
+    case PreviewShow::LoadStarting:
+      setOverlay(OverlayMode::Hide);
+      return;
+    case PreviewShow::Blank:
+      resetPicture(PreviewReset::Empty);
+      return;
+    case PreviewShow::ClearedForPacking:
+      setOverlay(OverlayMode::Hide);
+      resetPicture(PreviewReset::Empty);
+      return;
+    case PreviewShow::Packed:
+      setOverlayBorders(false);
+      showZoomAndView();
+      setOverlay(OverlayMode::FollowSwitch);
+      pressStep(FrameStep::First);
+      return;
+    case PreviewShow::Loaded:
+      showOverlay();
+      showDayDisplay();
+      showFirstFrame();
+      return;
+    case PreviewShow::TakenIn:
+      showDayDisplay();
+      showOverlay();
+      showFirstFrame();
+      return;
+    case PreviewShow::Reloaded:
+      setOverlayBorders(false);
+      showFirstFrame();
+      return;
+    case PreviewShow::NothingLoaded:
+      setOverlay(OverlayMode::Hide);
+      resetPicture(PreviewReset::Splash);
+      return;
+    case PreviewShow::Splash:
+      resetPicture(PreviewReset::Splash);
+      return;
+    case PreviewShow::ShownAgain:
+      setOverlay(OverlayMode::FollowSwitch);
+      showZoomAndView();
+      return;
+    case PreviewShow::Redrawn:
+      showZoomAndView();
+      return;
+    case PreviewShow::Edited:
+      showZoomAndView();
+      pressStep(FrameStep::Redraw);
+      return;
+  }
+}
+
 void PreviewPanel::drawOverlayStrip() {
   // White at x = 30 fading to black at the strip's last pixel.
   const QRect inner = c_.overlayPanel->contentsRect();
@@ -187,6 +257,7 @@ void PreviewPanel::chooseView(int index) {
 }
 
 void PreviewPanel::applyDayNight() {
+  emit dayNightApplied();
   const bool night = c_.dayNightOptions[1]->isChecked();
   displayFlags_ = night ? (displayFlags_ | kDisplayNight) : (displayFlags_ & ~kDisplayNight);
   c_.showActions[0]->setChecked(!night);
@@ -203,6 +274,7 @@ void PreviewPanel::chooseDisplay(int index) {
 }
 
 void PreviewPanel::selectDayOption() {
+  emit daySelected();
   const QSignalBlocker block(c_.dayNightOptions[0]);
   c_.dayNightOptions[0]->setChecked(true);
 }

@@ -15,6 +15,7 @@
 #include "preview/preview_renderer.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/preview_show.h"
 
 class QRadioButton;
 
@@ -58,6 +59,10 @@ class PreviewPanel : public QObject {
   // The preview as the window's initialisation leaves it: the splash, the
   // overlay there but off, the day colour display, no zoom drawn yet.
   void initialise();
+
+  // Carries out the steps of one of a job's moments, in their order (the
+  // day option selected and applied without its handler redrawing).
+  void show(PreviewShow what);
 
   // Applies the zoom and view options: nothing while the handlers are off or the
   // view now chosen is not present; else the frame range, the READY status
@@ -118,6 +123,8 @@ class PreviewPanel : public QObject {
   void pictureReset(roz::PreviewReset reset);
   void overlaySet(roz::OverlayMode mode);
   void overlayBordersSet(bool setCaption);
+  void daySelected();
+  void dayNightApplied();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,8 +17,6 @@ namespace roz {
 
 class Document;
 class JobContext;
-class MainWindow;
-struct MainWindowControls;
 class SequenceFields;
 class WindowView;
 
@@ -69,9 +67,5 @@ void copyIds(const Document& document);
 // Edit > Paste ID: the IDs a Copy ID put on the clipboard become the set's
 // (when they are valid IDs); in any case the ID fields show the set's IDs.
 void pasteIds(Document& document, SequenceFields& fields);
-
-// Connects the window's sequence buttons and its Copy ID and Paste ID
-// entries.
-void connectSequenceCommands(MainWindow& window, MainWindowControls& controls, SequenceFields& fields);
 
 }  // namespace roz

@@ -54,7 +54,7 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
       {"shadow", LoadRequest{LoadKind::MergeShadow, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"connect", LoadRequest{LoadKind::Connect, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"nothing, the active folder gone", std::nullopt, false, true,
-       {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState Idle")}, false},
+       {QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState Idle")}, false},
       {"nothing, the set kept", std::nullopt, true, true, {QStringLiteral("CommandState Idle")}, true},
       {"nothing, nothing loaded", std::nullopt, true, false, {}, false},
   };

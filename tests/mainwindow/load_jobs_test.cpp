@@ -22,13 +22,11 @@ QStringList Tail(const QStringList& log, qsizetype n) {
 }
 
 const QStringList kShowLoaded = {
-    QStringLiteral("Borders 1"), QStringLiteral("Overlay FollowSwitch"),
-    QStringLiteral("SelectDay"),     QStringLiteral("DayNight Handlers 0"),
-    QStringLiteral("ZoomAndView"),            QStringLiteral("Step First"),
+    QStringLiteral("Preview Loaded"),
     QStringLiteral("CommandState Idle"),            QStringLiteral("Pointer Default"),
 };
 const QStringList kLoadFailed = {
-    QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState NothingLoaded"),
+    QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState NothingLoaded"),
     QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default"),
 };
 
@@ -115,12 +113,11 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     EXPECT_TRUE(window().document().animLoaded());
     EXPECT_EQ(window().document().set().trimmed, trimmed);
     EXPECT_FALSE(window().document().confirmedOptions().has_value());
-    EXPECT_TRUE(window().handlersLive);
     EXPECT_EQ(window().document().set().frameCount, 3);
     ASSERT_EQ(window().document().set().zooms.size(), 5);
     for (const ZoomLevel& z : window().document().set().zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
-    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
+    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Preview LoadStarting"),
                                                 QStringLiteral("Pointer ArrowHourglass")}));
     EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     EXPECT_EQ(label_.captions.value(0), QStringLiteral("Confirming BMP-Files"));
@@ -256,8 +253,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   for (const ZoomLevel& z : window().document().set().zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
-  const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
-                                QStringLiteral("Step First"), QStringLiteral("Pointer Default"),
+  const QStringList reloaded = {QStringLiteral("Preview Reloaded"), QStringLiteral("Pointer Default"),
                                 QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, reloaded.size()), reloaded);
 
@@ -272,7 +268,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().onYield = nullptr;
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
-  const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
+  const QStringList stopped = {QStringLiteral("Preview NothingLoaded"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
   for (int z = 0; z < 5; ++z)

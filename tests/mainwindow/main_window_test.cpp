@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   const QColor picked(0x99, 0x66, 0x33);
   box.borderColour = picked;  // as a pick from the colour strip leaves it
   box.borderStyle = Qt::SolidLine;
-  f.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   EXPECT_EQ(f.preview().overlayColour(), picked);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("O N"));
-  f.setOverlay(OverlayMode::FollowSwitch);
+  f.preview().setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::SolidLine);
   EXPECT_EQ(box.borderColour, picked);
   for (const OverlayLine& l : ui.preview->overlayLines) {
@@ -220,9 +220,9 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  f.setOverlay(OverlayMode::FollowSwitch);
+  f.preview().setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
-  f.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(f.preview().overlayColour(), picked);
 }
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
   const QString stopWork = buildMessage(QStringLiteral("StopWork"), QString()).title;
   for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
                                    std::pair{roz::Answer::Yes, true}}) {
-    f.clearStopRequest();
+    f.setCommandState(CommandState::Busy);  // lowers the stop request
     Answer(ans);
     modal->asked.clear();
     ui.abortButton->click();

@@ -28,8 +28,7 @@ using combine_fixture::SetSpec;
 using combine_fixture::WriteTrimmedSet;
 
 const QStringList kEndLoaded = {
-    QStringLiteral("Borders 1"),   QStringLiteral("Overlay FollowSwitch"), QStringLiteral("SelectDay"),
-    QStringLiteral("DayNight Handlers 0"), QStringLiteral("ZoomAndView"), QStringLiteral("Step First"),
+    QStringLiteral("Preview Loaded"),
     QStringLiteral("CommandState Idle"),  QStringLiteral("Pointer Default"),
 };
 
@@ -92,11 +91,11 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
 
     const QStringList calls = Calls();
     ASSERT_GE(calls.size(), 7);
-    EXPECT_EQ(calls.mid(0, 3), (QStringList{"CommandState Busy", "Overlay Hide", "Pointer ArrowHourglass"}));
+    EXPECT_EQ(calls.mid(0, 3), (QStringList{"CommandState Busy", "Preview LoadStarting", "Pointer ArrowHourglass"}));
     const qsizetype work = calls.indexOf(QStringLiteral("CommandState BusyNoAbort"));
     ASSERT_GT(work, 0);
     EXPECT_EQ(calls.at(work - 1), QStringLiteral("Pointer Hourglass"));
-    EXPECT_EQ(calls.at(work + 1), QStringLiteral("Reset Empty"));
+    EXPECT_EQ(calls.at(work + 1), QStringLiteral("Preview Blank"));
     EXPECT_EQ(calls.at(work + 2), QStringLiteral("Pointer Default"));
     EXPECT_EQ(calls.mid(calls.size() - kEndLoaded.size()), kEndLoaded);
     EXPECT_EQ(label_.captions.value(0), combineStartText(kind));
@@ -226,8 +225,8 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     EXPECT_EQ(window().document().curFrame(), 1);
     EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_TRUE(window().only(QStringLiteral("Caption")).isEmpty());
-    EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Overlay FollowSwitch", "ZoomAndView",
-                                                            "CommandState Idle"}));
+    EXPECT_EQ(Calls().mid(Calls().size() - 3),
+              (QStringList{"Pointer Default", "Preview ShownAgain", "CommandState Idle"}));
     EXPECT_EQ(Snapshot(root_.path()), disk_);
   }
 }
@@ -259,7 +258,7 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_FALSE(window().document().confirmedOptions().has_value());
-  EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Reset Splash",
+  EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Preview Splash",
                                                           "CommandState NothingLoaded", "Caption SC4ROZ - Velmora"}));
 }
 

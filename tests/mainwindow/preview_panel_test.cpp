@@ -28,6 +28,7 @@
 #include "mainwindow/status_label.h"
 #include "framesets/preview_fixture.h"
 #include "support/wait.h"
+#include "window_call_log.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -124,7 +125,7 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Shown(), DayColour(0, 3, 0));
   f.preview().step(FrameStep::Next);
   EXPECT_EQ(form->document().curFrame(), 0);
-  f.step(FrameStep::Last);
+  f.preview().pressStep(FrameStep::Last);
   EXPECT_EQ(form->document().curFrame(), 0);
 
   ui.viewOptions[0]->setChecked(true);  // zoom 2, view E is there
@@ -466,23 +467,14 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   // A finished load: the day display, the overlay on, the first frame.
   ui.dayNightOptions[1]->setChecked(true);
   ASSERT_TRUE(f.preview().displayFlags() & kDisplayNight);
-  view.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
   form->document().setCurFrame(2);
 
-  view.setOverlayBorders(true);
-  view.setOverlay(OverlayMode::FollowSwitch);
-  view.selectDayOption();
+  view.showPreview(PreviewShow::Loaded);
   EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
-  EXPECT_TRUE(f.preview().displayFlags() & kDisplayNight);  // the handler did not run
-  form->setHandlersLive(false);
-  view.applyDayNight();
-  form->setHandlersLive(true);
   EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
   EXPECT_TRUE(ui.showActions[0]->isChecked());
-  view.showZoomAndView();
-  view.step(FrameStep::First);
-
   EXPECT_EQ(ui.overlaySwitch->text(), "O N");
   EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::SolidLine);
   EXPECT_EQ(ui.preview->overlayBox.borderColour, f.preview().overlayColour());
@@ -492,12 +484,12 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   EXPECT_EQ(Shown(), DayColour(0, 0, 0));
   EXPECT_EQ(Status(), "READY  ---  Zoom: 1   ViewPoint: East");
 
-  // Without the caption the switch keeps what it shows.
+  // The borders without the caption: the switch keeps what it shows.
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  view.setOverlayBorders(false);
+  view.showPreview(PreviewShow::Reloaded);
   EXPECT_EQ(ui.overlaySwitch->text(), "OFF");
 
-  view.resetPicture(PreviewReset::Empty);
+  view.showPreview(PreviewShow::Blank);
   EXPECT_EQ(Shown(), qRgb(0, 0, 0));
 
   // The buttons that mark the zoom and view at work.
@@ -513,6 +505,60 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
             ui.zoomOptions[0]->palette().color(QPalette::Window));
   context.markZoom(9, WorkMark::Loading);  // no such button: nothing
   context.markView(-1, WorkMark::Loading);
+}
+
+// Each moment of a job a window side names is carried out in these steps,
+// in this order (the jobs' tests record only the moment). The day option is
+// selected and applied without its handler redrawing; a zoom and view shown
+// is drawn (the READY line), and afterwards the options react to the user
+// again.
+TEST_F(PreviewPanelTest, EachMomentOfAJobShowsItsSteps) {
+  struct Case {
+    PreviewShow what;
+    QStringList steps;
+  };
+  const Case cases[] = {
+      {PreviewShow::LoadStarting, {"Overlay Hide"}},
+      {PreviewShow::Blank, {"Reset Empty"}},
+      {PreviewShow::ClearedForPacking, {"Overlay Hide", "Reset Empty"}},
+      {PreviewShow::Packed, {"Borders 0", "ZoomAndView", "Overlay FollowSwitch", "Step First"}},
+      {PreviewShow::Loaded,
+       {"Borders 1", "Overlay FollowSwitch", "SelectDay", "DayNight", "ZoomAndView", "Step First"}},
+      {PreviewShow::TakenIn,
+       {"SelectDay", "DayNight", "Borders 1", "Overlay FollowSwitch", "ZoomAndView", "Step First"}},
+      {PreviewShow::Reloaded, {"Borders 0", "ZoomAndView", "Step First"}},
+      {PreviewShow::NothingLoaded, {"Overlay Hide", "Reset Splash"}},
+      {PreviewShow::Splash, {"Reset Splash"}},
+      {PreviewShow::ShownAgain, {"Overlay FollowSwitch", "ZoomAndView"}},
+      {PreviewShow::Redrawn, {"ZoomAndView"}},
+      {PreviewShow::Edited, {"ZoomAndView", "Step Redraw"}},
+  };
+  MainWindow& f = Loaded();
+  int zoom = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::previewShowName(c.what).toStdString());
+    ui.dayNightOptions[1]->setChecked(true);
+    f.jobContext().setStatus(StatusState::NotReady, QStringLiteral("before"));
+    QStringList steps;
+    {
+      test::WindowCallLog log(f, &steps);
+      f.showPreview(c.what);
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(Status().startsWith(QLatin1String("READY")), c.steps.contains(QStringLiteral("ZoomAndView")));
+    if (c.steps.contains(QStringLiteral("DayNight"))) {
+      EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
+      EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
+    }
+
+    QStringList reacted;
+    {
+      test::WindowCallLog log(f, &reacted);
+      zoom = 1 - zoom;
+      ui.zoomOptions[size_t(zoom)]->setChecked(true);
+    }
+    EXPECT_EQ(reacted, QStringList{QStringLiteral("ZoomAndView")});
+  }
 }
 
 }  // namespace
