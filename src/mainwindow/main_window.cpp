@@ -172,7 +172,9 @@ bool MainWindow::stopRequested() const { return stopRequested_; }
 
 void MainWindow::requestStop() { stopRequested_ = true; }
 
-void MainWindow::setHandlersLive(bool live) { c_.handlersLive = live; }
+void MainWindow::setReady(bool ready) { preview_->setWindowReady(ready); }
+
+bool MainWindow::ready() const { return preview_ && preview_->windowReady(); }
 
 LoadCanvases MainWindow::loadCanvases() {
   return {&c_.preview->canvas(), &c_.workViews[0]->canvas()};
@@ -190,7 +192,7 @@ void MainWindow::initialise() {
   document_.setMaxTrimSize(c_.trimSizeOptions[0]->isChecked() ? 248 : 124);
 
   applyState(CommandState::NothingLoaded);
-  c_.handlersLive = true;
+  setReady(true);
 }
 
 void MainWindow::afterJob() {
@@ -246,7 +248,7 @@ void MainWindow::requestMakeDat() {
 
 void MainWindow::chooseTrimSize(int index) {
   const int32_t size = index == 0 ? 248 : 124;
-  if (c_.handlersLive && size != document_.maxTrimSize()) {
+  if (ready() && size != document_.maxTrimSize()) {
     preview_->stopPlaying();
     document_.setMaxTrimSize(size);
     // Nothing may act on the set under the old size until it is rebuilt.
@@ -305,12 +307,12 @@ void MainWindow::setFileViewer(std::unique_ptr<FileViewer> viewer) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!c_.handlersLive) return;
-  c_.handlersLive = false;
+  if (!ready() || fittingSize_) return;
+  fittingSize_ = true;
   const bool normal =
       !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (normal && size() != designSize_) resize(designSize_);
-  c_.handlersLive = true;
+  fittingSize_ = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -323,7 +325,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     closeRequested_ = true;
     runner_->cancel();
-    c_.handlersLive = false;
+    setReady(false);
     stopRequested_ = true;
     return;
   }
@@ -337,12 +339,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::unload() {
   runner_->cancel();
-  c_.handlersLive = false;
+  setReady(false);
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
   if (document_.sequenceChanged() && ask(Message::DiscardChanges) != Answer::Ok) {
-    c_.handlersLive = true;
+    setReady(true);
     return false;
   }
 

@@ -71,8 +71,10 @@ class MainWindow : public QMainWindow, public WindowView {
   // state lowers it again, unless a close waits for the job.
   bool stopRequested() const;
   void requestStop();
-  void setHandlersLive(bool live);
-  bool handlersLive() const { return c_.handlersLive; }
+  // Whether the window reacts to the user's choices of its options, its
+  // size and the playback: off until it is set up and once it closes.
+  void setReady(bool ready);
+  bool ready() const;
   LoadCanvases loadCanvases() override;
   // The caption for the active folder's name ("" when none is active).
   void setCaption(const QString& folderName) override;
@@ -157,6 +159,7 @@ class MainWindow : public QMainWindow, public WindowView {
   bool stopRequested_ = false;  // ABORT confirmed, or a job stopped itself
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
+  bool fittingSize_ = false;  // resizing back to the design size
 };
 
 }  // namespace roz

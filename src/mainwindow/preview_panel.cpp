@@ -87,7 +87,7 @@ void PreviewPanel::connectControls() {
     });
   for (QRadioButton* o : c_.dayNightOptions)
     connect(o, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) applyDayNight();
+      if (on) chooseDayNight();
     });
   for (int i = 0; i < 3; ++i)
     connect(c_.displayOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -99,7 +99,7 @@ void PreviewPanel::connectControls() {
   connect(c_.firstFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::First); });
   connect(c_.lastFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Last); });
   auto redraw = [this] {
-    if (c_.handlersLive) step(FrameStep::Redraw);
+    if (windowReady_) step(FrameStep::Redraw);
   };
   connect(c_.horizontalPan, &QScrollBar::valueChanged, this, redraw);
   connect(c_.verticalPan, &QScrollBar::valueChanged, this, redraw);
@@ -117,7 +117,7 @@ void PreviewPanel::connectControls() {
   });
   for (int i = 0; i < 2; ++i)
     connect(c_.showActions[size_t(i)], &QAction::triggered, this,
-            [this, i] { selectOption(c_.dayNightOptions[size_t(i)], [this] { applyDayNight(); }); });
+            [this, i] { selectOption(c_.dayNightOptions[size_t(i)], [this] { chooseDayNight(); }); });
   for (int i = 0; i < 3; ++i)
     connect(c_.showActions[size_t(i) + 2], &QAction::triggered, this,
             [this, i] { selectOption(c_.displayOptions[size_t(i)], [this, i] { chooseDisplay(i); }); });
@@ -155,12 +155,10 @@ void PreviewPanel::initialise() {
 }
 
 void PreviewPanel::show(PreviewShow what) {
-  // The day display chosen without the handlers reacting to it.
+  // The day display chosen without the option's handler redrawing.
   const auto showDayDisplay = [this] {
     selectDayOption();
-    c_.handlersLive = false;
     applyDayNight();
-    c_.handlersLive = true;
   };
   // The overlay on: solid box, dotted centre lines, the switch reading "O N".
   const auto showOverlay = [this] {
@@ -247,13 +245,13 @@ void PreviewPanel::drawOverlayStrip() {
 void PreviewPanel::chooseZoom(int index) {
   document_.setCurZoom(index);
   for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::chooseView(int index) {
   document_.setCurView(index);
   for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::applyDayNight() {
@@ -262,7 +260,11 @@ void PreviewPanel::applyDayNight() {
   displayFlags_ = night ? (displayFlags_ | kDisplayNight) : (displayFlags_ & ~kDisplayNight);
   c_.showActions[0]->setChecked(!night);
   c_.showActions[1]->setChecked(night);
-  if (c_.handlersLive) showZoomAndView();
+}
+
+void PreviewPanel::chooseDayNight() {
+  applyDayNight();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::chooseDisplay(int index) {
@@ -270,7 +272,7 @@ void PreviewPanel::chooseDisplay(int index) {
   if (index == 1) displayFlags_ |= kDisplayAlpha;
   if (index == 2) displayFlags_ |= kDisplayBlended;
   for (int i = 0; i < 3; ++i) c_.showActions[size_t(i) + 2]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::selectDayOption() {
@@ -417,7 +419,7 @@ void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText
 
 void PreviewPanel::showZoomAndView() {
   emit zoomAndViewShown();
-  if (!c_.handlersLive || !currentView(document_)) return;
+  if (!windowReady_ || !currentView(document_)) return;
   setCommandState_(CommandState::Busy);
   document_.setCurZoom(firstChecked(c_.zoomOptions, document_.curZoom()));
   document_.setCurView(firstChecked(c_.viewOptions, document_.curView()));
@@ -465,7 +467,7 @@ void PreviewPanel::play() {
 
     // The one yield per frame: every click of the user is handled here.
     QCoreApplication::processEvents();
-    if (!c_.handlersLive) return;
+    if (!windowReady_) return;
     if (!playing_) {
       setPlaying(false);
       return;

@@ -64,8 +64,15 @@ class PreviewPanel : public QObject {
   // day option selected and applied without its handler redrawing).
   void show(PreviewShow what);
 
-  // Applies the zoom and view options: nothing while the handlers are off or the
-  // view now chosen is not present; else the frame range, the READY status
+  // Whether the window reacts to the user's choices: the options, the pan
+  // and the play loop redraw only while it does. Off until the window is set
+  // up and once it closes; a selection the window makes itself goes past
+  // the option's handler instead (QSignalBlocker).
+  void setWindowReady(bool ready) { windowReady_ = ready; }
+  bool windowReady() const { return windowReady_; }
+
+  // Applies the zoom and view options: nothing while the window is not ready
+  // or the view now chosen is not present; else the frame range, the READY status
   // line and a full redraw, framed by the busy and idle states.
   void showZoomAndView();
   // Moves the current frame and draws it; nothing while the view is not
@@ -96,7 +103,8 @@ class PreviewPanel : public QObject {
   // shows the overlay.
   void pickOverlayColour(int x, int y);
 
-  // The day / night option's handler: the display flags and the Show menu.
+  // What the day / night option sets: the display flags and the Show menu
+  // (its handler then redraws).
   void applyDayNight();
   // Selects the day option without running its handler.
   void selectDayOption();
@@ -134,6 +142,7 @@ class PreviewPanel : public QObject {
   void chooseZoom(int index);
   void chooseView(int index);
   void chooseDisplay(int index);
+  void chooseDayNight();
   void sliderChanged(bool magnification);
   void drawFrame(DrawMode mode);
   void setPictureOrigin(QPoint origin);
@@ -150,6 +159,7 @@ class PreviewPanel : public QObject {
   std::function<void(CommandState)> setCommandState_;
   std::function<void(Command)> schedule_;
   bool playing_ = false;
+  bool windowReady_ = false;
   int32_t displayFlags_ = 0;
   int32_t lastZoom_ = -1;
   QColor overlayColour_ = Qt::black;  // kept while the overlay is off

@@ -172,7 +172,7 @@ class BatRunTest : public ::testing::Test {
     form->setModalRunner(std::move(runner));
     form->show();
     ui = test::findControls(*form);
-    ASSERT_TRUE(test::waitUntil([this] { return form->handlersLive(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([this] { return form->ready(); }, 5000));
     view = std::make_unique<test::FakeWindow>(&sequence, form.get());
     status = std::make_unique<RecordingContext>(*form, &sequence, &asked);
     // The window's own job, run over the recording view and context.

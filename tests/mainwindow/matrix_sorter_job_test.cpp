@@ -206,12 +206,12 @@ class MatrixSorterWindowTest : public TargetSetTest {
     registerMatrixSorterJob(*form_);
     ui_ = test::findControls(*form_);
     form_->show();
-    EXPECT_TRUE(test::waitUntil([this] { return form_->handlersLive(); }));
+    EXPECT_TRUE(test::waitUntil([this] { return form_->ready(); }));
     MakeViews(2, 4, false);
-    form_->setHandlersLive(false);
+    form_->setReady(false);
     ui_.zoomOptions[0]->setChecked(true);
     ui_.viewOptions[0]->setChecked(true);
-    form_->setHandlersLive(true);
+    form_->setReady(true);
     Document& d = form_->document();
     d.replaceSet(set_);
     d.setAnimLoaded(true);

@@ -61,7 +61,7 @@ class PreviewPanelTest : public ::testing::Test {
     form->onEndWork = [] {};
     form->onQuit = [] {};
     form->show();
-    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
+    EXPECT_TRUE(waitUntil([this] { return form->ready(); }));
     LoadUniformModel(form->document().editSet(), frameCount, 248, absent);
     form->document().setCurFrame(0);
     form->document().setAnimLoaded(true);
@@ -133,11 +133,11 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
 
   // Nothing either while its handlers are off.
-  form->setHandlersLive(false);
+  form->setReady(false);
   ui.zoomOptions[3]->setChecked(true);
   f.preview().showZoomAndView();
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
-  form->setHandlersLive(true);
+  form->setReady(true);
 }
 
 TEST_F(PreviewPanelTest, OptionsAndMenuEntriesCheckEachOther) {
@@ -343,12 +343,12 @@ TEST_F(PreviewPanelTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
   bool running = false;
   QTimer::singleShot(400, [&] {
     running = f.jobRunning();
-    form->setHandlersLive(false);
+    form->setReady(false);
   });
   ASSERT_TRUE(waitUntil([&] { return running && !f.jobRunning(); }));
   EXPECT_TRUE(f.preview().isPlaying());
   EXPECT_EQ(ui.playButton->text(), "Pause");
-  form->setHandlersLive(true);
+  form->setReady(true);
   ui.playButton->click();
   EXPECT_FALSE(f.preview().isPlaying());
 }
