@@ -43,7 +43,23 @@ MainWindow::MainWindow(QPoint position, QWidget* parent)
   resize(720, 530);
 
   runner_->setJob(Command::Init, [this] { initialise(); });
-  runner_->setJob(Command::Play, [this] { preview_->play(); });
+  // The playback goes on on the preview's timer after its command has
+  // returned; until it ends it is the running job, so that a command waits
+  // for it and a close ends the window after it. It ends on a later turn of
+  // the event loop than the click that ended it.
+  runner_->setJob(Command::Play, [this] {
+    if (!preview_->play()) return;
+    runner_->hold();
+    playbackHeld_ = true;
+  });
+  connect(
+      preview_, &PreviewPanel::playbackEnded, this,
+      [this] {
+        if (!playbackHeld_) return;
+        playbackHeld_ = false;
+        runner_->release();
+      },
+      Qt::QueuedConnection);
   onQuit = [] { QCoreApplication::quit(); };
 
   document_.setWindowPos(WindowName::Main, position);

@@ -160,6 +160,7 @@ class MainWindow : public QMainWindow, public WindowView {
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
   bool fittingSize_ = false;  // resizing back to the design size
+  bool playbackHeld_ = false;  // the playback holds the command runner
 };
 
 }  // namespace roz

@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/job_context.h"
 #include "core/status.h"
@@ -21,7 +23,6 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/status_label.h"
-#include "core/utils.h"
 
 namespace roz {
 
@@ -69,6 +70,9 @@ PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobCon
       setCommandState_(std::move(setCommandState)),
       schedule_(std::move(schedule)),
       background_(cityBackground()) {
+  playTimer_.setSingleShot(true);
+  playTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&playTimer_, &QTimer::timeout, this, [this] { playNextFrame(); });
   connectControls();
 }
 
@@ -290,7 +294,7 @@ void PreviewPanel::sliderChanged(bool magnification) {
     label->setText(magnificationCaption(v));
     step(FrameStep::Redraw);
   } else {
-    // The play loop reads the speed at every frame; nothing to redraw.
+    // The playback reads the speed at every frame; nothing to redraw.
     label->setText(speedCaption(v));
   }
 }
@@ -384,6 +388,13 @@ void PreviewPanel::setPlaying(bool playing) {
   for (QPushButton* b : c_.sequenceButtons) b->setEnabled(!playing);
   c_.playButton->setText(playing ? QStringLiteral("Pause") : QStringLiteral("PLAY"));
   playing_ = playing;
+  if (!playing && playbackRunning_) endPlayback();
+}
+
+void PreviewPanel::setWindowReady(bool ready) {
+  windowReady_ = ready;
+  // A window that stops reacting ends the playback with playing switched on.
+  if (!ready && playbackRunning_) endPlayback();
 }
 
 void PreviewPanel::stopPlaying() {
@@ -394,7 +405,7 @@ void PreviewPanel::stopPlaying() {
 
 void PreviewPanel::togglePlay() {
   if (playing_) {
-    // The loop sees it at its next yield and ends.
+    // The playback ends with it.
     setPlaying(false);
   } else {
     setPlaying(true);
@@ -406,6 +417,8 @@ void PreviewPanel::pressStep(FrameStep frameStep) {
   emit stepPressed(frameStep);
   playing_ = false;
   step(frameStep);
+  // A playback ends after the step is drawn, PLAY shown again.
+  if (playbackRunning_) setPlaying(false);
 }
 
 void PreviewPanel::clearOnZoomChange() {
@@ -455,28 +468,49 @@ void PreviewPanel::step(FrameStep frameStep) {
   drawFrame(DrawMode::Full);
 }
 
-void PreviewPanel::play() {
-  if (!currentView(document_)) return;
+bool PreviewPanel::play() {
+  if (!currentView(document_)) return false;
   clearOnZoomChange();
-  DrawMode mode = DrawMode::Full;
-  for (;;) {
-    clearOnZoomChange();
-    showFrameNumber();
-    drawFrame(mode);
-    mode = DrawMode::PictureOnly;
+  playMode_ = DrawMode::Full;
+  playbackRunning_ = true;
+  showPlayFrame();
+  return playbackRunning_;
+}
 
-    // The one yield per frame: every click of the user is handled here.
-    QCoreApplication::processEvents();
-    if (!windowReady_) return;
-    if (!playing_) {
-      setPlaying(false);
-      return;
-    }
-    // The extra entry (index frameCount) is never played.
-    document_.setCurFrame(document_.set().frameCount > 0 ? (document_.curFrame() + 1) % document_.set().frameCount : 0);
-    const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
-    waitTenths(speed * renderer_.frameDelay());
+void PreviewPanel::playNextFrame() {
+  if (!playbackRunning_) return;
+  // The extra entry (index frameCount) is never played.
+  document_.setCurFrame(document_.set().frameCount > 0 ? (document_.curFrame() + 1) % document_.set().frameCount : 0);
+  showPlayFrame();
+}
+
+void PreviewPanel::showPlayFrame() {
+  clearOnZoomChange();
+  showFrameNumber();
+  drawFrame(playMode_);
+  playMode_ = DrawMode::PictureOnly;
+  if (!windowReady_) {
+    endPlayback();
+    return;
   }
+  if (!playing_) {
+    setPlaying(false);  // ends the playback
+    return;
+  }
+  // Between two frames the window handles every click of the user.
+  playTimer_.start(frameDelayMs());
+}
+
+void PreviewPanel::endPlayback() {
+  playTimer_.stop();
+  playbackRunning_ = false;
+  emit playbackEnded();
+}
+
+int PreviewPanel::frameDelayMs() const {
+  const double tenths = std::pow(10.0, c_.speedSlider->value() / 10.0) * renderer_.frameDelay();
+  if (!std::isfinite(tenths) || tenths <= 0.0) return 0;
+  return int(std::min(std::round(tenths * 100.0), double(std::numeric_limits<int>::max())));
 }
 
 void PreviewPanel::drawFrame(DrawMode mode) {

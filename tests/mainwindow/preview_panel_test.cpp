@@ -1,5 +1,5 @@
 // The main window's preview controls: zoom and view, the display options and
-// their menu entries, the frame steps, the play loop, the overlay switch, the
+// their menu entries, the frame steps, the playback, the overlay switch, the
 // sliders and the window operations the loads call.
 #include "mainwindow/preview_panel.h"
 
@@ -310,6 +310,87 @@ TEST_F(PreviewPanelTest, OneFrameSetPlaysItsFrameOverAndOver) {
   EXPECT_EQ(sampler.frames, QSet<int>{0});
   EXPECT_GT(sampler.samples, 3);
   EXPECT_EQ(sampler.colours, QSet<QRgb>{DayColour(0, 0, 0)});
+}
+
+// How long the playback shows a frame: the renderer's frame delay (a tenth
+// of a second, 0.8 of it in the Blended display) scaled by the speed slider.
+TEST_F(PreviewPanelTest, FrameDelayFollowsTheSpeedSlider) {
+  MainWindow& f = Loaded(3);
+  const struct {
+    int slider;
+    bool blended;
+    int ms;
+  } cases[] = {{-10, false, 10}, {-5, false, 32}, {0, false, 100}, {10, false, 1000}, {0, true, 80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slider);
+    ui.displayOptions[c.blended ? 2 : 0]->setChecked(true);
+    ui.speedSlider->setValue(c.slider);
+    EXPECT_EQ(f.preview().frameDelayMs(), c.ms);
+  }
+}
+
+// The playback driven tick by tick, without waiting for its timer: each tick
+// shows the next frame (never the extra entry), the first frame drawn fully
+// (it fills the information list), the others picture only. While it runs
+// it is the window's job: a command waits for it. Pause ends it at once and
+// the job on a later turn, after which the waiting command runs; a tick
+// then changes nothing.
+TEST_F(PreviewPanelTest, PlaybackShowsAFramePerTick) {
+  MainWindow& f = Loaded(3);
+  ui.speedSlider->setValue(10);  // a second a frame: no tick of its own during the test
+  ui.infoList->clear();
+  ui.playButton->click();
+  ASSERT_TRUE(waitUntil([&] { return f.preview().playbackRunning(); }));
+  EXPECT_TRUE(f.jobRunning());
+  EXPECT_EQ(ui.frameCounter->text(), "001");
+  EXPECT_EQ(Shown(), DayColour(0, 0, 0));
+  EXPECT_GT(ui.infoList->count(), 0);
+
+  ui.infoList->clear();
+  QStringList counters;
+  QList<QRgb> shown;
+  for (int tick = 0; tick < 4; ++tick) {
+    f.preview().playNextFrame();
+    counters << ui.frameCounter->text();
+    shown << Shown();
+  }
+  EXPECT_EQ(counters, (QStringList{"002", "003", "001", "002"}));
+  EXPECT_EQ(shown, (QList<QRgb>{DayColour(0, 0, 1), DayColour(0, 0, 2), DayColour(0, 0, 0), DayColour(0, 0, 1)}));
+  EXPECT_EQ(ui.infoList->count(), 0);
+
+  int trims = 0;
+  f.setJob(Command::Trim, [&] { ++trims; });
+  f.schedule(Command::Trim);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trims, 0);
+  EXPECT_EQ(f.pendingCommand(), Command::Trim);
+
+  ui.playButton->click();  // Pause
+  EXPECT_FALSE(f.preview().playbackRunning());
+  EXPECT_FALSE(f.preview().isPlaying());
+  EXPECT_EQ(ui.playButton->text(), "PLAY");
+  for (QPushButton* b : ui.sequenceButtons) EXPECT_TRUE(b->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return trims == 1 && !f.jobRunning(); }));
+  f.preview().playNextFrame();
+  EXPECT_EQ(ui.frameCounter->text(), "002");
+}
+
+// Closing the window during the playback ends the playback (playing stays
+// switched on) and then the window.
+TEST_F(PreviewPanelTest, ClosingDuringThePlaybackEndsItAndThenTheWindow) {
+  MainWindow& f = Loaded(3);
+  int ends = 0;
+  f.onEndWork = [&] { ++ends; };
+  ui.speedSlider->setValue(10);
+  ui.playButton->click();
+  ASSERT_TRUE(waitUntil([&] { return f.preview().playbackRunning(); }));
+  f.close();
+  EXPECT_FALSE(f.preview().playbackRunning());
+  EXPECT_TRUE(f.preview().isPlaying());
+  EXPECT_EQ(ends, 0);  // the window ends after its job
+  ASSERT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(f.jobRunning());
 }
 
 TEST_F(PreviewPanelTest, StepsAndOtherCommandsStopThePlayback) {
