@@ -46,8 +46,9 @@ struct SequenceQuestion {
 // Repeat, Delete and Ins. Blank read the frames, Seq.Time the divisor or
 // the factor, Reset nothing. Nothing when the number is not a 32-bit number
 // (readTypedNumber) or breaks the edit's limits (sequenceEditAllowed).
-std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button, const std::array<QString, 3>& numbers,
-                                                 bool shorten, int32_t frameCount, int32_t curFrame);
+[[nodiscard]] std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button,
+                                                               const std::array<QString, 3>& numbers, bool shorten,
+                                                               int32_t frameCount, int32_t curFrame);
 
 // A click of a sequence button. While playing, nothing at all. Otherwise an
 // open edit of a field is settled first; then the question, asked through
