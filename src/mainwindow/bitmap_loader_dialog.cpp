@@ -14,7 +14,6 @@
 #include "core/name_check.h"
 #include "framesets/folders/folder_jobs.h"
 #include "framesets/folders/frame_folders.h"
-#include "mainwindow/job_context_relay.h"
 #include "mainwindow/window_view.h"
 #include "platform/file_ops.h"
 

@@ -16,7 +16,7 @@
 #include "preview/preview_renderer.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/preview_show.h"
+#include "mainwindow/window_view.h"
 
 class QRadioButton;
 

@@ -3,7 +3,6 @@
 #include "core/job_context.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/sequence/trimming.h"
-#include "mainwindow/job_context_relay.h"
 #include "mainwindow/job_end.h"
 #include "mainwindow/window_view.h"
 
