@@ -126,7 +126,7 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context, FrameSet& intakeSe
 
 }  // namespace
 
-void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
+bool runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
   context.setPointer(MousePointer::ArrowHourglass);
   // The set loaded before is gone from the moment the run starts.
   view.document().dropSet();
@@ -166,18 +166,19 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
     preview->Refresh();
   }
 
+  bool loaded = false;
   if (end != RunEnd::Taken) {
     showJobEnd(view, context, JobEnd::RunFailed);
+  } else if (loadActiveSet(view, context)) {
+    loaded = true;
+    showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
   } else {
-    if (loadActiveSet(view, context)) {
-      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
-    } else {
-      context.setStatus(StatusState::NotReady, QString());
-      view.document().setAnimLoaded(false);
-      view.setCommandState(CommandState::NothingLoaded);
-    }
+    context.setStatus(StatusState::NotReady, QString());
+    view.document().setAnimLoaded(false);
+    view.setCommandState(CommandState::NothingLoaded);
   }
   context.setPointer(MousePointer::Default);
+  return loaded;
 }
 
 }  // namespace roz

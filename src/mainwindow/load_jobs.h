@@ -29,7 +29,8 @@ inline constexpr char kNotCompleteText[] = "BMP-files are not complete";
 // The job of Command::LoadPictures: takes the document's next load (none
 // afterwards) and runs its workflow: none or a load, loadFrameSet; a merge,
 // shadow merge or connect, runMergeRequest with the second set's folder.
-void runLoadCommand(WindowView& view, JobContext& context);
+// True when a set is loaded at its end.
+bool runLoadCommand(WindowView& view, JobContext& context);
 
 // Loads the frame set of the active folder (Anim.inf, then every picture) and
 // shows it. Success: AnimLoaded, the overlay on, the day display, the first
@@ -38,13 +39,15 @@ void runLoadCommand(WindowView& view, JobContext& context);
 // "BMP-files are not complete" (no Anim.inf; with " --- " and the file, the
 // line and what is wrong when it cannot be read or used), the
 // loader's own reason (a picture it could not use), or "Not Ready" (ABORT).
-// Either way the document's options are unconfirmed afterwards.
-void loadFrameSet(WindowView& view, JobContext& context);
+// Either way the document's options are unconfirmed afterwards. True when
+// the set was loaded.
+bool loadFrameSet(WindowView& view, JobContext& context);
 
 // The job of Command::Reload: nothing unless a set is loaded; rebuilds the
 // zooms from the records in memory (no Anim.inf is read), fitted to the
 // current trimming size. Success: the set untrimmed, the first frame shown.
 // Failure: AnimLoaded false, the start picture. Ends in the idle mode.
-void reloadFrameSet(WindowView& view, JobContext& context);
+// True when the set was rebuilt.
+bool reloadFrameSet(WindowView& view, JobContext& context);
 
 }  // namespace roz

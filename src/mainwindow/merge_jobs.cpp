@@ -45,7 +45,7 @@ void showRefusalStatus(JobContext& context, const QString& failText) {
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
+MergeJobEnd runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
   view.showPreview(PreviewShow::LoadStarting);
@@ -82,13 +82,13 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
   context.setPointer(MousePointer::Default);
 
   if (build.outcome == CombineBuildOutcome::Done) {
-    loadFrameSet(view, context);
-    if (document.animLoaded() && !build.trimmed)
+    if (loadFrameSet(view, context) && !build.trimmed)
       context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
-    return;
+    return MergeJobEnd::Combined;
   }
   showRefusal(context, kind, refusal, failText);
-  if (build.mainFolderUnchanged) {
+  const MergeJobEnd end = build.mainFolderUnchanged ? MergeJobEnd::Refused : MergeJobEnd::FolderLost;
+  if (end == MergeJobEnd::Refused) {
     showJobEnd(view, context, JobEnd::CombineRefused);
   } else {
     // The folder the set was loaded from is not in place any more.
@@ -97,6 +97,7 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
     showJobEnd(view, context, JobEnd::CombineFailed);
   }
   showRefusalStatus(context, failText);
+  return end;
 }
 
 }  // namespace roz

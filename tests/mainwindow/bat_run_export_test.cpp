@@ -40,6 +40,7 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_TRUE(commandsOffWhileWaiting);
 
   // The set is loaded: every zoom level and view.
+  EXPECT_TRUE(loaded);
   EXPECT_TRUE(form->document().animLoaded());
   ASSERT_EQ(form->document().set().zooms.size(), 5);
   for (int z = 0; z < 5; ++z)

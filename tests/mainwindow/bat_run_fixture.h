@@ -179,7 +179,7 @@ class BatRunTest : public ::testing::Test {
     registerBatRunJob(*form);
     ASSERT_TRUE(form->job(Command::RunBat));
     form->setJob(Command::RunBat, [this] {
-      runBatExport(*view, *status, [this] { return ourGmaxOpen(rootBytes); });
+      loaded = runBatExport(*view, *status, [this] { return ourGmaxOpen(rootBytes); });
       ++finished;
     });
   }
@@ -254,6 +254,7 @@ class BatRunTest : public ::testing::Test {
 
   // A run that ended with nothing loaded and the earlier set as it was.
   void expectNothingLoadedAndEarlierSetKept() {
+    EXPECT_FALSE(loaded);
     EXPECT_FALSE(form->document().animLoaded());
     EXPECT_EQ(form->document().set().frameCount, 0);
     EXPECT_EQ(form->document().set().picCount, 0);
@@ -291,6 +292,7 @@ class BatRunTest : public ::testing::Test {
   // order the run showed them.
   QStringList sequence;
   int finished = 0;
+  bool loaded = false;  // what the last run returned: its set taken in and loaded
   QMap<QString, QByteArray> earlier;
   FrameSet earlierSet;  // the document's set once the earlier run had loaded it
 };

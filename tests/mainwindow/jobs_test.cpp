@@ -106,7 +106,7 @@ TEST_F(JobSequenceTest, Load) {
   WriteSet(1, false);
   window().document().editSet().pics.clear();
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_TRUE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
@@ -121,7 +121,7 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
   window().document().editSet().pics.clear();
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
@@ -138,7 +138,7 @@ TEST_F(JobSequenceTest, LoadStopped) {
     if (n == 3) window().stop = true;
   };
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
@@ -151,7 +151,7 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
   WriteSet(1, false);
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("Colour #ffff00"),
       QStringLiteral("Status BMP-files are not complete"),
@@ -160,7 +160,7 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
 
 TEST_F(JobSequenceTest, Reload) {
   LoadSet(1, false);
-  reloadFrameSet(window(), window());
+  EXPECT_TRUE(reloadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Pointer ArrowHourglass"),
@@ -178,7 +178,7 @@ TEST_F(JobSequenceTest, ReloadStopped) {
     if (n == 3) window().stop = true;
   };
   window().yields = 0;
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Pointer ArrowHourglass"),

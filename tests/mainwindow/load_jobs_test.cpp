@@ -69,7 +69,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
       window().document().setNextLoad(LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
     Start();
 
-    runLoadCommand(window(), window());
+    EXPECT_EQ(runLoadCommand(window(), window()), c.loads);
 
     EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_EQ(Snapshot(root_.path()), disk);
@@ -233,7 +233,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   // Nothing loaded: nothing happens.
   window().document().setAnimLoaded(false);
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   EXPECT_TRUE(window().log.isEmpty());
   EXPECT_TRUE(window().document().set().zooms.isEmpty());
 
@@ -244,7 +244,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().document().confirm(ConfirmedOptions{});
   window().document().setMaxTrimSize(248);
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_TRUE(reloadFrameSet(window(), window()));
   EXPECT_TRUE(window().document().animLoaded());
   EXPECT_FALSE(window().document().set().trimmed);
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
@@ -264,7 +264,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().yields = 0;
   window().document().editSet().trimmed = true;
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   window().onYield = nullptr;
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_TRUE(window().document().confirmedOptions().has_value());

@@ -87,7 +87,7 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     SetUp();
     WriteSets(SetSpec{}, SetSpec{});
 
-    runMergeRequest(window(), window(), kind, OtherPath());
+    EXPECT_EQ(runMergeRequest(window(), window(), kind, OtherPath()), MergeJobEnd::Combined);
 
     const QStringList calls = Calls();
     ASSERT_GE(calls.size(), 7);
@@ -206,7 +206,7 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     window().document().setCurFrame(1);
     const FrameSet before = window().document().set();
 
-    runMergeRequest(window(), window(), c.kind, OtherPath());
+    EXPECT_EQ(runMergeRequest(window(), window(), c.kind, OtherPath()), MergeJobEnd::Refused);
 
     QStringList titles;
     for (const QString& key : c.messages) titles << buildMessage(key, QString()).title;
@@ -245,7 +245,7 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   };
 
-  runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
+  EXPECT_EQ(runMergeRequest(window(), window(), CombineKind::Merge, OtherPath()), MergeJobEnd::FolderLost);
   window().onYield = nullptr;
   // The old folder goes back for the fixture's clean-up.
   const QString aside = FramePath() + QLatin1String(kAsideSuffix);
@@ -274,7 +274,7 @@ TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
   ASSERT_TRUE(writeAnimInf(read->set, 124, FramePath()));
   disk_ = Snapshot(root_.path());
 
-  runMergeRequest(window(), window(), CombineKind::Connect, OtherPath());
+  EXPECT_EQ(runMergeRequest(window(), window(), CombineKind::Connect, OtherPath()), MergeJobEnd::Refused);
 
   EXPECT_EQ(asked_, (QStringList{buildMessage("BMPOverFlow", QString()).title,
                                  buildMessage("ConnectErr", QString()).title}));
