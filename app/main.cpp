@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   // A settings file that cannot be saved at exit is said in the status line.
   exitCleanup = std::make_unique<ExitCleanup>(start, ask, [&window](const QString& text) {
     window->jobContext().setStatus(StatusState::Error, text);
-    window->repaintStatusLine();
+    window->jobContext().paintNow();
   });
   return app.exec();
 }

@@ -320,7 +320,7 @@ void BM_MakeDatThroughTheWindow(benchmark::State& state) {
   BenchModalRunner& modal = *runner;
   window.setModalRunner(std::move(runner));
   window.show();
-  if (!test::waitUntil([&] { return window.handlersLive(); }, 60000)) qFatal("the window did not start");
+  if (!test::waitUntil([&] { return window.ready(); }, 60000)) qFatal("the window did not start");
   window.findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
   if (!settle(window)) qFatal("the load did not end");
 

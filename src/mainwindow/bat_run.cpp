@@ -126,12 +126,12 @@ RunEnd takeInTheExport(WindowView& view, JobContext& context, FrameSet& intakeSe
 
 }  // namespace
 
-void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
-  view.setPointer(MousePointer::ArrowHourglass);
+bool runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen) {
+  context.setPointer(MousePointer::ArrowHourglass);
   // The set loaded before is gone from the moment the run starts.
   view.document().dropSet();
-  view.clearStopRequest();
-  view.resetPicture(PreviewReset::Empty);
+  view.showPreview(PreviewShow::Blank);
+  // The busy state lowers the stop request of the job before.
   view.setCommandState(CommandState::Busy);
 
   RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed
@@ -166,19 +166,19 @@ void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
     preview->Refresh();
   }
 
+  bool loaded = false;
   if (end != RunEnd::Taken) {
     showJobEnd(view, context, JobEnd::RunFailed);
+  } else if (loadActiveSet(view, context)) {
+    loaded = true;
+    showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
   } else {
-    view.setHandlersLive(true);
-    if (loadActiveSet(view, context)) {
-      showJobEnd(view, context, JobEnd::TakenIn, intakeCountText(view.document().set().picCount));
-    } else {
-      context.setStatus(StatusState::NotReady, QString());
-      view.document().setAnimLoaded(false);
-      view.setCommandState(CommandState::NothingLoaded);
-    }
+    context.setStatus(StatusState::NotReady, QString());
+    view.document().setAnimLoaded(false);
+    view.setCommandState(CommandState::NothingLoaded);
   }
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
+  return loaded;
 }
 
 }  // namespace roz

@@ -37,7 +37,8 @@ inline constexpr int kGmaxPollMs = 250;
 using GmaxProbe = std::function<bool()>;
 
 // The job: run by the command timer for Command::RunBat. Its texts, marks and
-// questions go to context, its window calls to view.
-void runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen);
+// questions go to context, its window calls to view. True when the export
+// was taken in and its set loaded.
+bool runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOpen);
 
 }  // namespace roz

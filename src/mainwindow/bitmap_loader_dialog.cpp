@@ -21,6 +21,17 @@ namespace roz {
 
 namespace {
 
+// A folder job's context: the window's, with the stop request its own.
+class FolderJobContext : public JobContextRelay {
+ public:
+  FolderJobContext(JobContext& window, bool& stop) : JobContextRelay(window), stop_(stop) {}
+  bool stopRequested() const override { return stop_; }
+  void requestStop() override { stop_ = true; }
+
+ private:
+  bool& stop_;
+};
+
 // The list's design height, in which 21 rows of this height show.
 constexpr int kDesignListHeight = 319;
 constexpr int kDesignRowHeight = 15;
@@ -333,9 +344,9 @@ void BitmapLoaderDialog::copySelected(const QString& name) {
   QStringList listed;
   for (int row = 0; row < folderList_->count(); ++row) listed << folderList_->item(row)->text();
   const FolderResult copied =
-      runFolderJob([&] { return copyFrameFolderJob(document_.folders(), name, listed, context_); });
+      runFolderJob([&](JobContext& job) { return copyFrameFolderJob(document_.folders(), name, listed, job); });
   refresh();
-  view_.setPointer(MousePointer::Default);
+  context_.setPointer(MousePointer::Default);
   if (!copied.ok() && !copied.stopped) showError(copied.error);
 }
 
@@ -343,26 +354,25 @@ void BitmapLoaderDialog::deleteSelected(const QString& name) {
   if (context_.ask(Message::DeleteFolder, name) != Answer::Ok) return;
   const bool active = isActive(name);
   const FolderResult deleted =
-      runFolderJob([&] { return deleteFrameFolderJob(document_.folders().roz, name, context_); });
+      runFolderJob([&](JobContext& job) { return deleteFrameFolderJob(document_.folders().roz, name, job); });
   // The set shown loses its folder only when the folder has left its name.
   if (deleted.gone && active) {
     answer_.activeFolder.clear();
     view_.setCaption(QString());
   }
   refresh();
-  view_.setPointer(MousePointer::Default);
+  context_.setPointer(MousePointer::Default);
   if (!deleted.ok() && !deleted.stopped) showError(deleted.error);
 }
 
-FolderResult BitmapLoaderDialog::runFolderJob(const std::function<FolderResult()>& job) {
-  view_.setPointer(MousePointer::ArrowHourglass);
+FolderResult BitmapLoaderDialog::runFolderJob(const std::function<FolderResult(JobContext&)>& job) {
+  context_.setPointer(MousePointer::ArrowHourglass);
   const QString statusBefore = context_.statusText();
   setFolderJobRunning(true);
-  // Only an ABORT confirmed during this job stops it, and it stops nothing
-  // after it.
-  view_.clearStopRequest();
-  const FolderResult result = job();
-  view_.clearStopRequest();
+  folderJobStop_ = false;
+  FolderJobContext jobContext(context_, folderJobStop_);
+  const FolderResult result = job(jobContext);
+  folderJobStop_ = false;
   setFolderJobRunning(false);
   context_.setStatus(loaded() ? StatusState::Ready : StatusState::NotReady, statusBefore);
   return result;
@@ -381,7 +391,7 @@ void BitmapLoaderDialog::setFolderJobRunning(bool running) {
 }
 
 void BitmapLoaderDialog::askToStop() {
-  if (context_.ask(Message::StopWork, QString()) == Answer::Yes) context_.requestStop();
+  if (context_.ask(Message::StopWork, QString()) == Answer::Yes) folderJobStop_ = true;
 }
 
 // ---- The rename box -----------------------------------------------------------

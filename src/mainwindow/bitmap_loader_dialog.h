@@ -98,10 +98,13 @@ class BitmapLoaderDialog : public QDialog {
   void copySelected(const QString& name);
   void deleteSelected(const QString& name);
   // Runs a copy or delete with the buttons and the rename box off and Cancel
-  // as ABORT; the status line gets its text back afterwards.
-  FolderResult runFolderJob(const std::function<FolderResult()>& job);
+  // as ABORT; the status line gets its text back afterwards. The job's
+  // context is the window's with a stop request of its own: only an ABORT
+  // confirmed while it runs stops it, and it stops nothing after it.
+  FolderResult runFolderJob(const std::function<FolderResult(JobContext&)>& job);
   void setFolderJobRunning(bool running);
-  // ABORT: the main window's question, and the stop request on Yes.
+  // ABORT: the main window's question, and the folder job's stop request on
+  // Yes.
   void askToStop();
   void openRenameBox(const QString& name);
   void closeRenameBox();
@@ -133,6 +136,7 @@ class BitmapLoaderDialog : public QDialog {
   bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
   bool renamed_ = false;
   bool folderJobRunning_ = false;
+  bool folderJobStop_ = false;  // ABORT confirmed while the folder job runs
   std::array<bool, ButtonCount> enabledBeforeJob_{};
 };
 

@@ -12,7 +12,7 @@ enum class Command : int32_t {
   LoadPictures = 3,  // the load workflows, by the load mode
   ChangeOrder = 4,   // the Matrix Sorter
   Trim = 5,          // trimming
-  Play = 6,          // the play loop
+  Play = 6,          // the playback
   MakeDat = 7,       // Make DAT
   Reload = 8,        // the reload after a change of the trimming size
 };

@@ -59,6 +59,11 @@ void CommandRunner::runPending() {
   run(job);
 }
 
+void CommandRunner::release() {
+  --depth_;
+  afterJob_();
+}
+
 void CommandRunner::run(const std::function<void()>& job) {
   ++depth_;
   struct Leave {

@@ -38,6 +38,11 @@ class CommandRunner : public QObject {
   void run(const std::function<void()>& job);
   // True while a job runs, including while it yields to the event loop.
   bool jobRunning() const { return depth_ > 0; }
+  // A job that goes on after its function has returned (the playback, on
+  // its timer) holds the runner from inside that function: it counts as
+  // running, and commands wait for it, until it releases the runner.
+  void hold() { ++depth_; }
+  void release();
 
  private:
   void postRun();

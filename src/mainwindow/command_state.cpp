@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "mainwindow/document.h"
 #include "mainwindow/main_window_layout.h"
@@ -124,10 +125,15 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
     } else {
       c.mapAction->setEnabled(false);
     }
-    // Selecting the option with the handlers off keeps it from reloading.
-    c.handlersLive = false;
-    c.trimSizeOptions[document.maxTrimSize() == 124 ? 1 : 0]->setChecked(true);
-    c.handlersLive = true;
+    // Selected without its handler, which would reload the set; its menu
+    // entries follow as the handler has them follow.
+    const size_t size = document.maxTrimSize() == 124 ? 1 : 0;
+    {
+      const QSignalBlocker block(c.trimSizeOptions[size]);
+      c.trimSizeOptions[size]->setChecked(true);
+    }
+    c.trimSizeActions[0]->setChecked(size == 0);
+    c.trimSizeActions[1]->setChecked(size == 1);
   }
 
   c.trimSizeActions[0]->setEnabled(ownEnabled(c.trimSizeOptions[0]));

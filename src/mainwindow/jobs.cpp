@@ -1,7 +1,5 @@
 #include "mainwindow/jobs.h"
 
-#include "mainwindow/bitmap_loader_dialog.h"
-#include "mainwindow/load_command.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/make_dat_job.h"
@@ -34,13 +32,9 @@ void registerMatrixSorterJob(MainWindow& window) {
   window.onPreviewDoubleClick = run;
 }
 
-void runLoadButton(MainWindow& window) {
-  window.preview().stopPlaying();
-  if (window.document().sequenceChanged() && window.ask(Message::ConfirmLoadBmp) != Answer::Yes) return;
-  BitmapLoaderDialog loader(window, window.jobContext(), &window);
-  window.execModal(loader);
-  commitLoaderAnswer(window.document(), loader);
-  applyLoaderAnswer(window, window.jobContext(), loader.request());
+void registerMakeDatJob(MainWindow& window) {
+  window.setJob(Command::MakeDat,
+                [&window] { makeDat(window, window.jobContext(), [&window] { window.openExemplarOptions(); }); });
 }
 
 void registerJobs(MainWindow& window) {

@@ -1,14 +1,14 @@
 #pragma once
 // The one place where the window-side jobs meet the main window: each job
 // takes only the window's view and its job context; here they become the
-// jobs of the window's command codes and buttons.
+// jobs of the window's command codes.
 #include "mainwindow/bat_run.h"
 
 namespace roz {
 
 class MainWindow;
 
-// Connects every job below (and Make DAT) to the window's commands.
+// Connects every job below to the window's commands.
 void registerJobs(MainWindow& window);
 
 // Makes the BAT run the job of Command::RunBat; the job keeps the probe it
@@ -23,10 +23,8 @@ void registerTrimAndLoadJobs(MainWindow& window);
 // over the window, its job context and its modal runner.
 void registerMatrixSorterJob(MainWindow& window);
 
-// The Load command: stops the preview if it plays (letting pending events
-// run once), asks "ConfLoadBMP" when the sequence was edited (only Yes goes
-// on), opens the Bitmap Loader modally, commits its answer and applies it
-// (applyLoaderAnswer).
-void runLoadButton(MainWindow& window);
+// Command::MakeDat runs makeDat, with the Exemplar Options window over the
+// main window as the way to confirm the options.
+void registerMakeDatJob(MainWindow& window);
 
 }  // namespace roz

@@ -1,7 +1,6 @@
 #include "mainwindow/load_command.h"
 
 #include "core/job_context.h"
-#include "mainwindow/preview_panel.h"
 #include "mainwindow/window_view.h"
 
 namespace roz {
@@ -17,8 +16,7 @@ void applyLoaderAnswer(WindowView& view, JobContext& context, const std::optiona
   if (document.set().folder.isEmpty()) {
     context.setStatus(StatusState::NotReady, QString());
     document.setAnimLoaded(false);
-    view.setOverlay(OverlayMode::Hide);
-    view.resetPicture(PreviewReset::Splash);
+    view.showPreview(PreviewShow::NothingLoaded);
     view.setCommandState(CommandState::Idle);
     return;
   }

@@ -35,21 +35,20 @@ bool loadActiveSet(WindowView& view, JobContext& context, QString* failText) {
   return true;
 }
 
-void runLoadCommand(WindowView& view, JobContext& context) {
+bool runLoadCommand(WindowView& view, JobContext& context) {
   const std::optional<LoadRequest> request = view.document().takeNextLoad();
   const std::optional<CombineKind> combine = request ? combineKindOf(request->kind) : std::nullopt;
-  if (combine)
-    runMergeRequest(view, context, *combine, request->otherFolder);
-  else
-    loadFrameSet(view, context);
+  if (!combine) return loadFrameSet(view, context);
+  runMergeRequest(view, context, *combine, request->otherFolder);
+  return view.document().animLoaded();
 }
 
-void loadFrameSet(WindowView& view, JobContext& context) {
+bool loadFrameSet(WindowView& view, JobContext& context) {
   view.setCommandState(CommandState::Busy);
-  view.setOverlay(OverlayMode::Hide);
-  view.setPointer(MousePointer::ArrowHourglass);
+  view.showPreview(PreviewShow::LoadStarting);
+  context.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, QLatin1String(kConfirmingText));
-  view.repaintStatusLine();
+  context.paintNow();
   view.document().unconfirm();
 
   bool loaded = false;
@@ -70,19 +69,21 @@ void loadFrameSet(WindowView& view, JobContext& context) {
 
   view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Loaded : JobEnd::LoadFailed);
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
+  return loaded;
 }
 
-void reloadFrameSet(WindowView& view, JobContext& context) {
-  if (!view.document().animLoaded()) return;
+bool reloadFrameSet(WindowView& view, JobContext& context) {
+  if (!view.document().animLoaded()) return false;
   view.setCommandState(CommandState::Busy);
-  view.setPointer(MousePointer::ArrowHourglass);
+  context.setPointer(MousePointer::ArrowHourglass);
   const bool loaded = loadActiveSet(view, context);
   if (loaded) view.document().editSet().trimmed = false;
   view.document().setAnimLoaded(loaded);
   showJobEnd(view, context, loaded ? JobEnd::Reloaded : JobEnd::ReloadFailed);
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
   view.setCommandState(CommandState::Idle);
+  return loaded;
 }
 
 }  // namespace roz

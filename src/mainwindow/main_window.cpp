@@ -10,10 +10,11 @@
 
 #include "startup/help_file.h"
 #include "core/status.h"
+#include "mainwindow/bitmap_loader_dialog.h"
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/command_runner.h"
 #include "mainwindow/exemplar_options_dialog.h"
-#include "mainwindow/jobs.h"
+#include "mainwindow/load_command.h"
 #include "mainwindow/make_dat_job.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/message_box.h"
@@ -38,11 +39,27 @@ MainWindow::MainWindow(QPoint position, QWidget* parent)
       [this](Command command) { schedule(command); });
   fields_ = new SequenceFields(c_.idFields, c_.sequenceNumbers, document_, this);
   connectCommands();
-  connectSequenceCommands(*this, c_, *fields_);
+  connectSequenceCommands();
   resize(720, 530);
 
   runner_->setJob(Command::Init, [this] { initialise(); });
-  runner_->setJob(Command::Play, [this] { preview_->play(); });
+  // The playback goes on on the preview's timer after its command has
+  // returned; until it ends it is the running job, so that a command waits
+  // for it and a close ends the window after it. It ends on a later turn of
+  // the event loop than the click that ended it.
+  runner_->setJob(Command::Play, [this] {
+    if (!preview_->play()) return;
+    runner_->hold();
+    playbackHeld_ = true;
+  });
+  connect(
+      preview_, &PreviewPanel::playbackEnded, this,
+      [this] {
+        if (!playbackHeld_) return;
+        playbackHeld_ = false;
+        runner_->release();
+      },
+      Qt::QueuedConnection);
   onQuit = [] { QCoreApplication::quit(); };
 
   document_.setWindowPos(WindowName::Main, position);
@@ -77,7 +94,7 @@ void MainWindow::connectCommands() {
   connect(c_.makeDatAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
     fields_->finishEdit();
-    requestMakeDat(*this);
+    requestMakeDat();
   });
   connect(c_.optionsAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
@@ -86,7 +103,7 @@ void MainWindow::connectCommands() {
   });
   connect(c_.abortButton, &QPushButton::clicked, this, [this] { requestAbort(); });
   connect(c_.runBatAction, &QAction::triggered, this, [this] { runBat(); });
-  connect(c_.loadAction, &QAction::triggered, this, [this] { runLoadButton(*this); });
+  connect(c_.loadAction, &QAction::triggered, this, [this] { pressLoad(); });
   connect(c_.mapAction, &QAction::triggered, this, [this] {
     preview_->stopPlaying();
     schedule(Command::ChangeOrder);
@@ -99,6 +116,20 @@ void MainWindow::connectCommands() {
   connect(c_.howToUseAction, &QAction::triggered, this, [this] { openAbout(AboutFace::HowTo); });
   connect(c_.aboutAction, &QAction::triggered, this, [this] { openAbout(AboutFace::About); });
   connect(c_.preview, &CanvasView::doubleClicked, this, [this] { previewDoubleClicked(); });
+}
+
+void MainWindow::connectSequenceCommands() {
+  for (size_t i = 0; i < c_.sequenceButtons.size(); ++i) {
+    connect(c_.sequenceButtons[i], &QPushButton::clicked, this, [this, i] {
+      clickSequenceButton(static_cast<SequenceButton>(i), *this, context_, *fields_, preview_->isPlaying(),
+                          c_.sequenceScaleOptions[0]->isChecked());
+    });
+  }
+  connect(c_.copyIdAction, &QAction::triggered, this, [this] {
+    fields_->finishEdit();
+    copyIds(document_);
+  });
+  connect(c_.pasteIdAction, &QAction::triggered, this, [this] { pasteIds(document_, *fields_); });
 }
 
 // ---- Commands -------------------------------------------------------------
@@ -157,9 +188,9 @@ bool MainWindow::stopRequested() const { return stopRequested_; }
 
 void MainWindow::requestStop() { stopRequested_ = true; }
 
-void MainWindow::clearStopRequest() { stopRequested_ = false; }
+void MainWindow::setReady(bool ready) { preview_->setWindowReady(ready); }
 
-void MainWindow::setHandlersLive(bool live) { c_.handlersLive = live; }
+bool MainWindow::ready() const { return preview_ && preview_->windowReady(); }
 
 LoadCanvases MainWindow::loadCanvases() {
   return {&c_.preview->canvas(), &c_.workViews[0]->canvas()};
@@ -167,25 +198,7 @@ LoadCanvases MainWindow::loadCanvases() {
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
-void MainWindow::repaintStatusLine() {
-  // The status line may wait for its paint with what else the job showed.
-  context_.paintPending();
-  c_.statusLine->repaintNow();
-}
-
-void MainWindow::showZoomAndView() { preview_->showZoomAndView(); }
-
-void MainWindow::step(FrameStep frameStep) { preview_->pressStep(frameStep); }
-
-void MainWindow::resetPicture(PreviewReset reset) { preview_->resetPicture(reset); }
-
-void MainWindow::setOverlay(OverlayMode mode) { preview_->setOverlay(mode); }
-
-void MainWindow::setOverlayBorders(bool setCaption) { preview_->setOverlayBorders(setCaption); }
-
-void MainWindow::selectDayOption() { preview_->selectDayOption(); }
-
-void MainWindow::applyDayNight() { preview_->applyDayNight(); }
+void MainWindow::showPreview(PreviewShow what) { preview_->show(what); }
 
 void MainWindow::initialise() {
   preview_->initialise();
@@ -195,7 +208,7 @@ void MainWindow::initialise() {
   document_.setMaxTrimSize(c_.trimSizeOptions[0]->isChecked() ? 248 : 124);
 
   applyState(CommandState::NothingLoaded);
-  c_.handlersLive = true;
+  setReady(true);
 }
 
 void MainWindow::afterJob() {
@@ -228,9 +241,30 @@ void MainWindow::requestAbort() {
   if (ask(Message::StopWork) == Answer::Yes) requestStop();
 }
 
+void MainWindow::pressLoad() {
+  preview_->stopPlaying();
+  if (document_.sequenceChanged() && ask(Message::ConfirmLoadBmp) != Answer::Yes) return;
+  BitmapLoaderDialog loader(*this, context_, this);
+  execModal(loader);
+  commitLoaderAnswer(document_, loader);
+  applyLoaderAnswer(*this, context_, loader.request());
+}
+
+void MainWindow::requestMakeDat() {
+  // Options confirmed for another model name or other IDs are not asked
+  // about: the window opens again and takes the new ones.
+  if (optionsReadyForBuild(document_)) {
+    const QString& datName = document_.confirmedOptions()->options.datName;
+    if (ask(Message::MakeDat, datName) != Answer::Ok) document_.unconfirm();
+  } else {
+    openExemplarOptions();
+  }
+  if (optionsReadyForBuild(document_)) schedule(Command::MakeDat);
+}
+
 void MainWindow::chooseTrimSize(int index) {
   const int32_t size = index == 0 ? 248 : 124;
-  if (c_.handlersLive && size != document_.maxTrimSize()) {
+  if (ready() && size != document_.maxTrimSize()) {
     preview_->stopPlaying();
     document_.setMaxTrimSize(size);
     // Nothing may act on the set under the old size until it is rebuilt.
@@ -289,12 +323,12 @@ void MainWindow::setFileViewer(std::unique_ptr<FileViewer> viewer) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!c_.handlersLive) return;
-  c_.handlersLive = false;
+  if (!ready() || fittingSize_) return;
+  fittingSize_ = true;
   const bool normal =
       !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (normal && size() != designSize_) resize(designSize_);
-  c_.handlersLive = true;
+  fittingSize_ = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -307,7 +341,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     closeRequested_ = true;
     runner_->cancel();
-    c_.handlersLive = false;
+    setReady(false);
     stopRequested_ = true;
     return;
   }
@@ -321,12 +355,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::unload() {
   runner_->cancel();
-  c_.handlersLive = false;
+  setReady(false);
 
   // Only an explicit OK discards the unsaved sequence edits; Cancel and the
   // question's close box both keep the window open.
   if (document_.sequenceChanged() && ask(Message::DiscardChanges) != Answer::Ok) {
-    c_.handlersLive = true;
+    setReady(true);
     return false;
   }
 

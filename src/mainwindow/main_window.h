@@ -53,8 +53,8 @@ class MainWindow : public QMainWindow, public WindowView {
   // kept up so the job's own state changes do not forget it.
   void setCommandState(CommandState state) override;
   // The application's mouse pointer while a job runs (one override of our
-  // own, changed in place).
-  void setPointer(MousePointer pointer) override;
+  // own, changed in place); jobs set it through their context.
+  void setPointer(MousePointer pointer);
 
   // What the window works on (the confirmed exemplar options so far).
   Document& document() override { return document_; }
@@ -71,23 +71,16 @@ class MainWindow : public QMainWindow, public WindowView {
   // state lowers it again, unless a close waits for the job.
   bool stopRequested() const;
   void requestStop();
-  // A new job starts without the stop request of the last.
-  void clearStopRequest() override;
-  void setHandlersLive(bool live) override;
-  bool handlersLive() const { return c_.handlersLive; }
+  // Whether the window reacts to the user's choices of its options, its
+  // size and the playback: off until it is set up and once it closes.
+  void setReady(bool ready);
+  bool ready() const;
   LoadCanvases loadCanvases() override;
   // The caption for the active folder's name ("" when none is active).
   void setCaption(const QString& folderName) override;
 
   // ---- The preview as a job's window side asks for it -----------------------
-  void repaintStatusLine() override;
-  void showZoomAndView() override;
-  void step(FrameStep frameStep) override;
-  void resetPicture(PreviewReset reset) override;
-  void setOverlay(OverlayMode mode) override;
-  void setOverlayBorders(bool setCaption) override;
-  void selectDayOption() override;
-  void applyDayNight() override;
+  void showPreview(PreviewShow what) override;
 
   // ---- Modal windows ------------------------------------------------------
   // Every modal dialog is shown through the runner; a test installs its own.
@@ -136,6 +129,18 @@ class MainWindow : public QMainWindow, public WindowView {
   void afterJob();
   void runBat();
   void requestAbort();
+  // The Load button: stops the preview if it plays (letting pending events
+  // run once), asks "ConfLoadBMP" when the sequence was edited (only Yes goes
+  // on), opens the Bitmap Loader modally, commits its answer and applies it
+  // (applyLoaderAnswer).
+  void pressLoad();
+  // The Make DAT button: with options ready for a build, asks "Make DAT" with
+  // the package name (any answer but OK unconfirms the options, so the next
+  // Make DAT opens the window); otherwise opens the Exemplar Options window.
+  // Schedules Command::MakeDat when the options are then ready.
+  void requestMakeDat();
+  // The sequence buttons and the Copy ID and Paste ID entries.
+  void connectSequenceCommands();
   void chooseTrimSize(int index);
   void previewDoubleClicked();
   // Returns false when the close was cancelled (the window stays usable).
@@ -154,6 +159,8 @@ class MainWindow : public QMainWindow, public WindowView {
   bool stopRequested_ = false;  // ABORT confirmed, or a job stopped itself
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
+  bool fittingSize_ = false;  // resizing back to the design size
+  bool playbackHeld_ = false;  // the playback holds the command runner
 };
 
 }  // namespace roz

@@ -101,12 +101,6 @@ struct MainWindowControls {
   QAction* makeDatAction = nullptr;  // Export > Make .DAT
   QAction* howToUseAction = nullptr;
   QAction* aboutAction = nullptr;
-
-  // Whether the handlers of the options and the window's size react to a
-  // change. Off until the window is set up, and while the window selects
-  // options itself (a job's end, the command state), so that a selection it
-  // makes does not start the reload or redraw the user's would.
-  bool handlersLive = false;
 };
 
 // Builds the controls and menus into window (its central widget and menu

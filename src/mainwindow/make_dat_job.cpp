@@ -1,18 +1,12 @@
 #include "mainwindow/make_dat_job.h"
 
-#include "core/messages.h"
+#include "core/job_context.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/document.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/window_view.h"
 #include "package/exm_options.h"
 
 namespace roz {
-
-void registerMakeDatJob(MainWindow& window) {
-  window.setJob(Command::MakeDat,
-                [&window] { makeDat(window, window.jobContext(), [&window] { window.openExemplarOptions(); }); });
-}
 
 bool optionsReadyForBuild(const Document& document) {
   return document.optionsReadyForBuild();
@@ -23,13 +17,12 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
     if (openOptions) openOptions();
     if (!optionsReadyForBuild(window.document())) return BuildStatus::NotStarted;
   }
-  window.clearStopRequest();
+  // The busy state lowers the stop request of the job before.
   window.setCommandState(CommandState::Busy);
   // The busy pointer goes up with the busy state; the build gives the normal
   // one back before it reports, so its last message is answered with it.
-  window.setPointer(MousePointer::ArrowHourglass);
-  window.setOverlay(OverlayMode::Hide);
-  window.resetPicture(PreviewReset::Empty);
+  context.setPointer(MousePointer::ArrowHourglass);
+  window.showPreview(PreviewShow::ClearedForPacking);
 
   PackageSettings settings;
   settings.tempFolder = window.document().folders().temp;
@@ -39,24 +32,9 @@ BuildStatus makeDat(WindowView& window, JobContext& context, const std::function
   const BuildResult result =
       buildPackage(window.document().set(), window.document().confirmedOptions()->options, settings, context);
 
-  window.setOverlayBorders(false);
-  window.showZoomAndView();
-  window.setOverlay(OverlayMode::FollowSwitch);
-  window.step(FrameStep::First);
+  window.showPreview(PreviewShow::Packed);
   window.setCommandState(CommandState::Idle);
   return result.status;
-}
-
-void requestMakeDat(MainWindow& window) {
-  // Options confirmed for another model name or other IDs are not asked
-  // about: the window opens again and takes the new ones.
-  if (optionsReadyForBuild(window.document())) {
-    const QString& datName = window.document().confirmedOptions()->options.datName;
-    if (window.ask(Message::MakeDat, datName) != Answer::Ok) window.document().unconfirm();
-  } else {
-    window.openExemplarOptions();
-  }
-  if (optionsReadyForBuild(window.document())) window.schedule(Command::MakeDat);
 }
 
 }  // namespace roz

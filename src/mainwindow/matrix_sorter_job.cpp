@@ -3,7 +3,6 @@
 #include "core/job_context.h"
 #include "framesets/sequence/target_reorder.h"
 #include "mainwindow/matrix_sorter_dialog.h"
-#include "mainwindow/preview_panel.h"
 #include "mainwindow/window_view.h"
 
 namespace roz {
@@ -30,7 +29,7 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
   }
   if (!sorter.appliedSet()) return SorterRun::Closed;
   document.setSequenceChanged(true);
-  view.showZoomAndView();
+  view.showPreview(PreviewShow::Redrawn);
   return SorterRun::Applied;
 }
 

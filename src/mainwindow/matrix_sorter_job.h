@@ -26,7 +26,7 @@ enum class SorterRun {
 // order string. A set, view or frame it cannot show, or a target picture it
 // cannot read, gets the reason in the status line (Error) and no window.
 // After an apply the sequence counts as changed and the preview is redrawn
-// (showZoomAndView); after a failed one the status line says why.
+// (PreviewShow::Redrawn); after a failed one the status line says why.
 SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
                           const std::function<int(QDialog&)>& openModal, QWidget* parent = nullptr);
 

@@ -45,13 +45,13 @@ void showRefusalStatus(JobContext& context, const QString& failText) {
 
 }  // namespace
 
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
+MergeJobEnd runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder) {
   Document& document = view.document();
   view.setCommandState(CommandState::Busy);
-  view.setOverlay(OverlayMode::Hide);
-  view.setPointer(MousePointer::ArrowHourglass);
+  view.showPreview(PreviewShow::LoadStarting);
+  context.setPointer(MousePointer::ArrowHourglass);
   context.setStatus(StatusState::NotReady, combineStartText(kind));
-  view.repaintStatusLine();
+  context.paintNow();
 
   CombineBuild build;
   // What a merge or connect that ends before its swap shows.
@@ -63,9 +63,9 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
     const CombineSets sets =
         loadSetsToCombine(kind, document.set().folder, otherFolder, document.maxTrimSize(), context);
     if (sets.outcome == CombineLoadOutcome::Loaded) {
-      view.setPointer(MousePointer::Hourglass);
+      context.setPointer(MousePointer::Hourglass);
       view.setCommandState(CommandState::BusyNoAbort);
-      view.resetPicture(PreviewReset::Empty);
+      view.showPreview(PreviewShow::Blank);
       build = buildCombinedSet(kind, sets, document.folders(),
                                document.shadow(), context,
                                OldFolder::Leave);
@@ -79,16 +79,16 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
       failText = sets.failText;
     }
   }
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
 
   if (build.outcome == CombineBuildOutcome::Done) {
-    loadFrameSet(view, context);
-    if (document.animLoaded() && !build.trimmed)
+    if (loadFrameSet(view, context) && !build.trimmed)
       context.setStatus(StatusState::NotReady, QLatin1String(kTrimAgainText));
-    return;
+    return MergeJobEnd::Combined;
   }
   showRefusal(context, kind, refusal, failText);
-  if (build.mainFolderUnchanged) {
+  const MergeJobEnd end = build.mainFolderUnchanged ? MergeJobEnd::Refused : MergeJobEnd::FolderLost;
+  if (end == MergeJobEnd::Refused) {
     showJobEnd(view, context, JobEnd::CombineRefused);
   } else {
     // The folder the set was loaded from is not in place any more.
@@ -97,6 +97,7 @@ void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, co
     showJobEnd(view, context, JobEnd::CombineFailed);
   }
   showRefusalStatus(context, failText);
+  return end;
 }
 
 }  // namespace roz

@@ -30,6 +30,11 @@ inline constexpr char kTrimAgainText[] =
 // again and idle; the status line says the reason in the error look, else
 // "Not Ready". Only a failed swap that could not put the main folder back
 // leaves nothing loaded.
-void runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
+enum class MergeJobEnd {
+  Combined,    // the new set replaced the main folder (and was loaded as a load loads it)
+  Refused,     // the main folder and the window are as they were
+  FolderLost,  // a failed swap could not put the main folder back: nothing is loaded
+};
+MergeJobEnd runMergeRequest(WindowView& view, JobContext& context, CombineKind kind, const QString& otherFolder);
 
 }  // namespace roz

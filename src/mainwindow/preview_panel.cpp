@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/job_context.h"
 #include "core/status.h"
@@ -21,7 +23,6 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/status_label.h"
-#include "core/utils.h"
 
 namespace roz {
 
@@ -69,6 +70,9 @@ PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobCon
       setCommandState_(std::move(setCommandState)),
       schedule_(std::move(schedule)),
       background_(cityBackground()) {
+  playTimer_.setSingleShot(true);
+  playTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&playTimer_, &QTimer::timeout, this, [this] { playNextFrame(); });
   connectControls();
 }
 
@@ -87,7 +91,7 @@ void PreviewPanel::connectControls() {
     });
   for (QRadioButton* o : c_.dayNightOptions)
     connect(o, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) applyDayNight();
+      if (on) chooseDayNight();
     });
   for (int i = 0; i < 3; ++i)
     connect(c_.displayOptions[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -99,7 +103,7 @@ void PreviewPanel::connectControls() {
   connect(c_.firstFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::First); });
   connect(c_.lastFrameButton, &QPushButton::clicked, this, [this] { pressStep(FrameStep::Last); });
   auto redraw = [this] {
-    if (c_.handlersLive) step(FrameStep::Redraw);
+    if (windowReady_) step(FrameStep::Redraw);
   };
   connect(c_.horizontalPan, &QScrollBar::valueChanged, this, redraw);
   connect(c_.verticalPan, &QScrollBar::valueChanged, this, redraw);
@@ -117,7 +121,7 @@ void PreviewPanel::connectControls() {
   });
   for (int i = 0; i < 2; ++i)
     connect(c_.showActions[size_t(i)], &QAction::triggered, this,
-            [this, i] { selectOption(c_.dayNightOptions[size_t(i)], [this] { applyDayNight(); }); });
+            [this, i] { selectOption(c_.dayNightOptions[size_t(i)], [this] { chooseDayNight(); }); });
   for (int i = 0; i < 3; ++i)
     connect(c_.showActions[size_t(i) + 2], &QAction::triggered, this,
             [this, i] { selectOption(c_.displayOptions[size_t(i)], [this, i] { chooseDisplay(i); }); });
@@ -154,6 +158,74 @@ void PreviewPanel::initialise() {
   drawOverlayStrip();
 }
 
+void PreviewPanel::show(PreviewShow what) {
+  // The day display chosen without the option's handler redrawing.
+  const auto showDayDisplay = [this] {
+    selectDayOption();
+    applyDayNight();
+  };
+  // The overlay on: solid box, dotted centre lines, the switch reading "O N".
+  const auto showOverlay = [this] {
+    setOverlayBorders(true);
+    setOverlay(OverlayMode::FollowSwitch);
+  };
+  // The zoom and view at hand, on the first frame.
+  const auto showFirstFrame = [this] {
+    showZoomAndView();
+    pressStep(FrameStep::First);
+  };
+  switch (what) {
+    case PreviewShow::LoadStarting:
+      setOverlay(OverlayMode::Hide);
+      return;
+    case PreviewShow::Blank:
+      resetPicture(PreviewReset::Empty);
+      return;
+    case PreviewShow::ClearedForPacking:
+      setOverlay(OverlayMode::Hide);
+      resetPicture(PreviewReset::Empty);
+      return;
+    case PreviewShow::Packed:
+      setOverlayBorders(false);
+      showZoomAndView();
+      setOverlay(OverlayMode::FollowSwitch);
+      pressStep(FrameStep::First);
+      return;
+    case PreviewShow::Loaded:
+      showOverlay();
+      showDayDisplay();
+      showFirstFrame();
+      return;
+    case PreviewShow::TakenIn:
+      showDayDisplay();
+      showOverlay();
+      showFirstFrame();
+      return;
+    case PreviewShow::Reloaded:
+      setOverlayBorders(false);
+      showFirstFrame();
+      return;
+    case PreviewShow::NothingLoaded:
+      setOverlay(OverlayMode::Hide);
+      resetPicture(PreviewReset::Splash);
+      return;
+    case PreviewShow::Splash:
+      resetPicture(PreviewReset::Splash);
+      return;
+    case PreviewShow::ShownAgain:
+      setOverlay(OverlayMode::FollowSwitch);
+      showZoomAndView();
+      return;
+    case PreviewShow::Redrawn:
+      showZoomAndView();
+      return;
+    case PreviewShow::Edited:
+      showZoomAndView();
+      pressStep(FrameStep::Redraw);
+      return;
+  }
+}
+
 void PreviewPanel::drawOverlayStrip() {
   // White at x = 30 fading to black at the strip's last pixel.
   const QRect inner = c_.overlayPanel->contentsRect();
@@ -177,21 +249,26 @@ void PreviewPanel::drawOverlayStrip() {
 void PreviewPanel::chooseZoom(int index) {
   document_.setCurZoom(index);
   for (int i = 0; i < 5; ++i) c_.zoomActions[size_t(i)]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::chooseView(int index) {
   document_.setCurView(index);
   for (int i = 0; i < 4; ++i) c_.viewPointActions[size_t(i)]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::applyDayNight() {
+  emit dayNightApplied();
   const bool night = c_.dayNightOptions[1]->isChecked();
   displayFlags_ = night ? (displayFlags_ | kDisplayNight) : (displayFlags_ & ~kDisplayNight);
   c_.showActions[0]->setChecked(!night);
   c_.showActions[1]->setChecked(night);
-  if (c_.handlersLive) showZoomAndView();
+}
+
+void PreviewPanel::chooseDayNight() {
+  applyDayNight();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::chooseDisplay(int index) {
@@ -199,10 +276,11 @@ void PreviewPanel::chooseDisplay(int index) {
   if (index == 1) displayFlags_ |= kDisplayAlpha;
   if (index == 2) displayFlags_ |= kDisplayBlended;
   for (int i = 0; i < 3; ++i) c_.showActions[size_t(i) + 2]->setChecked(i == index);
-  if (c_.handlersLive) showZoomAndView();
+  if (windowReady_) showZoomAndView();
 }
 
 void PreviewPanel::selectDayOption() {
+  emit daySelected();
   const QSignalBlocker block(c_.dayNightOptions[0]);
   c_.dayNightOptions[0]->setChecked(true);
 }
@@ -216,7 +294,7 @@ void PreviewPanel::sliderChanged(bool magnification) {
     label->setText(magnificationCaption(v));
     step(FrameStep::Redraw);
   } else {
-    // The play loop reads the speed at every frame; nothing to redraw.
+    // The playback reads the speed at every frame; nothing to redraw.
     label->setText(speedCaption(v));
   }
 }
@@ -310,6 +388,13 @@ void PreviewPanel::setPlaying(bool playing) {
   for (QPushButton* b : c_.sequenceButtons) b->setEnabled(!playing);
   c_.playButton->setText(playing ? QStringLiteral("Pause") : QStringLiteral("PLAY"));
   playing_ = playing;
+  if (!playing && playbackRunning_) endPlayback();
+}
+
+void PreviewPanel::setWindowReady(bool ready) {
+  windowReady_ = ready;
+  // A window that stops reacting ends the playback with playing switched on.
+  if (!ready && playbackRunning_) endPlayback();
 }
 
 void PreviewPanel::stopPlaying() {
@@ -320,7 +405,7 @@ void PreviewPanel::stopPlaying() {
 
 void PreviewPanel::togglePlay() {
   if (playing_) {
-    // The loop sees it at its next yield and ends.
+    // The playback ends with it.
     setPlaying(false);
   } else {
     setPlaying(true);
@@ -332,6 +417,8 @@ void PreviewPanel::pressStep(FrameStep frameStep) {
   emit stepPressed(frameStep);
   playing_ = false;
   step(frameStep);
+  // A playback ends after the step is drawn, PLAY shown again.
+  if (playbackRunning_) setPlaying(false);
 }
 
 void PreviewPanel::clearOnZoomChange() {
@@ -345,7 +432,7 @@ void PreviewPanel::showFrameNumber() { c_.frameCounter->setText(frameCounterText
 
 void PreviewPanel::showZoomAndView() {
   emit zoomAndViewShown();
-  if (!c_.handlersLive || !currentView(document_)) return;
+  if (!windowReady_ || !currentView(document_)) return;
   setCommandState_(CommandState::Busy);
   document_.setCurZoom(firstChecked(c_.zoomOptions, document_.curZoom()));
   document_.setCurView(firstChecked(c_.viewOptions, document_.curView()));
@@ -381,28 +468,49 @@ void PreviewPanel::step(FrameStep frameStep) {
   drawFrame(DrawMode::Full);
 }
 
-void PreviewPanel::play() {
-  if (!currentView(document_)) return;
+bool PreviewPanel::play() {
+  if (!currentView(document_)) return false;
   clearOnZoomChange();
-  DrawMode mode = DrawMode::Full;
-  for (;;) {
-    clearOnZoomChange();
-    showFrameNumber();
-    drawFrame(mode);
-    mode = DrawMode::PictureOnly;
+  playMode_ = DrawMode::Full;
+  playbackRunning_ = true;
+  showPlayFrame();
+  return playbackRunning_;
+}
 
-    // The one yield per frame: every click of the user is handled here.
-    QCoreApplication::processEvents();
-    if (!c_.handlersLive) return;
-    if (!playing_) {
-      setPlaying(false);
-      return;
-    }
-    // The extra entry (index frameCount) is never played.
-    document_.setCurFrame(document_.set().frameCount > 0 ? (document_.curFrame() + 1) % document_.set().frameCount : 0);
-    const double speed = std::pow(10.0, c_.speedSlider->value() / 10.0);
-    waitTenths(speed * renderer_.frameDelay());
+void PreviewPanel::playNextFrame() {
+  if (!playbackRunning_) return;
+  // The extra entry (index frameCount) is never played.
+  document_.setCurFrame(document_.set().frameCount > 0 ? (document_.curFrame() + 1) % document_.set().frameCount : 0);
+  showPlayFrame();
+}
+
+void PreviewPanel::showPlayFrame() {
+  clearOnZoomChange();
+  showFrameNumber();
+  drawFrame(playMode_);
+  playMode_ = DrawMode::PictureOnly;
+  if (!windowReady_) {
+    endPlayback();
+    return;
   }
+  if (!playing_) {
+    setPlaying(false);  // ends the playback
+    return;
+  }
+  // Between two frames the window handles every click of the user.
+  playTimer_.start(frameDelayMs());
+}
+
+void PreviewPanel::endPlayback() {
+  playTimer_.stop();
+  playbackRunning_ = false;
+  emit playbackEnded();
+}
+
+int PreviewPanel::frameDelayMs() const {
+  const double tenths = std::pow(10.0, c_.speedSlider->value() / 10.0) * renderer_.frameDelay();
+  if (!std::isfinite(tenths) || tenths <= 0.0) return 0;
+  return int(std::min(std::round(tenths * 100.0), double(std::numeric_limits<int>::max())));
 }
 
 void PreviewPanel::drawFrame(DrawMode mode) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's preview: the zoom, view and display options with their
-// menu entries, the frame steps and the play loop, the overlay and its
+// menu entries, the frame steps and the playback, the overlay and its
 // switch, pan and magnification, the information list. It draws the current
 // frame of the document's set with the preview renderer into the window's canvases.
 #include <QColor>
@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "preview/preview_renderer.h"
 #include "mainwindow/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/window_view.h"
 
 class QRadioButton;
 
@@ -48,7 +50,7 @@ class PreviewPanel : public QObject {
  public:
   // controls and status (the window's job context, where the READY line
   // goes) must outlive the panel. The window answers the panel's two
-  // wishes: a command state, and the play loop scheduled as a command.
+  // wishes: a command state, and the playback scheduled as a command.
   // The zoom, view and frame shown are document's, which must outlive the
   // panel too.
   PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status, Document& document,
@@ -59,28 +61,51 @@ class PreviewPanel : public QObject {
   // overlay there but off, the day colour display, no zoom drawn yet.
   void initialise();
 
-  // Applies the zoom and view options: nothing while the handlers are off or the
-  // view now chosen is not present; else the frame range, the READY status
+  // Carries out the steps of one of a job's moments, in their order (the
+  // day option selected and applied without its handler redrawing).
+  void show(PreviewShow what);
+
+  // Whether the window reacts to the user's choices: the options, the pan
+  // and the playback redraw only while it does. Off until the window is set
+  // up and once it closes; a selection the window makes itself goes past
+  // the option's handler instead (QSignalBlocker).
+  void setWindowReady(bool ready);
+  bool windowReady() const { return windowReady_; }
+
+  // Applies the zoom and view options: nothing while the window is not ready
+  // or the view now chosen is not present; else the frame range, the READY status
   // line and a full redraw, framed by the busy and idle states.
   void showZoomAndView();
   // Moves the current frame and draws it; nothing while the view is not
   // present.
   void step(FrameStep step);
-  // The play loop: one frame after the other, the first drawn fully, the
-  // others picture only, yielding once per frame and pausing by the speed
-  // slider. Ends when playing is switched off or the window stops being
-  // ready.
-  void play();
+  // Starts the playback: one frame after the other, the first drawn fully,
+  // the others picture only, each shown for the frame delay (the speed
+  // slider's), the next drawn on the playback timer's tick. False when there
+  // is nothing to play (the view not present) or playing was already
+  // switched off; else the playback goes on after this returns and ends
+  // (playbackEnded) when playing is switched off (Pause, a frame step,
+  // stopPlaying) or the window stops being ready, which keeps it switched on.
+  [[nodiscard]] bool play();
+  // The playback timer's tick: the next frame (the extra entry never) drawn,
+  // the timer started again. Nothing when no playback runs. A test drives
+  // the playback through it without waiting.
+  void playNextFrame();
+  bool playbackRunning() const { return playbackRunning_; }
+  // How long a frame of the playback is shown: the renderer's frame delay
+  // (tenths of a second) scaled by the speed slider, 10^(value / 10).
+  int frameDelayMs() const;
   void resetPicture(PreviewReset reset);
 
   // The PLAY / Pause button and the frame-step buttons.
   void togglePlay();
   void pressStep(FrameStep step);
-  // PLAY or Pause shown, the sequence edits off while playing.
+  // PLAY or Pause shown, the sequence edits off while playing; switched off,
+  // a running playback ends.
   void setPlaying(bool playing);
   bool isPlaying() const { return playing_; }
-  // A playing preview stops and the play loop gets one pass of the event
-  // loop to see it.
+  // A playing preview stops (its playback ends) and pending events get one
+  // pass of the event loop.
   void stopPlaying();
 
   void setOverlay(OverlayMode mode);
@@ -91,7 +116,8 @@ class PreviewPanel : public QObject {
   // shows the overlay.
   void pickOverlayColour(int x, int y);
 
-  // The day / night option's handler: the display flags and the Show menu.
+  // What the day / night option sets: the display flags and the Show menu
+  // (its handler then redraws).
   void applyDayNight();
   // Selects the day option without running its handler.
   void selectDayOption();
@@ -118,6 +144,10 @@ class PreviewPanel : public QObject {
   void pictureReset(roz::PreviewReset reset);
   void overlaySet(roz::OverlayMode mode);
   void overlayBordersSet(bool setCaption);
+  void daySelected();
+  void dayNightApplied();
+  // A playback that play() started has ended.
+  void playbackEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +157,11 @@ class PreviewPanel : public QObject {
   void chooseZoom(int index);
   void chooseView(int index);
   void chooseDisplay(int index);
+  void chooseDayNight();
+  // Draws the current frame of the playback and starts the timer for the
+  // next, unless playing was switched off or the window is not ready.
+  void showPlayFrame();
+  void endPlayback();
   void sliderChanged(bool magnification);
   void drawFrame(DrawMode mode);
   void setPictureOrigin(QPoint origin);
@@ -143,6 +178,10 @@ class PreviewPanel : public QObject {
   std::function<void(CommandState)> setCommandState_;
   std::function<void(Command)> schedule_;
   bool playing_ = false;
+  bool windowReady_ = false;
+  QTimer playTimer_;
+  bool playbackRunning_ = false;
+  DrawMode playMode_ = DrawMode::Full;
   int32_t displayFlags_ = 0;
   int32_t lastZoom_ = -1;
   QColor overlayColour_ = Qt::black;  // kept while the overlay is off

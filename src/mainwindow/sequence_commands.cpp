@@ -1,19 +1,13 @@
 #include "mainwindow/sequence_commands.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "core/job_context.h"
 #include "core/name_check.h"
 #include "core/typed_number.h"
 #include "mainwindow/document.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/main_window_layout.h"
-#include "mainwindow/preview_panel.h"
 #include "mainwindow/sequence_fields.h"
 #include "mainwindow/window_view.h"
 
@@ -97,8 +91,7 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
   }
 
   // The frame counter, the status line and the preview show the state now.
-  view.showZoomAndView();
-  view.step(FrameStep::Redraw);
+  view.showPreview(PreviewShow::Edited);
   if (outcome == EditOutcome::OutOfMemory)
     context.setStatus(StatusState::Error, QLatin1String(kSequenceNoMemoryText));
   if (outcome == EditOutcome::NoBlankSize)
@@ -129,21 +122,6 @@ void pasteIds(Document& document, SequenceFields& fields) {
     }
   }
   fields.showIds();
-}
-
-void connectSequenceCommands(MainWindow& window, MainWindowControls& controls, SequenceFields& fields) {
-  for (size_t i = 0; i < controls.sequenceButtons.size(); ++i) {
-    QObject::connect(controls.sequenceButtons[i], &QPushButton::clicked, &window, [&window, &controls, &fields, i] {
-      clickSequenceButton(static_cast<SequenceButton>(i), window, window.jobContext(), fields,
-                          window.preview().isPlaying(), controls.sequenceScaleOptions[0]->isChecked());
-    });
-  }
-  QObject::connect(controls.copyIdAction, &QAction::triggered, &window, [&window, &fields] {
-    fields.finishEdit();
-    copyIds(window.document());
-  });
-  QObject::connect(controls.pasteIdAction, &QAction::triggered, &window,
-                   [&window, &fields] { pasteIds(window.document(), fields); });
 }
 
 }  // namespace roz

@@ -17,8 +17,6 @@ namespace roz {
 
 class Document;
 class JobContext;
-class MainWindow;
-struct MainWindowControls;
 class SequenceFields;
 class WindowView;
 
@@ -48,8 +46,9 @@ struct SequenceQuestion {
 // Repeat, Delete and Ins. Blank read the frames, Seq.Time the divisor or
 // the factor, Reset nothing. Nothing when the number is not a 32-bit number
 // (readTypedNumber) or breaks the edit's limits (sequenceEditAllowed).
-std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button, const std::array<QString, 3>& numbers,
-                                                 bool shorten, int32_t frameCount, int32_t curFrame);
+[[nodiscard]] std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button,
+                                                               const std::array<QString, 3>& numbers, bool shorten,
+                                                               int32_t frameCount, int32_t curFrame);
 
 // A click of a sequence button. While playing, nothing at all. Otherwise an
 // open edit of a field is settled first; then the question, asked through
@@ -69,9 +68,5 @@ void copyIds(const Document& document);
 // Edit > Paste ID: the IDs a Copy ID put on the clipboard become the set's
 // (when they are valid IDs); in any case the ID fields show the set's IDs.
 void pasteIds(Document& document, SequenceFields& fields);
-
-// Connects the window's sequence buttons and its Copy ID and Paste ID
-// entries.
-void connectSequenceCommands(MainWindow& window, MainWindowControls& controls, SequenceFields& fields);
 
 }  // namespace roz

@@ -12,30 +12,19 @@ namespace {
 
 // The window's context as the trimming's: an empty picture blanks the preview
 // as a fresh start does, everything else goes to the window's context.
-class TrimJobContext : public JobContext {
+class TrimJobContext : public JobContextRelay {
  public:
-  TrimJobContext(WindowView& view, JobContext& context) : view_(view), context_(context) {}
+  TrimJobContext(WindowView& view, JobContext& context) : JobContextRelay(context), view_(view) {}
 
-  void yield() override { context_.yield(); }
-  bool stopRequested() const override { return context_.stopRequested(); }
-  void requestStop() override { context_.requestStop(); }
-  void setStatus(StatusState state, const QString& text) override { context_.setStatus(state, text); }
-  void clearStatusText() override { context_.clearStatusText(); }
-  QString statusText() const override { return context_.statusText(); }
-  void markZoom(int32_t zoom, WorkMark mark) override { context_.markZoom(zoom, mark); }
-  void markView(int32_t view, WorkMark mark) override { context_.markView(view, mark); }
-  Answer ask(Message message, const QString& param) override { return context_.ask(message, param); }
-  void setPointer(MousePointer pointer) override { context_.setPointer(pointer); }
   void showPicture(const QImage& picture) override {
     if (picture.isNull())
-      view_.resetPicture(PreviewReset::Empty);
+      view_.showPreview(PreviewShow::Blank);
     else
-      context_.showPicture(picture);
+      next().showPicture(picture);
   }
 
  private:
   WindowView& view_;
-  JobContext& context_;
 };
 
 }  // namespace
@@ -43,7 +32,7 @@ class TrimJobContext : public JobContext {
 TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   TrimJobContext context(view, windowContext);
   if (context.ask(Message::TrimAndSave, QString()) != Answer::Yes) return TrimJobEnd::Declined;
-  view.setPointer(MousePointer::Hourglass);
+  context.setPointer(MousePointer::Hourglass);
   view.setCommandState(CommandState::BusyNoAbort);
 
   // The replaced folder goes on a thread of its own: freeing thousands of
@@ -57,7 +46,7 @@ TrimJobEnd runTrimming(WindowView& view, JobContext& windowContext) {
   }
 
   view.document().takeTrimmedRecords(result.pics, result.picCount);
-  view.setPointer(MousePointer::Default);
+  context.setPointer(MousePointer::Default);
   view.document().setNextLoad(std::nullopt);
   view.schedule(Command::LoadPictures);
   return TrimJobEnd::Done;

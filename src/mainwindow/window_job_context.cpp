@@ -69,4 +69,10 @@ void WindowJobContext::showPicture(const QImage& picture) {
   preview.showCanvasLater();
 }
 
+void WindowJobContext::paintNow() {
+  // The status line may wait for its paint with what else the job showed.
+  paintPending();
+  window_.statusLine().repaintNow();
+}
+
 }  // namespace roz

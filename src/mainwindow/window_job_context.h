@@ -39,6 +39,8 @@ class WindowJobContext : public JobContext {
   Answer ask(Message message, const QString& param) override;
   void setPointer(MousePointer pointer) override;
   void showPicture(const QImage& picture) override;
+  // What paintPending paints, and the status line painted again with it.
+  void paintNow() override;
 
   // Paints now what the job showed and is not painted yet: before a
   // question, at the end of a job and before a long step that does not yield.

@@ -1,7 +1,5 @@
 #include "package/prop_slots.h"
 
-#include "core/utils.h"
-
 namespace roz {
 
 namespace {

@@ -40,6 +40,7 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_TRUE(commandsOffWhileWaiting);
 
   // The set is loaded: every zoom level and view.
+  EXPECT_TRUE(loaded);
   EXPECT_TRUE(form->document().animLoaded());
   ASSERT_EQ(form->document().set().zooms.size(), 5);
   for (int z = 0; z < 5; ++z)
@@ -63,15 +64,10 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   EXPECT_EQ(ui.statusLine->backColour(), kColorReady);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("SC4ROZ --- Active Folder : FakeProp"));
 
-  // The display is reset as a load leaves it, in this order.
-  const QStringList expectedEnd = {
-      QStringLiteral("SelectDay -"),     QStringLiteral("DayNight -"),
-      QStringLiteral("Borders 1 +"), QStringLiteral("Overlay FollowSwitch +"),
-      QStringLiteral("ZoomAndView +"),            QStringLiteral("Step First +")};
-  ASSERT_GE(view->calls.size(), expectedEnd.size() + 1);
-  EXPECT_EQ(view->calls.first(), QStringLiteral("Reset Empty +"));
-  EXPECT_EQ(view->calls.mid(view->calls.size() - expectedEnd.size()), expectedEnd) << view->calls.join(", ").toStdString();
-  EXPECT_FALSE(view->calls.contains(QStringLiteral("Reset Splash +")));
+  // The preview is blanked for the run and shows the set taken in at its end
+  // (the steps of each: PreviewPanelTest.EachMomentOfAJobShowsItsSteps).
+  EXPECT_EQ(view->only(QStringLiteral("Preview ")),
+            (QStringList{QStringLiteral("Preview Blank"), QStringLiteral("Preview TakenIn")}));
   ASSERT_FALSE(view->states.empty());
   EXPECT_EQ(view->states.front(), CommandState::Busy);
   EXPECT_EQ(view->states.back(), CommandState::Idle);
@@ -158,7 +154,7 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
   const Case cases[] = {
       {"taken in", "", {
            QStringLiteral("Pointer ArrowHourglass"),
-           QStringLiteral("Reset Empty +"),
+           QStringLiteral("Preview Blank"),
            QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 40 texts: 1 TGA-files are converted to BMP-files ... 40 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
@@ -168,12 +164,7 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
            QStringLiteral("Status 40 BMP-Files are available"),
            QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-           QStringLiteral("SelectDay -"),
-           QStringLiteral("DayNight -"),
-           QStringLiteral("Borders 1 +"),
-           QStringLiteral("Overlay FollowSwitch +"),
-           QStringLiteral("ZoomAndView +"),
-           QStringLiteral("Step First +"),
+           QStringLiteral("Preview TakenIn"),
            QStringLiteral("CommandState Idle"),
            QStringLiteral("Caption SC4ROZ --- Active Folder : FakeProp"),
            QStringLiteral("Status 40 BMP-Files are available"),
@@ -181,13 +172,13 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
        }},
       {"a view missing", "Render*_000000_*_Z3W.TGA", {
            QStringLiteral("Pointer ArrowHourglass"),
-           QStringLiteral("Reset Empty +"),
+           QStringLiteral("Preview Blank"),
            QStringLiteral("CommandState Busy"),
            QStringLiteral("Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
            QStringLiteral("Status TGA-Files are not complete --- 39 picture records in \"<root>/gmax/gamepacks/BAT/temp\", "
                           "where frames 0 to 0 and the centre set make 40"),
-           QStringLiteral("Reset Splash +"),
+           QStringLiteral("Preview Splash"),
            QStringLiteral("CommandState NothingLoaded"),
            QStringLiteral("Pointer Default"),
        }},

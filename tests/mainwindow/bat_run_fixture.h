@@ -1,5 +1,6 @@
 #pragma once
-// The BAT run in a real main window, over a recording view and job context:
+// The BAT run in a real main window, over the fake window passing its calls
+// on to it and a recording job context:
 // the stand-in BAT as the launcher, a temp and work folder of the test's own,
 // and what the run showed, in order.
 #include "mainwindow/bat_run.h"
@@ -35,9 +36,8 @@
 #include "mainwindow/status_label.h"
 #include "answering_modal_runner.h"
 #include "job_sequence.h"
-#include "mainwindow/window_view.h"
 #include "mainwindow/jobs.h"
-#include "window_call_log.h"
+#include "fake_window.h"
 #include "window_controls.h"
 #include "support/wait.h"
 #include "support/qt_print.h"
@@ -122,6 +122,7 @@ class RecordingContext : public JobContext {
   }
   void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
   void showPicture(const QImage& picture) override { window_.showPicture(picture); }
+  void paintNow() override { window_.paintNow(); }
 
   bool showed(const QString& text) const {
     return std::find(captions.begin(), captions.end(), text) != captions.end();
@@ -143,55 +144,6 @@ class RecordingContext : public JobContext {
   JobContext& window_;
   QStringList* sequence_;
   QStringList* asked_;
-};
-
-// The window's calls, recorded in order; the command state, the overlay, the
-// caption, the next command and the status line's repaint go on to the
-// window, the preview operations (drawn by the preview's own code) do not.
-class RecordingView : public WindowView {
- public:
-  RecordingView(MainWindow& form, QStringList* sequence) : form_(form), sequence_(sequence) {}
-  Document& document() override { return form_.document(); }
-  void setCommandState(CommandState state) override {
-    *sequence_ << QStringLiteral("CommandState ") + test::commandStateName(state);
-    states.push_back(state);
-    form_.setCommandState(state);
-  }
-  void setPointer(MousePointer p) override { *sequence_ << QStringLiteral("Pointer ") + test::pointerName(p); }
-  void setCaption(const QString& folderName) override {
-    *sequence_ << QStringLiteral("Caption ") + captionFor(folderName);
-    form_.setCaption(folderName);
-  }
-  void schedule(Command command) override { form_.schedule(command); }
-  void repaintStatusLine() override { form_.repaintStatusLine(); }
-  void clearStopRequest() override { form_.clearStopRequest(); }
-  void setHandlersLive(bool live) override { form_.setHandlersLive(live); }
-  LoadCanvases loadCanvases() override { return form_.loadCanvases(); }
-  void showZoomAndView() override { note(QStringLiteral("ZoomAndView")); }
-  void step(FrameStep s) override { note(QStringLiteral("Step ") + test::frameStepName(s)); }
-  void resetPicture(PreviewReset r) override {
-    note(r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
-  }
-  void setOverlay(OverlayMode mode) override {
-    note(QStringLiteral("Overlay ") + test::overlayModeName(mode));
-    form_.setOverlay(mode);
-  }
-  void setOverlayBorders(bool setCaption) override { note(QStringLiteral("Borders %1").arg(setCaption ? 1 : 0)); }
-  void selectDayOption() override { note(QStringLiteral("SelectDay")); }
-  void applyDayNight() override { note(QStringLiteral("DayNight")); }
-
-  // Each call with "+" when the window's handlers were live at the time, "-"
-  // when not.
-  QStringList calls;
-  std::vector<CommandState> states;
-
- private:
-  void note(const QString& what) {
-    calls << what + (form_.handlersLive() ? QStringLiteral(" +") : QStringLiteral(" -"));
-    *sequence_ << calls.last();
-  }
-  MainWindow& form_;
-  QStringList* sequence_;
 };
 
 class BatRunTest : public ::testing::Test {
@@ -220,14 +172,14 @@ class BatRunTest : public ::testing::Test {
     form->setModalRunner(std::move(runner));
     form->show();
     ui = test::findControls(*form);
-    ASSERT_TRUE(test::waitUntil([this] { return form->handlersLive(); }, 5000));
-    view = std::make_unique<RecordingView>(*form, &sequence);
+    ASSERT_TRUE(test::waitUntil([this] { return form->ready(); }, 5000));
+    view = std::make_unique<test::FakeWindow>(&sequence, form.get());
     status = std::make_unique<RecordingContext>(*form, &sequence, &asked);
     // The window's own job, run over the recording view and context.
     registerBatRunJob(*form);
     ASSERT_TRUE(form->job(Command::RunBat));
     form->setJob(Command::RunBat, [this] {
-      runBatExport(*view, *status, [this] { return ourGmaxOpen(rootBytes); });
+      loaded = runBatExport(*view, *status, [this] { return ourGmaxOpen(rootBytes); });
       ++finished;
     });
   }
@@ -244,7 +196,6 @@ class BatRunTest : public ::testing::Test {
   void runThroughTimer() {
     asked.clear();
     sequence.clear();
-    view->calls.clear();
     view->states.clear();
     status->captions.clear();
     status->colors.clear();
@@ -303,13 +254,14 @@ class BatRunTest : public ::testing::Test {
 
   // A run that ended with nothing loaded and the earlier set as it was.
   void expectNothingLoadedAndEarlierSetKept() {
+    EXPECT_FALSE(loaded);
     EXPECT_FALSE(form->document().animLoaded());
     EXPECT_EQ(form->document().set().frameCount, 0);
     EXPECT_EQ(form->document().set().picCount, 0);
     ASSERT_FALSE(view->states.empty());
     EXPECT_EQ(view->states.back(), CommandState::NothingLoaded);
-    EXPECT_TRUE(view->calls.contains(QStringLiteral("Reset Splash +")));
-    EXPECT_FALSE(view->calls.contains(QStringLiteral("ZoomAndView +")));
+    EXPECT_EQ(view->only(QStringLiteral("Preview ")).last(), QStringLiteral("Preview Splash"));
+    EXPECT_FALSE(view->log.contains(QStringLiteral("Preview TakenIn")));
     EXPECT_TRUE(ui.abortButton->isHidden());
     EXPECT_TRUE(ui.runBatButton->isEnabled());
     EXPECT_TRUE(snapshot(frameFolder()) == earlier) << "the earlier set was changed";
@@ -332,13 +284,15 @@ class BatRunTest : public ::testing::Test {
   EnvGuard gmaxTime{kFakeGmaxMsVariable};
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
-  std::unique_ptr<RecordingView> view;
+  // The window's calls go into sequence on their way to the window.
+  std::unique_ptr<test::FakeWindow> view;
   std::unique_ptr<RecordingContext> status;
   QStringList asked;
   // Status texts, window calls, command states, pointer and caption in the
   // order the run showed them.
   QStringList sequence;
   int finished = 0;
+  bool loaded = false;  // what the last run returned: its set taken in and loaded
   QMap<QString, QByteArray> earlier;
   FrameSet earlierSet;  // the document's set once the earlier run had loaded it
 };

@@ -66,7 +66,7 @@ class LoaderJobsTest : public FrameSetTest {
     };
     window_->setModalRunner(std::move(runner));
     window_->show();
-    ASSERT_TRUE(test::waitUntil([this] { return window_->handlersLive(); }));
+    ASSERT_TRUE(test::waitUntil([this] { return window_->ready(); }));
     window_->document().setFolders(folders_);
     test::setWorkFolder(window_->document(), &WorkFolders::roz, Roz());
     loader_ = std::make_unique<BitmapLoaderDialog>(*window_, window_->jobContext(), window_.get());

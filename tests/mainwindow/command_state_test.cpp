@@ -166,9 +166,9 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
     // Start from the other frame-size option, chosen as the user would while
     // the window reacts: the call must select the matching one without the
     // option's handler reloading anything.
-    f.setHandlersLive(false);
+    f.setReady(false);
     ui.trimSizeOptions[c.MaxTrimSize == 124 ? 0 : 1]->setChecked(true);
-    f.setHandlersLive(true);
+    f.setReady(true);
     f.requestStop();
     ui.idFields[0]->setText(QStringLiteral("typed"));
 
@@ -199,7 +199,7 @@ TEST_F(CommandStateTest, TableOfModesAndStateFlags) {
       EXPECT_TRUE(ui.trimSizeActions[want]->isChecked());
       EXPECT_FALSE(ui.trimSizeActions[1 - want]->isChecked());
       EXPECT_EQ(form_->document().maxTrimSize(), c.MaxTrimSize);
-      EXPECT_TRUE(f.handlersLive());
+      EXPECT_TRUE(f.ready());
     } else if (idle) {
       for (QLineEdit* t : ui.idFields) EXPECT_EQ(t->text(), "");
     } else {
@@ -226,7 +226,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
   form_->document().setAnimLoaded(true);
   form_->document().setMaxTrimSize(124);
   form_->setCommandState(CommandState::Idle);
-  ASSERT_TRUE(f.handlersLive());
+  f.setReady(true);  // as the initialisation leaves it
   ASSERT_TRUE(ui.trimSizeOptions[1]->isChecked());
 
   ui.trimSizeOptions[1]->click();  // the size already set: nothing to do
@@ -247,7 +247,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
 
   f.cancelPendingCommand();
   form_->setCommandState(CommandState::Idle);  // as the reload ends
-  f.setHandlersLive(false);  // e.g. a job is selecting options
+  f.setReady(false);  // e.g. the window is closing
   ui.trimSizeOptions[1]->click();
   EXPECT_EQ(form_->document().maxTrimSize(), 248);
   EXPECT_EQ(f.pendingCommand(), Command::None);

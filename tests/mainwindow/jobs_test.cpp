@@ -37,7 +37,8 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
 // ---- What the window shows through a job, start to end ---------------------
 // The whole sequence of a load, a reload and a trimming as the window sees
 // it: status texts (runs of progress texts folded into one line with their
-// count), window calls, command states, pointer and caption.
+// count), window calls, command states, pointer and caption. The steps of
+// each "Preview" line are pinned by PreviewPanelTest.EachMomentOfAJobShowsItsSteps.
 
 using namespace frame_set_fixture;
 
@@ -47,7 +48,7 @@ const QStringList kTrimStart = {
     QStringLiteral("CommandState BusyNoAbort"),
     QStringLiteral("Colour #c0ffc0"),
     QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-    QStringLiteral("Reset Empty"),
+    QStringLiteral("Preview Blank"),
     QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files -- Zoom:5  Viewpoint:W   Frame Count: 002"),
     QStringLiteral("Status Saving BMP-Files --- Erasing old files"),
     QStringLiteral("Colour #c0ffc0"),
@@ -56,7 +57,7 @@ const QStringList kTrimStart = {
 // How every load starts, and how a failed one ends.
 const QStringList kLoadStart = {
     QStringLiteral("CommandState Busy"),
-    QStringLiteral("Overlay Hide"),
+    QStringLiteral("Preview LoadStarting"),
     QStringLiteral("Pointer ArrowHourglass"),
     QStringLiteral("Colour #ffff00"),
     QStringLiteral("Status Confirming BMP-Files"),
@@ -71,8 +72,7 @@ const QStringList kLoadFailedEnd = {
     QStringLiteral("View 1 None"),
     QStringLiteral("View 2 None"),
     QStringLiteral("View 3 None"),
-    QStringLiteral("Overlay Hide"),
-    QStringLiteral("Reset Splash"),
+    QStringLiteral("Preview NothingLoaded"),
     QStringLiteral("CommandState NothingLoaded"),
     QStringLiteral("Caption SC4ROZ - Velmora"),
     QStringLiteral("Pointer Default"),
@@ -106,16 +106,11 @@ TEST_F(JobSequenceTest, Load) {
   WriteSet(1, false);
   window().document().editSet().pics.clear();
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_TRUE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("Borders 1"),
-      QStringLiteral("Overlay FollowSwitch"),
-      QStringLiteral("SelectDay"),
-      QStringLiteral("DayNight Handlers 0"),
-      QStringLiteral("ZoomAndView"),
-      QStringLiteral("Step First"),
+      QStringLiteral("Preview Loaded"),
       QStringLiteral("CommandState Idle"),
       QStringLiteral("Pointer Default"),
   }));
@@ -126,7 +121,7 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   WriteFile(frameFileName(QStringLiteral("Tower"), 0, 3, 1, FrameKind::DT, QStringLiteral("00")), "x");
   window().document().editSet().pics.clear();
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
@@ -143,7 +138,7 @@ TEST_F(JobSequenceTest, LoadStopped) {
     if (n == 3) window().stop = true;
   };
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
@@ -156,7 +151,7 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
   WriteSet(1, false);
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   window().log.clear();
-  loadFrameSet(window(), window());
+  EXPECT_FALSE(loadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), kLoadStart + (QStringList{
       QStringLiteral("Colour #ffff00"),
       QStringLiteral("Status BMP-files are not complete"),
@@ -165,15 +160,13 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
 
 TEST_F(JobSequenceTest, Reload) {
   LoadSet(1, false);
-  reloadFrameSet(window(), window());
+  EXPECT_TRUE(reloadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Pointer ArrowHourglass"),
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("Borders 0"),
-      QStringLiteral("ZoomAndView"),
-      QStringLiteral("Step First"),
+      QStringLiteral("Preview Reloaded"),
       QStringLiteral("Pointer Default"),
       QStringLiteral("CommandState Idle"),
   }));
@@ -185,14 +178,13 @@ TEST_F(JobSequenceTest, ReloadStopped) {
     if (n == 3) window().stop = true;
   };
   window().yields = 0;
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   EXPECT_EQ(Seen(), (QStringList{
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Pointer ArrowHourglass"),
       QStringLiteral("CommandState Busy"),
       QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Overlay Hide"),
-      QStringLiteral("Reset Splash"),
+      QStringLiteral("Preview NothingLoaded"),
       QStringLiteral("Pointer Default"),
       QStringLiteral("CommandState Idle"),
   }));
@@ -218,7 +210,7 @@ TEST_F(JobSequenceTest, TrimFails) {
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
       QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
       QStringLiteral("Pointer Default"),
-      QStringLiteral("ZoomAndView"),
+      QStringLiteral("Preview Redrawn"),
       QStringLiteral("Colour #ff0000"),
       QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside (Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the operation was refused) --- the frame folder is unchanged"),
       QStringLiteral("CommandState Idle"),

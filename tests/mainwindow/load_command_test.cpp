@@ -54,7 +54,7 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
       {"shadow", LoadRequest{LoadKind::MergeShadow, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"connect", LoadRequest{LoadKind::Connect, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"nothing, the active folder gone", std::nullopt, false, true,
-       {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState Idle")}, false},
+       {QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState Idle")}, false},
       {"nothing, the set kept", std::nullopt, true, true, {QStringLiteral("CommandState Idle")}, true},
       {"nothing, nothing loaded", std::nullopt, true, false, {}, false},
   };
@@ -87,7 +87,7 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
   LoadSet(2, false);
   const auto disk = Snapshot(root_.path());
   window().document().setNextLoad(LoadRequest{LoadKind::Merge, QStringLiteral("/somewhere/Other")});
-  runLoadCommand(window(), window());
+  EXPECT_TRUE(runLoadCommand(window(), window()));  // the set stays loaded
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_TRUE(label_.caption.contains(QStringLiteral("cannot read the Anim.inf of")));
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("MergeErr"), QString()).title});
@@ -98,7 +98,7 @@ TEST_F(LoaderAnswerTest, RequestedLoadHandsTheWindowBack) {
 
   window().log.clear();
   window().document().setNextLoad(LoadRequest{LoadKind::Load, QString()});
-  runLoadCommand(window(), window());
+  EXPECT_TRUE(runLoadCommand(window(), window()));
   EXPECT_TRUE(window().document().animLoaded());
   EXPECT_EQ(window().only(QStringLiteral("CommandState")),
             (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("CommandState Busy"),

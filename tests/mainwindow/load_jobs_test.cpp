@@ -22,13 +22,11 @@ QStringList Tail(const QStringList& log, qsizetype n) {
 }
 
 const QStringList kShowLoaded = {
-    QStringLiteral("Borders 1"), QStringLiteral("Overlay FollowSwitch"),
-    QStringLiteral("SelectDay"),     QStringLiteral("DayNight Handlers 0"),
-    QStringLiteral("ZoomAndView"),            QStringLiteral("Step First"),
+    QStringLiteral("Preview Loaded"),
     QStringLiteral("CommandState Idle"),            QStringLiteral("Pointer Default"),
 };
 const QStringList kLoadFailed = {
-    QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"), QStringLiteral("CommandState NothingLoaded"),
+    QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState NothingLoaded"),
     QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default"),
 };
 
@@ -71,7 +69,7 @@ TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
       window().document().setNextLoad(LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
     Start();
 
-    runLoadCommand(window(), window());
+    EXPECT_EQ(runLoadCommand(window(), window()), c.loads);
 
     EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_EQ(Snapshot(root_.path()), disk);
@@ -115,12 +113,11 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     EXPECT_TRUE(window().document().animLoaded());
     EXPECT_EQ(window().document().set().trimmed, trimmed);
     EXPECT_FALSE(window().document().confirmedOptions().has_value());
-    EXPECT_TRUE(window().handlersLive);
     EXPECT_EQ(window().document().set().frameCount, 3);
     ASSERT_EQ(window().document().set().zooms.size(), 5);
     for (const ZoomLevel& z : window().document().set().zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
-    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Overlay Hide"),
+    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Preview LoadStarting"),
                                                 QStringLiteral("Pointer ArrowHourglass")}));
     EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     EXPECT_EQ(label_.captions.value(0), QStringLiteral("Confirming BMP-Files"));
@@ -236,7 +233,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   // Nothing loaded: nothing happens.
   window().document().setAnimLoaded(false);
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   EXPECT_TRUE(window().log.isEmpty());
   EXPECT_TRUE(window().document().set().zooms.isEmpty());
 
@@ -247,7 +244,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().document().confirm(ConfirmedOptions{});
   window().document().setMaxTrimSize(248);
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_TRUE(reloadFrameSet(window(), window()));
   EXPECT_TRUE(window().document().animLoaded());
   EXPECT_FALSE(window().document().set().trimmed);
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
@@ -256,8 +253,7 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   for (const ZoomLevel& z : window().document().set().zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
   EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
-  const QStringList reloaded = {QStringLiteral("Borders 0"), QStringLiteral("ZoomAndView"),
-                                QStringLiteral("Step First"), QStringLiteral("Pointer Default"),
+  const QStringList reloaded = {QStringLiteral("Preview Reloaded"), QStringLiteral("Pointer Default"),
                                 QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, reloaded.size()), reloaded);
 
@@ -268,11 +264,11 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().yields = 0;
   window().document().editSet().trimmed = true;
   Start();
-  reloadFrameSet(window(), window());
+  EXPECT_FALSE(reloadFrameSet(window(), window()));
   window().onYield = nullptr;
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
-  const QStringList stopped = {QStringLiteral("Overlay Hide"), QStringLiteral("Reset Splash"),
+  const QStringList stopped = {QStringLiteral("Preview NothingLoaded"),
                                QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
   for (int z = 0; z < 5; ++z)

@@ -31,7 +31,7 @@ class LoadedWindowTest : public ::testing::Test {
     modal = runner.get();
     form->setModalRunner(std::move(runner));
     form->show();
-    ASSERT_TRUE(waitUntil([this] { return form->handlersLive(); }));
+    ASSERT_TRUE(waitUntil([this] { return form->ready(); }));
     ui = findControls(*form);
     Document& d = form->document();
     preview_fixture::LoadUniformModel(d.editSet(), 10, 32);

@@ -55,7 +55,7 @@ class LoaderWindowTest : public frame_set_fixture::FrameSetTest {
     form->setModalRunner(std::move(runner));
     ui = findControls(*form);
     form->show();
-    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
+    EXPECT_TRUE(waitUntil([this] { return form->ready(); }));
     form->document().setFolders(folders_);
     test::setWorkFolder(form->document(), &WorkFolders::roz, Roz());
     return *form;

@@ -74,7 +74,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindow& MakeReady() {
     Make();
     form->show();
-    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
+    EXPECT_TRUE(waitUntil([this] { return form->ready(); }));
     return *form;
   }
   void Answer(roz::Answer a) {
@@ -94,7 +94,7 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, LoadPlacesTheWindowAndSchedulesItsInitialisation) {
   MainWindow& f = Make(QPoint(200, 100));
   EXPECT_EQ(f.pos(), QPoint(200, 100));
-  EXPECT_FALSE(f.handlersLive());
+  EXPECT_FALSE(f.ready());
   EXPECT_EQ(f.designSize(), f.size());
   EXPECT_EQ(f.pendingCommand(), Command::Init);
   EXPECT_TRUE(f.commandDue());
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     f.preview().step(FrameStep::Redraw);
     ASSERT_EQ(f.preview().lastZoomDrawn(), 3);
     ui.trimSizeOptions[c.Selected]->setChecked(true);
-    ASSERT_TRUE(waitUntil([&f] { return f.handlersLive(); }));
+    ASSERT_TRUE(waitUntil([&f] { return f.ready(); }));
 
     EXPECT_EQ(f.loadCanvases().preview, &ui.preview->canvas());
     EXPECT_EQ(f.loadCanvases().work, &ui.workViews[0]->canvas());
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   const QColor picked(0x99, 0x66, 0x33);
   box.borderColour = picked;  // as a pick from the colour strip leaves it
   box.borderStyle = Qt::SolidLine;
-  f.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   EXPECT_EQ(f.preview().overlayColour(), picked);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(ui.preview->overlayLines[1].borderStyle, Qt::NoPen);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_NE(off.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("O N"));
-  f.setOverlay(OverlayMode::FollowSwitch);
+  f.preview().setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::SolidLine);
   EXPECT_EQ(box.borderColour, picked);
   for (const OverlayLine& l : ui.preview->overlayLines) {
@@ -220,9 +220,9 @@ TEST_F(MainWindowTest, OverlaySwitchHidesAndRestoresInItsColour) {
   EXPECT_EQ(on.pixel(box.rect.left(), box.rect.top() + 5), picked.rgb());
 
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  f.setOverlay(OverlayMode::FollowSwitch);
+  f.preview().setOverlay(OverlayMode::FollowSwitch);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
-  f.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   EXPECT_EQ(box.borderStyle, Qt::NoPen);
   EXPECT_EQ(f.preview().overlayColour(), picked);
 }
@@ -310,14 +310,14 @@ TEST_F(MainWindowTest, ResizeSnapsBackToTheDesignSize) {
   EXPECT_TRUE(waitUntil([&] { return f.size() == design; }));
   pumpEvents(50);
   EXPECT_EQ(f.size(), design);
-  EXPECT_TRUE(f.handlersLive());
+  EXPECT_TRUE(f.ready());
 
   // With its handlers off the window keeps whatever size it gets.
-  f.setHandlersLive(false);
+  f.setReady(false);
   f.resize(design.width() + 40, design.height());
   pumpEvents(100);
   EXPECT_EQ(f.size(), QSize(design.width() + 40, design.height()));
-  f.setHandlersLive(true);
+  f.setReady(true);
 
   f.showMaximized();
   ASSERT_TRUE(waitUntil([&] { return f.isMaximized(); }));
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, UnloadAsksOnlyWithUnsavedEditsAndEndsOnlyOnOk) {
     } else {
       // Still fully working: edits kept, reacting, commands run.
       EXPECT_TRUE(f.document().sequenceChanged());
-      EXPECT_TRUE(f.handlersLive());
+      EXPECT_TRUE(f.ready());
       EXPECT_EQ(f.document().windowPos(WindowName::Main).x(), 0);
       int ran = 0;
       f.setJob(Command::Trim, [&ran] { ++ran; });
@@ -467,7 +467,7 @@ TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
     // A play loop: ends when the window stops reacting.
     QElapsedTimer t;
     t.start();
-    while (f.handlersLive() && t.elapsed() < 3000) {
+    while (f.ready() && t.elapsed() < 3000) {
       f.jobContext().yield();
       QThread::msleep(2);
     }
@@ -477,7 +477,7 @@ TEST_F(MainWindowTest, CancelledCloseAfterAJobLeavesTheWindowWorking) {
   EXPECT_EQ(Asked().size(), 1u);  // asked after the job returned
   EXPECT_EQ(quits, 0);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(f.handlersLive());
+  EXPECT_TRUE(f.ready());
   EXPECT_FALSE(f.stopRequested());
   int ran = 0;
   f.setJob(Command::Trim, [&ran] { ++ran; });
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
   const QString stopWork = buildMessage(QStringLiteral("StopWork"), QString()).title;
   for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
                                    std::pair{roz::Answer::Yes, true}}) {
-    f.clearStopRequest();
+    f.setCommandState(CommandState::Busy);  // lowers the stop request
     Answer(ans);
     modal->asked.clear();
     ui.abortButton->click();

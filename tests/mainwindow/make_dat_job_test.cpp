@@ -17,11 +17,11 @@
 #include "framesets/model/frame_loader.h"
 #include "framesets/intake/intake.h"
 #include "framesets/sequence/trimming.h"
+#include "mainwindow/jobs.h"
 #include "mainwindow/load_jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/modal_runner.h"
 #include "mainwindow/trim_jobs.h"
-#include "mainwindow/window_view.h"
 #include "answering_modal_runner.h"
 #include "window_call_log.h"
 #include "window_controls.h"
@@ -55,31 +55,6 @@ struct OptionsAnswer {
       }
     });
   }
-};
-
-// No window yet: what a set's intake, load and trimming ask of one is
-// dropped (the tests below watch the window of Make DAT only).
-class NoWindowView : public WindowView {
- public:
-  Document& document() override { return document_; }
-  void setCommandState(CommandState) override {}
-  void setPointer(MousePointer) override {}
-  void setCaption(const QString&) override {}
-  void schedule(Command) override {}
-  void repaintStatusLine() override {}
-  void clearStopRequest() override {}
-  void setHandlersLive(bool) override {}
-  LoadCanvases loadCanvases() override { return {}; }
-  void showZoomAndView() override {}
-  void step(FrameStep) override {}
-  void resetPicture(PreviewReset) override {}
-  void setOverlay(OverlayMode) override {}
-  void setOverlayBorders(bool) override {}
-  void selectDayOption() override {}
-  void applyDayNight() override {}
-
- private:
-  Document document_;
 };
 
 class MakeDatJobTest : public ::testing::Test {
@@ -133,7 +108,7 @@ class MakeDatJobTest : public ::testing::Test {
     context.answer = [this](Message, const QString&) {
       return static_cast<Answer>(answers_.isEmpty() ? 1 : answers_.takeFirst());
     };
-    NoWindowView& view = intakeView_;
+    test::FakeWindow& view = intakeView_;
     // As if options had been confirmed for a set shown before.
     view.document().confirm(ConfirmedOptions{});
     view.document().setFolders(folders_);
@@ -230,7 +205,9 @@ class MakeDatJobTest : public ::testing::Test {
   Document& shown() { return form_ ? form_->document() : intakeView_.document(); }
 
   QTemporaryDir dir_;
-  NoWindowView intakeView_;  // what takeIn's jobs ask of a window
+  // No window yet: what a set's intake, load and trimming ask of one is only
+  // recorded (the tests below watch the window of Make DAT).
+  test::FakeWindow intakeView_;
   std::unique_ptr<MainWindow> form_;
   // The folders the window is given (set before it is made).
   WorkFolders folders_;

@@ -17,6 +17,7 @@
 #include "mainwindow/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/matrix_sorter_dialog.h"
+#include "mainwindow/preview_panel.h"
 #include "mainwindow/status_label.h"
 #include "mainwindow/jobs.h"
 #include "platform/allocation_fault.h"
@@ -31,7 +32,7 @@ namespace {
 
 using namespace target_set_fixture;
 using frame_set_fixture::FakeLabel;
-using frame_set_fixture::FakeWindow;
+using frame_set_fixture::JobWindow;
 
 const QString kExchange12 = QStringLiteral("020200000002::01000103::..");
 
@@ -52,7 +53,7 @@ class MatrixSorterJobTest : public TargetSetTest {
   void SetUp() override {
     TargetSetTest::SetUp();
     label_ = FakeLabel();
-    window_ = std::make_unique<FakeWindow>(label_, preview_, work_, asked_, answer_);
+    window_ = std::make_unique<JobWindow>(label_, preview_, work_, asked_, answer_);
     context_ = test::RecordingJobContext();
     opened_ = 0;
   }
@@ -83,7 +84,7 @@ class MatrixSorterJobTest : public TargetSetTest {
   FakeLabel label_;
   QStringList asked_;
   int answer_ = 6;
-  std::unique_ptr<FakeWindow> window_;
+  std::unique_ptr<JobWindow> window_;
   test::RecordingJobContext context_;
   int opened_ = 0;
 };
@@ -121,7 +122,7 @@ TEST_F(MatrixSorterJobTest, WhatTheWindowShowsAfterTheSorterClosed) {
     EXPECT_EQ(opened_, 1);
     EXPECT_EQ(window_->document().sequenceChanged(), c.changed);
     // The preview is redrawn only after an apply.
-    EXPECT_EQ(window_->log, c.changed ? QStringList{QStringLiteral("ZoomAndView")} : QStringList());
+    EXPECT_EQ(window_->log, c.changed ? QStringList{QStringLiteral("Preview Redrawn")} : QStringList());
     if (c.status) {
       EXPECT_EQ(context_.log, QStringList{QStringLiteral("Status 2 ") + QLatin1String(c.status)});
       EXPECT_EQ(context_.beeps, 1);
@@ -205,12 +206,12 @@ class MatrixSorterWindowTest : public TargetSetTest {
     registerMatrixSorterJob(*form_);
     ui_ = test::findControls(*form_);
     form_->show();
-    EXPECT_TRUE(test::waitUntil([this] { return form_->handlersLive(); }));
+    EXPECT_TRUE(test::waitUntil([this] { return form_->ready(); }));
     MakeViews(2, 4, false);
-    form_->setHandlersLive(false);
+    form_->setReady(false);
     ui_.zoomOptions[0]->setChecked(true);
     ui_.viewOptions[0]->setChecked(true);
-    form_->setHandlersLive(true);
+    form_->setReady(true);
     Document& d = form_->document();
     d.replaceSet(set_);
     d.setAnimLoaded(true);

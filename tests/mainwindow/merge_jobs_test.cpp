@@ -28,8 +28,7 @@ using combine_fixture::SetSpec;
 using combine_fixture::WriteTrimmedSet;
 
 const QStringList kEndLoaded = {
-    QStringLiteral("Borders 1"),   QStringLiteral("Overlay FollowSwitch"), QStringLiteral("SelectDay"),
-    QStringLiteral("DayNight Handlers 0"), QStringLiteral("ZoomAndView"), QStringLiteral("Step First"),
+    QStringLiteral("Preview Loaded"),
     QStringLiteral("CommandState Idle"),  QStringLiteral("Pointer Default"),
 };
 
@@ -88,15 +87,15 @@ TEST_F(MergeJobsTest, AMergeEndsWithTheNewSetLoaded) {
     SetUp();
     WriteSets(SetSpec{}, SetSpec{});
 
-    runMergeRequest(window(), window(), kind, OtherPath());
+    EXPECT_EQ(runMergeRequest(window(), window(), kind, OtherPath()), MergeJobEnd::Combined);
 
     const QStringList calls = Calls();
     ASSERT_GE(calls.size(), 7);
-    EXPECT_EQ(calls.mid(0, 3), (QStringList{"CommandState Busy", "Overlay Hide", "Pointer ArrowHourglass"}));
+    EXPECT_EQ(calls.mid(0, 3), (QStringList{"CommandState Busy", "Preview LoadStarting", "Pointer ArrowHourglass"}));
     const qsizetype work = calls.indexOf(QStringLiteral("CommandState BusyNoAbort"));
     ASSERT_GT(work, 0);
     EXPECT_EQ(calls.at(work - 1), QStringLiteral("Pointer Hourglass"));
-    EXPECT_EQ(calls.at(work + 1), QStringLiteral("Reset Empty"));
+    EXPECT_EQ(calls.at(work + 1), QStringLiteral("Preview Blank"));
     EXPECT_EQ(calls.at(work + 2), QStringLiteral("Pointer Default"));
     EXPECT_EQ(calls.mid(calls.size() - kEndLoaded.size()), kEndLoaded);
     EXPECT_EQ(label_.captions.value(0), combineStartText(kind));
@@ -207,7 +206,7 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     window().document().setCurFrame(1);
     const FrameSet before = window().document().set();
 
-    runMergeRequest(window(), window(), c.kind, OtherPath());
+    EXPECT_EQ(runMergeRequest(window(), window(), c.kind, OtherPath()), MergeJobEnd::Refused);
 
     QStringList titles;
     for (const QString& key : c.messages) titles << buildMessage(key, QString()).title;
@@ -226,8 +225,8 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     EXPECT_EQ(window().document().curFrame(), 1);
     EXPECT_FALSE(window().document().nextLoad().has_value());
     EXPECT_TRUE(window().only(QStringLiteral("Caption")).isEmpty());
-    EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Overlay FollowSwitch", "ZoomAndView",
-                                                            "CommandState Idle"}));
+    EXPECT_EQ(Calls().mid(Calls().size() - 3),
+              (QStringList{"Pointer Default", "Preview ShownAgain", "CommandState Idle"}));
     EXPECT_EQ(Snapshot(root_.path()), disk_);
   }
 }
@@ -246,7 +245,7 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   };
 
-  runMergeRequest(window(), window(), CombineKind::Merge, OtherPath());
+  EXPECT_EQ(runMergeRequest(window(), window(), CombineKind::Merge, OtherPath()), MergeJobEnd::FolderLost);
   window().onYield = nullptr;
   // The old folder goes back for the fixture's clean-up.
   const QString aside = FramePath() + QLatin1String(kAsideSuffix);
@@ -259,7 +258,7 @@ TEST_F(MergeJobsTest, AFolderNotPutBackLeavesNothingLoaded) {
   EXPECT_EQ(label_.colour, kErrorColour);
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_FALSE(window().document().confirmedOptions().has_value());
-  EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Reset Splash",
+  EXPECT_EQ(Calls().mid(Calls().size() - 4), (QStringList{"Pointer Default", "Preview Splash",
                                                           "CommandState NothingLoaded", "Caption SC4ROZ - Velmora"}));
 }
 
@@ -275,7 +274,7 @@ TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
   ASSERT_TRUE(writeAnimInf(read->set, 124, FramePath()));
   disk_ = Snapshot(root_.path());
 
-  runMergeRequest(window(), window(), CombineKind::Connect, OtherPath());
+  EXPECT_EQ(runMergeRequest(window(), window(), CombineKind::Connect, OtherPath()), MergeJobEnd::Refused);
 
   EXPECT_EQ(asked_, (QStringList{buildMessage("BMPOverFlow", QString()).title,
                                  buildMessage("ConnectErr", QString()).title}));

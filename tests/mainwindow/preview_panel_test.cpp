@@ -1,5 +1,5 @@
 // The main window's preview controls: zoom and view, the display options and
-// their menu entries, the frame steps, the play loop, the overlay switch, the
+// their menu entries, the frame steps, the playback, the overlay switch, the
 // sliders and the window operations the loads call.
 #include "mainwindow/preview_panel.h"
 
@@ -28,6 +28,7 @@
 #include "mainwindow/status_label.h"
 #include "framesets/preview_fixture.h"
 #include "support/wait.h"
+#include "window_call_log.h"
 #include "window_controls.h"
 
 namespace roz {
@@ -60,7 +61,7 @@ class PreviewPanelTest : public ::testing::Test {
     form->onEndWork = [] {};
     form->onQuit = [] {};
     form->show();
-    EXPECT_TRUE(waitUntil([this] { return form->handlersLive(); }));
+    EXPECT_TRUE(waitUntil([this] { return form->ready(); }));
     LoadUniformModel(form->document().editSet(), frameCount, 248, absent);
     form->document().setCurFrame(0);
     form->document().setAnimLoaded(true);
@@ -124,7 +125,7 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Shown(), DayColour(0, 3, 0));
   f.preview().step(FrameStep::Next);
   EXPECT_EQ(form->document().curFrame(), 0);
-  f.step(FrameStep::Last);
+  f.preview().pressStep(FrameStep::Last);
   EXPECT_EQ(form->document().curFrame(), 0);
 
   ui.viewOptions[0]->setChecked(true);  // zoom 2, view E is there
@@ -132,11 +133,11 @@ TEST_F(PreviewPanelTest, ViewsThatAreNotPresentAreNotShown) {
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
 
   // Nothing either while its handlers are off.
-  form->setHandlersLive(false);
+  form->setReady(false);
   ui.zoomOptions[3]->setChecked(true);
   f.preview().showZoomAndView();
   EXPECT_EQ(Shown(), DayColour(1, 0, 0));
-  form->setHandlersLive(true);
+  form->setReady(true);
 }
 
 TEST_F(PreviewPanelTest, OptionsAndMenuEntriesCheckEachOther) {
@@ -311,6 +312,87 @@ TEST_F(PreviewPanelTest, OneFrameSetPlaysItsFrameOverAndOver) {
   EXPECT_EQ(sampler.colours, QSet<QRgb>{DayColour(0, 0, 0)});
 }
 
+// How long the playback shows a frame: the renderer's frame delay (a tenth
+// of a second, 0.8 of it in the Blended display) scaled by the speed slider.
+TEST_F(PreviewPanelTest, FrameDelayFollowsTheSpeedSlider) {
+  MainWindow& f = Loaded(3);
+  const struct {
+    int slider;
+    bool blended;
+    int ms;
+  } cases[] = {{-10, false, 10}, {-5, false, 32}, {0, false, 100}, {10, false, 1000}, {0, true, 80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slider);
+    ui.displayOptions[c.blended ? 2 : 0]->setChecked(true);
+    ui.speedSlider->setValue(c.slider);
+    EXPECT_EQ(f.preview().frameDelayMs(), c.ms);
+  }
+}
+
+// The playback driven tick by tick, without waiting for its timer: each tick
+// shows the next frame (never the extra entry), the first frame drawn fully
+// (it fills the information list), the others picture only. While it runs
+// it is the window's job: a command waits for it. Pause ends it at once and
+// the job on a later turn, after which the waiting command runs; a tick
+// then changes nothing.
+TEST_F(PreviewPanelTest, PlaybackShowsAFramePerTick) {
+  MainWindow& f = Loaded(3);
+  ui.speedSlider->setValue(10);  // a second a frame: no tick of its own during the test
+  ui.infoList->clear();
+  ui.playButton->click();
+  ASSERT_TRUE(waitUntil([&] { return f.preview().playbackRunning(); }));
+  EXPECT_TRUE(f.jobRunning());
+  EXPECT_EQ(ui.frameCounter->text(), "001");
+  EXPECT_EQ(Shown(), DayColour(0, 0, 0));
+  EXPECT_GT(ui.infoList->count(), 0);
+
+  ui.infoList->clear();
+  QStringList counters;
+  QList<QRgb> shown;
+  for (int tick = 0; tick < 4; ++tick) {
+    f.preview().playNextFrame();
+    counters << ui.frameCounter->text();
+    shown << Shown();
+  }
+  EXPECT_EQ(counters, (QStringList{"002", "003", "001", "002"}));
+  EXPECT_EQ(shown, (QList<QRgb>{DayColour(0, 0, 1), DayColour(0, 0, 2), DayColour(0, 0, 0), DayColour(0, 0, 1)}));
+  EXPECT_EQ(ui.infoList->count(), 0);
+
+  int trims = 0;
+  f.setJob(Command::Trim, [&] { ++trims; });
+  f.schedule(Command::Trim);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trims, 0);
+  EXPECT_EQ(f.pendingCommand(), Command::Trim);
+
+  ui.playButton->click();  // Pause
+  EXPECT_FALSE(f.preview().playbackRunning());
+  EXPECT_FALSE(f.preview().isPlaying());
+  EXPECT_EQ(ui.playButton->text(), "PLAY");
+  for (QPushButton* b : ui.sequenceButtons) EXPECT_TRUE(b->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return trims == 1 && !f.jobRunning(); }));
+  f.preview().playNextFrame();
+  EXPECT_EQ(ui.frameCounter->text(), "002");
+}
+
+// Closing the window during the playback ends the playback (playing stays
+// switched on) and then the window.
+TEST_F(PreviewPanelTest, ClosingDuringThePlaybackEndsItAndThenTheWindow) {
+  MainWindow& f = Loaded(3);
+  int ends = 0;
+  f.onEndWork = [&] { ++ends; };
+  ui.speedSlider->setValue(10);
+  ui.playButton->click();
+  ASSERT_TRUE(waitUntil([&] { return f.preview().playbackRunning(); }));
+  f.close();
+  EXPECT_FALSE(f.preview().playbackRunning());
+  EXPECT_TRUE(f.preview().isPlaying());
+  EXPECT_EQ(ends, 0);  // the window ends after its job
+  ASSERT_TRUE(waitUntil([&] { return !f.isVisible(); }));
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(f.jobRunning());
+}
+
 TEST_F(PreviewPanelTest, StepsAndOtherCommandsStopThePlayback) {
   MainWindow& f = Loaded(3);
   ui.speedSlider->setValue(-10);
@@ -342,12 +424,12 @@ TEST_F(PreviewPanelTest, WindowNoLongerReadyEndsTheLoopWithPlayingKept) {
   bool running = false;
   QTimer::singleShot(400, [&] {
     running = f.jobRunning();
-    form->setHandlersLive(false);
+    form->setReady(false);
   });
   ASSERT_TRUE(waitUntil([&] { return running && !f.jobRunning(); }));
   EXPECT_TRUE(f.preview().isPlaying());
   EXPECT_EQ(ui.playButton->text(), "Pause");
-  form->setHandlersLive(true);
+  form->setReady(true);
   ui.playButton->click();
   EXPECT_FALSE(f.preview().isPlaying());
 }
@@ -466,23 +548,14 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   // A finished load: the day display, the overlay on, the first frame.
   ui.dayNightOptions[1]->setChecked(true);
   ASSERT_TRUE(f.preview().displayFlags() & kDisplayNight);
-  view.setOverlay(OverlayMode::Hide);
+  f.preview().setOverlay(OverlayMode::Hide);
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
   form->document().setCurFrame(2);
 
-  view.setOverlayBorders(true);
-  view.setOverlay(OverlayMode::FollowSwitch);
-  view.selectDayOption();
+  view.showPreview(PreviewShow::Loaded);
   EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
-  EXPECT_TRUE(f.preview().displayFlags() & kDisplayNight);  // the handler did not run
-  form->setHandlersLive(false);
-  view.applyDayNight();
-  form->setHandlersLive(true);
   EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
   EXPECT_TRUE(ui.showActions[0]->isChecked());
-  view.showZoomAndView();
-  view.step(FrameStep::First);
-
   EXPECT_EQ(ui.overlaySwitch->text(), "O N");
   EXPECT_EQ(ui.preview->overlayBox.borderStyle, Qt::SolidLine);
   EXPECT_EQ(ui.preview->overlayBox.borderColour, f.preview().overlayColour());
@@ -492,12 +565,12 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   EXPECT_EQ(Shown(), DayColour(0, 0, 0));
   EXPECT_EQ(Status(), "READY  ---  Zoom: 1   ViewPoint: East");
 
-  // Without the caption the switch keeps what it shows.
+  // The borders without the caption: the switch keeps what it shows.
   ui.overlaySwitch->setText(QStringLiteral("OFF"));
-  view.setOverlayBorders(false);
+  view.showPreview(PreviewShow::Reloaded);
   EXPECT_EQ(ui.overlaySwitch->text(), "OFF");
 
-  view.resetPicture(PreviewReset::Empty);
+  view.showPreview(PreviewShow::Blank);
   EXPECT_EQ(Shown(), qRgb(0, 0, 0));
 
   // The buttons that mark the zoom and view at work.
@@ -513,6 +586,60 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
             ui.zoomOptions[0]->palette().color(QPalette::Window));
   context.markZoom(9, WorkMark::Loading);  // no such button: nothing
   context.markView(-1, WorkMark::Loading);
+}
+
+// Each moment of a job a window side names is carried out in these steps,
+// in this order (the jobs' tests record only the moment). The day option is
+// selected and applied without its handler redrawing; a zoom and view shown
+// is drawn (the READY line), and afterwards the options react to the user
+// again.
+TEST_F(PreviewPanelTest, EachMomentOfAJobShowsItsSteps) {
+  struct Case {
+    PreviewShow what;
+    QStringList steps;
+  };
+  const Case cases[] = {
+      {PreviewShow::LoadStarting, {"Overlay Hide"}},
+      {PreviewShow::Blank, {"Reset Empty"}},
+      {PreviewShow::ClearedForPacking, {"Overlay Hide", "Reset Empty"}},
+      {PreviewShow::Packed, {"Borders 0", "ZoomAndView", "Overlay FollowSwitch", "Step First"}},
+      {PreviewShow::Loaded,
+       {"Borders 1", "Overlay FollowSwitch", "SelectDay", "DayNight", "ZoomAndView", "Step First"}},
+      {PreviewShow::TakenIn,
+       {"SelectDay", "DayNight", "Borders 1", "Overlay FollowSwitch", "ZoomAndView", "Step First"}},
+      {PreviewShow::Reloaded, {"Borders 0", "ZoomAndView", "Step First"}},
+      {PreviewShow::NothingLoaded, {"Overlay Hide", "Reset Splash"}},
+      {PreviewShow::Splash, {"Reset Splash"}},
+      {PreviewShow::ShownAgain, {"Overlay FollowSwitch", "ZoomAndView"}},
+      {PreviewShow::Redrawn, {"ZoomAndView"}},
+      {PreviewShow::Edited, {"ZoomAndView", "Step Redraw"}},
+  };
+  MainWindow& f = Loaded();
+  int zoom = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::previewShowName(c.what).toStdString());
+    ui.dayNightOptions[1]->setChecked(true);
+    f.jobContext().setStatus(StatusState::NotReady, QStringLiteral("before"));
+    QStringList steps;
+    {
+      test::WindowCallLog log(f, &steps);
+      f.showPreview(c.what);
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(Status().startsWith(QLatin1String("READY")), c.steps.contains(QStringLiteral("ZoomAndView")));
+    if (c.steps.contains(QStringLiteral("DayNight"))) {
+      EXPECT_TRUE(ui.dayNightOptions[0]->isChecked());
+      EXPECT_FALSE(f.preview().displayFlags() & kDisplayNight);
+    }
+
+    QStringList reacted;
+    {
+      test::WindowCallLog log(f, &reacted);
+      zoom = 1 - zoom;
+      ui.zoomOptions[size_t(zoom)]->setChecked(true);
+    }
+    EXPECT_EQ(reacted, QStringList{QStringLiteral("ZoomAndView")});
+  }
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_EQ(window().only(QStringLiteral("View ")), viewColours);
   EXPECT_EQ(window().only(QStringLiteral("CommandState")), QStringList{QStringLiteral("CommandState BusyNoAbort")});
   EXPECT_EQ(window().log.first(), QStringLiteral("Pointer Hourglass"));
-  EXPECT_TRUE(window().log.contains(QStringLiteral("Reset Empty")));
+  EXPECT_TRUE(window().log.contains(QStringLiteral("Preview Blank")));
   EXPECT_EQ(window().log.last(), QStringLiteral("Schedule 3"));
   EXPECT_EQ(window().pointer, MousePointer::Default);
 
@@ -312,7 +312,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_GE(window().beeps, 1);
     EXPECT_TRUE(window().only(QStringLiteral("Schedule")).isEmpty());
     EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
-    EXPECT_TRUE(window().log.contains(QStringLiteral("ZoomAndView")));
+    EXPECT_TRUE(window().log.contains(QStringLiteral("Preview Redrawn")));
     EXPECT_EQ(window().pointer, MousePointer::Default);
   }
 }

@@ -1,36 +1,19 @@
 #pragma once
-// Records what a job's window side asks of the main window, one line per
-// call and in order: "CommandState <state>", "Pointer <pointer>",
-// "Overlay <mode>", "Borders <0|1>", "Reset <Empty|Splash>", "ZoomAndView",
+// Records what the main window and its preview do as a job's window side
+// asks, one line per step and in order: "CommandState <state>",
+// "Pointer <pointer>", "Overlay <mode>", "Borders <0|1>",
+// "Reset <Empty|Splash>", "SelectDay", "DayNight", "ZoomAndView",
 // "Step <step>". The lines go into the list given, so that they interleave
 // with whatever else the test records there.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "fake_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 
 namespace roz::test {
-
-inline QString commandStateName(CommandState s) {
-  switch (s) {
-    case CommandState::Busy: return QStringLiteral("Busy");
-    case CommandState::Idle: return QStringLiteral("Idle");
-    case CommandState::BusyNoAbort: return QStringLiteral("BusyNoAbort");
-    case CommandState::NothingLoaded: return QStringLiteral("NothingLoaded");
-  }
-  return QString();
-}
-
-inline QString pointerName(MousePointer p) {
-  switch (p) {
-    case MousePointer::Default: return QStringLiteral("Default");
-    case MousePointer::Hourglass: return QStringLiteral("Hourglass");
-    case MousePointer::ArrowHourglass: return QStringLiteral("ArrowHourglass");
-  }
-  return QString();
-}
 
 inline QString overlayModeName(OverlayMode m) {
   switch (m) {
@@ -67,6 +50,8 @@ class WindowCallLog {
     QObject::connect(preview, &PreviewPanel::pictureReset, &guard_, [log](PreviewReset r) {
       *log << (r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
     });
+    QObject::connect(preview, &PreviewPanel::daySelected, &guard_, [log] { *log << QStringLiteral("SelectDay"); });
+    QObject::connect(preview, &PreviewPanel::dayNightApplied, &guard_, [log] { *log << QStringLiteral("DayNight"); });
     QObject::connect(preview, &PreviewPanel::zoomAndViewShown, &guard_,
                      [log] { *log << QStringLiteral("ZoomAndView"); });
     QObject::connect(preview, &PreviewPanel::stepPressed, &guard_,

@@ -1,7 +1,7 @@
 #pragma once
 // The synthetic frame set of tests/framesets/frame_set_fixture.h under a fake
-// window: a fake window (its calls and its job context), a status label and a
-// message answer that record what the window's jobs show.
+// window: the fake window with a job context, a status label and a message
+// answer that record what the window's jobs show.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -13,9 +13,8 @@
 #include "core/status.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/load_jobs.h"
-#include "mainwindow/window_view.h"
 #include "mainwindow/window_job_context.h"
-#include "window_call_log.h"
+#include "fake_window.h"
 
 namespace roz {
 
@@ -54,48 +53,26 @@ struct FakeLabel {
   QStringList* log = nullptr;
 };
 
-// The window of a job: its window calls and its job context, everything
-// recorded in order: "CommandState <state>", "Pointer <pointer>",
-// "Caption <caption>", "Schedule <code>", "ZoomAndView", "Step <step>",
-// "Reset <Empty|Splash>", "Overlay <mode>", "Borders <0|1>", "SelectDay",
-// "DayNight Handlers <0|1>", "Zoom <z> <mark>", "View <v> <mark>". The
-// status line goes to its label, the questions' titles to asked and their
-// parameters to askedParams.
-class FakeWindow : public WindowView, public JobContext {
+// The window of a job: the one fake window (fake_window.h) with a job
+// context of its own, everything recorded in one log in order: the fake
+// window's lines, "Pointer <pointer>", "Zoom <z> <mark>",
+// "View <v> <mark>". The status line goes to its label, the questions'
+// titles to asked and their parameters to askedParams. A command state
+// lowers the stop request, as the window's does.
+class JobWindow : public test::FakeWindow, public JobContext {
  public:
-  FakeWindow(FakeLabel& label, Canvas& preview, Canvas& work, QStringList& asked, int& answer)
-      : label_(label), preview_(preview), work_(work), asked_(asked), answer_(answer) {}
+  JobWindow(FakeLabel& label, Canvas& preview, Canvas& work, QStringList& asked, int& answer)
+      : FakeWindow(nullptr, nullptr, LoadCanvases{&preview, &work}),
+        label_(label),
+        preview_(preview),
+        asked_(asked),
+        answer_(answer) {}
 
   // ---- The window side ----
-  Document& document() override { return document_; }
   void setCommandState(CommandState state) override {
-    log << QStringLiteral("CommandState ") + test::commandStateName(state);
+    FakeWindow::setCommandState(state);
     stop = false;
   }
-  void setPointer(MousePointer p) override {
-    pointer = p;
-    log << QStringLiteral("Pointer ") + test::pointerName(p);
-  }
-  void setCaption(const QString& folderName) override {
-    caption = captionFor(folderName);
-    log << QStringLiteral("Caption ") + caption;
-  }
-  void schedule(Command command) override { log << QStringLiteral("Schedule %1").arg(int32_t(command)); }
-  void repaintStatusLine() override { ++label_.refreshes; }
-  void clearStopRequest() override { stop = false; }
-  void setHandlersLive(bool live) override { handlersLive = live; }
-  LoadCanvases loadCanvases() override { return {&preview_, &work_}; }
-  void showZoomAndView() override { log << QStringLiteral("ZoomAndView"); }
-  void step(FrameStep s) override { log << QStringLiteral("Step ") + test::frameStepName(s); }
-  void resetPicture(PreviewReset r) override {
-    log << (r == PreviewReset::Splash ? QStringLiteral("Reset Splash") : QStringLiteral("Reset Empty"));
-  }
-  void setOverlay(OverlayMode m) override { log << QStringLiteral("Overlay ") + test::overlayModeName(m); }
-  void setOverlayBorders(bool setCaption) override {
-    log << QStringLiteral("Borders %1").arg(setCaption ? 1 : 0);
-  }
-  void selectDayOption() override { log << QStringLiteral("SelectDay"); }
-  void applyDayNight() override { log << QStringLiteral("DayNight Handlers %1").arg(handlersLive ? 1 : 0); }
 
   // ---- The job context ----
   void yield() override {
@@ -122,34 +99,26 @@ class FakeWindow : public WindowView, public JobContext {
     askedParams << param;
     return static_cast<Answer>(answer_);
   }
+  void setPointer(MousePointer p) override {
+    pointer = p;
+    log << QStringLiteral("Pointer ") + test::pointerName(p);
+  }
   void showPicture(const QImage& picture) override {
     preview_.setPicture(picture);
     preview_.Refresh();
   }
-
-  // The entries of the log that start with prefix.
-  QStringList only(const QString& prefix) const {
-    QStringList out;
-    for (const QString& l : log)
-      if (l.startsWith(prefix)) out << l;
-    return out;
-  }
+  void paintNow() override { ++label_.refreshes; }
 
   int yields = 0;
   int beeps = 0;
   bool stop = false;          // the stop request (ABORT confirmed)
-  bool handlersLive = true;   // the window is set up
   std::function<void(int)> onYield;
   QStringList askedParams;  // the parameter of each question, in order
   MousePointer pointer = MousePointer::Default;
-  QString caption;
-  QStringList log;
 
  private:
-  Document document_;
   FakeLabel& label_;
   Canvas& preview_;
-  Canvas& work_;
   QStringList& asked_;
   int& answer_;
 };
@@ -164,7 +133,7 @@ class WindowFrameSetTest : public FrameSetTest {
     FrameSetTest::SetUp();
     // Cases of a table call SetUp again: each starts with a fresh window.
     label_ = FakeLabel();
-    window_ = std::make_unique<FakeWindow>(label_, preview_, work0_, asked_, answer_);
+    window_ = std::make_unique<JobWindow>(label_, preview_, work0_, asked_, answer_);
     // The window works on its document's set and folders.
     window_->document().replaceSet(set_);
     window_->document().setFolders(folders_);
@@ -195,10 +164,10 @@ class WindowFrameSetTest : public FrameSetTest {
     label_.captions.clear();
   }
 
-  FakeWindow& window() const { return *window_; }
+  JobWindow& window() const { return *window_; }
 
   FakeLabel label_;
-  std::unique_ptr<FakeWindow> window_;
+  std::unique_ptr<JobWindow> window_;
   int answer_ = 6;
   QStringList asked_;
 };
