@@ -9,7 +9,7 @@
 #include "framesets/folders/frame_folder_recovery.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/program_icon.h"
+#include "mainwindow/widgets/program_icon.h"
 
 using namespace roz;
 

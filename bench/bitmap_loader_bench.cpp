@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
 #include "window_app.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "mainwindow/command.h"
+#include "mainwindow/document/command.h"
 
 namespace roz {
 

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 #include "mainwindow/main_window_layout.h"
 
 namespace roz {

@@ -3,18 +3,14 @@
 // command state and the state of the loaded frame set.
 #include <cstdint>
 
+#include "mainwindow/document/command.h"
+
 namespace roz {
 
 class Document;
 
 struct MainWindowControls;
 
-enum class CommandState : int32_t {
-  Busy = 0,           // a job runs and can be stopped: ABORT shown
-  Idle = 1,           // controls follow the state flags
-  BusyNoAbort = 2,    // a job runs that cannot be stopped
-  NothingLoaded = 3,  // only BAT and Load
-};
 
 
 // Applies the state to the controls and menus. Reads the document's set (its

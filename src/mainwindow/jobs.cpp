@@ -1,11 +1,11 @@
 #include "mainwindow/jobs.h"
 
-#include "mainwindow/load_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/make_dat_job.h"
-#include "mainwindow/matrix_sorter_job.h"
+#include "mainwindow/jobs/make_dat_job.h"
+#include "mainwindow/jobs/matrix_sorter_job.h"
 #include "mainwindow/preview_panel.h"
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs/trim_jobs.h"
 #include "platform/bat_launch.h"
 
 namespace roz {

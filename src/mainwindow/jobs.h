@@ -2,7 +2,7 @@
 // The one place where the window-side jobs meet the main window: each job
 // takes only the window's view and its job context; here they become the
 // jobs of the window's command codes.
-#include "mainwindow/bat_run.h"
+#include "mainwindow/jobs/bat_run.h"
 
 namespace roz {
 

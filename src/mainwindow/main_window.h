@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "core/messages.h"
-#include "mainwindow/about_dialog.h"
-#include "mainwindow/command.h"
+#include "mainwindow/dialogs/about_dialog.h"
+#include "mainwindow/document/command.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_job_context.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 
 class QDialog;
 

@@ -18,8 +18,8 @@
 #include <QScrollBar>
 
 #include "core/status.h"
-#include "mainwindow/canvas_view.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/canvas_view.h"
+#include "mainwindow/widgets/status_label.h"
 
 namespace roz {
 

@@ -1,6 +1,6 @@
 #include "mainwindow/preview_panel.h"
 
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,9 +20,9 @@
 #include "core/status.h"
 #include "framesets/model/anim_model.h"
 #include "preview/city_background.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 
 namespace roz {
 

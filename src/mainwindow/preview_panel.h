@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "preview/preview_renderer.h"
-#include "mainwindow/command.h"
+#include "mainwindow/document/command.h"
 #include "mainwindow/command_state.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 
 class QRadioButton;
 

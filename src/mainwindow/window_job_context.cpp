@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "preview/canvas.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 
 namespace roz {
 

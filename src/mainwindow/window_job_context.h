@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/job_context.h"
-#include "mainwindow/paint_pacer.h"
+#include "mainwindow/widgets/paint_pacer.h"
 
 namespace roz {
 

@@ -1,6 +1,6 @@
 // The about box: its two faces, its place over the main window, the Help
 // entries that open it and its "Test Run Manual" button.
-#include "mainwindow/about_dialog.h"
+#include "mainwindow/dialogs/about_dialog.h"
 
 #include <QApplication>
 #include <QFile>

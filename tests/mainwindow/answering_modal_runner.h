@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "mainwindow/message_box.h"
-#include "mainwindow/modal_runner.h"
+#include "mainwindow/dialogs/message_box.h"
+#include "mainwindow/dialogs/modal_runner.h"
 
 namespace roz::test {
 

@@ -3,7 +3,7 @@
 // on to it and a recording job context:
 // the stand-in BAT as the launcher, a temp and work folder of the test's own,
 // and what the run showed, in order.
-#include "mainwindow/bat_run.h"
+#include "mainwindow/jobs/bat_run.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@
 #include "fakebat/fake_launcher.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 #include "answering_modal_runner.h"
 #include "job_sequence.h"
 #include "mainwindow/jobs.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -19,10 +19,10 @@
 
 #include "core/name_check.h"
 #include "framesets/frame_set_fixture.h"
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/message_box.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/dialogs/message_box.h"
+#include "mainwindow/widgets/status_label.h"
 #include "platform/file_ops.h"
 #include "answering_modal_runner.h"
 #include "support/wait.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/preview_panel.h"
 #include "window_controls.h"
 #include "mainwindow/main_window.h"

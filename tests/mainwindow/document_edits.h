@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/work_folders.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 
 namespace roz::test {
 

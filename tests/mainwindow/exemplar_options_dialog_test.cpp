@@ -1,4 +1,4 @@
-#include "mainwindow/exemplar_options_dialog.h"
+#include "mainwindow/dialogs/exemplar_options_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/modal_runner.h"
+#include "mainwindow/dialogs/modal_runner.h"
 #include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "typing.h"

@@ -11,7 +11,7 @@
 
 #include "core/job_context.h"
 #include "core/status.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz::test {
 

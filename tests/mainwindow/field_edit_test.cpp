@@ -1,4 +1,4 @@
-#include "mainwindow/field_edit.h"
+#include "mainwindow/widgets/field_edit.h"
 
 #include <gtest/gtest.h>
 

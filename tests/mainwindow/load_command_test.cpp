@@ -1,4 +1,4 @@
-#include "mainwindow/load_command.h"
+#include "mainwindow/jobs/load_command.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
-#include "mainwindow/status_label.h"
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/widgets/status_label.h"
+#include "mainwindow/jobs/trim_jobs.h"
 #include "mainwindow/jobs.h"
 #include "answering_modal_runner.h"
 #include "loader_window_fixture.h"

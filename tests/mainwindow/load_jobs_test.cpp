@@ -1,4 +1,4 @@
-#include "mainwindow/load_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
 
 #include <gtest/gtest.h>
 

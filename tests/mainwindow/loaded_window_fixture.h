@@ -11,7 +11,7 @@
 
 #include "framesets/model/anim_model.h"
 #include "framesets/preview_fixture.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "answering_modal_runner.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "framesets/frame_set_fixture.h"
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
 #include "answering_modal_runner.h"
 #include "scheduled_commands.h"

@@ -23,10 +23,10 @@
 
 #include "core/messages.h"
 #include "startup/settings.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/preview_panel.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 #include "answering_modal_runner.h"
 #include "paint_watch.h"
 #include "framesets/preview_fixture.h"

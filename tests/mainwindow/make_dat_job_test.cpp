@@ -1,4 +1,4 @@
-#include "mainwindow/make_dat_job.h"
+#include "mainwindow/jobs/make_dat_job.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@
 #include "framesets/intake/intake.h"
 #include "framesets/sequence/trimming.h"
 #include "mainwindow/jobs.h"
-#include "mainwindow/load_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/modal_runner.h"
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/dialogs/modal_runner.h"
+#include "mainwindow/jobs/trim_jobs.h"
 #include "answering_modal_runner.h"
 #include "window_call_log.h"
 #include "window_controls.h"
-#include "mainwindow/exemplar_options_dialog.h"
+#include "mainwindow/dialogs/exemplar_options_dialog.h"
 #include "package/confirmed_options.h"
 #include "package/slot_exemplars.h"
 #include "package/exm_options.h"

@@ -1,7 +1,7 @@
 // The Matrix Sorter on the window side: when it opens, what the window shows
 // after it closed, and the main window's Map command, Edit > Change Mapping
 // Order and double-click on the preview that open it.
-#include "mainwindow/matrix_sorter_job.h"
+#include "mainwindow/jobs/matrix_sorter_job.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 
 #include "answering_modal_runner.h"
 #include "framesets/target_set_fixture.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/matrix_sorter_dialog.h"
+#include "mainwindow/dialogs/matrix_sorter_dialog.h"
 #include "mainwindow/preview_panel.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 #include "mainwindow/jobs.h"
 #include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"

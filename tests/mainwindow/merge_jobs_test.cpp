@@ -1,7 +1,7 @@
 // The window side of merging and connecting: the window's states around
 // the two phases, the reload of the rewritten folder, a result to be trimmed
 // again, and what each way of failing shows.
-#include "mainwindow/merge_jobs.h"
+#include "mainwindow/jobs/merge_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include "framesets/combine_fixture.h"
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
+#include "mainwindow/jobs/trim_jobs.h"
 #include "mainwindow/jobs.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"

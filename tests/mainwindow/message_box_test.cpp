@@ -1,4 +1,4 @@
-#include "mainwindow/message_box.h"
+#include "mainwindow/dialogs/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "mainwindow/modal_runner.h"
+#include "mainwindow/dialogs/modal_runner.h"
 #include "window_controls.h"
 
 namespace roz {

@@ -22,10 +22,10 @@
 #include <memory>
 
 #include "core/messages.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 #include "framesets/preview_fixture.h"
 #include "support/wait.h"
 #include "window_call_log.h"

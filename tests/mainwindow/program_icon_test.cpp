@@ -1,6 +1,6 @@
 // The icon of the title bars is the very picture installed for the desktop's
 // menu entry.
-#include "mainwindow/program_icon.h"
+#include "mainwindow/widgets/program_icon.h"
 
 #include <QFile>
 #include <QImage>

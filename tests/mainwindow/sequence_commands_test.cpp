@@ -2,7 +2,7 @@
 // field (keys and parameters exactly), the limits under which it asks none,
 // and on the offscreen window what OK, Cancel, a refusal and playback do;
 // Copy ID and Paste ID through the clipboard.
-#include "mainwindow/sequence_commands.h"
+#include "mainwindow/jobs/sequence_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include <new>
 #include <vector>
 
-#include "mainwindow/make_dat_job.h"
-#include "mainwindow/sequence_fields.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/jobs/make_dat_job.h"
+#include "mainwindow/widgets/sequence_fields.h"
+#include "mainwindow/widgets/status_label.h"
 #include "loaded_window_fixture.h"
 #include "typing.h"
 

@@ -1,7 +1,7 @@
 // The main window's name, ID and sequence-number fields, typed into by key
 // events on the offscreen window: what each accepts, stores and shows, Esc,
 // leaving the field, pasting, and a refresh that never overwrites an edit.
-#include "mainwindow/sequence_fields.h"
+#include "mainwindow/widgets/sequence_fields.h"
 
 #include <gtest/gtest.h>
 

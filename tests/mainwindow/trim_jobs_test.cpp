@@ -1,5 +1,5 @@
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
+#include "mainwindow/jobs/trim_jobs.h"
 
 #include "framesets/sequence/trimming.h"
 

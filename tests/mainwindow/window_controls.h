@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 
 namespace roz::test {
 

@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "core/status.h"
 #include "framesets/frame_set_fixture.h"
-#include "mainwindow/load_jobs.h"
+#include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/window_job_context.h"
 #include "fake_window.h"
 

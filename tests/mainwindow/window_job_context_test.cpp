@@ -14,10 +14,10 @@
 
 #include "answering_modal_runner.h"
 #include "preview/canvas.h"
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/paint_pacer.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/paint_pacer.h"
+#include "mainwindow/widgets/status_label.h"
 #include "paint_watch.h"
 #include "support/qt_print.h"
 #include "support/wait.h"

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 #include "window_controls.h"
 
 namespace roz {

@@ -1,4 +1,4 @@
-#include "mainwindow/bat_run.h"
+#include "mainwindow/jobs/bat_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,9 +13,9 @@
 #include "formats/frame_file_name.h"
 #include "framesets/model/frame_loader.h"
 #include "framesets/intake/intake.h"
-#include "mainwindow/job_end.h"
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/jobs/job_end.h"
+#include "mainwindow/jobs/load_jobs.h"
+#include "mainwindow/document/window_view.h"
 #include "platform/bat_launch.h"
 #include "framesets/folders/delete_files.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mainwindow/field_edit.h"
+#include "mainwindow/widgets/field_edit.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "mainwindow/paint_pacer.h"
+#include "mainwindow/widgets/paint_pacer.h"
 
 #include <algorithm>
 

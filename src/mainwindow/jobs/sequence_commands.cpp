@@ -1,4 +1,4 @@
-#include "mainwindow/sequence_commands.h"
+#include "mainwindow/jobs/sequence_commands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,9 +7,9 @@
 #include "core/job_context.h"
 #include "core/name_check.h"
 #include "core/typed_number.h"
-#include "mainwindow/document.h"
-#include "mainwindow/sequence_fields.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/document.h"
+#include "mainwindow/widgets/sequence_fields.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

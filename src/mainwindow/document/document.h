@@ -19,7 +19,7 @@
 #include "core/frame_set.h"
 #include "core/work_folders.h"
 #include "framesets/combine/shadow_picture.h"
-#include "mainwindow/load_request.h"
+#include "mainwindow/document/load_request.h"
 #include "package/exm_options.h"
 
 namespace roz {

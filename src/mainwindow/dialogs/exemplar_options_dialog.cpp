@@ -1,4 +1,4 @@
-#include "mainwindow/exemplar_options_dialog.h"
+#include "mainwindow/dialogs/exemplar_options_dialog.h"
 
 #include <QCheckBox>
 #include <QFrame>

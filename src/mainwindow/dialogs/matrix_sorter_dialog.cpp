@@ -1,4 +1,4 @@
-#include "mainwindow/matrix_sorter_dialog.h"
+#include "mainwindow/dialogs/matrix_sorter_dialog.h"
 
 #include <QFrame>
 #include <QGuiApplication>

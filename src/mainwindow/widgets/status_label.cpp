@@ -1,4 +1,4 @@
-#include "mainwindow/status_label.h"
+#include "mainwindow/widgets/status_label.h"
 
 #include <QColor>
 #include <QPalette>

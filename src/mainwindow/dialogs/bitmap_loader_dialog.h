@@ -22,9 +22,9 @@
 #include <functional>
 #include <optional>
 
-#include "mainwindow/field_edit.h"
+#include "mainwindow/widgets/field_edit.h"
 #include "framesets/combine/shadow_picture.h"
-#include "mainwindow/load_request.h"
+#include "mainwindow/document/load_request.h"
 
 class QGroupBox;
 class QLabel;

@@ -19,7 +19,7 @@
 
 #include "framesets/model/target_grid.h"
 #include "framesets/sequence/target_reorder.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 
 class QFrame;
 class QLabel;

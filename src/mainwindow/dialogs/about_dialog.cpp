@@ -1,4 +1,4 @@
-#include "mainwindow/about_dialog.h"
+#include "mainwindow/dialogs/about_dialog.h"
 
 #include <QFont>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "startup/program_info.h"
-#include "mainwindow/message_box.h"
+#include "mainwindow/dialogs/message_box.h"
 
 namespace roz {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <cstdint>
 
-#include "mainwindow/document.h"
-#include "mainwindow/field_edit.h"
+#include "mainwindow/document/document.h"
+#include "mainwindow/widgets/field_edit.h"
 
 class QCheckBox;
 class QFrame;

@@ -18,4 +18,12 @@ enum class Command : int32_t {
 };
 inline constexpr int32_t kCommandCount = 9;
 
+// What the window lets the user do while a job runs or none does.
+enum class CommandState : int32_t {
+  Busy = 0,           // a job runs and can be stopped: ABORT shown
+  Idle = 1,           // controls follow the state flags
+  BusyNoAbort = 2,    // a job runs that cannot be stopped
+  NothingLoaded = 3,  // only BAT and Load
+};
+
 }  // namespace roz

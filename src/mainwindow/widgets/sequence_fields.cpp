@@ -1,10 +1,10 @@
-#include "mainwindow/sequence_fields.h"
+#include "mainwindow/widgets/sequence_fields.h"
 
 #include <QLineEdit>
 
 #include "core/name_check.h"
 #include "core/typed_number.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/document.h"
 
 namespace roz {
 

@@ -1,8 +1,8 @@
-#include "mainwindow/job_end.h"
+#include "mainwindow/jobs/job_end.h"
 
 #include "core/job_context.h"
 #include "framesets/model/anim_model.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

@@ -9,9 +9,8 @@
 #include <QString>
 
 #include "framesets/model/frame_loader.h"
-#include "mainwindow/command.h"
-#include "mainwindow/command_state.h"
-#include "mainwindow/document.h"
+#include "mainwindow/document/command.h"
+#include "mainwindow/document/document.h"
 
 namespace roz {
 

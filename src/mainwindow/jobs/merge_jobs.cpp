@@ -1,10 +1,10 @@
-#include "mainwindow/merge_jobs.h"
+#include "mainwindow/jobs/merge_jobs.h"
 
 #include "core/job_context.h"
 #include "core/messages.h"
-#include "mainwindow/job_end.h"
-#include "mainwindow/load_jobs.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/jobs/job_end.h"
+#include "mainwindow/jobs/load_jobs.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -14,7 +14,7 @@
 #include "core/name_check.h"
 #include "framesets/folders/folder_jobs.h"
 #include "framesets/folders/frame_folders.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 #include "platform/file_ops.h"
 
 namespace roz {

@@ -1,4 +1,4 @@
-#include "mainwindow/canvas_view.h"
+#include "mainwindow/widgets/canvas_view.h"
 
 #include <QPainter>
 #include <QPen>

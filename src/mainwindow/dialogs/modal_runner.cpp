@@ -1,4 +1,4 @@
-#include "mainwindow/modal_runner.h"
+#include "mainwindow/dialogs/modal_runner.h"
 
 #include <QDialog>
 

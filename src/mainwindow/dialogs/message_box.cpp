@@ -1,4 +1,4 @@
-#include "mainwindow/message_box.h"
+#include "mainwindow/dialogs/message_box.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "mainwindow/modal_runner.h"
+#include "mainwindow/dialogs/modal_runner.h"
 
 namespace roz {
 

@@ -3,7 +3,7 @@
 // File > Load BMP Pictures): what the window does with the Bitmap Loader's
 // answer. The load itself runs later, as the command the answer schedules
 // (Command::LoadPictures, runLoadCommand).
-#include "mainwindow/bitmap_loader_dialog.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 
 namespace roz {
 

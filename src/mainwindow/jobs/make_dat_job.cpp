@@ -1,9 +1,9 @@
-#include "mainwindow/make_dat_job.h"
+#include "mainwindow/jobs/make_dat_job.h"
 
 #include "core/job_context.h"
-#include "mainwindow/command_state.h"
-#include "mainwindow/document.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/command.h"
+#include "mainwindow/document/document.h"
+#include "mainwindow/document/window_view.h"
 #include "package/exm_options.h"
 
 namespace roz {

@@ -1,10 +1,10 @@
-#include "mainwindow/trim_jobs.h"
+#include "mainwindow/jobs/trim_jobs.h"
 
 #include "core/job_context.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/sequence/trimming.h"
-#include "mainwindow/job_end.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/jobs/job_end.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

@@ -1,7 +1,7 @@
-#include "mainwindow/load_command.h"
+#include "mainwindow/jobs/load_command.h"
 
 #include "core/job_context.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

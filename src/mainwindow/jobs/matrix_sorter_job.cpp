@@ -1,9 +1,9 @@
-#include "mainwindow/matrix_sorter_job.h"
+#include "mainwindow/jobs/matrix_sorter_job.h"
 
 #include "core/job_context.h"
 #include "framesets/sequence/target_reorder.h"
-#include "mainwindow/matrix_sorter_dialog.h"
-#include "mainwindow/window_view.h"
+#include "mainwindow/dialogs/matrix_sorter_dialog.h"
+#include "mainwindow/document/window_view.h"
 
 namespace roz {
 
