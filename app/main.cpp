@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "core/messages.h"
-#include "startup/startup.h"
 #include "framesets/folders/frame_folder_recovery.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/widgets/program_icon.h"
+#include "startup/startup.h"
 
 using namespace roz;
 
@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
   // (pixels), in the file's order.
   const auto windowsInFileOrder = [](WindowPositions& p) {
     return std::array<std::pair<WindowName, TwipsPoint*>, 4>{{{WindowName::Main, &p.main},
-                                                       {WindowName::BitmapLoader, &p.bitmapLoader},
-                                                       {WindowName::MatrixSorter, &p.matrixSorter},
-                                                       {WindowName::ExemplarOptions, &p.exemplarOptions}}};
+                                                              {WindowName::BitmapLoader, &p.bitmapLoader},
+                                                              {WindowName::MatrixSorter, &p.matrixSorter},
+                                                              {WindowName::ExemplarOptions, &p.exemplarOptions}}};
   };
   const auto placeWindows = [&](WindowPositions read) {
     for (const auto& [name, twips] : windowsInFileOrder(read))
@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     return *window;
   };
   // Start-up and the exit clean-up ask in the window's message box too.
-  const AskFunction ask = [&](Message message, const QString& param) {
-    return ensureWindow().ask(message, param);
-  };
+  const AskFunction ask = [&](Message message, const QString& param) { return ensureWindow().ask(message, param); };
   StartupHooks hooks;
   hooks.ask = ask;
   // A missing or unreadable settings file beeps before any window exists.

@@ -1,9 +1,10 @@
 // Opening the Bitmap Loader on a work folder of 500 frame folders: listing
 // them and building, filling and showing the window. The goal: under 100 ms.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"

@@ -23,8 +23,8 @@ constexpr int kSides[5] = {16, 32, 64, 128, 256};
 // (frame, zoom, view, side). The paths written into the last folder are
 // added to files.
 inline QVector<PictureRecord> writeFrameSetFiles(const QStringList& folders, const QString& model, int frames,
-                                      const std::function<PixelBox(int, int, int, int)>& boxFor,
-                                      QStringList* files) {
+                                                 const std::function<PixelBox(int, int, int, int)>& boxFor,
+                                                 QStringList* files) {
   QVector<PictureRecord> pics;
   for (int f = 0; f <= frames; ++f)
     for (int z = 0; z < 5; ++z)

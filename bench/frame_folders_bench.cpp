@@ -3,11 +3,12 @@
 // then the folder renamed into place) beside a plain recursive copy of the
 // same files: what the safety costs over the file traffic alone. The goal:
 // within 1.5 times the plain copy.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "frame_folder_fixture.h"
 #include "framesets/folders/frame_folders.h"
@@ -33,8 +34,12 @@ struct CopySet {
     QDir().mkpath(frames);
     QDir().mkpath(folders.temp);
     QStringList written;
-    benchfix::writeFrameSetFiles({frames}, QStringLiteral("Tower"), kFrames,
-                                 [](int, int, int, int side) { return PixelBox{1, 1, side - 2, side - 2}; }, &written);
+    benchfix::writeFrameSetFiles(
+        {frames}, QStringLiteral("Tower"), kFrames,
+        [](int, int, int, int side) {
+          return PixelBox{1, 1, side - 2, side - 2};
+        },
+        &written);
     files = written.size();
   }
 };

@@ -2,20 +2,20 @@
 // Anim.inf, moved into the work folder) beside plain writes of the same
 // output bytes into a folder: what reading, decoding, converting and
 // checking cost over writing the files alone.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include "make_dat_fixture.h"
-#include "summary.h"
 
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
-#include "framesets/model/anim_inf_file.h"
 #include "framesets/intake/intake.h"
+#include "framesets/model/anim_inf_file.h"
+#include "make_dat_fixture.h"
 #include "platform/file_sync.h"
+#include "summary.h"
 
 namespace roz {
 

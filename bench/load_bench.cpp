@@ -1,16 +1,17 @@
 // Loading a whole frame folder into the animation model, beside reading
 // every file of that folder, to show what decoding and building the model
 // cost over the file reads alone.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
 
-#include "preview/canvas.h"
+#include "../tests/support/recording_job_context.h"
 #include "frame_folder_fixture.h"
 #include "framesets/model/frame_loader.h"
-#include "../tests/support/recording_job_context.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -26,16 +27,17 @@ struct FrameFolder {
   QStringList files;
 
   FrameFolder() {
-    pics = benchfix::writeFrameSetFiles({dir.path()}, QStringLiteral("Tower"), kFrames,
-                                    [](int, int, int, int side) {
-                                      PixelBox b;
-                                      b.left = side / 4;
-                                      b.top = side / 8;
-                                      b.right = side - 1 - side / 4;
-                                      b.bottom = side - 1;
-                                      return b;
-                                    },
-                                    &files);
+    pics = benchfix::writeFrameSetFiles(
+        {dir.path()}, QStringLiteral("Tower"), kFrames,
+        [](int, int, int, int side) {
+          PixelBox b;
+          b.left = side / 4;
+          b.top = side / 8;
+          b.right = side - 1 - side / 4;
+          b.bottom = side - 1;
+          return b;
+        },
+        &files);
   }
 };
 
@@ -60,8 +62,7 @@ FrameSet SetOf(const FrameFolder& folder) {
 bool LoadAll(FrameSet& set, Canvas* canvases) {
   test::RecordingJobContext context;
   context.keepPictures = false;
-  return loadFramePictures(set, 124, context, {&canvases[0], &canvases[1]}).outcome ==
-         LoadOutcome::Loaded;
+  return loadFramePictures(set, 124, context, {&canvases[0], &canvases[1]}).outcome == LoadOutcome::Loaded;
 }
 
 // Loading again while a model of the set is held (a reload after a change of

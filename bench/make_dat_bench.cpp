@@ -18,13 +18,13 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "make_dat_fixture.h"
-#include "summary.h"
 #include "formats/exemplar.h"
 #include "formats/qfs/qfs.h"
 #include "formats/qfs/qfs_parallel.h"
+#include "make_dat_fixture.h"
 #include "package/exemplar_encode.h"
 #include "package/package_build.h"
+#include "summary.h"
 
 namespace roz {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -19,13 +19,13 @@
 #include "../tests/package/confirmed_options.h"
 #include "../tests/support/recording_job_context.h"
 #include "package/dxt3.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/fsh.h"
 #include "package/package_build.h"
 #include "package/plane_packing.h"
 #include "package/plane_painting.h"
 #include "package/prop_slots.h"
+#include "package/slot_exemplars.h"
 #include "platform/thread_priority.h"
 
 namespace roz {

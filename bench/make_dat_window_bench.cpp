@@ -44,19 +44,19 @@
 #include <mutex>
 #include <thread>
 
+#include "../tests/mainwindow/scheduled_commands.h"
 #include "../tests/support/recording_job_context.h"
 #include "fakebat/fake_export.h"
+#include "framesets/intake/intake.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/frame_loader.h"
-#include "framesets/intake/intake.h"
 #include "framesets/sequence/trimming.h"
 #include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/dialogs/exemplar_options_dialog.h"
-#include "mainwindow/jobs.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/dialogs/message_box.h"
 #include "mainwindow/dialogs/modal_runner.h"
-#include "../tests/mainwindow/scheduled_commands.h"
+#include "mainwindow/jobs.h"
+#include "mainwindow/main_window.h"
 #include "make_dat_fixture.h"
 #include "package_entries.h"
 #include "summary.h"
@@ -409,10 +409,7 @@ void BM_MakeDatThroughTheWindow(benchmark::State& state) {
       .add("ideal_ms", ideal / turns)
       .cpu(alone, idealCpu)
       .print();
-  benchfix::SummaryLine("make_dat_build_cpu")
-      .goal("ratio", alone.cpuMs / idealCpu, 1.15)
-      .cpu(alone, idealCpu)
-      .print();
+  benchfix::SummaryLine("make_dat_build_cpu").goal("ratio", alone.cpuMs / idealCpu, 1.15).cpu(alone, idealCpu).print();
   window.close();
 }
 // One call: the application object lives for that call only.

@@ -30,24 +30,24 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../tests/framesets/trimmed_set_writer.h"
-#include "summary.h"
 #include "../tests/package/confirmed_options.h"
-#include "preview/canvas.h"
 #include "fakebat/fake_export.h"
+#include "framesets/intake/intake.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/frame_loader.h"
-#include "framesets/intake/intake.h"
 #include "framesets/sequence/trimming.h"
 #include "package/package_build.h"
+#include "preview/canvas.h"
+#include "summary.h"
 
 namespace roz {
 

@@ -3,19 +3,19 @@
 // cannot avoid: a merge beside loading both sets' pictures and writing the
 // merged set's bytes, a connect of equal geometry beside copying both sets'
 // files. Each run starts from the main set as it was.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include "framesets/folders/folder_swap.h"
-#include "framesets/model/frame_loader.h"
-#include "framesets/combine/merge_workflow.h"
 #include "../tests/framesets/trimmed_set_writer.h"
 #include "../tests/support/recording_job_context.h"
+#include "framesets/combine/merge_workflow.h"
+#include "framesets/folders/folder_swap.h"
+#include "framesets/model/frame_loader.h"
 
 namespace roz {
 

@@ -5,9 +5,9 @@
 #include <QImage>
 
 #include "../tests/support/recording_job_context.h"
-#include "preview/canvas.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "preview/canvas.h"
 
 namespace roz {
 

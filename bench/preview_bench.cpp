@@ -71,9 +71,7 @@ void BM_PreviewFullDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(s.viewport.mutableImage().bits());
   }
 }
-BENCHMARK(BM_PreviewFullDraw)
-    ->ArgsProduct({{-4, -3, -2, -1, 0, 1, 2, 3, 4}, {0, 4}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewFullDraw)->ArgsProduct({{-4, -3, -2, -1, 0, 1, 2, 3, 4}, {0, 4}})->Unit(benchmark::kMicrosecond);
 
 // The later frames of a play run in the Blended display.
 void BM_PreviewPartialDrawBlended(benchmark::State& state) {

@@ -2,8 +2,6 @@
 // the largest texture file of a real build of the benchmarks' synthetic set
 // (its size in the counter in_bytes) and exemplar-like text. zlib's compress2 at level 9, the same kind of matcher,
 // runs on the same bytes as the yardstick.
-#include "formats/qfs/qfs.h"
-
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -16,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "formats/qfs/qfs.h"
 #include "make_dat_fixture.h"
 #include "package_entries.h"
 
@@ -47,9 +46,9 @@ const QByteArray& BuiltTextureFile() {
 const QByteArray& ExemplarText() {
   static const QByteArray text = [] {
     static const char* const names[] = {
-        "Exemplar Type",   "Exemplar Name",       "Resource Key Type 4", "Occupant Size",
-        "Zoom",            "Prop Time of Day",    "Bounding Box",        "Exemplar Category",
-        "Night Time Only", "Self Illuminated",    "AppearanceZoomMask",  "Resource Group"};
+        "Exemplar Type",      "Exemplar Name", "Resource Key Type 4", "Occupant Size",   "Zoom",
+        "Prop Time of Day",   "Bounding Box",  "Exemplar Category",   "Night Time Only", "Self Illuminated",
+        "AppearanceZoomMask", "Resource Group"};
     std::mt19937 gen(99);
     QByteArray t;
     char line[400];
@@ -63,20 +62,18 @@ const QByteArray& ExemplarText() {
                               unsigned(gen() % 0x10000));
           break;
         case 1:
-          len = std::snprintf(line, sizeof line, "0x%08x:{%s}=Float32:3:{%.1f,%.4f,%.1f}\r\n", id,
-                              names[k], (gen() % 2000) / 10.0, (gen() % 20000) / 1000.0,
-                              (gen() % 2000) / 10.0);
+          len = std::snprintf(line, sizeof line, "0x%08x:{%s}=Float32:3:{%.1f,%.4f,%.1f}\r\n", id, names[k],
+                              (gen() % 2000) / 10.0, (gen() % 20000) / 1000.0, (gen() % 2000) / 10.0);
           break;
         case 2:
           len = std::snprintf(line, sizeof line,
                               "0x%08X:{%s}=Uint32:16:{0,0,0,0,&H27812820,&H29A5D1EC,&H%08X,&H%08X,"
                               "1,0,0,0,&H27812820,&H29A5D1EC,&H%08X,0}\r\n",
-                              id, names[k], unsigned(gen()), unsigned(gen() & 0xFFFF0000u),
-                              unsigned(gen()));
+                              id, names[k], unsigned(gen()), unsigned(gen() & 0xFFFF0000u), unsigned(gen()));
           break;
         default:
-          len = std::snprintf(line, sizeof line, "0x%08X:{%s}=String:0:{Prop_%05u_%s}\r\n", id,
-                              names[k], unsigned(gen() % 100000), gen() % 2 ? "Day" : "Night");
+          len = std::snprintf(line, sizeof line, "0x%08X:{%s}=String:0:{Prop_%05u_%s}\r\n", id, names[k],
+                              unsigned(gen() % 100000), gen() % 2 ? "Day" : "Night");
       }
       t.append(line, len);
     }
@@ -97,8 +94,7 @@ QByteArray QfsEncoded(const QByteArray& in) {
 uLongf ZlibCompress(const QByteArray& in, std::vector<Bytef>& out) {
   uLongf outLen = compressBound(uLong(in.size()));
   out.resize(outLen);
-  compress2(out.data(), &outLen, reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()),
-            9);
+  compress2(out.data(), &outLen, reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()), 9);
   return outLen;
 }
 

@@ -5,11 +5,11 @@
 
 #include <QImage>
 
-#include "preview/canvas.h"
 #include "framesets/model/anim_model.h"
+#include "framesets/sequence/sequence_editor.h"
+#include "preview/canvas.h"
 #include "preview/city_background.h"
 #include "preview/preview_renderer.h"
-#include "framesets/sequence/sequence_editor.h"
 
 namespace roz {
 

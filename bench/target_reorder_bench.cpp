@@ -2,18 +2,19 @@
 // extra entry, six 256x256 targets each, day colour and day alpha), beside
 // reading those pictures and composing each frame once: the apply should cost
 // at most twice that.
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "preview/canvas.h"
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "../tests/support/recording_job_context.h"
 #include "formats/frame_picture.h"
 #include "formats/order_string.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/bmp_file.h"
 #include "framesets/model/frame_loader.h"
 #include "framesets/sequence/target_reorder.h"
-#include "../tests/support/recording_job_context.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -100,8 +101,7 @@ BENCHMARK(BM_ReadAndComposeView)->Unit(benchmark::kMillisecond);
 // The sorter's apply to all frames of the view, orders alternating.
 void BM_ApplyOrderToView(benchmark::State& state) {
   TargetView& view = View0();
-  const QString orders[2] = {QStringLiteral("030200010000::01000203::02000405::.."),
-                             defaultOrderString(kTargets)};
+  const QString orders[2] = {QStringLiteral("030200010000::01000203::02000405::.."), defaultOrderString(kTargets)};
   int round = 0;
   for (auto _ : state) {
     const ReorderResult result = reorderView(view.set, 0, 0, orders[round++ % 2], 248);

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "make_dat_fixture.h"
-#include "summary.h"
 #include "package/package_build.h"
+#include "summary.h"
 
 namespace roz {
 

@@ -1,18 +1,19 @@
 // Converting one 256x256 render into its frame pictures, beside a plain copy
 // of as many bytes, to show what the conversion costs over moving the data.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
 
-#include "framesets/model/box_geometry.h"
 #include "formats/frame_picture.h"
-#include "framesets/model/picture_record_growth.h"
 #include "formats/tga.h"
 #include "framesets/intake/tga_convert.h"
+#include "framesets/model/box_geometry.h"
+#include "framesets/model/picture_record_growth.h"
 
 namespace roz {
 
@@ -53,9 +54,7 @@ QByteArray MakeRender() {
       continue;
     }
     size_t raw = 1;
-    while (i + raw < px.size() && raw < 128 &&
-           !(i + raw + 1 < px.size() && px[i + raw] == px[i + raw + 1]))
-      ++raw;
+    while (i + raw < px.size() && raw < 128 && !(i + raw + 1 < px.size() && px[i + raw] == px[i + raw + 1])) ++raw;
     out += static_cast<char>(raw - 1);
     for (size_t k = 0; k < raw; ++k) put(px[i + k]);
     i += raw;

@@ -4,26 +4,25 @@
 // cutting, encoding and swapping the folder cost over that file traffic.
 // The trimming leaves the replaced folder aside, as the trimming job does,
 // which removes it on a thread nobody waits for.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "make_dat_fixture.h"
-#include "summary.h"
-
-#include "preview/canvas.h"
+#include "../tests/support/recording_job_context.h"
 #include "frame_folder_fixture.h"
 #include "framesets/model/anim_inf_file.h"
-#include "../tests/support/recording_job_context.h"
 #include "framesets/model/frame_loader.h"
 #include "framesets/sequence/trimming.h"
+#include "make_dat_fixture.h"
 #include "platform/file_sync.h"
 #include "platform/owned_folder.h"
+#include "preview/canvas.h"
+#include "summary.h"
 
 namespace roz {
 
@@ -55,17 +54,18 @@ struct TrimSet {
     frameSet.frameCount = kFrames;
     frameSet.nightPresent = true;
     // The set's own folder, which trimming rewrites.
-    frameSet.pics = benchfix::writeFrameSetFiles({frames}, frameSet.modelName, kFrames,
-                                        [](int f, int, int v, int side) {
-                                          PixelBox b;
-                                          b.left = side / 4 + v;
-                                          b.top = side / 8;
-                                          b.right = side - 1 - side / 4;
-                                          b.bottom = side - 1 - (f % 3);
-                                          if (f == kFrames) b.left = b.right = b.top = b.bottom = side / 2;
-                                          return b;
-                                        },
-                                        &files);
+    frameSet.pics = benchfix::writeFrameSetFiles(
+        {frames}, frameSet.modelName, kFrames,
+        [](int f, int, int v, int side) {
+          PixelBox b;
+          b.left = side / 4 + v;
+          b.top = side / 8;
+          b.right = side - 1 - side / 4;
+          b.bottom = side - 1 - (f % 3);
+          if (f == kFrames) b.left = b.right = b.top = b.bottom = side / 2;
+          return b;
+        },
+        &files);
     frameSet.picCount = frameSet.pics.size();
     ok = writeAnimInf(frameSet, trimSize, frameSet.folder) && ReadAndLoad();
     pics = frameSet.pics;
@@ -80,8 +80,7 @@ struct TrimSet {
     frameSet = std::move(read->set);
     test::RecordingJobContext context;
     context.keepPictures = false;
-    return loadFramePictures(frameSet, trimSize, context, {&canvases[0], &canvases[1]}).outcome ==
-           LoadOutcome::Loaded;
+    return loadFramePictures(frameSet, trimSize, context, {&canvases[0], &canvases[1]}).outcome == LoadOutcome::Loaded;
   }
 
   // The loaded, untrimmed set as the trimming finds it.

@@ -1,10 +1,10 @@
 // BMP pictures: any BMP a user puts into a frame folder, and the program's
 // own 32-bit frame pictures.
+#include <QImage>
+
 #include "formats/bmp.h"
 #include "formats/frame_picture.h"
 #include "fuzz_input.h"
-
-#include <QImage>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = roz::fuzz::bytesOf(data, size);

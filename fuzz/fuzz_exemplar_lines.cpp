@@ -1,8 +1,8 @@
 // Exemplar text lines, one property a line, encoded into an exemplar.
+#include <QStringList>
+
 #include "formats/exemplar.h"
 #include "fuzz_input.h"
-
-#include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList lines = QString::fromUtf8(roz::fuzz::bytesOf(data, size)).split(QLatin1Char('\n'));

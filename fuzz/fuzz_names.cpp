@@ -2,12 +2,12 @@
 // the names and IDs a package's file name gives, typed and stored names and
 // IDs, order strings and the settings file.
 #include "core/name_check.h"
-#include "startup/settings.h"
+#include "formats/decimal_text.h"
 #include "formats/model_package.h"
 #include "formats/order_string.h"
 #include "framesets/intake/intake.h"
 #include "fuzz_input.h"
-#include "formats/decimal_text.h"
+#include "startup/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace roz;

@@ -13,16 +13,16 @@
 #include <cstdio>
 
 #include "core/job_context.h"
-#include "startup/settings.h"
 #include "fakebat/fake_export.h"
 #include "formats/bmp.h"
+#include "formats/decimal_text.h"
 #include "formats/exemplar.h"
 #include "formats/frame_file_name.h"
 #include "formats/qfs/qfs.h"
 #include "framesets/intake/intake.h"
 #include "package/dbpf_writer.h"
 #include "package/slot_exemplars.h"
-#include "formats/decimal_text.h"
+#include "startup/settings.h"
 
 namespace roz {
 
@@ -105,7 +105,8 @@ void writeExportCorpus(CorpusWriter& out, const QString& work, bool night, uint3
     return;
   }
   const QString suffix = night ? QStringLiteral("night") : QStringLiteral("day");
-  for (const QString& path : smallest(folders.temp, QStringLiteral("*.TGA"), 2)) out.putFile(QStringLiteral("tga"), path);
+  for (const QString& path : smallest(folders.temp, QStringLiteral("*.TGA"), 2))
+    out.putFile(QStringLiteral("tga"), path);
   for (const QString& path : smallest(folders.temp, QStringLiteral("*.SC4Model"), 1)) {
     out.putFile(QStringLiteral("model_package"), path);
     out.putFile(QStringLiteral("dbpf"), path);
@@ -126,7 +127,8 @@ void writeExportCorpus(CorpusWriter& out, const QString& work, bool night, uint3
     out.put(QStringLiteral("anim_inf"), QStringLiteral("intake_") + suffix + QStringLiteral(".inf"), bytes);
     out.put(QStringLiteral("qfs"), QStringLiteral("anim_inf_") + suffix, qfsEntry(bytes));
   }
-  for (const QString& path : smallest(taken.set.folder, QStringLiteral("*.BMP"), 2)) out.putFile(QStringLiteral("bmp"), path);
+  for (const QString& path : smallest(taken.set.folder, QStringLiteral("*.BMP"), 2))
+    out.putFile(QStringLiteral("bmp"), path);
   // The 24-bit pictures the program writes beside its 32-bit frame pictures.
   QImage image(5, 3, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
@@ -139,9 +141,15 @@ void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
   options.showZoom = {0, 0, 1, 1, 1};
   options.scene = {1, 1, 0, 0};
   options.propertyChecks = {1, 1, 0, 0, 0, 1, 1, 0, 0, 0};
-  options.propertyTexts = {QStringLiteral("ANP_FakeProp_5AC4"), QStringLiteral("6"), QStringLiteral("22"),
-                           QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("365"),
-                           QStringLiteral("50"), QStringLiteral("2")};
+  options.propertyTexts = {QStringLiteral("ANP_FakeProp_5AC4"),
+                           QStringLiteral("6"),
+                           QStringLiteral("22"),
+                           QStringLiteral("1"),
+                           QStringLiteral("1"),
+                           QStringLiteral("0"),
+                           QStringLiteral("365"),
+                           QStringLiteral("50"),
+                           QStringLiteral("2")};
   const std::array<SlotExemplars, 4> exemplars =
       makeAllSlotExemplars(options, ModelSize{12.5, 30, 8.25}, true, 0x5AC4F00D, 0x3A5F0000);
   // The exemplar_lines inputs are kept as text in the corpus: the program
@@ -152,7 +160,9 @@ void writeExemplarAndPackageCorpus(CorpusWriter& out, const QString& work) {
     QByteArray bytes;
     if (encodeExemplarRecord(exemplar, &bytes)) {
       entries.push_back({{kTypeExemplar, 0x5AC4F00D, 0x3A5F0000 + static_cast<uint32_t>(entries.size())},
-                         name + QStringLiteral("A.EXM"), bytes, {}});
+                         name + QStringLiteral("A.EXM"),
+                         bytes,
+                         {}});
       out.put(QStringLiteral("qfs"), QStringLiteral("exemplar_") + name, qfsEntry(bytes));
     }
   }
@@ -176,7 +186,8 @@ void writeNameCorpus(CorpusWriter& out) {
   out.put(QStringLiteral("names"), QStringLiteral("frame_file_name"),
           frameFileName(QStringLiteral("FakeProp"), 3, 4, 1, FrameKind::DT, QStringLiteral("01")).toUtf8());
   out.put(QStringLiteral("names"), QStringLiteral("group_id"), QByteArrayLiteral("0x5AC4F00D"));
-  out.put(QStringLiteral("names"), QStringLiteral("model_size"), QByteArrayLiteral("<model Width=\"12.5\" Height=\"30\" />"));
+  out.put(QStringLiteral("names"), QStringLiteral("model_size"),
+          QByteArrayLiteral("<model Width=\"12.5\" Height=\"30\" />"));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 // without a mode, it plays the launcher for the folder it was started from.
 #include <QCoreApplication>
 #include <QFileInfo>
-
 #include <cstdio>
 
 #include "fakebat/fake_launcher.h"
@@ -46,8 +45,8 @@ int main(int argc, char** argv) {
   // The folder the program was started from: for a link named
   // SC4BatLauncher.exe the BAT folder, not the folder of the binary it names.
   const QString started = QString::fromLocal8Bit(argv[0]);
-  const QString ownFolder = started.contains(QLatin1Char('/')) ? QFileInfo(started).absolutePath()
-                                                                : QCoreApplication::applicationDirPath();
+  const QString ownFolder =
+      started.contains(QLatin1Char('/')) ? QFileInfo(started).absolutePath() : QCoreApplication::applicationDirPath();
 
   FakeExportSpec spec;
   QStringList rest;
@@ -56,10 +55,12 @@ int main(int argc, char** argv) {
 
   QString mode = rest.value(0);
   QString folder = rest.value(1);
-  if (mode.isEmpty() && QFileInfo(started).fileName().compare(QLatin1String("SC4BatLauncher.exe"), Qt::CaseInsensitive) == 0)
+  if (mode.isEmpty() &&
+      QFileInfo(started).fileName().compare(QLatin1String("SC4BatLauncher.exe"), Qt::CaseInsensitive) == 0)
     mode = QStringLiteral("--launcher");
   const qsizetype expected = folder.isEmpty() ? 1 : 2;
-  if (rest.size() > expected) return fail(QStringLiteral("unexpected argument \"%1\"\n%2").arg(rest.value(expected), QLatin1String(kUsage)));
+  if (rest.size() > expected)
+    return fail(QStringLiteral("unexpected argument \"%1\"\n%2").arg(rest.value(expected), QLatin1String(kUsage)));
 
   if (mode == QLatin1String("--launcher")) {
     if (!checkFakeExportSpec(spec, &error)) return fail(error);
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   if (mode == QLatin1String("--export") && !folder.isEmpty()) {
     QStringList written;
     if (!writeFakeExport(spec, folder, &error, &written)) return fail(error);
-    std::printf("Wrote %lld files into %s\n", static_cast<long long>(written.size()), qPrintable(QFileInfo(folder).absoluteFilePath()));
+    std::printf("Wrote %lld files into %s\n", static_cast<long long>(written.size()),
+                qPrintable(QFileInfo(folder).absoluteFilePath()));
     return 0;
   }
   std::fputs(kUsage, stderr);

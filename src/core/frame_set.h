@@ -13,16 +13,16 @@
 namespace roz {
 
 struct FrameSet {
-  QString folder;          // the frame folder the set was read from or is written to
+  QString folder;  // the frame folder the set was read from or is written to
   QString modelName;
   QString groupIdText;     // 8 upper-case hex digits, no prefix
   QString instanceIdText;  // 8 upper-case hex digits, no prefix
   // Frames 0..frameCount-1 are the animation; entry frameCount of every frame
   // list is the extra "CGF___" entry that gives a view's centre.
   int32_t frameCount = 0;
-  int32_t picCount = 0;    // records of pics in use
-  QVector<PictureRecord> pics;    // one record per frame, zoom and view
-  QVector<ZoomLevel> zooms;  // zoom indices 0-4 (levels 1-5), four views each
+  int32_t picCount = 0;         // records of pics in use
+  QVector<PictureRecord> pics;  // one record per frame, zoom and view
+  QVector<ZoomLevel> zooms;     // zoom indices 0-4 (levels 1-5), four views each
   bool nightPresent = false;
   bool trimmed = false;
   ModelSize modelSize;

@@ -89,7 +89,7 @@ void setProgressText(JobContext& context, const QString& text);
 
 // "<name> --- Zoom Level: z   View Point: v   Frame Count: nnn / total",
 // then one yield.
-void showFrameProgress(JobContext& context, const QString& name, int32_t zoom, int32_t view,
-                       int32_t frame, int32_t total);
+void showFrameProgress(JobContext& context, const QString& name, int32_t zoom, int32_t view, int32_t frame,
+                       int32_t total);
 
 }  // namespace roz

@@ -1,6 +1,5 @@
 #include "core/messages.h"
 
-
 namespace roz {
 
 namespace {
@@ -11,9 +10,7 @@ constexpr int32_t kFileCountLimit = 999990;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The rows whose parameter follows the stored text directly.
-bool appendsParam(const char* key) {
-  return qstrcmp(key, "CheckUp") == 0 || qstrcmp(key, "ECC") == 0;
-}
+bool appendsParam(const char* key) { return qstrcmp(key, "CheckUp") == 0 || qstrcmp(key, "ECC") == 0; }
 
 // The "Missing Folder" rows: their parameter, the folder looked for, goes on
 // a line of its own below the stored text, so that the user sees which
@@ -58,16 +55,12 @@ const QVector<MessageRow>& messageTable() {
       {"MissingBAT", "Missing Folder", QStringLiteral("Can't find BAT folder."), 16},
       {"MissingROZ", "Missing Folder", QStringLiteral("Can't find ROZ folders."), 16},
       {"MissingSC4", "Missing Folder", QStringLiteral("Can't find SimCity4 Plugins folder."), 16},
-      {"MissingBATscr", "Missing BAT Script",
-       QStringLiteral("Can't find original BAT-scripts.~CR~CR[ ~NM ]"), 16},
-      {"MissingBAKscr", "Missing BAT Script",
-       QStringLiteral("Can't find BAT-scripts' Backup.~CR~CR[ ~NM ]"), 16},
-      {"TGAOverFlow", "Count Over Flow",
-       QStringLiteral("TGA files are over ") + QString::number(kFileCountLimit), 16},
+      {"MissingBATscr", "Missing BAT Script", QStringLiteral("Can't find original BAT-scripts.~CR~CR[ ~NM ]"), 16},
+      {"MissingBAKscr", "Missing BAT Script", QStringLiteral("Can't find BAT-scripts' Backup.~CR~CR[ ~NM ]"), 16},
+      {"TGAOverFlow", "Count Over Flow", QStringLiteral("TGA files are over ") + QString::number(kFileCountLimit), 16},
       {"TGAsetError", "Files Not Enough", QStringLiteral("TGA files are not enough."), 16},
       {"BMPsetError", "Files Not Enough", QStringLiteral("BMP files are not enough."), 16},
-      {"BMPOverFlow", "Count Over Flow",
-       QStringLiteral("BMP files are over ") + QString::number(kFileCountLimit), 16},
+      {"BMPOverFlow", "Count Over Flow", QStringLiteral("BMP files are over ") + QString::number(kFileCountLimit), 16},
       {"MergeErr", "Mergency Canceled",
        QStringLiteral("Targets are not matching for~CRmain BMP-files or not trimmed.~CR"
                       "This Mergency is canceled."),
@@ -76,8 +69,7 @@ const QVector<MessageRow>& messageTable() {
        QStringLiteral("Targets are not matching for~CRmain BMP-files or not trimmed.~CR"
                       "This connection is canceled."),
        64},
-      {"ConfRunBAT", "RUN BAT",
-       QStringLiteral("Are you sure to run BAT and make NEW Animation ? "), 68},
+      {"ConfRunBAT", "RUN BAT", QStringLiteral("Are you sure to run BAT and make NEW Animation ? "), 68},
       {"ConfLoadBMP", "Load File",
        QStringLiteral("You have made some changes of this sequence.~CRDo you cancel them? "), 68},
       {"Frm_INS", "Frame", QStringLiteral("Repeat [ ~NM ]."), 33},
@@ -90,14 +82,12 @@ const QVector<MessageRow>& messageTable() {
       {"MergeF", "Merge Files", QStringLiteral("Merge animation.~CR~CR[ ~NM ]"), 33},
       {"MergeS", "Merge Files", QStringLiteral("Merge animation.~CR~CR[ ~NM ] as shadow."), 33},
       {"ConnectF", "Connect Files", QStringLiteral("Connect animation.~CR~CR[ ~NM ]"), 33},
-      {"TRIMandSAVE", "Trim and Save",
-       QStringLiteral("ROZ clips all images at the size of Trimming Box."), 36},
+      {"TRIMandSAVE", "Trim and Save", QStringLiteral("ROZ clips all images at the size of Trimming Box."), 36},
       {"TooMuchPlanes", "Plane Count Overflow",
        QStringLiteral("Planes count [ ~NM ] are over 255.~CRUse smaller size of the animation~CR"
                       "or Cut the animation sequence."),
        16},
-      {"Make DAT", "Make DAT",
-       QStringLiteral("ROZ starts to make your Animated Props~CR~CR[ ~NM ]"), 33},
+      {"Make DAT", "Make DAT", QStringLiteral("ROZ starts to make your Animated Props~CR~CR[ ~NM ]"), 33},
       {"Build_END", "DAT are Built",
        QStringLiteral("The animated prop~CR[ ~NM ]~CRis successfully built.~CR"
                       "Set it on your Lotand Plop the Lot on SC4-Map."),
@@ -106,8 +96,8 @@ const QVector<MessageRow>& messageTable() {
        QStringLiteral("The animated props~CR[ ~NM ]~CRare successfully built.~CR"
                       "Set them on your Lot and Plop the Lot on SC4-Map."),
        65600},
-      {"ANYCHG", "Exit A.Checker",
-       QStringLiteral("All changes that you made for this sequence~CRwill be canceled."), 33},
+      {"ANYCHG", "Exit A.Checker", QStringLiteral("All changes that you made for this sequence~CRwill be canceled."),
+       33},
       {"ECC", "About ROZ", QStringLiteral("Check Point:"), 64},
   };
   return table;
@@ -147,6 +137,5 @@ bool messageForKey(const QString& key, Message* message) {
   }
   return false;
 }
-
 
 }  // namespace roz

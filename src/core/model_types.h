@@ -47,7 +47,7 @@ struct View {
   // The view's trim box: the part of every frame picture the view keeps. A
   // view never loaded has none (both extents 0).
   PixelBox boundingBox{0, 0, -1, -1};
-  QPoint centre;  // the view's centre point in its pictures
+  QPoint centre;               // the view's centre point in its pictures
   QVector<FrameEntry> frames;  // 0..FrameCount, the last being the "CGF___" entry
   bool operator==(const View&) const = default;
 };

@@ -16,9 +16,7 @@ bool isOneBytePrintable(QChar c) {
   return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF);
 }
 
-bool isDotsOnly(const QString& trimmed) {
-  return trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
-}
+bool isDotsOnly(const QString& trimmed) { return trimmed == QLatin1String(".") || trimmed == QLatin1String(".."); }
 
 }  // namespace
 
@@ -74,8 +72,9 @@ QString nameProblemText(NameProblem problem) {
     case NameProblem::TooLong:
       return QStringLiteral("The name may hold at most %1 characters.").arg(kNameMax);
     case NameProblem::ProgramSuffix:
-      return QStringLiteral("The name may not end in .ROZ_OLD, .ROZ_COPY, .ROZ_NEW or .ROZ_DEL: "
-                            "the program names its own working folders so.");
+      return QStringLiteral(
+          "The name may not end in .ROZ_OLD, .ROZ_COPY, .ROZ_NEW or .ROZ_DEL: "
+          "the program names its own working folders so.");
   }
   return QString();
 }

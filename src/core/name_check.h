@@ -39,8 +39,8 @@ enum class NameProblem {
                        // the exemplar and the file names hold a name one byte a
                        // character
   TooLong,
-  ProgramSuffix,       // ends in a suffix the program gives its own working
-                       // folders (".ROZ_OLD", ".ROZ_COPY", ...)
+  ProgramSuffix,  // ends in a suffix the program gives its own working
+                  // folders (".ROZ_OLD", ".ROZ_COPY", ...)
 };
 
 // The folders the program makes beside the frame sets of the work folder

@@ -41,8 +41,7 @@ std::optional<int32_t> readTypedNumber(const QString& text) {
   }
   if (!std::isfinite(value)) return std::nullopt;
   const double rounded = std::nearbyint(value);  // halves to even
-  if (rounded < std::numeric_limits<int32_t>::min() ||
-      rounded > std::numeric_limits<int32_t>::max()) {
+  if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<int32_t>(rounded);

@@ -87,8 +87,7 @@ class DirectRelay final : public WindowRelay {
 
 }  // namespace
 
-void runOffWindowThread(JobContext& context, const std::function<void(WindowRelay&)>& work,
-                        const ThreadStart& start) {
+void runOffWindowThread(JobContext& context, const std::function<void(WindowRelay&)>& work, const ThreadStart& start) {
   ThreadRelay relay;
   std::exception_ptr failure;
   std::vector<std::thread> worker;

@@ -2,7 +2,6 @@
 
 #include "core/window_relay.h"
 
-
 namespace roz {
 
 void waitYielding(JobContext& context, const std::function<bool()>& done,

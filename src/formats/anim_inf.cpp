@@ -19,9 +19,7 @@ class LineWriter {
  public:
   void text(const QString& text) { raw(text.toLocal8Bit()); }
   // A blank in the place of the sign of a non-negative value, one after.
-  void number(int64_t value) {
-    raw((value >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(value) + ' ');
-  }
+  void number(int64_t value) { raw((value >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(value) + ' '); }
   void decimal(double value) { text(formatDecimal(generalDecimal(value))); }
   QByteArray bytes() const { return out_; }
 
@@ -98,8 +96,7 @@ class LineReader {
     for (qsizetype k = i; k < v.size(); ++k)
       if (v.at(k) < '0' || v.at(k) > '9') return false;
     const long long n = v.toLongLong();
-    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-      return false;
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return false;
     *out = static_cast<int32_t>(n);
     return true;
   }
@@ -184,11 +181,9 @@ AnimInfParse failedLine(AnimInfError error, const LineReader& in, const char* ex
 // A number read whole that lies outside its range.
 AnimInfParse failedRange(AnimInfError error, const LineReader& in, const char* what, int64_t value, int64_t low,
                          int64_t high) {
-  return failedAt(error, in, QStringLiteral("the %1 %2 is not between %3 and %4")
-                                 .arg(QLatin1String(what))
-                                 .arg(value)
-                                 .arg(low)
-                                 .arg(high));
+  return failedAt(
+      error, in,
+      QStringLiteral("the %1 %2 is not between %3 and %4").arg(QLatin1String(what)).arg(value).arg(low).arg(high));
 }
 
 constexpr char kNumber[] = "a whole number";
@@ -211,8 +206,7 @@ QString animInfHeadProblem(const QString& modelName, const QString& groupId, con
 
 bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-         !name.contains(QChar(0));
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QByteArray formatAnimInf(const FrameSet& set, int32_t trimSize) {
@@ -283,8 +277,7 @@ AnimInfParse parseFile(const QByteArray& bytes, QVector<NamedPicture>& pictures)
   if (!in.value(&set.instanceIdText)) return failedLine(head, in, "an ID");
   // A head that breaks the rules would give the next package a name or IDs
   // no user could have typed.
-  if (QString problem = animInfHeadProblem(set.modelName, set.groupIdText, set.instanceIdText);
-      !problem.isEmpty()) {
+  if (QString problem = animInfHeadProblem(set.modelName, set.groupIdText, set.instanceIdText); !problem.isEmpty()) {
     AnimInfParse out = failed(AnimInfError::HeadRules);
     out.problem = problem;
     return out;
@@ -314,8 +307,8 @@ AnimInfParse parseFile(const QByteArray& bytes, QVector<NamedPicture>& pictures)
   for (int32_t i = 0; i < picCount; ++i) {
     PictureRecord& p = set.pics[i];
     int32_t targets = 0;
-    if (!in.number(&p.frame) || !in.number(&p.zoom) || !in.number(&p.view) ||
-        !in.number(&p.pictureSize.height) || !in.number(&p.pictureSize.width) || !in.number(&targets))
+    if (!in.number(&p.frame) || !in.number(&p.zoom) || !in.number(&p.view) || !in.number(&p.pictureSize.height) ||
+        !in.number(&p.pictureSize.width) || !in.number(&targets))
       return failedLine(records, in, kNumber);
     if (targets < 1 || targets > kMaxAnimTargetCount)
       return failedRange(records, in, "target count", targets, 1, kMaxAnimTargetCount);

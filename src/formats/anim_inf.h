@@ -76,8 +76,7 @@ struct AnimInfHead {
 // keeps storedNameProblem's rules, each ID is 8 upper-case hexadecimal digits
 // as isStoredId takes them (an instance ID ending in "0000") or empty, not
 // given yet.
-[[nodiscard]] QString animInfHeadProblem(const QString& modelName, const QString& groupId,
-                                         const QString& instanceId);
+[[nodiscard]] QString animInfHeadProblem(const QString& modelName, const QString& groupId, const QString& instanceId);
 
 // A name read from the file must name a file inside the frame folder: not
 // empty, not "." or "..", no "/", "\" or NUL.

@@ -27,9 +27,8 @@ bool checkRange(const char* what, int32_t v, int32_t lo, int32_t hi, QString* er
 }  // namespace
 
 QByteArray encodeAvpView(const AvpView& v) {
-  const char b[kAvpViewBytes] = {static_cast<char>(v.Plane), static_cast<char>(v.Tag),
-                                 static_cast<char>(v.x),     static_cast<char>(v.y),
-                                 static_cast<char>(v.width), static_cast<char>(v.height),
+  const char b[kAvpViewBytes] = {static_cast<char>(v.Plane),   static_cast<char>(v.Tag),    static_cast<char>(v.x),
+                                 static_cast<char>(v.y),       static_cast<char>(v.width),  static_cast<char>(v.height),
                                  static_cast<char>(v.OffsetX), static_cast<char>(v.OffsetY)};
   return QByteArray(b, kAvpViewBytes);
 }
@@ -41,8 +40,7 @@ QByteArray encodeAvp(const AvpRec& avp) {
   put32(&out, avp.Head4);
   put32(&out, avp.Head8);
   put32(&out, avp.Head12);
-  out.append(reinterpret_cast<const char*>(avp.Reserved.data()),
-             static_cast<qsizetype>(avp.Reserved.size()));
+  out.append(reinterpret_cast<const char*>(avp.Reserved.data()), static_cast<qsizetype>(avp.Reserved.size()));
   put32(&out, avp.ViewCount);
   for (const AvpView& v : avp.views) out.append(encodeAvpView(v));
   return out;
@@ -58,12 +56,11 @@ QByteArray encodeAtc(const AtcRec& atc) {
   return out;
 }
 
-bool makeAvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t height,
-                 int32_t offsetX, int32_t offsetY, AvpView* out, QString* error) {
+bool makeAvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t height, int32_t offsetX, int32_t offsetY,
+                 AvpView* out, QString* error) {
   if (!checkRange("plane", plane, 0, 255, error) || !checkRange("X", x, 0, 255, error) ||
       !checkRange("Y", y, 0, 255, error) || !checkRange("width", width, 1, 255, error) ||
-      !checkRange("height", height, 1, 255, error) ||
-      !checkRange("centre offset X", offsetX, -128, 127, error) ||
+      !checkRange("height", height, 1, 255, error) || !checkRange("centre offset X", offsetX, -128, 127, error) ||
       !checkRange("centre offset Y", offsetY, -128, 127, error)) {
     return false;
   }

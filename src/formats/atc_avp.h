@@ -29,7 +29,7 @@ struct AvpView {
   uint8_t Tag = 0;
   uint8_t x = 0;
   uint8_t y = 0;
-  uint8_t width = 0;   // 0: the zoom level was not packed
+  uint8_t width = 0;  // 0: the zoom level was not packed
   uint8_t height = 0;
   int8_t OffsetX = 0;
   int8_t OffsetY = 0;
@@ -63,8 +63,8 @@ struct AtcRec {
 // The view entry the plane stage writes for a zoom level and view. Every value
 // must fit its byte (plane 0-255, X and Y 0-255, width and height 1-255,
 // offsets -128 to 127); a value that does not is refused, never wrapped.
-bool makeAvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t height,
-                 int32_t offsetX, int32_t offsetY, AvpView* out, QString* error = nullptr);
+bool makeAvpView(int32_t plane, int32_t x, int32_t y, int32_t width, int32_t height, int32_t offsetX, int32_t offsetY,
+                 AvpView* out, QString* error = nullptr);
 
 // The 8 bytes of a view entry.
 QByteArray encodeAvpView(const AvpView& view);

@@ -131,11 +131,9 @@ bool decodeBmp(const QByteArray& data, QImage* out, QString* error) {
   const int bpp = h.BitCount / 8;
   const bool bottomUp = h.height > 0;
   for (int64_t y = 0; y < hh; ++y) {
-    const auto* row =
-        reinterpret_cast<const unsigned char*>(data.constData() + h.DataOffset + stride * y);
+    const auto* row = reinterpret_cast<const unsigned char*>(data.constData() + h.DataOffset + stride * y);
     QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(bottomUp ? hh - 1 - y : y)));
-    for (int64_t x = 0; x < w; ++x)
-      line[x] = qRgb(row[bpp * x + 2], row[bpp * x + 1], row[bpp * x]);
+    for (int64_t x = 0; x < w; ++x) line[x] = qRgb(row[bpp * x + 2], row[bpp * x + 1], row[bpp * x]);
   }
   *out = img;
   return true;

@@ -12,9 +12,7 @@ void putU32(QByteArray& out, uint32_t v) {
   out.append(b, 4);
 }
 
-uint32_t getU32(QByteArrayView data, qsizetype pos) {
-  return qFromLittleEndian<uint32_t>(data.data() + pos);
-}
+uint32_t getU32(QByteArrayView data, qsizetype pos) { return qFromLittleEndian<uint32_t>(data.data() + pos); }
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;

@@ -1,12 +1,11 @@
 #include "formats/exemplar.h"
-#include "formats/decimal_text.h"
 
 #include <QtEndian>
-
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "formats/decimal_text.h"
 
 namespace roz {
 
@@ -19,9 +18,8 @@ struct TypeInfo {
 };
 
 constexpr TypeInfo kTypes[] = {
-    {"Uint8", kExmUint8, 1},     {"Uint16", kExmUint16, 2}, {"Uint32", kExmUint32, 4},
-    {"Sint32", kExmSint32, 4},   {"Float32", kExmFloat32, 4}, {"Bool", kExmBool, 1},
-    {"String", kExmString, 1},
+    {"Uint8", kExmUint8, 1},     {"Uint16", kExmUint16, 2}, {"Uint32", kExmUint32, 4}, {"Sint32", kExmSint32, 4},
+    {"Float32", kExmFloat32, 4}, {"Bool", kExmBool, 1},     {"String", kExmString, 1},
 };
 
 const TypeInfo* findType(uint16_t code) {
@@ -172,12 +170,23 @@ ExmProp integerProperty(uint32_t id, uint16_t type, bool list, const QVector<uin
   ExmProp p = emptyProperty(id, type, list, patterns.size());
   for (const uint32_t v : patterns) {
     switch (type) {
-      case kExmUint8: p.Uint8.append(static_cast<uint8_t>(v)); break;
-      case kExmBool: p.Bool.append(static_cast<uint8_t>(v)); break;
-      case kExmUint16: p.Uint16.append(static_cast<int16_t>(static_cast<uint16_t>(v))); break;
-      case kExmUint32: p.Uint32.append(v); break;
-      case kExmSint32: p.Sint32.append(static_cast<int32_t>(v)); break;
-      default: break;  // no integer type: no values, which the encoder refuses
+      case kExmUint8:
+        p.Uint8.append(static_cast<uint8_t>(v));
+        break;
+      case kExmBool:
+        p.Bool.append(static_cast<uint8_t>(v));
+        break;
+      case kExmUint16:
+        p.Uint16.append(static_cast<int16_t>(static_cast<uint16_t>(v)));
+        break;
+      case kExmUint32:
+        p.Uint32.append(v);
+        break;
+      case kExmSint32:
+        p.Sint32.append(static_cast<int32_t>(v));
+        break;
+      default:
+        break;  // no integer type: no values, which the encoder refuses
     }
   }
   return p;
@@ -219,8 +228,7 @@ bool readLine(const QString& line, ExmProp* prop, QString* why) {
     *why = QStringLiteral("it has no \"type:count:\" after the name");
     return false;
   }
-  if (countEnd + 1 >= line.size() || line.at(countEnd + 1) != QLatin1Char('{') ||
-      !line.endsWith(QLatin1Char('}'))) {
+  if (countEnd + 1 >= line.size() || line.at(countEnd + 1) != QLatin1Char('{') || !line.endsWith(QLatin1Char('}'))) {
     *why = QStringLiteral("its values are not enclosed in \"{\" and a closing \"}\" at the end of the line");
     return false;
   }
@@ -310,25 +318,44 @@ void putLE(QByteArray* out, T v) {
 
 qsizetype listSize(const ExmProp& p) {
   switch (p.ValueType) {
-    case kExmUint8: return p.Uint8.size();
-    case kExmUint16: return p.Uint16.size();
-    case kExmUint32: return p.Uint32.size();
-    case kExmSint32: return p.Sint32.size();
-    case kExmFloat32: return p.Float32.size();
-    case kExmBool: return p.Bool.size();
-    default: return p.Str.size();
+    case kExmUint8:
+      return p.Uint8.size();
+    case kExmUint16:
+      return p.Uint16.size();
+    case kExmUint32:
+      return p.Uint32.size();
+    case kExmSint32:
+      return p.Sint32.size();
+    case kExmFloat32:
+      return p.Float32.size();
+    case kExmBool:
+      return p.Bool.size();
+    default:
+      return p.Str.size();
   }
 }
 
 void putValues(QByteArray* out, const ExmProp& p, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i) {
     switch (p.ValueType) {
-      case kExmUint8: out->append(static_cast<char>(p.Uint8[i])); break;
-      case kExmBool: out->append(static_cast<char>(p.Bool[i])); break;
-      case kExmUint16: putLE(out, static_cast<uint16_t>(p.Uint16[i])); break;
-      case kExmUint32: putLE(out, p.Uint32[i]); break;
-      case kExmSint32: putLE(out, p.Sint32[i]); break;
-      default: putLE(out, p.Float32[i]); break;  // kExmFloat32
+      case kExmUint8:
+        out->append(static_cast<char>(p.Uint8[i]));
+        break;
+      case kExmBool:
+        out->append(static_cast<char>(p.Bool[i]));
+        break;
+      case kExmUint16:
+        putLE(out, static_cast<uint16_t>(p.Uint16[i]));
+        break;
+      case kExmUint32:
+        putLE(out, p.Uint32[i]);
+        break;
+      case kExmSint32:
+        putLE(out, p.Sint32[i]);
+        break;
+      default:
+        putLE(out, p.Float32[i]);
+        break;  // kExmFloat32
     }
   }
 }
@@ -389,8 +416,8 @@ bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error) {
   }
   if (exm.header.PropCount != exm.props.size()) {
     setError(error, QStringLiteral("The exemplar header counts %1 properties but there are %2.")
-                         .arg(exm.header.PropCount)
-                         .arg(exm.props.size()));
+                        .arg(exm.header.PropCount)
+                        .arg(exm.props.size()));
     return false;
   }
   QByteArray bytes = exm.header.Signature;
@@ -400,13 +427,12 @@ bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error) {
   putLE(&bytes, exm.header.PropCount);
   for (qsizetype i = 0; i < exm.props.size(); ++i) {
     const ExmProp& p = exm.props[i];
-    const QString which = QStringLiteral("Exemplar property %1 (ID 0x%2)")
-                              .arg(i + 1)
-                              .arg(p.Id, 8, 16, QLatin1Char('0'));
+    const QString which =
+        QStringLiteral("Exemplar property %1 (ID 0x%2)").arg(i + 1).arg(p.Id, 8, 16, QLatin1Char('0'));
     if (exmValueWidth(p.ValueType) == 0) {
-      setError(error, QStringLiteral("%1 has the unknown value type 0x%2.")
-                           .arg(which)
-                           .arg(p.ValueType, 4, 16, QLatin1Char('0')));
+      setError(
+          error,
+          QStringLiteral("%1 has the unknown value type 0x%2.").arg(which).arg(p.ValueType, 4, 16, QLatin1Char('0')));
       return false;
     }
     if (p.Count < 0) {
@@ -417,17 +443,15 @@ bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error) {
     const bool hasCount = p.Count >= 1 || p.ValueType == kExmString;
     if (p.KeyType != (hasCount ? kExmKeyList : 0)) {
       setError(error, QStringLiteral("%1 has the key type 0x%2, which does not match its count %3.")
-                           .arg(which)
-                           .arg(p.KeyType, 4, 16, QLatin1Char('0'))
-                           .arg(p.Count));
+                          .arg(which)
+                          .arg(p.KeyType, 4, 16, QLatin1Char('0'))
+                          .arg(p.Count));
       return false;
     }
     const qsizetype needed = p.ValueType == kExmString ? p.Count : qMax<qsizetype>(p.Count, 1);
     if (listSize(p) < needed || (p.ValueType == kExmString && p.Str.size() != p.Count)) {
-      setError(error, QStringLiteral("%1 holds %2 values where its count needs %3.")
-                           .arg(which)
-                           .arg(listSize(p))
-                           .arg(needed));
+      setError(error,
+               QStringLiteral("%1 holds %2 values where its count needs %3.").arg(which).arg(listSize(p)).arg(needed));
       return false;
     }
     putLE(&bytes, p.Id);
@@ -448,9 +472,8 @@ bool encodeExemplarRecord(const ExmRec& exm, QByteArray* out, QString* error) {
 bool encodeExemplar(const QStringList& lines, QByteArray* out, QString* error) {
   ExmRec exm;
   if (lines.size() > kExmMaxProps) {
-    setError(error, QStringLiteral("An exemplar cannot hold %1 properties (0 to %2).")
-                         .arg(lines.size())
-                         .arg(kExmMaxProps));
+    setError(error,
+             QStringLiteral("An exemplar cannot hold %1 properties (0 to %2).").arg(lines.size()).arg(kExmMaxProps));
     return false;
   }
   if (!initExemplar(exm, static_cast<int32_t>(lines.size()), error)) return false;

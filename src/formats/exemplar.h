@@ -143,8 +143,7 @@ struct ExmRec {
 // A value of the text form read as parseExmLine reads it: the bit pattern of
 // an integer of the type, or a Float32. None, with the reason, when the text
 // is not such a value.
-[[nodiscard]] std::optional<uint32_t> exmIntegerValue(const QString& text, uint16_t valueType,
-                                                      QString* why = nullptr);
+[[nodiscard]] std::optional<uint32_t> exmIntegerValue(const QString& text, uint16_t valueType, QString* why = nullptr);
 [[nodiscard]] std::optional<float> exmFloatValue(const QString& text, QString* why = nullptr);
 
 }  // namespace roz

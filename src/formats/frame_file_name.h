@@ -21,8 +21,8 @@ QString renderTargetDigits(const QString& tgaName);
 // "_Z", the zoom digit ("12345"), the view letter ("SENW"), "_", the kind and
 // the target, then ".BMP" (".NAL" for NA). Empty when the zoom or view index
 // is out of range or the name would hold a path separator.
-QString frameFileName(const QString& modelName, int32_t frame, int32_t zoom, int32_t view,
-                      FrameKind kind, const QString& target);
+QString frameFileName(const QString& modelName, int32_t frame, int32_t zoom, int32_t view, FrameKind kind,
+                      const QString& target);
 
 // What a frame file name says: the arguments frameFileName made it from (the
 // frame -1 for "CGF___").

@@ -42,8 +42,7 @@ bool decodeFramePicture(const QByteArray& data, FramePicture* out, QString* erro
   BmpHeader h;
   if (!decodeBmpHeader(data, &h)) return fail("frame picture is shorter than its header");
   if (h.Type[0] != 'B' || h.Type[1] != 'M') return fail("frame picture is not a BMP file");
-  if (h.BitCount != 32 || h.Compression != 0)
-    return fail("frame picture is not an uncompressed 32-bit BMP");
+  if (h.BitCount != 32 || h.Compression != 0) return fail("frame picture is not an uncompressed 32-bit BMP");
   if (h.width <= 0 || h.height <= 0 || h.width > 65535 || h.height > 65535)
     return fail("frame picture has a bad width or height");
   const int64_t dataSize = static_cast<int64_t>(h.width) * h.height * 4;

@@ -20,11 +20,27 @@ class ByteWriter {
  public:
   explicit ByteWriter(QByteArray* out) : p_(reinterpret_cast<uchar*>(out->data())) {}
   void u8(uint8_t v) { *p_++ = v; }
-  void u16(uint16_t v) { qToLittleEndian(v, p_); p_ += 2; }
-  void u24(uint32_t v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); u8((v >> 16) & 0xFF); }
-  void u32(uint32_t v) { qToLittleEndian(v, p_); p_ += 4; }
-  void raw(const void* src, size_t n) { std::memcpy(p_, src, n); p_ += n; }
-  void zeros(size_t n) { std::memset(p_, 0, n); p_ += n; }
+  void u16(uint16_t v) {
+    qToLittleEndian(v, p_);
+    p_ += 2;
+  }
+  void u24(uint32_t v) {
+    u8(v & 0xFF);
+    u8((v >> 8) & 0xFF);
+    u8((v >> 16) & 0xFF);
+  }
+  void u32(uint32_t v) {
+    qToLittleEndian(v, p_);
+    p_ += 4;
+  }
+  void raw(const void* src, size_t n) {
+    std::memcpy(p_, src, n);
+    p_ += n;
+  }
+  void zeros(size_t n) {
+    std::memset(p_, 0, n);
+    p_ += n;
+  }
 
  private:
   uchar* p_;
@@ -51,8 +67,7 @@ bool layOutFsh(FshFile* fsh, int32_t count, QString* error) {
   fsh->header.Count = static_cast<uint32_t>(count);
   fsh->dir.resize(count);
   for (int32_t i = 0; i < count; ++i) {
-    fsh->dir[i].Name = i == 0 ? std::array<char, 4>{'T', 'B', '2', ' '}
-                              : std::array<char, 4>{'T', 'B', '3', ' '};
+    fsh->dir[i].Name = i == 0 ? std::array<char, 4>{'T', 'B', '2', ' '} : std::array<char, 4>{'T', 'B', '3', ' '};
     fsh->dir[i].Offset = entryOffset(count, i);
   }
   if (count & 1) fsh->pad = QByteArray(kPadText, 8);
@@ -78,9 +93,7 @@ bool encodeFsh(const FshFile& fsh, QByteArray* out, QString* error) {
       return fail(error, QStringLiteral("Directory entry %1 does not point to its entry.").arg(i));
     }
     if (e.Data.size() != kFshEntryDataBytes) {
-      return fail(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.")
-                             .arg(i)
-                             .arg(e.Data.size()));
+      return fail(error, QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(e.Data.size()));
     }
     if (e.BlockSize > 0xFFFFFF) {
       return fail(error, QStringLiteral("Texture entry %1's block size does not fit 3 bytes.").arg(i));

@@ -38,7 +38,7 @@ struct FshEntry {
   uint16_t width = 256;
   uint16_t height = 256;
   std::array<uint16_t, 4> Misc{};
-  QByteArray Data;         // the DXT3 bytes of the plane
+  QByteArray Data;  // the DXT3 bytes of the plane
 };
 
 struct FshFile {

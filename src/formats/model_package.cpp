@@ -10,9 +10,7 @@ namespace roz {
 
 namespace {
 
-bool hasSeparator(const QString& text) {
-  return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
-}
+bool hasSeparator(const QString& text) { return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')); }
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -82,11 +80,10 @@ bool parseModelSize(QByteArrayView package, ModelSize& dims, QString* error) {
     }
     if (const DirEntry* d = findDirEntry(pkg.dir, e)) {
       std::optional<QByteArray> decoded;
-      if (d->UncompressedSize <= kMaxDecodedSize)
-        decoded = decodeQfs(bytes, static_cast<int32_t>(d->UncompressedSize));
+      if (d->UncompressedSize <= kMaxDecodedSize) decoded = decodeQfs(bytes, static_cast<int32_t>(d->UncompressedSize));
       if (!decoded) {
-        setError(error, QStringLiteral("A compressed model entry does not decode to its %1 bytes.")
-                            .arg(d->UncompressedSize));
+        setError(error,
+                 QStringLiteral("A compressed model entry does not decode to its %1 bytes.").arg(d->UncompressedSize));
         return false;
       }
       bytes = std::move(*decoded);

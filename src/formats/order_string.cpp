@@ -27,8 +27,7 @@ bool readField(const QString& text, qsizetype pos, int32_t* value) {
 }
 
 bool isMarker(const QString& text, qsizetype pos, const char* marker) {
-  return pos + 2 <= text.size() && text.at(pos) == QLatin1Char(marker[0]) &&
-         text.at(pos + 1) == QLatin1Char(marker[1]);
+  return pos + 2 <= text.size() && text.at(pos) == QLatin1Char(marker[0]) && text.at(pos + 1) == QLatin1Char(marker[1]);
 }
 
 }  // namespace
@@ -72,8 +71,7 @@ bool parseOrderString(const QString& order, OrderLayout* layout) {
     do {
       int32_t target = 0;
       if (isMarker(order, pos, "::") || !readField(order, pos, &target)) return false;
-      out.cells.append(
-          OrderCell{row, column, target, column * kTargetTile, row * kTargetTile});
+      out.cells.append(OrderCell{row, column, target, column * kTargetTile, row * kTargetTile});
       ++column;
       pos += 2;
     } while (!isMarker(order, pos, "::"));
@@ -84,10 +82,8 @@ bool parseOrderString(const QString& order, OrderLayout* layout) {
   return true;
 }
 
-QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable,
-                          int32_t cellCount) {
-  if (gridRows < 1 || gridRows > kMaxOrderGrid || gridCols < 1 || gridCols > kMaxOrderGrid)
-    return QString();
+QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable, int32_t cellCount) {
+  if (gridRows < 1 || gridRows > kMaxOrderGrid || gridCols < 1 || gridCols > kMaxOrderGrid) return QString();
   if (cellCount < 0 || cellCount > cellTable.size()) return QString();
   for (int32_t i = 0; i < cellCount; ++i) {
     const GridCell& c = cellTable.at(i);

@@ -58,7 +58,6 @@ bool parseOrderString(const QString& order, OrderLayout* layout);
 // its first occupied column to its last, "-1" for each empty column between.
 // "" when the grid cannot be written (sizes outside 1 to 99, a cell outside
 // the grid or a target outside 0 to 99, fewer entries than cellCount).
-QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable,
-                          int32_t cellCount);
+QString formatOrderString(int32_t gridRows, int32_t gridCols, const QVector<GridCell>& cellTable, int32_t cellCount);
 
 }  // namespace roz

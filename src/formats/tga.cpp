@@ -19,8 +19,7 @@ bool fail(QString* error, const char* why) {
 bool decodeTga(const QByteArray& data, TgaPicture* out, QString* error) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
   const int64_t size = data.size();
-  if (size < kTgaHeaderSize + kTgaFooterSize)
-    return fail(error, "TGA file is shorter than its header and footer");
+  if (size < kTgaHeaderSize + kTgaFooterSize) return fail(error, "TGA file is shorter than its header and footer");
 
   const int idLength = bytes[0];
   const int colourMapType = bytes[1];
@@ -47,8 +46,7 @@ bool decodeTga(const QByteArray& data, TgaPicture* out, QString* error) {
   // data cannot fill is refused before anything is allocated for it.
   const int64_t pixelCount = static_cast<int64_t>(width) * height;
   const int64_t dataBytes = extensionAt - pixelsAt;
-  if (pixelCount > dataBytes / 5 * 128)
-    return fail(error, "TGA pixel data is shorter than its width and height need");
+  if (pixelCount > dataBytes / 5 * 128) return fail(error, "TGA pixel data is shorter than its width and height need");
 
   QByteArray pixels(pixelCount * 4, Qt::Uninitialized);
   auto* dst = reinterpret_cast<unsigned char*>(pixels.data());

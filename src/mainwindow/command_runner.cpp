@@ -13,9 +13,7 @@ void CommandRunner::setJob(Command command, std::function<void()> job) {
   jobs_[size_t(command)] = std::move(job);
 }
 
-std::function<void()> CommandRunner::job(Command command) const {
-  return jobs_[size_t(command)];
-}
+std::function<void()> CommandRunner::job(Command command) const { return jobs_[size_t(command)]; }
 
 void CommandRunner::schedule(Command command) {
   // A load or reload waiting to run is never replaced: the command that

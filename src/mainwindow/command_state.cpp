@@ -24,9 +24,8 @@ void setAll(const Array& controls, bool enabled) {
 
 // Every panel, in one list: a busy window switches them all off.
 std::array<QFrame*, 11> panels(const MainWindowControls& c) {
-  return {c.previewPanel, c.playbackPanel, c.speedPanel, c.overlayPanel, c.magnificationPanel,
-          c.dayNightPanel, c.displayPanel, c.sequencePanel, c.zoomPanel, c.viewPanel,
-          c.trimSizePanel};
+  return {c.previewPanel, c.playbackPanel, c.speedPanel, c.overlayPanel, c.magnificationPanel, c.dayNightPanel,
+          c.displayPanel, c.sequencePanel, c.zoomPanel,  c.viewPanel,    c.trimSizePanel};
 }
 
 void setOptions(MainWindowControls& c, bool enabled) {
@@ -46,8 +45,7 @@ void setScrollBars(MainWindowControls& c, bool enabled) {
 }
 
 std::array<QPushButton*, 5> playbackButtons(const MainWindowControls& c) {
-  return {c.playButton, c.previousFrameButton, c.nextFrameButton, c.firstFrameButton,
-          c.lastFrameButton};
+  return {c.playButton, c.previousFrameButton, c.nextFrameButton, c.firstFrameButton, c.lastFrameButton};
 }
 
 // The control's own enabled state, whatever its panel says: the menu entries
@@ -80,7 +78,6 @@ void applyBusy(MainWindowControls& c, CommandState state) {
 }
 
 void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
-
   c.makeDatAction->setEnabled(true);
   c.optionsAction->setEnabled(true);
   c.runBatAction->setEnabled(true);
@@ -145,8 +142,7 @@ void applyIdle(MainWindowControls& c, bool playing, const Document& document) {
 
 }  // namespace
 
-void applyCommandState(MainWindowControls& controls, CommandState state, bool playing,
-                       const Document& document) {
+void applyCommandState(MainWindowControls& controls, CommandState state, bool playing, const Document& document) {
   if (state == CommandState::Idle)
     applyIdle(controls, playing, document);
   else

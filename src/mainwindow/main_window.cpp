@@ -8,21 +8,21 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 
-#include "startup/help_file.h"
 #include "core/status.h"
-#include "mainwindow/dialogs/bitmap_loader_dialog.h"
-#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/command_runner.h"
+#include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/dialogs/exemplar_options_dialog.h"
+#include "mainwindow/dialogs/message_box.h"
+#include "mainwindow/dialogs/modal_runner.h"
 #include "mainwindow/jobs/load_command.h"
 #include "mainwindow/jobs/make_dat_job.h"
-#include "mainwindow/dialogs/modal_runner.h"
-#include "mainwindow/dialogs/message_box.h"
-#include "mainwindow/preview_panel.h"
 #include "mainwindow/jobs/sequence_commands.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/sequence_fields.h"
 #include "mainwindow/widgets/status_label.h"
 #include "platform/file_viewer.h"
+#include "startup/help_file.h"
 
 namespace roz {
 
@@ -134,9 +134,7 @@ void MainWindow::connectSequenceCommands() {
 
 // ---- Commands -------------------------------------------------------------
 
-void MainWindow::setJob(Command command, std::function<void()> job) {
-  runner_->setJob(command, std::move(job));
-}
+void MainWindow::setJob(Command command, std::function<void()> job) { runner_->setJob(command, std::move(job)); }
 
 std::function<void()> MainWindow::job(Command command) const { return runner_->job(command); }
 
@@ -192,9 +190,7 @@ void MainWindow::setReady(bool ready) { preview_->setWindowReady(ready); }
 
 bool MainWindow::ready() const { return preview_ && preview_->windowReady(); }
 
-LoadCanvases MainWindow::loadCanvases() {
-  return {&c_.preview->canvas(), &c_.workViews[0]->canvas()};
-}
+LoadCanvases MainWindow::loadCanvases() { return {&c_.preview->canvas(), &c_.workViews[0]->canvas()}; }
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 
@@ -303,7 +299,8 @@ void MainWindow::openExemplarOptions() {
 }
 
 void MainWindow::openAbout(AboutFace face) {
-  AboutDialog dialog(face, [this] { showManual(); }, this);
+  AboutDialog dialog(
+      face, [this] { showManual(); }, this);
   execModal(dialog);
 }
 
@@ -325,8 +322,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (!ready() || fittingSize_) return;
   fittingSize_ = true;
-  const bool normal =
-      !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   if (normal && size() != designSize_) resize(designSize_);
   fittingSize_ = false;
 }

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "mainwindow/command_state.h"
 #include "mainwindow/dialogs/about_dialog.h"
 #include "mainwindow/document/command.h"
-#include "mainwindow/command_state.h"
 #include "mainwindow/document/document.h"
+#include "mainwindow/document/window_view.h"
 #include "mainwindow/main_window_layout.h"
 #include "mainwindow/window_job_context.h"
-#include "mainwindow/document/window_view.h"
 
 class QDialog;
 
@@ -156,10 +156,10 @@ class MainWindow : public QMainWindow, public WindowView {
   Document document_;
   QSize designSize_;
   bool cursorOverridden_ = false;
-  bool stopRequested_ = false;  // ABORT confirmed, or a job stopped itself
+  bool stopRequested_ = false;   // ABORT confirmed, or a job stopped itself
   bool closeRequested_ = false;  // a close arrived while a job ran
   bool unloaded_ = false;
-  bool fittingSize_ = false;  // resizing back to the design size
+  bool fittingSize_ = false;   // resizing back to the design size
   bool playbackHeld_ = false;  // the playback holds the command runner
 };
 

@@ -25,8 +25,8 @@ namespace roz {
 
 namespace {
 
-constexpr QColor kOverlayDesignColour(255, 0, 0);      // red
-constexpr QColor kSliderZeroColour(255, 255, 128);     // pale yellow
+constexpr QColor kOverlayDesignColour(255, 0, 0);   // red
+constexpr QColor kSliderZeroColour(255, 255, 128);  // pale yellow
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -36,8 +36,7 @@ W* named(W* widget, const char* name) {
 
 template <typename W, size_t N>
 void nameAll(const std::array<W*, N>& widgets, const char* name) {
-  for (size_t i = 0; i < N; ++i)
-    widgets[i]->setObjectName(QLatin1String(name) + QString::number(i));
+  for (size_t i = 0; i < N; ++i) widgets[i]->setObjectName(QLatin1String(name) + QString::number(i));
 }
 
 QFrame* makePanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
@@ -48,8 +47,8 @@ QFrame* makePanel(QWidget* parent, const char* name, int x, int y, int w, int h)
   return f;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QString& tip, int x, int y, int w, int h) {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip, int x, int y,
+                        int w, int h) {
   auto* b = named(new QPushButton(caption, parent), name);
   b->setGeometry(x, y, w, h);
   if (!tip.isEmpty()) b->setToolTip(tip);
@@ -68,16 +67,15 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int x, int y, int w, 
   return l;
 }
 
-QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                       int w, int h) {
+QLabel* makeValueLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
   QLabel* l = named(makeLabel(parent, caption, x, y, w, h), name);
   l->setAlignment(Qt::AlignCenter);
   setBackColour(l, kSliderZeroColour);
   return l;
 }
 
-QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation o, int min, int max,
-                       int small, int large, int x, int y, int w, int h) {
+QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation o, int min, int max, int small, int large,
+                       int x, int y, int w, int h) {
   auto* s = named(new QScrollBar(o, parent), name);
   s->setRange(min, max);
   s->setSingleStep(small);
@@ -91,8 +89,7 @@ QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation o, int
 // triggers it and is usable exactly when it is.
 void shareAction(QPushButton* button, QAction* action) {
   QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-  QObject::connect(action, &QAction::changed, button,
-                   [button, action] { button->setEnabled(action->isEnabled()); });
+  QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
 }
 
 void buildPreview(QWidget* client, MainWindowControls& c) {
@@ -107,12 +104,9 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   }
   c.preview = named(new CanvasView(c.previewPanel, 256, 256), "preview");
   c.preview->move(0, 0);
-  c.preview->overlayBox =
-      OverlayBox{QRect(64, 64, 128, 128), kOverlayDesignColour, Qt::SolidLine, false};
-  c.preview->overlayLines[0] =
-      OverlayLine{QLine(128, 0, 128, 256), kOverlayDesignColour, Qt::DotLine, false};
-  c.preview->overlayLines[1] =
-      OverlayLine{QLine(0, 128, 256, 128), kOverlayDesignColour, Qt::DotLine, false};
+  c.preview->overlayBox = OverlayBox{QRect(64, 64, 128, 128), kOverlayDesignColour, Qt::SolidLine, false};
+  c.preview->overlayLines[0] = OverlayLine{QLine(128, 0, 128, 256), kOverlayDesignColour, Qt::DotLine, false};
+  c.preview->overlayLines[1] = OverlayLine{QLine(0, 128, 256, 128), kOverlayDesignColour, Qt::DotLine, false};
 
   for (CanvasView*& v : c.workViews) {
     v = new CanvasView(client, 256, 256);
@@ -124,8 +118,7 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   c.splash->hide();
 
   c.verticalPan = makeScroll(client, "verticalPan", Qt::Vertical, -256, 256, 16, 32, 266, 8, 17, 256);
-  c.horizontalPan =
-      makeScroll(client, "horizontalPan", Qt::Horizontal, -256, 256, 16, 32, 8, 266, 256, 17);
+  c.horizontalPan = makeScroll(client, "horizontalPan", Qt::Horizontal, -256, 256, 16, 32, 8, 266, 256, 17);
 
   // The overlay switch and the grey strip the overlay colour is picked from.
   c.overlayPanel = makePanel(client, "overlayPanel", 8, 288, 256, 24);
@@ -158,8 +151,7 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   QWidget* m = c.magnificationPanel;
   makeLabel(m, QStringLiteral("x16"), 4, 2, 48, 14)->setAlignment(Qt::AlignCenter);
   // 4 at the top, -4 at the bottom.
-  c.magnificationSlider =
-      makeScroll(m, "magnificationSlider", Qt::Vertical, -4, 4, 1, 2, 19, 20, 17, 196);
+  c.magnificationSlider = makeScroll(m, "magnificationSlider", Qt::Vertical, -4, 4, 1, 2, 19, 20, 17, 196);
   c.magnificationSlider->setInvertedAppearance(true);
   c.magnificationSlider->setInvertedControls(true);
   makeLabel(m, QStringLiteral("x1/16"), 4, 218, 48, 14)->setAlignment(Qt::AlignCenter);
@@ -169,8 +161,7 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   c.viewPanel = makePanel(client, "viewPanel", 412, 8, 140, 256);
   const char* viewCaptions[4] = {"E", "S", "W", "N"};
   for (int i = 0; i < 4; ++i)
-    c.viewOptions[size_t(i)] =
-        makeOption(c.viewPanel, QString::fromLatin1(viewCaptions[i]), 3 + 34 * i, 4, 34, 20);
+    c.viewOptions[size_t(i)] = makeOption(c.viewPanel, QString::fromLatin1(viewCaptions[i]), 3 + 34 * i, 4, 34, 20);
   nameAll(c.viewOptions, "viewOption");
   c.infoList = named(new QListWidget(c.viewPanel), "infoList");
   c.infoList->setGeometry(4, 28, 132, 224);
@@ -179,43 +170,41 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   c.zoomPanel = makePanel(client, "zoomPanel", 560, 8, 152, 66);
   makeLabel(c.zoomPanel, QStringLiteral("Zoom"), 4, 2, 100, 16);
   for (int i = 0; i < 5; ++i)
-    c.zoomOptions[size_t(i)] = makeOption(c.zoomPanel, QString::number(i + 1), 4 + 48 * (i % 3),
-                                          20 + 22 * (i / 3), 46, 20);
+    c.zoomOptions[size_t(i)] =
+        makeOption(c.zoomPanel, QString::number(i + 1), 4 + 48 * (i % 3), 20 + 22 * (i / 3), 46, 20);
   nameAll(c.zoomOptions, "zoomOption");
 
   c.dayNightPanel = makePanel(client, "dayNightPanel", 560, 78, 152, 28);
   c.dayNightOptions[0] = named(makeOption(c.dayNightPanel, QStringLiteral("Day"), 4, 4, 70, 20), "dayOption");
-  c.dayNightOptions[1] =
-      named(makeOption(c.dayNightPanel, QStringLiteral("Night"), 78, 4, 70, 20), "nightOption");
+  c.dayNightOptions[1] = named(makeOption(c.dayNightPanel, QStringLiteral("Night"), 78, 4, 70, 20), "nightOption");
 
   c.displayPanel = makePanel(client, "displayPanel", 560, 110, 152, 52);
   c.displayOptions[0] = named(makeOption(c.displayPanel, QStringLiteral("Color"), 4, 4, 70, 20), "colourOption");
   c.displayOptions[1] = named(makeOption(c.displayPanel, QStringLiteral("Alpha"), 78, 4, 70, 20), "alphaOption");
-  c.displayOptions[2] =
-      named(makeOption(c.displayPanel, QStringLiteral("Blended"), 4, 26, 100, 20), "blendedOption");
+  c.displayOptions[2] = named(makeOption(c.displayPanel, QStringLiteral("Blended"), 4, 26, 100, 20), "blendedOption");
 }
 
 void buildCommands(QWidget* client, MainWindowControls& c) {
   c.trimSizePanel = makePanel(client, "trimSizePanel", 560, 166, 152, 52);
-  c.trimSizeOptions[0] = named(
-      makeOption(c.trimSizePanel, QStringLiteral("248x248 Pixels"), 4, 4, 144, 20), "trim248Option");
-  c.trimSizeOptions[1] = named(
-      makeOption(c.trimSizePanel, QStringLiteral("124x124 Pixels"), 4, 26, 144, 20), "trim124Option");
+  c.trimSizeOptions[0] =
+      named(makeOption(c.trimSizePanel, QStringLiteral("248x248 Pixels"), 4, 4, 144, 20), "trim248Option");
+  c.trimSizeOptions[1] =
+      named(makeOption(c.trimSizePanel, QStringLiteral("124x124 Pixels"), 4, 26, 144, 20), "trim124Option");
 
   c.runBatButton = makeButton(client, "runBatButton", QStringLiteral("BAT"),
                               QStringLiteral("Launch BAT and Export BMP Pictures"), 560, 226, 74, 26);
-  c.loadButton = makeButton(client, "loadButton", QStringLiteral("Load"),
-                            QStringLiteral("Load BMP Pictures"), 638, 226, 74, 26);
-  c.mapButton = makeButton(client, "mapButton", QStringLiteral("Map"),
-                           QStringLiteral("Change Mapping Order"), 560, 256, 74, 26);
-  c.trimButton = makeButton(client, "trimButton", QStringLiteral("Trim"),
-                            QStringLiteral("Trim and Save Pictures"), 638, 256, 74, 26);
+  c.loadButton =
+      makeButton(client, "loadButton", QStringLiteral("Load"), QStringLiteral("Load BMP Pictures"), 638, 226, 74, 26);
+  c.mapButton =
+      makeButton(client, "mapButton", QStringLiteral("Map"), QStringLiteral("Change Mapping Order"), 560, 256, 74, 26);
+  c.trimButton = makeButton(client, "trimButton", QStringLiteral("Trim"), QStringLiteral("Trim and Save Pictures"), 638,
+                            256, 74, 26);
   c.makeDatButton = makeButton(client, "makeDatButton", QStringLiteral("Make DAT"),
                                QStringLiteral("Make Animation Props"), 560, 294, 74, 26);
   c.optionsButton = makeButton(client, "optionsButton", QStringLiteral("Options"),
                                QStringLiteral("Set Exemplar Propaties"), 638, 294, 74, 26);
-  c.abortButton = makeButton(client, "abortButton", QStringLiteral("ABORT"), QStringLiteral("Abort"),
-                             560, 328, 152, 30);
+  c.abortButton =
+      makeButton(client, "abortButton", QStringLiteral("ABORT"), QStringLiteral("Abort"), 560, 328, 152, 30);
   c.abortButton->hide();
 
   // The sequence edits.

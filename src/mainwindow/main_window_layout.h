@@ -27,17 +27,17 @@ class StatusLabel;
 
 struct MainWindowControls {
   // ---- The preview -------------------------------------------------------
-  QFrame* previewPanel = nullptr;            // the 256 x 256 viewport
-  CanvasView* preview = nullptr;             // the picture in it, with the overlay
-  std::array<CanvasView*, 3> workViews{};    // hidden: colour, alpha, background
-  QLabel* splash = nullptr;                  // hidden; carries the splash picture
+  QFrame* previewPanel = nullptr;          // the 256 x 256 viewport
+  CanvasView* preview = nullptr;           // the picture in it, with the overlay
+  std::array<CanvasView*, 3> workViews{};  // hidden: colour, alpha, background
+  QLabel* splash = nullptr;                // hidden; carries the splash picture
   QScrollBar* horizontalPan = nullptr;
   QScrollBar* verticalPan = nullptr;
   QFrame* overlayPanel = nullptr;
-  QLabel* overlaySwitch = nullptr;           // "O N" / "OFF"
-  QLabel* overlayStrip = nullptr;            // the grey strip the colour is picked from
+  QLabel* overlaySwitch = nullptr;  // "O N" / "OFF"
+  QLabel* overlayStrip = nullptr;   // the grey strip the colour is picked from
   QFrame* playbackPanel = nullptr;
-  QPushButton* playButton = nullptr;         // "PLAY" / "Pause"
+  QPushButton* playButton = nullptr;  // "PLAY" / "Pause"
   QPushButton* previousFrameButton = nullptr;
   QPushButton* nextFrameButton = nullptr;
   QPushButton* firstFrameButton = nullptr;
@@ -58,7 +58,7 @@ struct MainWindowControls {
   QFrame* dayNightPanel = nullptr;
   std::array<QRadioButton*, 2> dayNightOptions{};  // Day, Night
   QFrame* displayPanel = nullptr;
-  std::array<QRadioButton*, 3> displayOptions{};   // Color, Alpha, Blended
+  std::array<QRadioButton*, 3> displayOptions{};  // Color, Alpha, Blended
 
   // ---- The frame set's commands ----------------------------------------
   QFrame* trimSizePanel = nullptr;
@@ -75,20 +75,20 @@ struct MainWindowControls {
   std::array<QPushButton*, 5> sequenceButtons{};
   std::array<QLineEdit*, 3> sequenceNumbers{};
   std::array<QRadioButton*, 2> sequenceScaleOptions{};  // "x1/", " x"
-  std::array<QLineEdit*, 3> idFields{};  // model name, Group ID, Instance ID
+  std::array<QLineEdit*, 3> idFields{};                 // model name, Group ID, Instance ID
   StatusLabel* statusLine = nullptr;
 
   // ---- Menus -------------------------------------------------------------
   std::array<QMenu*, 5> menus{};  // File, Edit, View, Export, Help
   // Entries that share one action with their button: the button follows the
   // action's enabled state and triggers it.
-  QAction* runBatAction = nullptr;      // File > Run B.A.T.
-  QAction* loadAction = nullptr;        // File > Load BMP Pictures
-  QAction* endAction = nullptr;         // File > END
-  QAction* trimSizeAction = nullptr;    // Edit > Trimming Size (its sub-menu)
+  QAction* runBatAction = nullptr;            // File > Run B.A.T.
+  QAction* loadAction = nullptr;              // File > Load BMP Pictures
+  QAction* endAction = nullptr;               // File > END
+  QAction* trimSizeAction = nullptr;          // Edit > Trimming Size (its sub-menu)
   std::array<QAction*, 2> trimSizeActions{};  // Max. 248x248, Max. 124x124
-  QAction* trimAction = nullptr;        // Edit > Trim and Save Pictures
-  QAction* mapAction = nullptr;         // Edit > Change Mapping Order
+  QAction* trimAction = nullptr;              // Edit > Trim and Save Pictures
+  QAction* mapAction = nullptr;               // Edit > Change Mapping Order
   QAction* copyIdAction = nullptr;
   QAction* pasteIdAction = nullptr;
   QAction* runAnimationAction = nullptr;    // View > animation > Run
@@ -97,8 +97,8 @@ struct MainWindowControls {
   std::array<QAction*, 5> showActions{};
   std::array<QAction*, 5> zoomActions{};       // Zoom 1 .. Zoom 5
   std::array<QAction*, 4> viewPointActions{};  // South, East, North, West
-  QAction* optionsAction = nullptr;  // Export > Options --- Set Propaties
-  QAction* makeDatAction = nullptr;  // Export > Make .DAT
+  QAction* optionsAction = nullptr;            // Export > Options --- Set Propaties
+  QAction* makeDatAction = nullptr;            // Export > Make .DAT
   QAction* howToUseAction = nullptr;
   QAction* aboutAction = nullptr;
 };

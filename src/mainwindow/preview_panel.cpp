@@ -1,7 +1,5 @@
 #include "mainwindow/preview_panel.h"
 
-#include "mainwindow/document/document.h"
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
@@ -19,10 +17,11 @@
 #include "core/job_context.h"
 #include "core/status.h"
 #include "framesets/model/anim_model.h"
-#include "preview/city_background.h"
-#include "mainwindow/widgets/canvas_view.h"
+#include "mainwindow/document/document.h"
 #include "mainwindow/main_window_layout.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
+#include "preview/city_background.h"
 
 namespace roz {
 
@@ -56,13 +55,10 @@ void setButtonColour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-QString frameCounterText(int32_t number) {
-  return QString::number(number).rightJustified(3, QLatin1Char('0'));
-}
+QString frameCounterText(int32_t number) { return QString::number(number).rightJustified(3, QLatin1Char('0')); }
 
 PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status, Document& document,
-                           std::function<void(CommandState)> setCommandState,
-                           std::function<void(Command)> schedule)
+                           std::function<void(CommandState)> setCommandState, std::function<void(Command)> schedule)
     : QObject(parent),
       c_(controls),
       status_(status),
@@ -368,8 +364,7 @@ void PreviewPanel::setPictureOrigin(QPoint origin) {
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == c_.overlaySwitch && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton &&
-        c_.overlaySwitch->rect().contains(me->position().toPoint())) {
+    if (me->button() == Qt::LeftButton && c_.overlaySwitch->rect().contains(me->position().toPoint())) {
       if (c_.overlaySwitch->isEnabled()) toggleOverlaySwitch();
       return true;
     }
@@ -437,9 +432,9 @@ void PreviewPanel::showZoomAndView() {
   document_.setCurZoom(firstChecked(c_.zoomOptions, document_.curZoom()));
   document_.setCurView(firstChecked(c_.viewOptions, document_.curView()));
   c_.frameRange->setText(QStringLiteral("1-") + frameCounterText(document_.set().frameCount));
-  status_.setStatus(StatusState::Ready,
-                    QStringLiteral("READY  ---  Zoom: ") + QString::number(document_.curZoom() + 1) +
-                        QStringLiteral("   ViewPoint: ") + viewName(document_.curView()));
+  status_.setStatus(StatusState::Ready, QStringLiteral("READY  ---  Zoom: ") +
+                                            QString::number(document_.curZoom() + 1) +
+                                            QStringLiteral("   ViewPoint: ") + viewName(document_.curView()));
   step(FrameStep::Redraw);
   setCommandState_(CommandState::Idle);
 }

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "preview/preview_renderer.h"
-#include "mainwindow/document/command.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/document/command.h"
 #include "mainwindow/document/window_view.h"
+#include "preview/preview_renderer.h"
 
 class QRadioButton;
 
@@ -54,8 +54,7 @@ class PreviewPanel : public QObject {
   // The zoom, view and frame shown are document's, which must outlive the
   // panel too.
   PreviewPanel(MainWindowControls& controls, QObject* parent, JobContext& status, Document& document,
-               std::function<void(CommandState)> setCommandState,
-               std::function<void(Command)> schedule);
+               std::function<void(CommandState)> setCommandState, std::function<void(Command)> schedule);
 
   // The preview as the window's initialisation leaves it: the splash, the
   // overlay there but off, the day colour display, no zoom drawn yet.

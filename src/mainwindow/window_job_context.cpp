@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-#include "preview/canvas.h"
-#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
+#include "preview/canvas.h"
 
 namespace roz {
 

@@ -1,6 +1,6 @@
 #include "package/anim_records.h"
-#include "package/prop_slots.h"
 
+#include "package/prop_slots.h"
 
 namespace roz {
 
@@ -11,8 +11,8 @@ QString scenePrefix(bool day) { return day ? QStringLiteral("Day") : QStringLite
 }  // namespace
 
 uint32_t sceneInstance(uint32_t slotInstance, int scene) {
-  return static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(slotInstance),
-                                      scene ? static_cast<int32_t>(kNightInstanceOffset) : 0));
+  return static_cast<uint32_t>(
+      offsetInstanceId(static_cast<int32_t>(slotInstance), scene ? static_cast<int32_t>(kNightInstanceOffset) : 0));
 }
 
 bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
@@ -63,15 +63,13 @@ QString avpFileName(QChar letter, int zoom, bool day) {
   return scenePrefix(day) + letter + QString::number(zoom) + letter + QStringLiteral(".AVP");
 }
 
-QVector<AnimEntry> animEntries(const AnimRec& rec, QChar letter, bool day, uint32_t propInstance,
-                               uint32_t groupId) {
+QVector<AnimEntry> animEntries(const AnimRec& rec, QChar letter, bool day, uint32_t propInstance, uint32_t groupId) {
   QVector<AnimEntry> out;
   uint32_t n = 0;
   for (int z = 0; z < 5; ++z) {
     if (rec.avp[z].views[0].width == 0) continue;
     const QString file = avpFileName(letter, z, day);
-    out.push_back({kAvpType, groupId, propInstance | n++, file.chopped(4), file.right(4),
-                   encodeAvp(rec.avp[z])});
+    out.push_back({kAvpType, groupId, propInstance | n++, file.chopped(4), file.right(4), encodeAvp(rec.avp[z])});
   }
   const QString file = atcFileName(letter, day);
   out.push_back({kAtcType, groupId, propInstance, file.chopped(4), file.right(4), encodeAtc(rec.atc)});

@@ -30,8 +30,7 @@ uint32_t sceneInstance(uint32_t slotInstance, int scene);
 // showZoom is ExmOptions::showZoom. False, with a reason and nothing changed, when
 // frameCount is negative or the night instance would not fit 31 bits.
 bool initAnimRecords(std::array<AnimRec, 2>* anim, uint32_t slotInstance, uint32_t groupId,
-                     const std::array<bool, 5>& showZoom, int32_t frameCount,
-                     QString* error = nullptr);
+                     const std::array<bool, 5>& showZoom, int32_t frameCount, QString* error = nullptr);
 
 // Temporary file names (without folder), e.g. DayAA.ATC, NightA1A.ATC,
 // DayA2A.AVP, NightA2A.AVP; zoom is 0-4.
@@ -54,7 +53,6 @@ struct AnimEntry {
 // zoom index whose view 0 has a width (instances S or 0, S or 1, ... in zoom
 // order), then the ATC entry (instance S). S is the prop's instance, the
 // sceneInstance of its slot and scene.
-QVector<AnimEntry> animEntries(const AnimRec& rec, QChar letter, bool day, uint32_t propInstance,
-                               uint32_t groupId);
+QVector<AnimEntry> animEntries(const AnimRec& rec, QChar letter, bool day, uint32_t propInstance, uint32_t groupId);
 
 }  // namespace roz

@@ -31,7 +31,9 @@ BuildWorkers::BuildWorkers(unsigned threads) {
   const ThreadStart start = currentThreadStart();
   for (unsigned t = 0; t < n; ++t) {
     // A refused thread: the threads started so far do the work.
-    if (!tryStartThread(pool_, [this] { work(); }, start)) break;
+    if (!tryStartThread(
+            pool_, [this] { work(); }, start))
+      break;
   }
 }
 

@@ -4,15 +4,15 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <stdexcept>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,10 +24,10 @@
 #include <io.h>
 #endif
 
+#include "core/yielding_work.h"
 #include "formats/qfs/qfs.h"
 #include "formats/qfs/qfs_parallel.h"
 #include "package/build_workers.h"
-#include "core/yielding_work.h"
 #include "platform/file_ops.h"
 #include "platform/thread_priority.h"
 #include "platform/worker_threads.h"
@@ -321,9 +321,8 @@ bool isPackagePartName(const QString& fileName) {
   return fileName.size() > suffix.size() + 1 && fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(suffix);
 }
 
-DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
-                             const QString& datName, JobContext& context, unsigned threads,
-                             BuildWorkers* workers) {
+DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder, const QString& datName,
+                             JobContext& context, unsigned threads, BuildWorkers* workers) {
   if (!isPlainFileName(datName))
     return failure(QStringLiteral("The package name \"%1\" is not a plain file name.").arg(datName));
   if (!QFileInfo(pluginsFolder).isDir())
@@ -400,8 +399,7 @@ DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& plugi
     const uint32_t size = static_cast<uint32_t>(stored.back().size());
     index.append({e.tgi.Type, e.tgi.Group, e.tgi.Instance, static_cast<uint32_t>(qMin(next, kMaxPosition)), size});
     next += size;
-    if (next > kMaxPosition)
-      return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
+    if (next > kMaxPosition) return failure(QStringLiteral("The package would pass the 4 GB limit of its offsets."));
   }
 
   // From here on a stop is not looked at: the package is written whole.

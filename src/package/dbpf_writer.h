@@ -50,8 +50,7 @@ void startCompression(PackageEntry& entry);
 // waits, into narrow ones (spread over every thread) when little does, as at
 // the end of a build. owner tags its tasks for BuildWorkers::drop; a dropped
 // compression fails.
-std::shared_future<EntryCode> compressOn(BuildWorkers& workers, const QByteArray& bytes,
-                                         const void* owner = nullptr);
+std::shared_future<EntryCode> compressOn(BuildWorkers& workers, const QByteArray& bytes, const void* owner = nullptr);
 // The same, the result given to a promise of the caller's.
 void compressInto(BuildWorkers& workers, const QByteArray& bytes, std::shared_ptr<std::promise<EntryCode>> result,
                   const void* owner = nullptr);
@@ -85,18 +84,14 @@ struct DbpfWriteResult {
 // entries not compressed ahead are compressed on a pool of threads (threads
 // 0: one per core) from the start of the pass; the caller takes entry i's
 // result in its turn (yielding while it waits for it, or for the code of an
-// entry compressed ahead; compressing a small one itself). A stop skips the entries not yet started and waits for those in
-// progress. The package is assembled under packagePartName(datName) beside it
-// (written and synced on a thread of its own while the caller yields) and
-// renamed over any older package only when complete; it gets its "DBPF"
-// magic last, so the game never loads a half-written file. A failure or a
-// stop leaves an older package as it was. The package's bytes do not depend
-// on the number of threads.
-// The large entries are compressed on workers when given (a build's pool),
-// else on a pool of `threads` made for the package.
-DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder,
-                             const QString& datName, JobContext& context, unsigned threads = 0,
-                             BuildWorkers* workers = nullptr);
+// entry compressed ahead; compressing a small one itself). A stop skips the entries not yet started and waits for those
+// in progress. The package is assembled under packagePartName(datName) beside it (written and synced on a thread of its
+// own while the caller yields) and renamed over any older package only when complete; it gets its "DBPF" magic last, so
+// the game never loads a half-written file. A failure or a stop leaves an older package as it was. The package's bytes
+// do not depend on the number of threads. The large entries are compressed on workers when given (a build's pool), else
+// on a pool of `threads` made for the package.
+DbpfWriteResult writePackage(QVector<PackageEntry> entries, const QString& pluginsFolder, const QString& datName,
+                             JobContext& context, unsigned threads = 0, BuildWorkers* workers = nullptr);
 
 // The ending of the name a package is assembled under beside it.
 inline constexpr char kPackagePartSuffix[] = ".sc4roz-part";

@@ -63,24 +63,21 @@ void compressBlockRows(const uint8_t* rgba, uint8_t* out, int from, int to, Squi
         const uint8_t* src = rgba + ((by * 4 + row) * kPlaneSide + bx * 4) * 4;
         std::copy(src, src + 16, block + row * 16);
       }
-      squish::Compress(block, out + (by * kBlocksPerRow + bx) * kBlockBytes, p.flags,
-                       p.metric.data());
+      squish::Compress(block, out + (by * kBlocksPerRow + bx) * kBlockBytes, p.flags, p.metric.data());
     }
   }
 }
 
 }  // namespace
 
-bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba,
-                QString* error) {
+bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba, QString* error) {
   if (!checkPlane(colour, "colour", error) || !checkPlane(alpha, "alpha", error)) return false;
   rgba->resize(static_cast<size_t>(kPlaneSide) * kPlaneSide * 4);
   gatherTexels(colour, alpha, rgba->data());
   return true;
 }
 
-bool compressDxt3(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out,
-                  QString* error) {
+bool compressDxt3(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, QByteArray* out, QString* error) {
   std::vector<uint8_t> rgba;
   if (!dxt3Texels(colour, alpha, &rgba, error)) return false;
   const SquishParams p = translateDxtFlags(dxtFlags);
@@ -89,9 +86,8 @@ bool compressDxt3(const QImage& colour, const QImage& alpha, uint32_t dxtFlags, 
   // Eight block rows per work item: few enough items to keep the hand-out
   // cheap, enough to keep every core busy.
   constexpr int kRowsPerItem = 8;
-  parallelFor(kBlocksPerRow / kRowsPerItem, coreCount(), [&](int i) {
-    compressBlockRows(rgba.data(), dst, i * kRowsPerItem, (i + 1) * kRowsPerItem, p);
-  });
+  parallelFor(kBlocksPerRow / kRowsPerItem, coreCount(),
+              [&](int i) { compressBlockRows(rgba.data(), dst, i * kRowsPerItem, (i + 1) * kRowsPerItem, p); });
   *out = std::move(blocks);
   return true;
 }

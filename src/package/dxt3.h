@@ -17,8 +17,7 @@ constexpr int kDxt3PlaneBytes = kPlaneSide * kPlaneSide;  // 4,096 blocks of 16 
 // (blue) byte of the alpha plane's pixel; alpha planes are grey, so any of
 // their channels would do. False, with a reason, unless both planes are
 // 256 x 256.
-bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba,
-                QString* error = nullptr);
+bool dxt3Texels(const QImage& colour, const QImage& alpha, std::vector<uint8_t>* rgba, QString* error = nullptr);
 
 // Replaces *out with the 65,536 DXT3 bytes of the plane: blocks of 4 x 4
 // texels in rows from the top down, each row left to right, each block the

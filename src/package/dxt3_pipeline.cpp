@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/yielding_work.h"
 #include "package/dxt3.h"
 #include "package/exm_options.h"
-#include "core/yielding_work.h"
 
 namespace roz {
 
@@ -66,7 +66,8 @@ void compressTexels(const uint8_t* rgba, SquishParams p, uint8_t* out) {
 }  // namespace
 
 Dxt3Pipeline::Dxt3Pipeline(uint32_t dxtFlags, BuildWorkers* workers)
-    : flags_(dxtFlags), ownWorkers_(workers ? nullptr : std::make_unique<BuildWorkers>()),
+    : flags_(dxtFlags),
+      ownWorkers_(workers ? nullptr : std::make_unique<BuildWorkers>()),
       workers_(workers ? *workers : *ownWorkers_) {}
 
 Dxt3Pipeline::~Dxt3Pipeline() {
@@ -99,7 +100,8 @@ void Dxt3Pipeline::queue(int file, Item item) {
     index = static_cast<int>(items.size());
     items.push_back(std::move(item));
   }
-  workers_.post(WorkClass::TexturePlane, 0, [this, file, index] { compress(file, index); }, &planeTasks_);
+  workers_.post(
+      WorkClass::TexturePlane, 0, [this, file, index] { compress(file, index); }, &planeTasks_);
 }
 
 int Dxt3Pipeline::queued(int file) const {
@@ -193,7 +195,8 @@ void Dxt3Pipeline::readyFinish(int file, std::vector<std::pair<int, std::functio
 
 // Finishes go to the workers as package entries of their planes' bytes.
 void Dxt3Pipeline::post(std::vector<std::pair<int, std::function<void()>>>& ready) {
-  for (auto& [count, finish] : ready) workers_.post(WorkClass::PackageEntry, int64_t(count) * kDxt3PlaneBytes, std::move(finish), &finishTasks_);
+  for (auto& [count, finish] : ready)
+    workers_.post(WorkClass::PackageEntry, int64_t(count) * kDxt3PlaneBytes, std::move(finish), &finishTasks_);
 }
 
 void Dxt3Pipeline::compress(int file, int index) {

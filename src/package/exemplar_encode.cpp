@@ -14,8 +14,7 @@ Tgi exemplarTgi(uint32_t groupId, uint32_t slotInstance, bool day) {
   return Tgi{kTypeExemplar, groupId, sceneInstance(slotInstance, day ? 0 : 1)};
 }
 
-bool exemplarEntry(const ExmRec& exemplar, const Tgi& tgi, const QString& name, PackageEntry* out,
-                   QString* error) {
+bool exemplarEntry(const ExmRec& exemplar, const Tgi& tgi, const QString& name, PackageEntry* out, QString* error) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
     if (error) *error = QStringLiteral("The exemplar file name %1 is not a plain file name.").arg(exmQuoted(name));
     return false;

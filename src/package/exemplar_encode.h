@@ -27,6 +27,6 @@ namespace roz {
 // name is not a plain file name or the exemplar cannot be encoded; either way
 // the build must stop without writing the package.
 [[nodiscard]] bool exemplarEntry(const ExmRec& exemplar, const Tgi& tgi, const QString& name, PackageEntry* out,
-                   QString* error = nullptr);
+                                 QString* error = nullptr);
 
 }  // namespace roz

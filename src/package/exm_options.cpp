@@ -36,7 +36,15 @@ namespace {
 bool isBadNameChar(QChar c) {
   if (c.unicode() < 0x20) return true;
   switch (c.unicode()) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
       return true;
     default:
       return false;
@@ -50,8 +58,9 @@ bool checkNamePart(const QString& part, const char* what, QString* error) {
   }
   for (QChar c : part) {
     if (isBadNameChar(c)) {
-      if (error) *error = QStringLiteral("The %1 \"%2\" holds a character a file name cannot hold.")
-                              .arg(QLatin1String(what), part);
+      if (error)
+        *error =
+            QStringLiteral("The %1 \"%2\" holds a character a file name cannot hold.").arg(QLatin1String(what), part);
       return false;
     }
   }
@@ -60,15 +69,14 @@ bool checkNamePart(const QString& part, const char* what, QString* error) {
 
 }  // namespace
 
-bool makeDatName(const QString& modelName, const QString& groupIdText,
-                 const QString& instanceIdText, QString* out, QString* error) {
-  if (!checkNamePart(modelName, "model name", error) ||
-      !checkNamePart(groupIdText, "group ID", error) ||
+bool makeDatName(const QString& modelName, const QString& groupIdText, const QString& instanceIdText, QString* out,
+                 QString* error) {
+  if (!checkNamePart(modelName, "model name", error) || !checkNamePart(groupIdText, "group ID", error) ||
       !checkNamePart(instanceIdText, "instance ID", error)) {
     return false;
   }
-  *out = modelName + QStringLiteral("-0x") + groupIdText + QStringLiteral("-0x") + instanceIdText +
-         QStringLiteral(".Dat");
+  *out =
+      modelName + QStringLiteral("-0x") + groupIdText + QStringLiteral("-0x") + instanceIdText + QStringLiteral(".Dat");
   return true;
 }
 

@@ -36,13 +36,13 @@ enum PropertyBox : size_t {
 };
 
 struct ExmOptions {
-  QString datName;                    // output package name, see makeDatName
-  QString sizeText;                   // the window's size label
-  std::array<bool, 5> showZoom{};  // whether zoom level index+1 is shown
+  QString datName;                        // output package name, see makeDatName
+  QString sizeText;                       // the window's size label
+  std::array<bool, 5> showZoom{};         // whether zoom level index+1 is shown
   std::array<bool, 4> scene{};            // by SceneBox
   std::array<bool, 10> propertyChecks{};  // by PropertyBox
-  std::array<QString, 9> propertyTexts;      // the exemplar name, then value boxes 1-8
-  uint32_t dxtFlags = 0;              // stored flag bits, see below
+  std::array<QString, 9> propertyTexts;   // the exemplar name, then value boxes 1-8
+  uint32_t dxtFlags = 0;                  // stored flag bits, see below
   // The model the options were confirmed for (its name and ID texts at OK):
   // the exemplars and datName were made with them, so a build must not use
   // them for another name or other IDs.
@@ -64,8 +64,8 @@ struct ExmOptions {
 // window took from them. When not, Make DAT opens the options window again,
 // so a package is always built with the name and IDs its exemplars were made
 // with.
-[[nodiscard]] bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set, uint32_t groupId,
-                          uint32_t instanceId);
+[[nodiscard]] bool optionsReadyForBuild(const ExmOptions& options, bool confirmed, const FrameSet& set,
+                                        uint32_t groupId, uint32_t instanceId);
 
 // The value of the leading hexadecimal digits (at most 8) of an ID text: how
 // the numeric IDs are taken from their texts when the options window opens.
@@ -95,7 +95,7 @@ struct SquishParams {
 // ID text, ".Dat". False, with a reason, when a part is empty or holds a
 // character that would take the file out of the Plugins folder or that a file
 // name cannot hold.
-[[nodiscard]] bool makeDatName(const QString& modelName, const QString& groupIdText,
-                 const QString& instanceIdText, QString* out, QString* error = nullptr);
+[[nodiscard]] bool makeDatName(const QString& modelName, const QString& groupIdText, const QString& instanceIdText,
+                               QString* out, QString* error = nullptr);
 
 }  // namespace roz

@@ -91,8 +91,7 @@ ViewSizes viewSizes(const QVector<ZoomLevel>& zooms) {
   return sizes;
 }
 
-int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
-                            int64_t frameCount) {
+int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom, int64_t frameCount) {
   PackState s;
   if (frameCount > 0) {
     for (int z = 0; z < 5; ++z) {

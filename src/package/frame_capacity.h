@@ -58,8 +58,7 @@ constexpr int64_t kCapacityPlaneLimit = 256;
 // and view, in zoom then view order, each piece the view's size capped at 124
 // and raised to at least 4. A piece whose right or bottom edge lands on
 // pixel 256 counts as fitting.
-int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom,
-                            int64_t frameCount);
+int64_t simulatedPlaneCount(const ViewSizes& sizes, const std::array<bool, 5>& showZoom, int64_t frameCount);
 
 // The largest frame count (1 to kCapacitySearchMax) whose plane counter is at
 // most kCapacityPlaneLimit, by binary search starting at 500.

@@ -6,8 +6,7 @@ namespace roz {
 
 static_assert(kDxt3PlaneBytes == kFshEntryDataBytes, "one DXT3 plane fills one FSH entry");
 
-bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
-                  QString* error) {
+bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out, QString* error) {
   if (planes.size() > kFshMaxPlanes) {
     if (error) {
       *error = QStringLiteral("A texture file holds at most 256 planes, not %1.").arg(planes.size());
@@ -30,7 +29,8 @@ bool fshOfDxt3Planes(const QVector<QByteArray>& dxt3Planes, QByteArray* out, QSt
   if (!layOutFsh(&fsh, static_cast<int32_t>(dxt3Planes.size()), error)) return false;
   for (qsizetype i = 0; i < dxt3Planes.size(); ++i) {
     if (dxt3Planes[i].size() != kDxt3PlaneBytes) {
-      if (error) *error = QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(dxt3Planes[i].size());
+      if (error)
+        *error = QStringLiteral("Texture entry %1 holds %2 bytes, not 65536.").arg(i).arg(dxt3Planes[i].size());
       return false;
     }
     fsh.entries[i].Data = dxt3Planes[i];

@@ -19,8 +19,7 @@ struct FshPlane {
 
 // The texture file of one slot and scene from its planes, compressed with the
 // stored DXT flags (ExmOptions::dxtFlags).
-bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out,
-                  QString* error = nullptr);
+bool makeFshBytes(const QVector<FshPlane>& planes, uint32_t dxtFlags, QByteArray* out, QString* error = nullptr);
 
 // The texture file of already compressed planes: each holds the 65,536 DXT3
 // bytes of one plane, in plane order.

@@ -65,10 +65,14 @@ bool removeFile(const QString& path) {
 
 PackageBuild::PackageBuild(const FrameSet& set, const ExmOptions& options, const PackageSettings& settings,
                            JobContext& context)
-    : set_(set), options_(options), settings_(settings), context_(context),
+    : set_(set),
+      options_(options),
+      settings_(settings),
+      context_(context),
       // The numeric IDs of the texts the options were confirmed with: those
       // the window took when it opened.
-      groupId_(idFromText(options.groupIdText)), instanceId_(idFromText(options.instanceIdText)),
+      groupId_(idFromText(options.groupIdText)),
+      instanceId_(idFromText(options.instanceIdText)),
       workers_(std::make_unique<BuildWorkers>(settings.threads)) {
   canvas_.Clear();
 }
@@ -152,9 +156,7 @@ bool PackageBuild::checkFrames(QString* error) const {
     for (int32_t v = 0; v < 4; ++v) {
       const View& view = set_.zooms[z].views[v];
       if (!view.present || view.frames.size() < set_.frameCount) {
-        return fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.")
-                               .arg(z + 1)
-                               .arg(viewName(v)));
+        return fail(error, QStringLiteral("Zoom level %1, view %2 has no frames.").arg(z + 1).arg(viewName(v)));
       }
       // Planes are cut by the view box: a frame of another size would be
       // packed shifted or cropped. Only a set trimmed since its last merge,
@@ -310,8 +312,7 @@ StageResult PackageBuild::packSlot(int32_t k, QString* error) {
               step.pieces > 0 && wanted ? painter_->partPlane(k, kind, step.plane, step.pieces) : QImage();
           setProgressText(context_, QStringLiteral("Making BMP-Planes --- ") + QLatin1String(kKindNames[kind]) +
                                         QStringLiteral("  Zoom : ") + QString::number(step.zoom + 1) +
-                                        QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') +
-                                        count);
+                                        QStringLiteral("   Dim.") + QString::number(k + 1) + QLatin1Char('/') + count);
           if (!part.isNull()) canvas_.mutableImage() = part;
           context_.yield();
           if (context_.stopRequested()) return StageResult::Stopped;
@@ -373,16 +374,16 @@ StageResult PackageBuild::makeTextures(QString* error) {
   return StageResult::Done;
 }
 
-StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const QString& scene,
-                                           uint32_t instanceOffset, QString* error) {
+StageResult PackageBuild::makeTextureFiles(const QString& name, bool day, const QString& scene, uint32_t instanceOffset,
+                                           QString* error) {
   const QString count = QString::number(slotCount_);
   for (int32_t k = 0; k < kSlotCount; ++k) {
     if (context_.stopRequested()) return StageResult::Stopped;
     PropSlot& slot = slots_[k];
     if (!slot.enabled) continue;
     const Tgi tgi{kFshType, groupId_,
-                  static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(slot.instanceId),
-                                               static_cast<int32_t>(instanceOffset)))};
+                  static_cast<uint32_t>(
+                      offsetInstanceId(static_cast<int32_t>(slot.instanceId), static_cast<int32_t>(instanceOffset)))};
     const int32_t n = slot.planeCount;
     const int key = textureKey(k, day);
     // The plane stage hands its planes straight to the compression; planes
@@ -469,9 +470,14 @@ StageResult PackageBuild::writeDat(QString* error) {
   entries_.clear();
   StageResult r = StageResult::Failed;
   switch (w.status) {
-    case DbpfWriteStatus::Written: r = StageResult::Done; break;
-    case DbpfWriteStatus::Canceled: r = StageResult::Stopped; break;
-    case DbpfWriteStatus::Failed: return failed(error, w.error);
+    case DbpfWriteStatus::Written:
+      r = StageResult::Done;
+      break;
+    case DbpfWriteStatus::Canceled:
+      r = StageResult::Stopped;
+      break;
+    case DbpfWriteStatus::Failed:
+      return failed(error, w.error);
   }
   if (r == StageResult::Done && !context_.stopRequested()) {
     emptyTempFolder(QStringLiteral("Making DAT --- Erasing temporary files"));

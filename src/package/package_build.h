@@ -16,13 +16,13 @@
 #include <map>
 #include <memory>
 
-#include "preview/canvas.h"
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "package/dbpf_writer.h"
 #include "package/exm_options.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -36,7 +36,7 @@ struct PackageSettings {
   QString pluginsFolder;  // where the package goes
   int32_t maxTrimSize = 124;
   int32_t propMaxSize = 124;
-  unsigned threads = 0;   // the build's workers (planes, DXT3, QFS); 0: one per core
+  unsigned threads = 0;  // the build's workers (planes, DXT3, QFS); 0: one per core
 };
 
 enum class BuildStatus {
@@ -60,8 +60,7 @@ enum class StageResult {
 
 class PackageBuild {
  public:
-  PackageBuild(const FrameSet& set, const ExmOptions& options, const PackageSettings& settings,
-               JobContext& context);
+  PackageBuild(const FrameSet& set, const ExmOptions& options, const PackageSettings& settings, JobContext& context);
   ~PackageBuild();
   PackageBuild(const PackageBuild&) = delete;
   PackageBuild& operator=(const PackageBuild&) = delete;
@@ -91,10 +90,9 @@ class PackageBuild {
   // when day props are made, then, unless stopped, the night textures.
   StageResult makeTextures(QString* error = nullptr);
   // The texture of one scene for every enabled slot: the DXT3 entry of every
-  // plane (those the plane stage queued, or the planes a slot holds), the file kept as the entry name + letter + ".FSH" under the slot's
-  // instance + instanceOffset. Shows "Making FSH --- DXT3 Compression :
-  // <scene>   P# = i/N - Dim.k/n" and yields before every plane, stopping
-  // there on a stop; "Making FSH --- Saving FSH" before the entry is kept. A
+  // plane (those the plane stage queued, or the planes a slot holds), the file kept as the entry name + letter + ".FSH"
+  // under the slot's instance + instanceOffset. Shows "Making FSH --- DXT3 Compression : <scene>   P# = i/N - Dim.k/n"
+  // and yields before every plane, stopping there on a stop; "Making FSH --- Saving FSH" before the entry is kept. A
   // slot without planes fails.
   StageResult makeTextureFiles(const QString& name, bool day, const QString& scene, uint32_t instanceOffset,
                                QString* error = nullptr);

@@ -33,9 +33,12 @@ namespace planes {
 
 bool kindWanted(int32_t kind, bool makeDay, bool makeNight) {
   switch (kind) {
-    case kKindDay: return makeDay;
-    case kKindAlpha: return makeDay || makeNight;
-    default: return makeNight;
+    case kKindDay:
+      return makeDay;
+    case kKindAlpha:
+      return makeDay || makeNight;
+    default:
+      return makeNight;
   }
 }
 
@@ -80,9 +83,12 @@ QImage keptColour(const QImage& canvas) {
 
 const QImage& kindPicture(const FrameEntry& frame, int32_t kind) {
   switch (kind) {
-    case kKindDay: return frame.dayPicture;
-    case kKindAlpha: return frame.alphaPicture;
-    default: return frame.nightPicture;
+    case kKindDay:
+      return frame.dayPicture;
+    case kKindAlpha:
+      return frame.alphaPicture;
+    default:
+      return frame.nightPicture;
   }
 }
 
@@ -217,8 +223,13 @@ bool slotPlanes(const PropSlot& slot, bool day, QVector<FshPlane>* out, QString*
 
 PlanePacker::PlanePacker(PropSlots& propSlots, const FrameSet& set, int32_t pieceLimit, Canvas& canvas,
                          JobContext& context)
-    : slots_(propSlots), set_(set), pieceLimit_(pieceLimit), canvas_(canvas), context_(context),
-      blankColour_(blankPlane(QImage::Format_RGB888)), blankAlpha_(blankPlane(QImage::Format_Grayscale8)),
+    : slots_(propSlots),
+      set_(set),
+      pieceLimit_(pieceLimit),
+      canvas_(canvas),
+      context_(context),
+      blankColour_(blankPlane(QImage::Format_RGB888)),
+      blankAlpha_(blankPlane(QImage::Format_Grayscale8)),
       ahead_(std::make_unique<AlphaAhead>()) {}
 
 PlanePacker::~PlanePacker() = default;
@@ -307,10 +318,8 @@ bool viewPiece(const FrameSet& set, int32_t slot, int32_t zoom, int32_t view, in
   AvpView probe;
   QString why;
   if (!makeAvpView(0, 0, 0, p.width, p.height, p.offsetX, p.offsetY, &probe, &why)) {
-    return fail(error, QStringLiteral("Zoom %1, view %2, slot %3: %4")
-                           .arg(zoom + 1)
-                           .arg(view)
-                           .arg(slotLetter(slot), why));
+    return fail(error,
+                QStringLiteral("Zoom %1, view %2, slot %3: %4").arg(zoom + 1).arg(view).arg(slotLetter(slot), why));
   }
   *out = p;
   return true;
@@ -368,8 +377,8 @@ PlaneResult PlanePacker::flush(int32_t slot, int32_t kind, bool makeDay, bool ma
 // Packs the frames of the four views of a zoom level. With making, the day
 // alpha pieces are painted alongside into the plane made ahead; with replay
 // nothing is painted and the planes made ahead are shown and kept instead.
-PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making,
-                                        bool replay, QString* error) {
+PlaneResult PlanePacker::packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making, bool replay,
+                                        QString* error) {
   if (zoom >= set_.zooms.size()) {
     fail(error, QStringLiteral("Zoom level %1 is not loaded.").arg(zoom + 1));
     return PlaneResult::Failed;
@@ -451,8 +460,7 @@ PlaneResult PlanePacker::packZoom(int32_t slot, int32_t kind, int32_t zoom, bool
   }
   const PlaneCursor before = cursor_;
   const int32_t countBefore = planeCount_;
-  const PlaneResult r =
-      packZoomPieces(slot, kind, zoom, kindWanted(kind, makeDay, makeNight), making, replay, error);
+  const PlaneResult r = packZoomPieces(slot, kind, zoom, kindWanted(kind, makeDay, makeNight), making, replay, error);
   if (making) {
     if (r == PlaneResult::Done) {
       ahead.calls.push_back({zoom, before, cursor_, countBefore, planeCount_, ahead.plane.Image()});

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "core/box.h"
-#include "preview/canvas.h"
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "package/fsh.h"
 #include "package/prop_slots.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -29,7 +29,7 @@ constexpr int32_t kMaxPlanes = kFshMaxPlanes;  // planes 000 to 255 per slot and
 
 // The packing position, kept from call to call.
 struct PlaneCursor {
-  int32_t x = 0;      // next free position in the current plane
+  int32_t x = 0;  // next free position in the current plane
   int32_t y = 0;
   int32_t nextY = 0;  // bottom of the current row
   bool used = false;  // something was placed since the plane was started
@@ -110,8 +110,7 @@ class PlanePacker {
  public:
   // Packs into propSlots the frames of set; canvas is where the planes are
   // painted (256 x 256), shown through context at every full plane.
-  PlanePacker(PropSlots& propSlots, const FrameSet& set, int32_t pieceLimit, Canvas& canvas,
-              JobContext& context);
+  PlanePacker(PropSlots& propSlots, const FrameSet& set, int32_t pieceLimit, Canvas& canvas, JobContext& context);
   ~PlanePacker();
   PlanePacker(const PlanePacker&) = delete;
   PlanePacker& operator=(const PlanePacker&) = delete;
@@ -165,10 +164,9 @@ class PlanePacker {
   struct AlphaAhead;
   PlaneResult start(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
   PlaneResult flush(int32_t slot, int32_t kind, bool makeDay, bool makeNight);
-  PlaneResult packZoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
-                       QString* error);
-  PlaneResult packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making,
-                             bool replay, QString* error);
+  PlaneResult packZoom(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight, QString* error);
+  PlaneResult packZoomPieces(int32_t slot, int32_t kind, int32_t zoom, bool wanted, bool making, bool replay,
+                             QString* error);
   void keepPlane(PropSlot& slot, int32_t kind, bool wanted);
   void keepAlphaAhead();
   void showAlphaAhead(int32_t plane);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include "preview/canvas.h"
 #include "package/build_workers.h"
 #include "package/dxt3.h"
 #include "package/dxt3_pipeline.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -36,8 +36,7 @@ QImage blackCanvas() {
 
 }  // namespace
 
-SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 5>& showZoom,
-                      int32_t pieceLimit) {
+SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 5>& showZoom, int32_t pieceLimit) {
   using Step = LayoutStep::Kind;
   SlotLayout layout;
   layout.slot = slot;
@@ -52,8 +51,7 @@ SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 
   const int32_t frameCount = set.frameCount;
   for (int32_t z = 0; z < 5; ++z) {
     if (!showZoom[static_cast<size_t>(z)]) continue;
-    layout.steps.push_back(
-        {Step::ZoomStart, z, 0, plane, static_cast<int32_t>(layout.planes.back().size()), 0, 0});
+    layout.steps.push_back({Step::ZoomStart, z, 0, plane, static_cast<int32_t>(layout.planes.back().size()), 0, 0});
     if (z >= set.zooms.size()) {
       fail(z, QStringLiteral("Zoom level %1 is not loaded.").arg(z + 1));
       break;
@@ -195,8 +193,7 @@ void PlanePainter::setPlaneObserver(PlaneObserver observer) {
 }
 
 PlanePainter::PlanePainter(const FrameSet& set, std::vector<SlotLayout> layouts, bool makeDay, bool makeNight,
-                           BuildWorkers& workers, Dxt3Pipeline& pipeline,
-                           std::function<int(int32_t, bool)> fileKey)
+                           BuildWorkers& workers, Dxt3Pipeline& pipeline, std::function<int(int32_t, bool)> fileKey)
     : makeDay_(makeDay), makeNight_(makeNight), workers_(workers), blackShown_(blackCanvas()) {
   for (SlotLayout& layout : layouts) {
     auto w = std::make_unique<SlotWork>();

@@ -65,8 +65,7 @@ struct SlotLayout {
 };
 
 // The layout of the slot through the shown zoom levels.
-SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 5>& showZoom,
-                      int32_t pieceLimit);
+SlotLayout layOutSlot(const FrameSet& set, int32_t slot, const std::array<bool, 5>& showZoom, int32_t pieceLimit);
 
 class PlanePainter {
  public:

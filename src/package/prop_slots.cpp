@@ -17,8 +17,8 @@ PropSlots emptySlots() {
   return empty;
 }
 
-int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<bool, 5>& showZoom,
-                    int32_t propMaxSize, uint32_t groupId, uint32_t baseInstance) {
+int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<bool, 5>& showZoom, int32_t propMaxSize,
+                    uint32_t groupId, uint32_t baseInstance) {
   propSlots[kSlotA].enabled = true;
   for (int32_t k = kSlotB; k <= kSlotD; ++k) propSlots[k].enabled = false;
 
@@ -46,8 +46,7 @@ int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<
   return count;
 }
 
-bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_t frameCount,
-                     QString* error) {
+bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_t frameCount, QString* error) {
   return initAnimRecords(&slot.anim, slot.instanceId, slot.groupId, showZoom, frameCount, error);
 }
 

@@ -42,7 +42,7 @@ struct PropSlot {
   std::array<AnimRec, 2> anim{};  // 0 day, 1 night
   int32_t planeCount = 0;         // texture planes of the slot
   uint32_t groupId = 0;
-  uint32_t instanceId = 0;        // the slot's day instance
+  uint32_t instanceId = 0;  // the slot's day instance
   // The slot's texture planes per picture kind (kKindDay, kKindAlpha,
   // kKindNight), 256 x 256 each, in plane order, as the one-thread packer
   // keeps them for the texture stage. A build's plane stage keeps none: it
@@ -64,13 +64,12 @@ QString slotLetter(int32_t slot);
 // taller one C, one both wider and taller B, C and D. Gives each enabled slot
 // the group and its instance (from the model's base instance); a disabled
 // slot keeps the IDs it had. Returns the number of enabled slots.
-int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<bool, 5>& showZoom,
-                    int32_t propMaxSize, uint32_t groupId, uint32_t baseInstance);
+int32_t chooseSlots(PropSlots& propSlots, const FrameSet& set, const std::array<bool, 5>& showZoom, int32_t propMaxSize,
+                    uint32_t groupId, uint32_t baseInstance);
 
 // Fills the fixed parts of the slot's day and night animation records from
 // its instance and group, the shown zoom levels and the frame count. False,
 // with a reason and nothing changed, for values the records refuse.
-bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_t frameCount,
-                     QString* error = nullptr);
+bool initSlotRecords(PropSlot& slot, const std::array<bool, 5>& showZoom, int32_t frameCount, QString* error = nullptr);
 
 }  // namespace roz

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "formats/decimal_text.h"
 #include "package/anim_records.h"
 #include "package/prop_slots.h"
-#include "formats/decimal_text.h"
 
 namespace roz {
 
@@ -180,8 +180,7 @@ std::array<SlotExemplars, 4> makeAllSlotExemplars(const ExmOptions& opt, const M
                                                   uint32_t groupId, uint32_t baseInstance) {
   std::array<SlotExemplars, 4> all;
   for (int k = 0; k < 4; ++k) {
-    const uint32_t instance =
-        static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(baseInstance), k * 0x3000));
+    const uint32_t instance = static_cast<uint32_t>(offsetInstanceId(static_cast<int32_t>(baseInstance), k * 0x3000));
     all[k] = makeSlotExemplars(opt, dims, nightPresent, groupId, QChar(u'A' + k), instance);
   }
   return all;

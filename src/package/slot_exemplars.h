@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "core/box.h"
-#include "core/name_check.h"
 #include "core/frame_set.h"
+#include "core/name_check.h"
 #include "formats/exemplar.h"
 #include "package/exm_options.h"
 
 namespace roz {
-
 
 // The longest name the exemplar name box accepts (see core/name_check.h).
 constexpr int kExmStringMax = kExemplarStringMax;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QSaveFile>
-
 #include <cerrno>
 
 #include "platform/file_ops.h"

@@ -1,12 +1,5 @@
 #include "platform/bat_launch.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QStringList>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -294,13 +293,15 @@ std::unique_ptr<BatLauncher> startBatLauncher(const QString& path, QString* erro
   QString executable;
   QStringList arguments;
   QString name = Quoted(program);
-  if (head.startsWith("#!") || head == QByteArrayView("\x7F" "ELF")) {
+  if (head.startsWith("#!") || head == QByteArrayView("\x7F"
+                                                      "ELF")) {
     executable = program;
   } else if (head.startsWith("MZ")) {
     executable = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (executable.isEmpty()) {
-      SetError(error, QStringLiteral("The BAT launcher %1 is a Windows program, and wine was not found on PATH to run it.")
-                          .arg(Quoted(program)));
+      SetError(error,
+               QStringLiteral("The BAT launcher %1 is a Windows program, and wine was not found on PATH to run it.")
+                   .arg(Quoted(program)));
       return nullptr;
     }
     arguments << program;
@@ -327,7 +328,9 @@ std::unique_ptr<BatLauncher> startBatLauncher(const QString& path, QString* erro
 QString launcherFailureText(const BatLauncher& launcher, const LauncherEnd& end) {
   QString text = QStringLiteral("The BAT launcher %1 ").arg(launcher.name());
   if (end.killed)
-    text += QStringLiteral("was killed by signal %1 (%2)").arg(end.number).arg(QString::fromLocal8Bit(strsignal(end.number)));
+    text += QStringLiteral("was killed by signal %1 (%2)")
+                .arg(end.number)
+                .arg(QString::fromLocal8Bit(strsignal(end.number)));
   else
     text += QStringLiteral("ended with exit status %1").arg(end.number);
   text += QStringLiteral(" before gmax opened");

@@ -1,13 +1,13 @@
 #include "platform/file_sync.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/file_ops.h"

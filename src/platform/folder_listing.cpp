@@ -1,10 +1,10 @@
 #include "platform/folder_listing.h"
 
-#include <QFile>
-
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include <QFile>
+#include <cstring>
 
 namespace roz {
 

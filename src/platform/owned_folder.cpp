@@ -1,12 +1,12 @@
 #include "platform/owned_folder.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/file_ops.h"
 
@@ -22,9 +22,7 @@ void setWhy(QString* why, const QString& text) {
 
 QString markerPath(const QString& folder) { return QDir(folder).filePath(QLatin1String(kOwnedMarkerName)); }
 
-bool lstatPath(const QString& path, struct stat* st) {
-  return ::lstat(QFile::encodeName(path).constData(), st) == 0;
-}
+bool lstatPath(const QString& path, struct stat* st) { return ::lstat(QFile::encodeName(path).constData(), st) == 0; }
 
 }  // namespace
 

@@ -1,15 +1,15 @@
 #include "platform/single_instance.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace roz {
 
@@ -35,9 +35,7 @@ bool MakePrivateFolder(const QString& path, QString* error) {
   return true;
 }
 
-QString FallbackFolder() {
-  return QDir::tempPath() + QStringLiteral("/sc4roz-") + QString::number(::getuid());
-}
+QString FallbackFolder() { return QDir::tempPath() + QStringLiteral("/sc4roz-") + QString::number(::getuid()); }
 
 }  // namespace
 

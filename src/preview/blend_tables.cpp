@@ -13,8 +13,7 @@ std::unique_ptr<const BlendTables> buildBlendTables() {
     for (int c = 0; c < 256; ++c) {
       // The quotient first, then the product; nearbyint rounds halves to even.
       tables->alphaMul[size_t(a)][size_t(c)] = static_cast<int32_t>(std::nearbyint(a / 255.0 * c));
-      tables->invAlphaMul[size_t(a)][size_t(c)] =
-          static_cast<int32_t>(std::nearbyint((255 - a) / 255.0 * c));
+      tables->invAlphaMul[size_t(a)][size_t(c)] = static_cast<int32_t>(std::nearbyint((255 - a) / 255.0 * c));
     }
   }
   return tables;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
 namespace roz {
 
 Canvas::Canvas(int width, int height) { setSize(width, height); }
@@ -28,8 +27,7 @@ void Canvas::setSize(int width, int height) {
   next.fill(qRgb(0, 0, 0));
   const int w = std::min(width, image_.width()), h = std::min(height, image_.height());
   for (int y = 0; y < h; ++y)
-    std::copy_n(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), w,
-                reinterpret_cast<QRgb*>(next.scanLine(y)));
+    std::copy_n(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), w, reinterpret_cast<QRgb*>(next.scanLine(y)));
   image_ = next;
 }
 
@@ -46,19 +44,34 @@ void Canvas::Paint(const QImage& src, int dx, int dy, RasterOp op) {
   Paint(src, dx, dy, 0, 0, src.width(), src.height(), op);
 }
 
-void Canvas::Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h,
-                   RasterOp op) {
+void Canvas::Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h, RasterOp op) {
   if (src.isNull()) return;
   // Clip against the source, then against the destination. Offsets may lie
   // anywhere in the int range (boxes from an edited Anim.inf), so the sums
   // are taken in 64 bits: in int they could wrap round into the pictures.
   int64_t x0 = dx, y0 = dy, x1 = sx, y1 = sy, cw = w, ch = h;
-  if (x1 < 0) { x0 -= x1; cw += x1; x1 = 0; }
-  if (y1 < 0) { y0 -= y1; ch += y1; y1 = 0; }
+  if (x1 < 0) {
+    x0 -= x1;
+    cw += x1;
+    x1 = 0;
+  }
+  if (y1 < 0) {
+    y0 -= y1;
+    ch += y1;
+    y1 = 0;
+  }
   cw = std::min<int64_t>(cw, src.width() - x1);
   ch = std::min<int64_t>(ch, src.height() - y1);
-  if (x0 < 0) { x1 -= x0; cw += x0; x0 = 0; }
-  if (y0 < 0) { y1 -= y0; ch += y0; y0 = 0; }
+  if (x0 < 0) {
+    x1 -= x0;
+    cw += x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    y1 -= y0;
+    ch += y0;
+    y0 = 0;
+  }
   cw = std::min<int64_t>(cw, image_.width() - x0);
   ch = std::min<int64_t>(ch, image_.height() - y0);
   if (cw <= 0 || ch <= 0) return;

@@ -33,8 +33,7 @@ class Canvas {
   // Paints the whole of src at (dx, dy).
   void Paint(const QImage& src, int dx, int dy, RasterOp op = RasterOp::SrcCopy);
   // Paints the part (sx, sy, w, h) of src at (dx, dy); clipped on both sides.
-  void Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h,
-             RasterOp op = RasterOp::SrcCopy);
+  void Paint(const QImage& src, int dx, int dy, int sx, int sy, int w, int h, RasterOp op = RasterOp::SrcCopy);
   // The current image, as an independent picture (RGB32).
   QImage Image() const { return image_; }
   // Hands over the current image and leaves the canvas black at the same

@@ -38,7 +38,7 @@ QImage makeCityPicture() {
   const QRgb asphalt = qRgb(92, 92, 96);
   const QRgb marking = qRgb(220, 210, 120);
   const QRgb kerb = qRgb(150, 150, 146);
-  const QRgb colours[] = {qRgb(176, 84, 64),  qRgb(196, 170, 120), qRgb(120, 130, 170),
+  const QRgb colours[] = {qRgb(176, 84, 64),   qRgb(196, 170, 120), qRgb(120, 130, 170),
                           qRgb(210, 210, 200), qRgb(150, 100, 140), qRgb(90, 120, 150)};
 
   for (int y = 0; y < img.height(); ++y) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "preview/alpha_blend.h"
 #include "preview/blend_tables.h"
 #include "preview/canvas.h"
-#include "preview/alpha_blend.h"
 
 namespace roz {
 
@@ -16,9 +16,7 @@ bool is32Bit(const QImage& img) {
   return img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32;
 }
 
-const QImage as32Bit(const QImage& img) {
-  return is32Bit(img) ? img : img.convertToFormat(QImage::Format_RGB32);
-}
+const QImage as32Bit(const QImage& img) { return is32Bit(img) ? img : img.convertToFormat(QImage::Format_RGB32); }
 
 // The tile grid of a view's order string: rows in characters 1-2, columns in
 // 3-4. False when the view has none (or it cannot be read).
@@ -87,8 +85,7 @@ PreviewOverlay previewOverlay(const View& view, const PreviewGeometry& g) {
   return o;
 }
 
-QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view,
-                             const PreviewGeometry& g) {
+QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view, const PreviewGeometry& g) {
   return {
       QStringLiteral("Zoom:") + QString::number(qint64(zoom) + 1),
       QStringLiteral("  VP:") + viewName,
@@ -99,14 +96,13 @@ QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& v
       QStringLiteral(" W/H=") + QString::number(view.boundingBox.width()) + QLatin1Char('/') +
           QString::number(view.boundingBox.height()),
       QStringLiteral("Center:"),
-      QStringLiteral(" X/Y=") + QString::number(view.centre.x()) + QLatin1Char('/') +
-          QString::number(view.centre.y()),
+      QStringLiteral(" X/Y=") + QString::number(view.centre.x()) + QLatin1Char('/') + QString::number(view.centre.y()),
   };
 }
 
 void paintStretched(QImage& dst, const QRect& dstRect, const QImage& srcIn, const QRect& srcRect) {
-  if (dst.isNull() || srcIn.isNull() || dstRect.width() <= 0 || dstRect.height() <= 0 ||
-      srcRect.width() <= 0 || srcRect.height() <= 0)
+  if (dst.isNull() || srcIn.isNull() || dstRect.width() <= 0 || dstRect.height() <= 0 || srcRect.width() <= 0 ||
+      srcRect.height() <= 0)
     return;
   if (!is32Bit(dst)) dst = dst.convertToFormat(QImage::Format_RGB32);
   const QRect vis = dstRect.intersected(dst.rect());
@@ -158,8 +154,7 @@ int32_t blendPictures(QImage& colour, const QImage& alphaIn, const QImage& backI
       const uint32_t cp = c[x], bp = b[x];
       uint32_t out = cp & 0xFF000000u;
       for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t sum = ((cp >> shift) & 0xFFu) +
-                             uint32_t(inv[(ap >> shift) & 0xFFu][(bp >> shift) & 0xFFu]);
+        const uint32_t sum = ((cp >> shift) & 0xFFu) + uint32_t(inv[(ap >> shift) & 0xFFu][(bp >> shift) & 0xFFu]);
         out |= std::min(sum, 255u) << shift;
       }
       c[x] = out;
@@ -180,12 +175,9 @@ QString magnificationCaption(int32_t value) {
   return QStringLiteral("1/") + QString::number(1 << -value);
 }
 
-QString speedCaption(int32_t value) {
-  return QString::number(std::pow(10.0, -value / 10.0), 'f', 2);
-}
+QString speedCaption(int32_t value) { return QString::number(std::pow(10.0, -value / 10.0), 'f', 2); }
 
-void PreviewRenderer::draw(DrawMode mode, const PreviewInput& in,
-                                   const PreviewCanvases& canvases) {
+void PreviewRenderer::draw(DrawMode mode, const PreviewInput& in, const PreviewCanvases& canvases) {
   if (!in.view || !canvases.viewport) return;
   if (mode == DrawMode::Full) fullDraw(in, canvases);
   drawPicture(in, canvases);
@@ -211,13 +203,12 @@ void PreviewRenderer::fullDraw(const PreviewInput& in, const PreviewCanvases& c)
     const int by = static_cast<int>(std::floor(256.0 - 128.0 / m + in.vPan * geo_.sh / 256.0 / m));
     const int size = static_cast<int>(256.0 / m);
     paintStretched(vp.mutableImage(), QRect(0, 0, kViewportSize, kViewportSize), *in.background,
-                    QRect(bx, by, size, size));
+                   QRect(bx, by, size, size));
   } else {
     const int px = geo_.x0 - static_cast<int>(std::floor((256.0 - geo_.cx) * m));
     const int py = geo_.y0 - static_cast<int>(std::floor((256.0 - geo_.cy) * m));
     const int size = static_cast<int>(512.0 * m);
-    paintStretched(vp.mutableImage(), QRect(px, py, size, size), *in.background,
-                    QRect(0, 0, 512, 512));
+    paintStretched(vp.mutableImage(), QRect(px, py, size, size), *in.background, QRect(0, 0, 512, 512));
   }
 }
 
@@ -253,7 +244,7 @@ void PreviewRenderer::drawPicture(const PreviewInput& in, const PreviewCanvases&
 
   const QImage& pic = (flags & kDisplayAlpha)   ? frame->alphaPicture
                       : (flags & kDisplayNight) ? frame->nightPicture
-                                             : frame->dayPicture;
+                                                : frame->dayPicture;
   if (pic.isNull()) return;
   paintStretched(vp.mutableImage(), dst, pic, pic.rect());
 }

@@ -40,11 +40,11 @@ constexpr int32_t kMaxMagnification = 4;
 
 // The geometry of the last full draw, read by every draw.
 struct PreviewGeometry {
-  double m = 1.0;           // magnification
-  double sw = 0, sh = 0;    // scaled picture size (whole viewport pixels)
-  double w = 0, h = 0;      // picture size in picture pixels
-  double cx = 0, cy = 0;    // centre of the view's bounding box
-  int32_t x0 = 0, y0 = 0;   // top-left of the scaled picture in the viewport
+  double m = 1.0;          // magnification
+  double sw = 0, sh = 0;   // scaled picture size (whole viewport pixels)
+  double w = 0, h = 0;     // picture size in picture pixels
+  double cx = 0, cy = 0;   // centre of the view's bounding box
+  int32_t x0 = 0, y0 = 0;  // top-left of the scaled picture in the viewport
 };
 
 // The overlay in the coordinates of the scaled frame picture.
@@ -60,10 +60,10 @@ struct PreviewInput {
   const QVector<PictureRecord>* pics = nullptr;  // for the picture box sizes
   int32_t frame = 0;
   int32_t zoom = 0;
-  QString viewName;                  // "East", "South", "West", "North"
-  int32_t magnification = 0;         // slider value, -4 .. 4
-  int32_t hPan = 0;                  // -256 .. 256
-  int32_t vPan = 0;                  // -256 .. 256
+  QString viewName;           // "East", "South", "West", "North"
+  int32_t magnification = 0;  // slider value, -4 .. 4
+  int32_t hPan = 0;           // -256 .. 256
+  int32_t vPan = 0;           // -256 .. 256
   int32_t displayFlags = 0;
   const QImage* background = nullptr;  // the 512 x 513 city picture
 };
@@ -84,8 +84,7 @@ struct PreviewCanvases {
 PreviewGeometry previewGeometry(const PreviewInput& in);
 PreviewOverlay previewOverlay(const View& view, const PreviewGeometry& g);
 // The nine lines of the information list.
-QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view,
-                             const PreviewGeometry& g);
+QStringList previewInfoList(int32_t zoom, const QString& viewName, const View& view, const PreviewGeometry& g);
 
 // Paints srcRect of src stretched over dstRect of dst, nearest pixel, clipped
 // to dst; pixels that would come from outside src are left as they are.

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QVector>
 
-#include "startup/data_files.h"
 #include "core/messages.h"
 #include "platform/file_ops.h"
+#include "startup/data_files.h"
 
 namespace roz {
 

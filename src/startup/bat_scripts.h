@@ -25,11 +25,11 @@ QString batScriptBackupPath(const WorkFolders& folders, const QString& name);
 QString batScriptProgramPath(const WorkFolders& folders, const QString& name);
 
 enum class BatScriptCheck {
-  BatsOwn,       // the BAT's own script is live
-  RozInstalled,  // the program's copy is live and the BAT's waits in its backup
-  MissingLive,   // MissingBatScript has been asked: the program must end
-  MissingBackup, // MissingBatScriptBackup has been asked: the program must end
-  Unreadable,    // the live script could not be read (description in error)
+  BatsOwn,        // the BAT's own script is live
+  RozInstalled,   // the program's copy is live and the BAT's waits in its backup
+  MissingLive,    // MissingBatScript has been asked: the program must end
+  MissingBackup,  // MissingBatScriptBackup has been asked: the program must end
+  Unreadable,     // the live script could not be read (description in error)
 };
 
 // Which script is live. Asks MissingBatScript or MissingBatScriptBackup itself.

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "startup/data_files.h"
 #include "platform/file_viewer.h"
+#include "startup/data_files.h"
 
 namespace roz {
 

@@ -1,13 +1,13 @@
 #include "startup/recovery.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
-#include <sys/stat.h>
-
-#include "startup/bat_scripts.h"
-#include "platform/file_ops.h"
 #include "package/dbpf_writer.h"
+#include "platform/file_ops.h"
+#include "startup/bat_scripts.h"
 
 namespace roz {
 
@@ -20,8 +20,9 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 // first line.
 QStringList programCopiesBeside(const QString& scriptsFolder, const QString& script) {
   QStringList copies;
-  const QStringList names = QDir(scriptsFolder).entryList({QLatin1Char('.') + script + QStringLiteral(".*")},
-                                                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+  const QStringList names = QDir(scriptsFolder)
+                                .entryList({QLatin1Char('.') + script + QStringLiteral(".*")},
+                                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
   for (const QString& name : names) {
     const QString path = QDir(scriptsFolder).filePath(name);
     QByteArray line;

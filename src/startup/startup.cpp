@@ -1,18 +1,17 @@
 #include "startup/startup.h"
 
 #include <QtGlobal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
 
-#include "startup/bat_scripts.h"
 #include "core/messages.h"
-#include "startup/recovery.h"
-#include "startup/settings.h"
 #include "platform/documents_folder.h"
 #include "platform/file_ops.h"
+#include "startup/bat_scripts.h"
+#include "startup/recovery.h"
+#include "startup/settings.h"
 
 namespace roz {
 
@@ -35,8 +34,10 @@ bool setUserFolders(const StartupHooks& hooks, const AskFunction& ask, WorkFolde
   if (gmaxLoc.isEmpty()) {
     // Said on the terminal first: whoever started the program from one learns
     // there what to do while the box waits.
-    if (hooks.tellTerminal) hooks.tellTerminal(QLatin1String(kGmaxLocUnsetHint));
-    else std::fprintf(stderr, "%s\n", kGmaxLocUnsetHint);
+    if (hooks.tellTerminal)
+      hooks.tellTerminal(QLatin1String(kGmaxLocUnsetHint));
+    else
+      std::fprintf(stderr, "%s\n", kGmaxLocUnsetHint);
     ask(Message::MissingGmax, QString());
     return false;
   }
@@ -101,8 +102,7 @@ StartupResult startProgram(const QString& appFolder, const StartupHooks& hooks) 
 }
 
 StartupResult checkEnvironment(const QString& appFolder, bool devMode, const StartupHooks& hooks) {
-  const AskFunction ask =
-      hooks.ask ? hooks.ask : AskFunction([](Message, const QString&) { return Answer::Closed; });
+  const AskFunction ask = hooks.ask ? hooks.ask : AskFunction([](Message, const QString&) { return Answer::Closed; });
   StartupResult result;
   result.devMode = devMode;
   result.folders.app = appFolder;

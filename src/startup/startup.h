@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "core/messages.h"
-#include "startup/settings.h"
 #include "core/work_folders.h"
 #include "platform/single_instance.h"
+#include "startup/settings.h"
 
 namespace roz {
 

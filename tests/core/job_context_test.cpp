@@ -1,6 +1,7 @@
+#include "core/job_context.h"
+
 #include <gtest/gtest.h>
 
-#include "core/job_context.h"
 #include "support/recording_job_context.h"
 
 namespace roz {

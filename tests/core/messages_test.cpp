@@ -32,8 +32,7 @@ TEST_F(MessagesTest, BuildsTitleTextAndStyleForKeyAndParameter) {
       {"frm_ins", "P", "[ROZ]:", "", 0},
       {"ERROR", "x", "[ROZ]:", "", 0},
       {"", "", "[ROZ]:", "", 0},
-      {"CheckUp", "",
-       "[ROZ]:Starting SC4ROZ",
+      {"CheckUp", "", "[ROZ]:Starting SC4ROZ",
        "Check below --- Not Run, Not Open" + kCrLf + "      BAT(gmax)" + kCrLf + "      LotEditor" + kCrLf +
            "      PluginManager" + kCrLf + "      SimCity 4" + kCrLf + "      ROZ's related files",
        48},
@@ -86,14 +85,14 @@ TEST_F(MessagesTest, CodeScanReplacesKnownCodesAndDropsOthers) {
     QString expected;
   };
   const CodeCase cases[] = {
-      {"a~XYb", "P", "ab"},                  // unknown code dropped with its two characters
-      {"~nm~cr", "P", ""},                   // codes are upper case only
+      {"a~XYb", "P", "ab"},  // unknown code dropped with its two characters
+      {"~nm~cr", "P", ""},   // codes are upper case only
       {"~NM~NM", "P", "PP"},
       {"x~CR~CRy", "", "x" + kCrLf + kCrLf + "y"},
-      {"[~NM]", "~NM~CR", "[~NM~CR]"},       // the parameter is not scanned
-      {"end~N", "P", "end"},                 // a cut code at the end goes too
+      {"[~NM]", "~NM~CR", "[~NM~CR]"},  // the parameter is not scanned
+      {"end~N", "P", "end"},            // a cut code at the end goes too
       {"end~", "P", "end"},
-      {"~~NM", "P", "M"},                    // "~~N" is an unknown code
+      {"~~NM", "P", "M"},  // "~~N" is an unknown code
       {"", "P", ""},
   };
   for (const CodeCase& c : cases) {
@@ -111,15 +110,13 @@ TEST_F(MessagesTest, TableHoldsAll34KeysWithTheirStylesInOrder) {
     int32_t style;
   };
   const KeyStyle expected[] = {
-      {"Error", 16},         {"StopWork", 36},     {"CheckUp", 48},       {"MissingGMX", 16},
-      {"MissingBAT", 16},    {"MissingROZ", 16},   {"MissingSC4", 16},    {"MissingBATscr", 16},
-      {"MissingBAKscr", 16}, {"TGAOverFlow", 16},  {"TGAsetError", 16},   {"BMPsetError", 16},
-      {"BMPOverFlow", 16},   {"MergeErr", 64},     {"ConnectErr", 64},    {"ConfRunBAT", 68},
-      {"ConfLoadBMP", 68},   {"Frm_INS", 33},      {"Frm_BINS", 33},      {"Frm_DEL", 33},
-      {"Frm_CMP", 33},       {"Frm_STR", 33},      {"Frm_RST", 33},       {"DelFolder", 33},
-      {"MergeF", 33},        {"MergeS", 33},       {"ConnectF", 33},      {"TRIMandSAVE", 36},
-      {"TooMuchPlanes", 16}, {"Make DAT", 33},     {"Build_END", 65600},  {"Build_ENDs", 65600},
-      {"ANYCHG", 33},        {"ECC", 64},
+      {"Error", 16},        {"StopWork", 36},      {"CheckUp", 48},       {"MissingGMX", 16},    {"MissingBAT", 16},
+      {"MissingROZ", 16},   {"MissingSC4", 16},    {"MissingBATscr", 16}, {"MissingBAKscr", 16}, {"TGAOverFlow", 16},
+      {"TGAsetError", 16},  {"BMPsetError", 16},   {"BMPOverFlow", 16},   {"MergeErr", 64},      {"ConnectErr", 64},
+      {"ConfRunBAT", 68},   {"ConfLoadBMP", 68},   {"Frm_INS", 33},       {"Frm_BINS", 33},      {"Frm_DEL", 33},
+      {"Frm_CMP", 33},      {"Frm_STR", 33},       {"Frm_RST", 33},       {"DelFolder", 33},     {"MergeF", 33},
+      {"MergeS", 33},       {"ConnectF", 33},      {"TRIMandSAVE", 36},   {"TooMuchPlanes", 16}, {"Make DAT", 33},
+      {"Build_END", 65600}, {"Build_ENDs", 65600}, {"ANYCHG", 33},        {"ECC", 64},
   };
   const QVector<MessageRow>& table = messageTable();
   ASSERT_EQ(table.size(), 34);
@@ -208,12 +205,11 @@ namespace {
 // the key texts can never drift apart.
 TEST(MessageKeys, EveryMessageNamesItsRowOfTheTable) {
   const char* const keys[kMessageCount] = {
-      "Error",      "StopWork",    "CheckUp",      "MissingGMX",  "MissingBAT",    "MissingROZ",
-      "MissingSC4", "MissingBATscr", "MissingBAKscr", "TGAOverFlow", "TGAsetError", "BMPsetError",
-      "BMPOverFlow", "MergeErr",   "ConnectErr",   "ConfRunBAT",  "ConfLoadBMP",   "Frm_INS",
-      "Frm_BINS",   "Frm_DEL",     "Frm_CMP",      "Frm_STR",     "Frm_RST",       "DelFolder",
-      "MergeF",     "MergeS",      "ConnectF",     "TRIMandSAVE", "TooMuchPlanes", "Make DAT",
-      "Build_END",  "Build_ENDs",  "ANYCHG",       "ECC"};
+      "Error",         "StopWork",      "CheckUp",     "MissingGMX",  "MissingBAT",  "MissingROZ",  "MissingSC4",
+      "MissingBATscr", "MissingBAKscr", "TGAOverFlow", "TGAsetError", "BMPsetError", "BMPOverFlow", "MergeErr",
+      "ConnectErr",    "ConfRunBAT",    "ConfLoadBMP", "Frm_INS",     "Frm_BINS",    "Frm_DEL",     "Frm_CMP",
+      "Frm_STR",       "Frm_RST",       "DelFolder",   "MergeF",      "MergeS",      "ConnectF",    "TRIMandSAVE",
+      "TooMuchPlanes", "Make DAT",      "Build_END",   "Build_ENDs",  "ANYCHG",      "ECC"};
   ASSERT_EQ(messageTable().size(), kMessageCount);
   for (int32_t i = 0; i < kMessageCount; ++i) {
     const Message m = static_cast<Message>(i);

@@ -32,12 +32,18 @@ TEST(NameCheck, NamesAcceptedAndRefused) {
       {".", NameProblem::DotsOnly},
       {" .. ", NameProblem::DotsOnly},
       {"...", NameProblem::None},
-      {"a\x7F" "b", NameProblem::ControlCharacter},
+      {"a\x7F"
+       "b",
+       NameProblem::ControlCharacter},
       {"a\nb", NameProblem::ControlCharacter},
-      {"Caf\xC3\xA9", NameProblem::None},            // Latin-1 e acute
-      {"a\xC2\x85" "b", NameProblem::NotOneByte},    // a C1 control
-      {"\xE2\x82\xAC" "uro", NameProblem::NotOneByte},  // the euro sign
-      {"\xE5\xA1\x94", NameProblem::NotOneByte},     // a CJK character
+      {"Caf\xC3\xA9", NameProblem::None},  // Latin-1 e acute
+      {"a\xC2\x85"
+       "b",
+       NameProblem::NotOneByte},  // a C1 control
+      {"\xE2\x82\xAC"
+       "uro",
+       NameProblem::NotOneByte},                  // the euro sign
+      {"\xE5\xA1\x94", NameProblem::NotOneByte},  // a CJK character
       // The program's own working-folder suffixes, in any letter case.
       {"Keep.ROZ_COPY", NameProblem::ProgramSuffix},
       {"Beta.ROZ_OLD", NameProblem::ProgramSuffix},
@@ -84,9 +90,8 @@ TEST(NameCheck, IdTextsAsTheSetKeepsThem) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"ABCDEF12", true}, {"56780000", true},  {"abcdef12", false}, {"0xABCDEF", false},
-      {"ABCDEF1", false}, {"ABCDEF123", false}, {"00000000", false}, {"ABCDEFG1", false},
-      {"", false},        {"ABCD EF1", false},
+      {"ABCDEF12", true},   {"56780000", true},  {"abcdef12", false}, {"0xABCDEF", false}, {"ABCDEF1", false},
+      {"ABCDEF123", false}, {"00000000", false}, {"ABCDEFG1", false}, {"", false},         {"ABCD EF1", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isIdText(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
@@ -103,9 +108,9 @@ TEST(NameCheck, TypedIdsNormalisedOrRefused) {
       {"12G45678", IdKind::Group, "00000012"},  // read up to the first non-digit
       {"123456789", IdKind::Group, nullptr},    // 9 characters
       {"1234567", IdKind::Group, nullptr},
-      {"00000000", IdKind::Group, nullptr},     // the value 0
-      {"zz345678", IdKind::Group, nullptr},     // reads as 0
-      {"1x34567890", IdKind::Group, nullptr},   // 10 characters without the prefix
+      {"00000000", IdKind::Group, nullptr},    // the value 0
+      {"zz345678", IdKind::Group, nullptr},    // reads as 0
+      {"1x34567890", IdKind::Group, nullptr},  // 10 characters without the prefix
       {"0x5D2E1234", IdKind::Instance, "5D2E0000"},
       {"5d2e1234", IdKind::Instance, "5D2E0000"},
       {"00001234", IdKind::Instance, nullptr},  // all zeros once the low digits go
@@ -176,9 +181,9 @@ TEST(NameCheckTest, AnExemplarNameKeepsToOneByteCharacters) {
 TEST(NameCheckTest, EveryBrokenRuleHasALineAndNoneHasNone) {
   for (auto text : {nameProblemText, storedNameProblemText, exemplarNameProblemText}) {
     EXPECT_TRUE(text(NameProblem::None).isEmpty());
-    for (NameProblem r : {NameProblem::Blank, NameProblem::ForbiddenCharacter, NameProblem::ControlCharacter,
-                          NameProblem::DotsOnly, NameProblem::NotOneByte, NameProblem::TooLong,
-                          NameProblem::ProgramSuffix})
+    for (NameProblem r :
+         {NameProblem::Blank, NameProblem::ForbiddenCharacter, NameProblem::ControlCharacter, NameProblem::DotsOnly,
+          NameProblem::NotOneByte, NameProblem::TooLong, NameProblem::ProgramSuffix})
       EXPECT_FALSE(text(r).isEmpty());
   }
   EXPECT_TRUE(idRuleText(IdRule::None).isEmpty());
@@ -221,9 +226,8 @@ TEST(NameCheckTest, AStoredIdIsExactlyWhatTheCheckStores) {
     IdKind kind;
     bool stored;
   } cases[] = {
-      {"ABCDEF12", IdKind::Group, true},  {"abcdef12", IdKind::Group, false},
-      {"0xABCDEF12", IdKind::Group, false}, {"12G45678", IdKind::Group, false},
-      {"3A5F0000", IdKind::Instance, true}, {"3A5F1234", IdKind::Instance, false},
+      {"ABCDEF12", IdKind::Group, true},  {"abcdef12", IdKind::Group, false},   {"0xABCDEF12", IdKind::Group, false},
+      {"12G45678", IdKind::Group, false}, {"3A5F0000", IdKind::Instance, true}, {"3A5F1234", IdKind::Instance, false},
       {"00000000", IdKind::Group, false}, {"", IdKind::Group, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isStoredId(c.text, c.kind), c.stored) << c.text.toStdString();

@@ -37,8 +37,7 @@ TEST(WindowRelay, StepsRunOnTheCallingThreadInOrder) {
 
 TEST(WindowRelay, FailuresOfTheWorkAndOfAStepComeBackAfterTheWork) {
   test::RecordingJobContext context;
-  EXPECT_THROW(runOffWindowThread(context, [](WindowRelay&) { throw std::runtime_error("work"); }),
-               std::runtime_error);
+  EXPECT_THROW(runOffWindowThread(context, [](WindowRelay&) { throw std::runtime_error("work"); }), std::runtime_error);
   bool workEnded = false;
   try {
     runOffWindowThread(context, [&](WindowRelay& relay) {
@@ -74,7 +73,8 @@ TEST(WindowRelay, ARefusedThreadRunsTheWorkAndItsStepsOnTheCallingThread) {
       refuse);
   EXPECT_EQ(steps, (QStringList{QStringLiteral("step 0"), QStringLiteral("after 0"), QStringLiteral("step 1"),
                                 QStringLiteral("after 1")}));
-  EXPECT_THROW(runOffWindowThread(context, [](WindowRelay&) { throw std::runtime_error("work"); }, refuse),
+  EXPECT_THROW(runOffWindowThread(
+                   context, [](WindowRelay&) { throw std::runtime_error("work"); }, refuse),
                std::runtime_error);
 }
 

@@ -54,10 +54,11 @@ TEST(YieldingWork, AnEventHandlerThatThrowsWaitsForTheWorkFirst) {
   RecordingJobContext host;
   host.onYield = [](int) { throw std::runtime_error("event handler failed"); };
   std::atomic<bool> done{false};
-  EXPECT_THROW(runYielding(host, [&] {
-                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                 done = true;
-               }),
+  EXPECT_THROW(runYielding(host,
+                           [&] {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                             done = true;
+                           }),
                std::runtime_error);
   EXPECT_TRUE(done);
   EXPECT_EQ(host.yields, 1);
@@ -67,10 +68,12 @@ TEST(YieldingWork, WaitEndsWhenTheConditionHolds) {
   RecordingJobContext host;
   int checks = 0;
   int waits = 0;
-  waitYielding(host, [&] { return ++checks >= 4; }, [&](std::chrono::milliseconds timeout) {
-    EXPECT_LE(timeout, kYieldInterval);
-    ++waits;
-  });
+  waitYielding(
+      host, [&] { return ++checks >= 4; },
+      [&](std::chrono::milliseconds timeout) {
+        EXPECT_LE(timeout, kYieldInterval);
+        ++waits;
+      });
   EXPECT_EQ(checks, 4);
   EXPECT_EQ(waits, 3);
 }

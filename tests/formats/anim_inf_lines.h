@@ -69,10 +69,18 @@ inline QSet<QString> PictureNames(const FrameSet& set) {
 
 inline QStringList HeadLines(const QString& night, const QString& trimmed, const QString& picCount,
                              const QString& trimSize) {
-  QStringList l = {QStringLiteral("Fountain"), QStringLiteral(" 1 "), picCount,
-                   night, trimmed, QStringLiteral("AB12CD34"), QStringLiteral("56780000"),
-                   QStringLiteral("12.0"), QStringLiteral("3.25"), QStringLiteral("7.5"),
-                   trimSize, QStringLiteral("1.2")};
+  QStringList l = {QStringLiteral("Fountain"),
+                   QStringLiteral(" 1 "),
+                   picCount,
+                   night,
+                   trimmed,
+                   QStringLiteral("AB12CD34"),
+                   QStringLiteral("56780000"),
+                   QStringLiteral("12.0"),
+                   QStringLiteral("3.25"),
+                   QStringLiteral("7.5"),
+                   trimSize,
+                   QStringLiteral("1.2")};
   for (int i = 0; i <= 13; ++i) l << QStringLiteral("Reserved%1").arg(i);
   return l;
 }
@@ -81,16 +89,14 @@ inline QStringList HeadLines(const QString& night, const QString& trimmed, const
 inline QStringList SmallSetLines(bool night) {
   QStringList l = HeadLines(night ? QStringLiteral("-1") : QStringLiteral("0"), QStringLiteral("0"),
                             QStringLiteral(" 2 "), QStringLiteral(" 124 "));
-  l << QStringLiteral(" 0 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ")
-    << QStringLiteral(" 256 ") << QStringLiteral(" 256 ") << QStringLiteral(" 1 ")
-    << QStringLiteral(" 10 ") << QStringLiteral(" 200 ") << QStringLiteral(" 20 ")
-    << QStringLiteral(" 250 ") << QStringLiteral("Fountain_000000_Z1S_DT00.BMP")
+  l << QStringLiteral(" 0 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ") << QStringLiteral(" 256 ")
+    << QStringLiteral(" 256 ") << QStringLiteral(" 1 ") << QStringLiteral(" 10 ") << QStringLiteral(" 200 ")
+    << QStringLiteral(" 20 ") << QStringLiteral(" 250 ") << QStringLiteral("Fountain_000000_Z1S_DT00.BMP")
     << QStringLiteral("Fountain_000000_Z1S_DA00.BMP");
   if (night) l << QStringLiteral("Fountain_000000_Z1S_NT00.BMP");
-  l << QStringLiteral(" 1 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ")
-    << QStringLiteral(" 256 ") << QStringLiteral(" 256 ") << QStringLiteral(" 1 ")
-    << QStringLiteral("-1 ") << QStringLiteral("-1 ") << QStringLiteral("-1 ")
-    << QStringLiteral("-1 ") << QStringLiteral("Fountain_CGF____Z1S_DT00.BMP")
+  l << QStringLiteral(" 1 ") << QStringLiteral(" 0 ") << QStringLiteral(" 0 ") << QStringLiteral(" 256 ")
+    << QStringLiteral(" 256 ") << QStringLiteral(" 1 ") << QStringLiteral("-1 ") << QStringLiteral("-1 ")
+    << QStringLiteral("-1 ") << QStringLiteral("-1 ") << QStringLiteral("Fountain_CGF____Z1S_DT00.BMP")
     << QStringLiteral("Fountain_CGF____Z1S_DA00.BMP");
   if (night) l << QStringLiteral("Fountain_CGF____Z1S_NT00.BMP");
   return l;

@@ -168,8 +168,8 @@ TEST_P(AnimInfFlagLineTest, TrimmedFlagReadsOnlyMinusOneAndTrue) {
 INSTANTIATE_TEST_SUITE_P(Texts, AnimInfFlagLineTest,
                          testing::Values(FlagLine{"MinusOne", "-1", true}, FlagLine{"True", "True", true},
                                          FlagLine{"TrueInBlanks", " True ", true},
-                                         FlagLine{"TrueBeforeAComma", "True,x", true},
-                                         FlagLine{"Zero", "0", false}, FlagLine{"LowerCaseTrue", "true", false},
+                                         FlagLine{"TrueBeforeAComma", "True,x", true}, FlagLine{"Zero", "0", false},
+                                         FlagLine{"LowerCaseTrue", "true", false},
                                          FlagLine{"UpperCaseTrue", "TRUE", false}, FlagLine{"Yes", "yes", false},
                                          FlagLine{"Empty", "", false}, FlagLine{"One", "1", false}),
                          test::RowName());
@@ -204,16 +204,16 @@ TEST_P(AnimInfFrameSizeTest, TrimmingSizeAfterReading) {
   EXPECT_EQ(trimSize_, c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, AnimInfFrameSizeTest,
-    testing::Values(FrameSize{"Trimmed124", "-1", " 124 ", 248, 124}, FrameSize{"Trimmed248", "-1", " 248 ", 124, 248},
-                    // Kept as it was.
-                    FrameSize{"TrimmedOddSizeKeeps124", "-1", " 200 ", 124, 124},
-                    FrameSize{"TrimmedOddSizeKeeps248", "-1", " 200 ", 248, 248},
-                    // Untrimmed: always 248.
-                    FrameSize{"Untrimmed124", "0", " 124 ", 124, 248},
-                    FrameSize{"UntrimmedOddSize", "0", " 200 ", 124, 248}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Sizes, AnimInfFrameSizeTest,
+                         testing::Values(FrameSize{"Trimmed124", "-1", " 124 ", 248, 124},
+                                         FrameSize{"Trimmed248", "-1", " 248 ", 124, 248},
+                                         // Kept as it was.
+                                         FrameSize{"TrimmedOddSizeKeeps124", "-1", " 200 ", 124, 124},
+                                         FrameSize{"TrimmedOddSizeKeeps248", "-1", " 200 ", 248, 248},
+                                         // Untrimmed: always 248.
+                                         FrameSize{"Untrimmed124", "0", " 124 ", 124, 248},
+                                         FrameSize{"UntrimmedOddSize", "0", " 200 ", 124, 248}),
+                         test::RowName());
 
 TEST_F(AnimInfBytesTest, VersionAndReservedLinesAreNotChecked) {
   SmallSet(false);
@@ -258,14 +258,15 @@ TEST_P(PlainFileNameTest, NamesAFileInsideTheFolder) {
   EXPECT_EQ(isPlainFileName(QString::fromLatin1(GetParam().text)), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PlainFileNameTest,
-    testing::Values(PlainName{"Picture", "a.BMP", true}, PlainName{"CommaAndBlank", "a, b c.BMP", true},
-                    PlainName{"ThreeDots", "...", true}, PlainName{"LeadingDot", ".hidden", true},
-                    PlainName{"Empty", "", false}, PlainName{"Dot", ".", false}, PlainName{"DotDot", "..", false},
-                    PlainName{"Slash", "a/b", false}, PlainName{"Backslash", "a\\b", false},
-                    PlainName{"Root", "/", false}, PlainName{"DrivePath", "C:\\x", false}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Names, PlainFileNameTest,
+                         testing::Values(PlainName{"Picture", "a.BMP", true},
+                                         PlainName{"CommaAndBlank", "a, b c.BMP", true},
+                                         PlainName{"ThreeDots", "...", true}, PlainName{"LeadingDot", ".hidden", true},
+                                         PlainName{"Empty", "", false}, PlainName{"Dot", ".", false},
+                                         PlainName{"DotDot", "..", false}, PlainName{"Slash", "a/b", false},
+                                         PlainName{"Backslash", "a\\b", false}, PlainName{"Root", "/", false},
+                                         PlainName{"DrivePath", "C:\\x", false}),
+                         test::RowName());
 
 TEST(PlainFileName, ANulMakesNoPlainName) {
   EXPECT_FALSE(isPlainFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
@@ -384,19 +385,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"frame count 999,991", 1, " 999991 "}, Malformed{"frame count negative", 1, "-1 "},
                     Malformed{"frame count with a fraction", 1, " 1.5 "},
                     Malformed{"frame count past 32 bits", 1, " 4294967297 "},
-                    Malformed{"picture count not a number", 2, "2x"},
-                    Malformed{"picture count negative", 2, "-2 "},
+                    Malformed{"picture count not a number", 2, "2x"}, Malformed{"picture count negative", 2, "-2 "},
                     Malformed{"picture count past the remaining lines", 2, " 3 "},
                     Malformed{"picture count huge", 2, " 2147483647 "}, Malformed{"width not a number", 7, "wide"},
                     Malformed{"height two separators", 8, "1.2.3"}, Malformed{"depth empty", 9, ""},
-                    Malformed{"trim size not a number", 10, "big"},
-                    Malformed{"record frame not a number", 26, "zero"}, Malformed{"record zoom empty", 27, ""},
-                    Malformed{"record view not a number", 28, "--1"},
+                    Malformed{"trim size not a number", 10, "big"}, Malformed{"record frame not a number", 26, "zero"},
+                    Malformed{"record zoom empty", 27, ""}, Malformed{"record view not a number", 28, "--1"},
                     Malformed{"picture height not a number", 29, "1e3"},
                     Malformed{"picture width not a number", 30, "0x100"}, Malformed{"target count 0", 31, " 0 "},
                     Malformed{"target count 101", 31, " 101 "}, Malformed{"target count negative", 31, "-5 "},
-                    Malformed{"target count past the lines", 31, " 2 "},
-                    Malformed{"box edge not a number", 32, "ten"},
+                    Malformed{"target count past the lines", 31, " 2 "}, Malformed{"box edge not a number", 32, "ten"},
                     Malformed{"box edge past 32 bits", 35, " 99999999999 "}, Malformed{"model name empty", 0, ""},
                     Malformed{"model name with a separator", 0, "a/b"},
                     Malformed{"model name with a backslash", 0, "a\\b"}, Malformed{"model name ..", 0, ".."},
@@ -470,9 +468,15 @@ TEST_F(AnimInfBytesTest, RandomDamageNeverCrashes) {
     for (int e = 0; e < edits; ++e) {
       const int at = rng.bounded(int(bytes.size()));
       switch (rng.bounded(3)) {
-        case 0: bytes[at] = alphabet[rng.bounded(int(sizeof(alphabet) - 1))]; break;
-        case 1: bytes.remove(at, 1 + rng.bounded(8)); break;
-        default: bytes.truncate(at); break;
+        case 0:
+          bytes[at] = alphabet[rng.bounded(int(sizeof(alphabet) - 1))];
+          break;
+        case 1:
+          bytes.remove(at, 1 + rng.bounded(8));
+          break;
+        default:
+          bytes.truncate(at);
+          break;
       }
       if (bytes.isEmpty()) break;
     }

@@ -1,9 +1,9 @@
 // The DBPF records on disk: exact bytes out, checked reads back.
+#include "formats/dbpf.h"
+
 #include <gtest/gtest.h>
 
 #include <QtEndian>
-
-#include "formats/dbpf.h"
 
 namespace roz {
 
@@ -53,9 +53,9 @@ TEST(DbpfCodec, HeaderBytesLieAtTheirOffsets) {
   const struct {
     int offset;
     uint32_t value;
-  } fields[] = {{4, 1},     {8, 0},     {12, 0},    {16, 0},    {20, 0xC3}, {24, 0xB1},
-                {28, 0xB2}, {32, 7},    {36, 7},    {40, 0x1234}, {44, 140}, {48, 0xA1},
-                {52, 0xA2}, {56, 0xA3}, {60, 0xA4}, {64, 0},    {88, 0},    {92, 0xC8}};
+  } fields[] = {{4, 1},     {8, 0},     {12, 0},    {16, 0},      {20, 0xC3}, {24, 0xB1},
+                {28, 0xB2}, {32, 7},    {36, 7},    {40, 0x1234}, {44, 140},  {48, 0xA1},
+                {52, 0xA2}, {56, 0xA3}, {60, 0xA4}, {64, 0},      {88, 0},    {92, 0xC8}};
   for (const auto& f : fields) EXPECT_EQ(U32At(b, f.offset), f.value) << "offset " << f.offset;
 
   DbpfHeader back;
@@ -65,9 +65,16 @@ TEST(DbpfCodec, HeaderBytesLieAtTheirOffsets) {
 
 TEST(DbpfCodec, IndexAndDirectoryRecordsAreLittleEndian) {
   const QByteArray index = serializeDbpfIndex({{0x6534284A, 0x01020304, 0x80000000, 96, 15}});
-  EXPECT_EQ(index, QByteArray::fromHex("4a283465" "04030201" "00000080" "60000000" "0f000000"));
+  EXPECT_EQ(index, QByteArray::fromHex("4a283465"
+                                       "04030201"
+                                       "00000080"
+                                       "60000000"
+                                       "0f000000"));
   const QByteArray dir = serializeDbpfDir({{0x7AB50E44, 0xAABBCCDD, 0x00001000, 1000}});
-  EXPECT_EQ(dir, QByteArray::fromHex("440eb57a" "ddccbbaa" "00100000" "e8030000"));
+  EXPECT_EQ(dir, QByteArray::fromHex("440eb57a"
+                                     "ddccbbaa"
+                                     "00100000"
+                                     "e8030000"));
   EXPECT_TRUE(serializeDbpfIndex({}).isEmpty());
 }
 
@@ -100,8 +107,7 @@ TEST(DbpfCodec, TheLastDirectoryEntryGivesTheDirectory) {
   QByteArray body = serializeDbpfDir(first) + serializeDbpfDir(second) + QByteArray(4, 'x');
   QVector<IndexEntry> index = {{kTypeDir, kGroupDir, kInstanceDir, 96, 32},
                                {kTypeDir, kGroupDir, kInstanceDir, 128, 20}};
-  const QByteArray bytes =
-      serializeDbpfHeader(WriterHeader(2, 96 + body.size())) + body + serializeDbpfIndex(index);
+  const QByteArray bytes = serializeDbpfHeader(WriterHeader(2, 96 + body.size())) + body + serializeDbpfIndex(index);
   DbpfPackage pkg;
   ASSERT_TRUE(parseDbpf(bytes, pkg));
   ASSERT_EQ(pkg.dir.size(), 1);
@@ -156,15 +162,22 @@ TEST(DbpfCodec, EntryDataChecksItsRange) {
     uint32_t offset, size;
     bool ok;
   } cases[] = {
-      {0, 100, true},   {100, 0, true},          {99, 1, true},          {99, 2, false},
-      {101, 0, false},  {0xFFFFFFF0, 0x20, false}, {0x10, 0xFFFFFFFF, false},
+      {0, 100, true},
+      {100, 0, true},
+      {99, 1, true},
+      {99, 2, false},
+      {101, 0, false},
+      {0xFFFFFFF0, 0x20, false},
+      {0x10, 0xFFFFFFFF, false},
   };
   for (const auto& c : cases) {
     QByteArray out("unchanged");
     const bool ok = dbpfEntryBytes(data, IndexEntry{1, 2, 3, c.offset, c.size}, out);
     EXPECT_EQ(ok, c.ok) << c.offset << "+" << c.size;
-    if (ok) EXPECT_EQ(out.size(), static_cast<qsizetype>(c.size));
-    else EXPECT_EQ(out, QByteArray("unchanged"));
+    if (ok)
+      EXPECT_EQ(out.size(), static_cast<qsizetype>(c.size));
+    else
+      EXPECT_EQ(out, QByteArray("unchanged"));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,11 +24,11 @@ struct DecodedProp {
   uint16_t ValueType = 0;
   uint16_t KeyType = 0;
   uint8_t Reps = 0;
-  bool HasCount = false;   // a count field was present (KeyType 0x0080)
-  uint32_t Count = 0;      // the count field, 0 when absent
-  QVector<uint32_t> Raw;   // integer types: each value's bits, zero-extended
-  QVector<float> Floats;   // Float32 values
-  QByteArray Str;          // String bytes
+  bool HasCount = false;  // a count field was present (KeyType 0x0080)
+  uint32_t Count = 0;     // the count field, 0 when absent
+  QVector<uint32_t> Raw;  // integer types: each value's bits, zero-extended
+  QVector<float> Floats;  // Float32 values
+  QByteArray Str;         // String bytes
 };
 
 struct DecodedExemplar {
@@ -44,23 +43,39 @@ struct DecodedExemplar {
 // Bytes of one value, 0 for a code the game does not know.
 inline int decodedValueWidth(uint16_t valueType) {
   switch (valueType) {
-    case 0x0100: case 0x0B00: case 0x0C00: return 1;  // Uint8, Bool, String
-    case 0x0200: return 2;                           // Uint16
-    case 0x0300: case 0x0700: case 0x0900: return 4; // Uint32, Sint32, Float32
-    default: return 0;
+    case 0x0100:
+    case 0x0B00:
+    case 0x0C00:
+      return 1;  // Uint8, Bool, String
+    case 0x0200:
+      return 2;  // Uint16
+    case 0x0300:
+    case 0x0700:
+    case 0x0900:
+      return 4;  // Uint32, Sint32, Float32
+    default:
+      return 0;
   }
 }
 
 inline QString decodedTypeName(uint16_t valueType) {
   switch (valueType) {
-    case 0x0100: return QStringLiteral("Uint8");
-    case 0x0200: return QStringLiteral("Uint16");
-    case 0x0300: return QStringLiteral("Uint32");
-    case 0x0700: return QStringLiteral("Sint32");
-    case 0x0900: return QStringLiteral("Float32");
-    case 0x0B00: return QStringLiteral("Bool");
-    case 0x0C00: return QStringLiteral("String");
-    default: return QString();
+    case 0x0100:
+      return QStringLiteral("Uint8");
+    case 0x0200:
+      return QStringLiteral("Uint16");
+    case 0x0300:
+      return QStringLiteral("Uint32");
+    case 0x0700:
+      return QStringLiteral("Sint32");
+    case 0x0900:
+      return QStringLiteral("Float32");
+    case 0x0B00:
+      return QStringLiteral("Bool");
+    case 0x0C00:
+      return QStringLiteral("String");
+    default:
+      return QString();
   }
 }
 
@@ -161,8 +176,8 @@ inline bool readExemplarLine(const QString& line, LineProp* out) {
   out->Type = m.captured(2);
   out->Count = m.captured(3).toInt();
   const QString values = m.captured(4);
-  out->Values = (out->Type == QLatin1String("String") || out->Count < 2) ? QStringList{values}
-                                                                          : values.split(QLatin1Char(','));
+  out->Values =
+      (out->Type == QLatin1String("String") || out->Count < 2) ? QStringList{values} : values.split(QLatin1Char(','));
   return true;
 }
 
@@ -221,8 +236,7 @@ inline QString compareLine(const QString& line, const DecodedProp& p) {
 // Empty when the exemplar holds exactly the properties of the lines, in
 // their order, under a plain header; else the first difference.
 inline QString compareLines(const QStringList& lines, const DecodedExemplar& exm) {
-  if (exm.ParentType != 0 || exm.ParentGroup != 0 || exm.ParentInstance != 0)
-    return QStringLiteral("parent not 0");
+  if (exm.ParentType != 0 || exm.ParentGroup != 0 || exm.ParentInstance != 0) return QStringLiteral("parent not 0");
   if (exm.PropCount != static_cast<uint32_t>(lines.size()) || exm.Props.size() != lines.size())
     return QStringLiteral("%1 properties for %2 lines").arg(exm.PropCount).arg(lines.size());
   for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -27,7 +27,10 @@ QByteArray PropBytes(const QStringList& lines) {
 TEST(ExemplarEncode, HeaderSignatureZeroParentsAndPropertyCount) {
   QByteArray out;
   ASSERT_TRUE(encodeExemplar(kDayLines, &out));
-  EXPECT_EQ(out.left(kExmHeaderBytes), QByteArray("EQZB1###") + Hex("00000000" "00000000" "00000000" "09000000"));
+  EXPECT_EQ(out.left(kExmHeaderBytes), QByteArray("EQZB1###") + Hex("00000000"
+                                                                    "00000000"
+                                                                    "00000000"
+                                                                    "09000000"));
 
   ASSERT_TRUE(encodeExemplar({}, &out));
   EXPECT_EQ(out, QByteArray("EQZB1###") + QByteArray(16, '\0'));
@@ -40,18 +43,43 @@ TEST(ExemplarEncode, FormatExamples) {
     QByteArray bytes;
   } const cases[] = {
       // Single Uint32: no count, KeyType 0.
-      {"0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}", Hex("10000000" "0003" "0000" "00" "1e000000")},
+      {"0x00000010:{Exemplar Type}=Uint32:0:{&H0000001E}", Hex("10000000"
+                                                               "0003"
+                                                               "0000"
+                                                               "00"
+                                                               "1e000000")},
       // A text carries KeyType 0x80 and its length.
-      {"0x00000020:{Exemplar Name}=String:0:{ANP_m_Day_A}",
-       Hex("20000000" "000c" "8000" "00" "0b000000") + QByteArray("ANP_m_Day_A")},
+      {"0x00000020:{Exemplar Name}=String:0:{ANP_m_Day_A}", Hex("20000000"
+                                                                "000c"
+                                                                "8000"
+                                                                "00"
+                                                                "0b000000") +
+                                                                QByteArray("ANP_m_Day_A")},
       // A Float32 list.
-      {"0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}",
-       Hex("10288127" "0009" "8000" "00" "03000000" "00008041" "00000841" "00004441")},
+      {"0x27812810:{Occupant Size}=Float32:3:{16.0,8.5,12.25}", Hex("10288127"
+                                                                    "0009"
+                                                                    "8000"
+                                                                    "00"
+                                                                    "03000000"
+                                                                    "00008041"
+                                                                    "00000841"
+                                                                    "00004441")},
       // Top bits of the ID and of the values survive.
-      {"0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}",
-       Hex("ef3c12ea" "0003" "8000" "00" "04000000" "00000000" "f93b12aa" "01000000" "f93b12aa")},
+      {"0xEA123CEF:{kSC4BuildingModelClassProperty}=Uint32:4:{&H0,&HAA123BF9,&H1,&HAA123BF9}", Hex("ef3c12ea"
+                                                                                                   "0003"
+                                                                                                   "8000"
+                                                                                                   "00"
+                                                                                                   "04000000"
+                                                                                                   "00000000"
+                                                                                                   "f93b12aa"
+                                                                                                   "01000000"
+                                                                                                   "f93b12aa")},
       // A single Bool: one byte after Reps.
-      {"0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}", Hex("1d083ae8" "000b" "0000" "00" "01")},
+      {"0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}", Hex("1d083ae8"
+                                                                        "000b"
+                                                                        "0000"
+                                                                        "00"
+                                                                        "01")},
   };
   for (const Case& c : cases) EXPECT_EQ(PropBytes({c.line}), c.bytes) << c.line;
 }
@@ -59,8 +87,13 @@ TEST(ExemplarEncode, FormatExamples) {
 TEST(ExemplarEncode, ResourceKeyOfSixteenValues) {
   const QByteArray b = PropBytes({kKeyLine});
   ASSERT_EQ(b.size(), 13 + 64);
-  EXPECT_EQ(b.left(13), Hex("24288127" "0003" "8000" "00" "10000000"));
-  EXPECT_EQ(b.mid(13 + 4 * 6, 8), Hex("103a5b0c" "00602b5a"));  // group, instance
+  EXPECT_EQ(b.left(13), Hex("24288127"
+                            "0003"
+                            "8000"
+                            "00"
+                            "10000000"));
+  EXPECT_EQ(b.mid(13 + 4 * 6, 8), Hex("103a5b0c"
+                                      "00602b5a"));  // group, instance
   EXPECT_EQ(b.right(4), Hex("00000000"));
 }
 
@@ -70,32 +103,164 @@ TEST(ExemplarEncode, ValueTypeTable) {
     const char* line;
     const char* hex;
   } const cases[] = {
-      {"0x6A9EDD07:{Animated Prop Play Mode}=Uint8:0:{3}", "07dd9e6a" "0001" "0000" "00" "03"},
-      {"0xCA7515CC:{Simulator Date Start}=Uint8:2:{1,12}", "cc1575ca" "0001" "8000" "00" "02000000" "010c"},
-      {"0x4A751AD5:{Prop Random Chance}=Uint8:0:{&HFF}", "d51a754a" "0001" "0000" "00" "ff"},
-      {"0x12345678:{u16}=Uint16:0:{&HFFFF}", "78563412" "0002" "0000" "00" "ffff"},
-      {"0x12345678:{u16}=Uint16:0:{-2}", "78563412" "0002" "0000" "00" "feff"},
-      {"0x12345678:{u16}=Uint16:2:{1,&H1234}", "78563412" "0002" "8000" "00" "02000000" "0100" "3412"},
-      {"0x4A764564:{Simulator Date Duration}=Uint32:0:{365}", "6445764a" "0003" "0000" "00" "6d010000"},
-      {"0x0A751675:{Simulator Date Interval}=Uint32:0:{4294967295}", "7516750a" "0003" "0000" "00" "ffffffff"},
-      {"0x0A751675:{Simulator Date Interval}=Uint32:0:{-1}", "7516750a" "0003" "0000" "00" "ffffffff"},
-      {"0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&H1C}", "24c0bf0a" "0003" "0000" "00" "1c000000"},
-      {"0x49a1e05a:{Requester Satisfaction}=Uint32:0:{&H49a1e995}", "5ae0a149" "0003" "0000" "00" "95e9a149"},
-      {"0x49a1e05a:{one in a list}=Uint32:1:{&H5}", "5ae0a149" "0003" "8000" "00" "01000000" "05000000"},
-      {"0x11111111:{s}=Sint32:0:{-2}", "11111111" "0007" "0000" "00" "feffffff"},
-      {"0x11111111:{s}=Sint32:2:{&H80000000,2147483647}", "11111111" "0007" "8000" "00" "02000000" "00000080" "ffffff7f"},
-      {"0x4A149631:{Prop Time of Day}=Float32:2:{6.0,18.5}", "3196144a" "0009" "8000" "00" "02000000" "0000c040" "00009441"},
-      {"0x22222222:{f}=Float32:0:{0.5}", "22222222" "0009" "0000" "00" "0000003f"},
-      {"0x22222222:{f}=Float32:0:{1,5}", "22222222" "0009" "0000" "00" "0000c03f"},
-      {"0x22222222:{f}=Float32:0:{-2}", "22222222" "0009" "0000" "00" "000000c0"},
-      {"0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}", "3cc9c949" "0001" "0000" "00" "01"},
-      {"0x33333333:{b}=Bool:2:{0,1}", "33333333" "000b" "8000" "00" "02000000" "0001"},
-      {"0x00000020:{Exemplar Name}=String:0:{}", "20000000" "000c" "8000" "00" "00000000"},
-      {"0x00000020:{Exemplar Name}=String:0:{a,b}", "20000000" "000c" "8000" "00" "03000000" "612c62"},
-      {"0x00000020:{Exemplar Name}=String:3:{x}y}", "20000000" "000c" "8000" "00" "03000000" "787d79"},
+      {"0x6A9EDD07:{Animated Prop Play Mode}=Uint8:0:{3}",
+       "07dd9e6a"
+       "0001"
+       "0000"
+       "00"
+       "03"},
+      {"0xCA7515CC:{Simulator Date Start}=Uint8:2:{1,12}",
+       "cc1575ca"
+       "0001"
+       "8000"
+       "00"
+       "02000000"
+       "010c"},
+      {"0x4A751AD5:{Prop Random Chance}=Uint8:0:{&HFF}",
+       "d51a754a"
+       "0001"
+       "0000"
+       "00"
+       "ff"},
+      {"0x12345678:{u16}=Uint16:0:{&HFFFF}",
+       "78563412"
+       "0002"
+       "0000"
+       "00"
+       "ffff"},
+      {"0x12345678:{u16}=Uint16:0:{-2}",
+       "78563412"
+       "0002"
+       "0000"
+       "00"
+       "feff"},
+      {"0x12345678:{u16}=Uint16:2:{1,&H1234}",
+       "78563412"
+       "0002"
+       "8000"
+       "00"
+       "02000000"
+       "0100"
+       "3412"},
+      {"0x4A764564:{Simulator Date Duration}=Uint32:0:{365}",
+       "6445764a"
+       "0003"
+       "0000"
+       "00"
+       "6d010000"},
+      {"0x0A751675:{Simulator Date Interval}=Uint32:0:{4294967295}",
+       "7516750a"
+       "0003"
+       "0000"
+       "00"
+       "ffffffff"},
+      {"0x0A751675:{Simulator Date Interval}=Uint32:0:{-1}",
+       "7516750a"
+       "0003"
+       "0000"
+       "00"
+       "ffffffff"},
+      {"0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&H1C}",
+       "24c0bf0a"
+       "0003"
+       "0000"
+       "00"
+       "1c000000"},
+      {"0x49a1e05a:{Requester Satisfaction}=Uint32:0:{&H49a1e995}",
+       "5ae0a149"
+       "0003"
+       "0000"
+       "00"
+       "95e9a149"},
+      {"0x49a1e05a:{one in a list}=Uint32:1:{&H5}",
+       "5ae0a149"
+       "0003"
+       "8000"
+       "00"
+       "01000000"
+       "05000000"},
+      {"0x11111111:{s}=Sint32:0:{-2}",
+       "11111111"
+       "0007"
+       "0000"
+       "00"
+       "feffffff"},
+      {"0x11111111:{s}=Sint32:2:{&H80000000,2147483647}",
+       "11111111"
+       "0007"
+       "8000"
+       "00"
+       "02000000"
+       "00000080"
+       "ffffff7f"},
+      {"0x4A149631:{Prop Time of Day}=Float32:2:{6.0,18.5}",
+       "3196144a"
+       "0009"
+       "8000"
+       "00"
+       "02000000"
+       "0000c040"
+       "00009441"},
+      {"0x22222222:{f}=Float32:0:{0.5}",
+       "22222222"
+       "0009"
+       "0000"
+       "00"
+       "0000003f"},
+      {"0x22222222:{f}=Float32:0:{1,5}",
+       "22222222"
+       "0009"
+       "0000"
+       "00"
+       "0000c03f"},
+      {"0x22222222:{f}=Float32:0:{-2}",
+       "22222222"
+       "0009"
+       "0000"
+       "00"
+       "000000c0"},
+      {"0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}",
+       "3cc9c949"
+       "0001"
+       "0000"
+       "00"
+       "01"},
+      {"0x33333333:{b}=Bool:2:{0,1}",
+       "33333333"
+       "000b"
+       "8000"
+       "00"
+       "02000000"
+       "0001"},
+      {"0x00000020:{Exemplar Name}=String:0:{}",
+       "20000000"
+       "000c"
+       "8000"
+       "00"
+       "00000000"},
+      {"0x00000020:{Exemplar Name}=String:0:{a,b}",
+       "20000000"
+       "000c"
+       "8000"
+       "00"
+       "03000000"
+       "612c62"},
+      {"0x00000020:{Exemplar Name}=String:3:{x}y}",
+       "20000000"
+       "000c"
+       "8000"
+       "00"
+       "03000000"
+       "787d79"},
       // Non-ASCII text: written as UTF-8, counted in bytes.
       // One byte per character: the u with diaeresis is its single byte 0xFC.
-      {"0x00000020:{Exemplar Name}=String:0:{Z\xc3\xbcrich}", "20000000" "000c" "8000" "00" "06000000" "5afc72696368"},
+      {"0x00000020:{Exemplar Name}=String:0:{Z\xc3\xbcrich}",
+       "20000000"
+       "000c"
+       "8000"
+       "00"
+       "06000000"
+       "5afc72696368"},
   };
   for (const Case& c : cases) {
     const QString line = QString::fromUtf8(c.line);
@@ -108,9 +273,18 @@ TEST(ExemplarEncode, PropertiesFollowEachOtherInLineOrder) {
                              "0xE83A081D:{kSC4BuildingModelRotationProperty}=Bool:0:{1}"};
   QByteArray out;
   ASSERT_TRUE(encodeExemplar(lines, &out));
-  EXPECT_EQ(out, QByteArray("EQZB1###") + Hex("000000000000000000000000" "02000000"
-                                              "10000000" "0003" "0000" "00" "1e000000"
-                                              "1d083ae8" "000b" "0000" "00" "01"));
+  EXPECT_EQ(out, QByteArray("EQZB1###") + Hex("000000000000000000000000"
+                                              "02000000"
+                                              "10000000"
+                                              "0003"
+                                              "0000"
+                                              "00"
+                                              "1e000000"
+                                              "1d083ae8"
+                                              "000b"
+                                              "0000"
+                                              "00"
+                                              "01"));
 }
 
 // Lines through the encoder and the independent reader give back the lines.
@@ -296,7 +470,8 @@ TEST(ExemplarEncode, RefusedRecords) {
       {"key type", [](ExmRec& e) { e.props[0].KeyType = 0; }},
       {"property count", [](ExmRec& e) { e.header.PropCount = 2; }},
       {"signature", [](ExmRec& e) { e.header.Signature = "EQZB1##"; }},
-      {"text count", [](ExmRec& e) {
+      {"text count",
+       [](ExmRec& e) {
          e.props[0].ValueType = kExmString;
          e.props[0].Str = "ab";
        }},
@@ -354,9 +529,9 @@ TEST(ExemplarProperties, MadeFromValuesAsTheirLines) {
 // A value that cannot be written leaves a property the encoder refuses.
 TEST(ExemplarProperties, UnwritableValuesAreRefused) {
   const ExmProp refused[] = {
-      exmText(0x20, QStringLiteral("\u65E5\u672C")),          // no single-byte form
-      exmText(0x20, QString(kExmMaxLineCount + 1, QLatin1Char('n'))),      // beyond the one-byte count
-      exmValue(0x20, kExmFloat32, 1),                         // no integer type
+      exmText(0x20, QStringLiteral("\u65E5\u672C")),                   // no single-byte form
+      exmText(0x20, QString(kExmMaxLineCount + 1, QLatin1Char('n'))),  // beyond the one-byte count
+      exmValue(0x20, kExmFloat32, 1),                                  // no integer type
       exmList(0x20, kExmString, {1, 2}),
   };
   for (const ExmProp& p : refused) {

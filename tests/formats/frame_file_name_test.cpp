@@ -36,22 +36,19 @@ TEST(FrameFileName, NamesFollowModelFrameZoomViewKindAndTarget) {
       {"Fountain", 1, 0, 0, FrameKind::DT, "\\0", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(frameFileName(QString::fromLatin1(c.model), c.frame, c.zoom, c.view, c.kind,
-                            QString::fromLatin1(c.target)),
-              QString::fromLatin1(c.expected))
+    EXPECT_EQ(
+        frameFileName(QString::fromLatin1(c.model), c.frame, c.zoom, c.view, c.kind, QString::fromLatin1(c.target)),
+        QString::fromLatin1(c.expected))
         << c.expected;
   }
 }
 
 TEST(FrameFileName, BatViewLettersMapToFileLetters) {
   // The BAT's letters give view indices by "ESWN"; the files write "SENW".
-  const struct {
-    char bat, file;
-  } cases[] = {{'E', 'S'}, {'S', 'E'}, {'W', 'N'}, {'N', 'W'}};
+  const struct { char bat, file; } cases[] = {{'E', 'S'}, {'S', 'E'}, {'W', 'N'}, {'N', 'W'}};
   for (const auto& c : cases) {
     const int view = QStringLiteral("ESWN").indexOf(QLatin1Char(c.bat));
-    const QString name = frameFileName(QStringLiteral("M"), 1, 0, view, FrameKind::DT,
-                                       QStringLiteral("00"));
+    const QString name = frameFileName(QStringLiteral("M"), 1, 0, view, FrameKind::DT, QStringLiteral("00"));
     EXPECT_EQ(name, QStringLiteral("M_000001_Z1%1_DT00.BMP").arg(QLatin1Char(c.file))) << c.bat;
   }
 }
@@ -70,15 +67,19 @@ TEST(FrameFileName, ANameReadsBackIntoWhatItWasMadeFrom) {
     FrameKind kind;
     const char* target;
   } made[] = {
-      {"Fountain", 12, 2, 0, FrameKind::DT, "03"}, {"Fountain", 12, 2, 0, FrameKind::NA, "03"},
-      {"Fountain", -1, 4, 3, FrameKind::DA, "01"}, {"Mill", 999999, 3, 2, FrameKind::NT, "07"},
-      {"M", 5, 0, 1, FrameKind::DT, "x"},          {"M", 5, 0, 1, FrameKind::DT, ""},
+      {"Fountain", 12, 2, 0, FrameKind::DT, "03"},
+      {"Fountain", 12, 2, 0, FrameKind::NA, "03"},
+      {"Fountain", -1, 4, 3, FrameKind::DA, "01"},
+      {"Mill", 999999, 3, 2, FrameKind::NT, "07"},
+      {"M", 5, 0, 1, FrameKind::DT, "x"},
+      {"M", 5, 0, 1, FrameKind::DT, ""},
       // A model name may hold what a frame file name holds.
-      {"A_000001_Z1S_DT00", 2, 1, 3, FrameKind::DT, "00"}, {"My Mill.v2", 0, 0, 0, FrameKind::DA, "00"},
+      {"A_000001_Z1S_DT00", 2, 1, 3, FrameKind::DT, "00"},
+      {"My Mill.v2", 0, 0, 0, FrameKind::DA, "00"},
   };
   for (const auto& c : made) {
-    const QString name = frameFileName(QString::fromLatin1(c.model), c.frame, c.zoom, c.view, c.kind,
-                                       QString::fromLatin1(c.target));
+    const QString name =
+        frameFileName(QString::fromLatin1(c.model), c.frame, c.zoom, c.view, c.kind, QString::fromLatin1(c.target));
     SCOPED_TRACE(name.toStdString());
     const std::optional<FrameFileNameParts> parts = parseFrameFileName(name);
     ASSERT_TRUE(parts.has_value());
@@ -104,12 +105,12 @@ TEST(FrameFileName, OtherNamesAreNoFrameFileNames) {
       "readme.txt",
       "Anim.inf",
       "Fountain_000012_Z3S_DT03.BMP.bak",
-      "Fountain_000012_Z3S_NA03.BMP",   // a night alpha is never a ".BMP"
-      "Fountain_000012_Z3S_DT03.NAL",   // nor a day picture a ".NAL"
-      "Fountain_000012_Z6S_DT03.BMP",   // zoom 6
+      "Fountain_000012_Z3S_NA03.BMP",  // a night alpha is never a ".BMP"
+      "Fountain_000012_Z3S_DT03.NAL",  // nor a day picture a ".NAL"
+      "Fountain_000012_Z6S_DT03.BMP",  // zoom 6
       "Fountain_000012_Z0S_DT03.BMP",
-      "Fountain_000012_Z3X_DT03.BMP",   // no such view
-      "Fountain_00012_Z3S_DT03.BMP",    // five digits
+      "Fountain_000012_Z3X_DT03.BMP",  // no such view
+      "Fountain_00012_Z3S_DT03.BMP",   // five digits
       "Fountain_00001a_Z3S_DT03.BMP",
       "Fountain_000012_Z3S_XX03.BMP",   // no such kind
       "Fountain_000012_Z3S_DT003.BMP",  // a target of three

@@ -1,7 +1,8 @@
 #include "formats/frame_picture.h"
 
-#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <QtEndian>
 
 namespace roz {
 
@@ -15,17 +16,17 @@ QByteArray Bytes(std::initializer_list<int> values) {
 
 // The header of a 2x2 frame picture, byte by byte.
 QByteArray TwoByTwoHeader() {
-  return Bytes({'B', 'M', 70, 0, 0, 0,  // type, file size 54 + 16
-                0, 0, 0, 0,             // reserved
-                54, 0, 0, 0,            // pixel data offset
-                40, 0, 0, 0,            // information header size
-                2, 0, 0, 0,             // width
-                2, 0, 0, 0,             // height (bottom-up)
-                1, 0, 32, 0,            // planes, bits per pixel
-                0, 0, 0, 0,             // compression
-                0, 0, 0, 0,             // image size
-                0, 0, 0, 0, 0, 0, 0, 0,  // resolutions
-                0, 0, 0, 0, 0, 0, 0, 0});  // colours used, important colours
+  return Bytes({'B', 'M', 70, 0, 0, 0,          // type, file size 54 + 16
+                0,   0,   0,  0,                // reserved
+                54,  0,   0,  0,                // pixel data offset
+                40,  0,   0,  0,                // information header size
+                2,   0,   0,  0,                // width
+                2,   0,   0,  0,                // height (bottom-up)
+                1,   0,   32, 0,                // planes, bits per pixel
+                0,   0,   0,  0,                // compression
+                0,   0,   0,  0,                // image size
+                0,   0,   0,  0, 0, 0, 0, 0,    // resolutions
+                0,   0,   0,  0, 0, 0, 0, 0});  // colours used, important colours
 }
 
 TEST(FramePicture, HeaderHoldsTheFixedFields) {

@@ -1,8 +1,8 @@
 #include "formats/fsh.h"
 
-#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <QtEndian>
 #include <vector>
 
 namespace roz {

@@ -28,8 +28,7 @@ QByteArray BuildPackage(const QVector<FixtureEntry>& entries) {
   for (const FixtureEntry& e : entries) {
     index.append({e.Id.Type, e.Id.Group, e.Id.Instance, static_cast<uint32_t>(96 + data.size()),
                   static_cast<uint32_t>(e.Stored.size())});
-    if (e.Uncompressed >= 0)
-      dir.append({e.Id.Type, e.Id.Group, e.Id.Instance, static_cast<uint32_t>(e.Uncompressed)});
+    if (e.Uncompressed >= 0) dir.append({e.Id.Type, e.Id.Group, e.Id.Instance, static_cast<uint32_t>(e.Uncompressed)});
     data += e.Stored;
   }
   uint32_t pos = 96 + data.size();
@@ -96,10 +95,10 @@ TEST(ModelPackageNames, ModelNameFromTheFileName) {
       {"abcd-fghij.SC4Model", true, "NoName"},              // "-" only before the 6th character
       {"plainname.SC4Model", true, "NoName"},
       {"", true, "NoName"},
-      {"abcde-ghij.SC4Model", false, ""},                   // "-" at the 6th, none from the 9th
-      {"abcdefg-.SC4Model", false, ""},                     // "-" at the 8th, none from the 9th
+      {"abcde-ghij.SC4Model", false, ""},  // "-" at the 6th, none from the 9th
+      {"abcdefg-.SC4Model", false, ""},    // "-" at the 8th, none from the 9th
       {"abcde-gA.1-rest.SC4Model", true, "A.1"},
-      {"abcde-gA\\B-rest.SC4Model", false, ""},             // a path separator in the name
+      {"abcde-gA\\B-rest.SC4Model", false, ""},  // a path separator in the name
       {"abcde-gA/B-rest.SC4Model", false, ""},
   };
   for (const auto& c : cases) {
@@ -135,8 +134,8 @@ TEST(ModelPackageNames, FolderNameIsTheModelNameBeforeItsFirstDot) {
     bool ok;
     const char* folder;
   } cases[] = {
-      {"Tower", true, "Tower"}, {"A.1", true, "A"},   {"A.2", true, "A"}, {"A.b.c", true, "A"},
-      {"NoName", true, "NoName"}, {".hidden", false, ""}, {"", false, ""}, {"a\\b.c", false, ""},
+      {"Tower", true, "Tower"},   {"A.1", true, "A"},     {"A.2", true, "A"}, {"A.b.c", true, "A"},
+      {"NoName", true, "NoName"}, {".hidden", false, ""}, {"", false, ""},    {"a\\b.c", false, ""},
   };
   for (const auto& c : cases) {
     QString folder = QStringLiteral("before");
@@ -146,9 +145,7 @@ TEST(ModelPackageNames, FolderNameIsTheModelNameBeforeItsFirstDot) {
 }
 
 TEST(ModelPackageSize, RoundsToSixDecimals) {
-  const struct {
-    double in, out;
-  } cases[] = {{12.3456789, 12.345679}, {2.0000004, 2.0}, {0.0000005, 0.000001}, {7, 7}};
+  const struct { double in, out; } cases[] = {{12.3456789, 12.345679}, {2.0000004, 2.0}, {0.0000005, 0.000001}, {7, 7}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundSixDecimals(c.in), c.out) << c.in;
 }
 
@@ -245,20 +242,20 @@ TEST(NumAfterKeyTest, ReadsTheNumberAfterTheFirstOccurrence) {
       {model, -2, "Width=\"", 12.5},  // ends at the closing quote; first occurrence wins
       {model, -2, "Height=\"", 3.0},
       {model, -2, "Depth=\"", 0.25},
-      {model, -2, "Length=\"", 0.0},  // key absent
-      {model, -2, "width=\"", 0.0},   // letter case counts
-      {QByteArrayLiteral("abc Width=\""), -2, "Width=\"", 0.0},  // key at the buffer's end
+      {model, -2, "Length=\"", 0.0},                               // key absent
+      {model, -2, "width=\"", 0.0},                                // letter case counts
+      {QByteArrayLiteral("abc Width=\""), -2, "Width=\"", 0.0},    // key at the buffer's end
       {QByteArrayLiteral("Width=\"12.5\""), 9, "Width=\"", 12.0},  // collection stops at count
       {QByteArrayLiteral("Width=\"12.5\""), 6, "Width=\"", 0.0},   // key cut by count
       {QByteArrayLiteral("Width=\"12.5\""), 0, "Width=\"", 0.0},
       {QByteArrayLiteral("Width=\"12.5\""), -5, "Width=\"", 0.0},
       {QByteArrayLiteral("Width=\"12.5\""), 1000, "Width=\"", 12.5},  // count past the end
-      {QByteArrayLiteral("aaab7"), -2, "aab", 7.0},  // overlapping prefix
-      {QByteArrayLiteral("xx=1.2.3"), -2, "=", 1.2},  // the leading number only
+      {QByteArrayLiteral("aaab7"), -2, "aab", 7.0},                   // overlapping prefix
+      {QByteArrayLiteral("xx=1.2.3"), -2, "=", 1.2},                  // the leading number only
       {QByteArrayLiteral("x=.5;"), -2, "=", 0.5},
       {QByteArrayLiteral("x=.;"), -2, "=", 0.0},
       {QByteArrayLiteral("x=-4"), -2, "=", 0.0},  // only digits and "." are collected
-      {QByteArray("k\0=42", 5), -2, "=", 42.0},  // binary bytes before the key
+      {QByteArray("k\0=42", 5), -2, "=", 42.0},   // binary bytes before the key
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Buffer.toStdString() + " / " + c.key.toStdString());

@@ -86,18 +86,18 @@ TEST(ParseOrderString, RefusesMalformedText) {
   const char* bad[] = {
       "",
       "02",
-      "0201",                        // no row
-      "0000000000::..",              // zero rows and columns
-      "0201000000",                  // no "::"
-      "0201000000::",                // no ".."
-      "0201000000::0100::..",        // a row without a cell
-      "02010000::..",                // a row without a cell
-      "0201000a00::..",              // not a number
-      "0201000000::01000 ::..",      // a blank in a field
-      "020100000::..",               // odd field count
-      "0201-10000::..",              // a negative row index
-      "02010000+1::..",              // a sign other than "-"
-      "0201000000;;010001::..",      // wrong marker
+      "0201",                    // no row
+      "0000000000::..",          // zero rows and columns
+      "0201000000",              // no "::"
+      "0201000000::",            // no ".."
+      "0201000000::0100::..",    // a row without a cell
+      "02010000::..",            // a row without a cell
+      "0201000a00::..",          // not a number
+      "0201000000::01000 ::..",  // a blank in a field
+      "020100000::..",           // odd field count
+      "0201-10000::..",          // a negative row index
+      "02010000+1::..",          // a sign other than "-"
+      "0201000000;;010001::..",  // wrong marker
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
@@ -126,14 +126,12 @@ TEST(WriteOrderString, FromGrid) {
       // Rows without targets are left out; trailing empty cells not written.
       {"gap row", 3, 2, {Cell(0, 0, 1), Cell(2, 1, 0)}, "0302000001::020100::.."},
       // The table order does not matter, the grid does.
-      {"exchange", 2, 2, {Cell(0, 0, 0), Cell(1, 0, 1), Cell(0, 1, 2), Cell(1, 1, 3)},
-       "020200000002::01000103::.."},
+      {"exchange", 2, 2, {Cell(0, 0, 0), Cell(1, 0, 1), Cell(0, 1, 2), Cell(1, 1, 3)}, "020200000002::01000103::.."},
       {"two digits", 1, 12, {Cell(0, 11, 10)}, "0112001110::.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatOrderString(c.rows, c.cols, c.cells, c.cells.size()),
-              QString::fromLatin1(c.text));
+    EXPECT_EQ(formatOrderString(c.rows, c.cols, c.cells, c.cells.size()), QString::fromLatin1(c.text));
   }
 }
 

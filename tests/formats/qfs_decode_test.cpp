@@ -1,10 +1,9 @@
 // QFS: the decoder's handling of good and broken streams, and round trips.
-#include "formats/qfs/qfs.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "formats/qfs/qfs.h"
 #include "formats/qfs_fixture.h"
 
 namespace roz {
@@ -28,13 +27,11 @@ TEST(QfsDecode, DecodesThePinnedStreams) {
       {"short end code", Bytes({0xFF, 'a', 'b'}), QByteArray("ab")},
       // Decoding goes on past an end code until the input is used up.
       {"codes after the end code", Bytes({0xFC, 0xFD, 'x'}), QByteArray("x")},
-      {"overlapping copy of a pattern", Bytes({0x0F, 0x02, 'a', 'b', 'c', 0xFC}),
-       QByteArray("abcabcabc")},
+      {"overlapping copy of a pattern", Bytes({0x0F, 0x02, 'a', 'b', 'c', 0xFC}), QByteArray("abcabcabc")},
   };
   for (const Case& c : cases) {
     bool ok = false;
-    const QByteArray out = DecodeOrEmpty(Stored(c.Stream, c.Expected.size()),
-                                         int32_t(c.Expected.size()), &ok);
+    const QByteArray out = DecodeOrEmpty(Stored(c.Stream, c.Expected.size()), int32_t(c.Expected.size()), &ok);
     ASSERT_TRUE(ok) << c.Name;
     EXPECT_EQ(Hex(out), Hex(c.Expected)) << c.Name;
   }
@@ -131,7 +128,6 @@ TEST(QfsDecode, IgnoresTheHeaderAndBytesAfterTheEntry) {
   EXPECT_TRUE(*decoded == QByteArray(1000, '\0'));
 }
 
-
 // ---------------------------------------------------------------------------
 // Round trips
 
@@ -142,8 +138,7 @@ TEST(QfsRoundTrip, EncodedEntriesDecodeToTheirInput) {
                 .append(QByteArray::number(i * 7919 % 65536, 16))
                 .append(",0x00030000}\r\n");
   QByteArray mixed = Random(1 << 20, 61);
-  for (int i = 0; i < mixed.size() - 5000; i += 4096)
-    mixed.replace(i + 2000, 1500, mixed.mid(i, 1500));
+  for (int i = 0; i < mixed.size() - 5000; i += 4096) mixed.replace(i + 2000, 1500, mixed.mid(i, 1500));
   QByteArray ramp(70000, Qt::Uninitialized);
   for (int i = 0; i < ramp.size(); ++i) ramp[i] = char((int64_t(i) * i) >> 7);
   struct Case {

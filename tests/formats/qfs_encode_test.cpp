@@ -1,13 +1,12 @@
 // QFS: the stored header, exact code streams of the encoder, the stored
 // entry the codec gives, the in-place encoder's refusals and capacity, and
 // the code layouts of the emitter.
-#include "formats/qfs/qfs.h"
-#include "formats/qfs/qfs_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "formats/qfs/qfs.h"
+#include "formats/qfs/qfs_internal.h"
 #include "formats/qfs_fixture.h"
 
 namespace roz {
@@ -61,14 +60,12 @@ TEST(QfsEncode, ExactStreams) {
       // 13 that carries it, the end code.
       {"14 zeros", QByteArray(14, '\0'), 14, Bytes({0x89, 0x40, 0x00, 0x00, 0xFC})},
       // 1,100 equal bytes after the first: cut at 1,028, then the other 72.
-      {"1101 zeros", QByteArray(1101, '\0'), 1101,
-       Bytes({0xCD, 0x00, 0x00, 0xFF, 0x00, 0xC0, 0x00, 0x00, 0x43, 0xFC})},
+      {"1101 zeros", QByteArray(1101, '\0'), 1101, Bytes({0xCD, 0x00, 0x00, 0xFF, 0x00, 0xC0, 0x00, 0x00, 0x43, 0xFC})},
       // "abc" matches at 11, but "bcdefg" at 12 is longer: 'a' stays a
       // literal and the six-byte copy is taken.
       {"lazy", lazy, 19, Bytes({0xE2}) + lazy.left(12) + Bytes({0x0C, 0x07, 0xFD, 'Z'})},
       // 14 bytes without repetition: a run of 12, the end code with 2.
-      {"14 distinct, capacity 17", distinct14, 17,
-       Bytes({0xE2}) + distinct14.left(12) + Bytes({0xFE, 12, 13})},
+      {"14 distinct, capacity 17", distinct14, 17, Bytes({0xE2}) + distinct14.left(12) + Bytes({0xFE, 12, 13})},
   };
   for (const Case& c : cases) {
     bool ok = false;
@@ -92,8 +89,8 @@ TEST(QfsEncode, RawBytesNeedMoreThanTheirLength) {
     const QByteArray stream = Encode(input, c.Capacity, &ok);
     EXPECT_EQ(ok, c.Ok) << c.Capacity;
     if (ok) {
-      EXPECT_EQ(Hex(stream), Hex(Bytes({0xFB}) + input.left(112) + Bytes({0xE0}) +
-                                 input.mid(112, 4) + Bytes({0xFD}) + input.mid(116)));
+      EXPECT_EQ(Hex(stream), Hex(Bytes({0xFB}) + input.left(112) + Bytes({0xE0}) + input.mid(112, 4) + Bytes({0xFD}) +
+                                 input.mid(116)));
     }
   }
 }
@@ -118,12 +115,10 @@ TEST(QfsEncode, CopyReachByLength) {
     bool Copied;
     int CodeSize;
   } cases[] = {
-      {3, 1000, true, 2},    {3, 1024, true, 2},    {3, 1025, false, 0},
-      {3, 2000, false, 0},   {4, 1024, true, 2},    {4, 1025, true, 3},
-      {4, 16384, true, 3},   {4, 16385, false, 0},  {4, 20000, false, 0},
-      {5, 16385, true, 4},   {5, 20000, true, 4},   {10, 1024, true, 2},
-      {11, 1024, true, 3},   {67, 16384, true, 3},  {68, 100, true, 4},
-      {6, 65536, true, 4},
+      {3, 1000, true, 2},   {3, 1024, true, 2},   {3, 1025, false, 0}, {3, 2000, false, 0},
+      {4, 1024, true, 2},   {4, 1025, true, 3},   {4, 16384, true, 3}, {4, 16385, false, 0},
+      {4, 20000, false, 0}, {5, 16385, true, 4},  {5, 20000, true, 4}, {10, 1024, true, 2},
+      {11, 1024, true, 3},  {67, 16384, true, 3}, {68, 100, true, 4},  {6, 65536, true, 4},
   };
   for (const auto& c : cases) {
     const int a = 50;
@@ -189,19 +184,19 @@ TEST(QfsEncode, FourBytesTwentyThousandBackStayLiterals) {
 TEST(QfsEncode, WindowLimits) {
   const QByteArray x = QByteArray("QRSTUV");
   struct Case {
-    int FirstAt;   // "QRSTUVA"
-    int SecondAt;  // "QRSTUVB", -1: none
-    int ThirdAt;   // "QRSTUVA" again, at the end of zeros
+    int FirstAt;       // "QRSTUVA"
+    int SecondAt;      // "QRSTUVB", -1: none
+    int ThirdAt;       // "QRSTUVA" again, at the end of zeros
     int ExpectedDist;  // 0: no copy at ThirdAt
     int ExpectedLen;
   } cases[] = {
-      {0, -1, 65536, 65536, 7},        // head candidate at the farthest reach
-      {0, -1, 65537, 0, 0},            // one further is out of reach
-      {9, -1, 65545, 65536, 7},        // the same beyond position 65,536
-      {9, 1000, 65545, 64545, 6},      // behind the head, 65,536 back is too far
-      {9, 1000, 65544, 65535, 7},      // ... and 65,535 back is not
-      {0, 1000, 65537, 64537, 6},      // candidate 0 is behind the chain's limit
-      {0, 1000, 65536, 65536, 7},      // at position 65,536 the chain still reaches 0
+      {0, -1, 65536, 65536, 7},    // head candidate at the farthest reach
+      {0, -1, 65537, 0, 0},        // one further is out of reach
+      {9, -1, 65545, 65536, 7},    // the same beyond position 65,536
+      {9, 1000, 65545, 64545, 6},  // behind the head, 65,536 back is too far
+      {9, 1000, 65544, 65535, 7},  // ... and 65,535 back is not
+      {0, 1000, 65537, 64537, 6},  // candidate 0 is behind the chain's limit
+      {0, 1000, 65536, 65536, 7},  // at position 65,536 the chain still reaches 0
       {0, 1000, 65535, 65535, 7},
   };
   for (const Case& c : cases) {
@@ -251,8 +246,8 @@ TEST(QfsEncode, TheCodecGivesTheStoredEntry) {
   EXPECT_EQ(Hex(encodeQfs(QByteArray(1000, '\0'))), "0F 00 00 00 10 FB 00 03 E8 CD 00 00 E2 00 FC");
   QByteArray raw117(117, Qt::Uninitialized);
   for (int i = 0; i < 117; ++i) raw117[i] = char(i);
-  EXPECT_EQ(Hex(encodeQfs(raw117)), Hex(Stored(Bytes({0xFB}) + raw117.left(112) + Bytes({0xE0}) +
-                                                   raw117.mid(112, 4) + Bytes({0xFD}) + raw117.mid(116),
+  EXPECT_EQ(Hex(encodeQfs(raw117)), Hex(Stored(Bytes({0xFB}) + raw117.left(112) + Bytes({0xE0}) + raw117.mid(112, 4) +
+                                                   Bytes({0xFD}) + raw117.mid(116),
                                                117)));
   EXPECT_TRUE(encodeQfs(Random(13, 1)).isEmpty());
   EXPECT_TRUE(encodeQfs(QByteArray()).isEmpty());
@@ -316,16 +311,14 @@ TEST(QfsEncode, EncodesOnlyTheFirstInLenBytes) {
 // gives the same bytes, any other fails, and none writes past the buffer
 // (checked under the address sanitizer), however large.
 TEST(QfsEncode, CapacityDecidesOnlySuccess) {
-  const QByteArray inputs[] = {Random(5000, 11), QByteArray(5000, 'q'), Random(14, 12),
-                               Random(1 << 20, 13)};
+  const QByteArray inputs[] = {Random(5000, 11), QByteArray(5000, 'q'), Random(14, 12), Random(1 << 20, 13)};
   for (const QByteArray& input : inputs) {
     bool ok = false;
     const QByteArray full = Encode(input, INT32_MAX, &ok);
     ASSERT_TRUE(ok);
     const int32_t len = int32_t(full.size());
     EXPECT_LE(len, input.size() + input.size() / 112 + 2);
-    const int32_t caps[] = {0,       1,       2,       len - 1, len, len + 1,
-                            len + 2, int32_t(input.size() + 11), INT32_MAX};
+    const int32_t caps[] = {0, 1, 2, len - 1, len, len + 1, len + 2, int32_t(input.size() + 11), INT32_MAX};
     for (int32_t cap : caps) {
       const QByteArray s = Encode(input, cap, &ok);
       EXPECT_EQ(ok, cap > len) << input.size() << " cap " << cap;
@@ -351,13 +344,10 @@ TEST(QfsEmit, CodeLayouts) {
       {"2-byte longest, farthest, 3 literals", 97, 100 - 1024, 100, 10, Bytes({0x7F, 0xFF})},
       {"3-byte length 4 beyond 1024", 100, 100 - 1025, 100, 4, Bytes({0x80, 0x04, 0x00})},
       {"3-byte length 11", 99, 99, 100, 11, Bytes({0x87, 0x40, 0x00})},
-      {"3-byte longest, farthest, 3 literals", 30097, 30100 - 16384, 30100, 67,
-       Bytes({0xBF, 0xFF, 0xFF})},
+      {"3-byte longest, farthest, 3 literals", 30097, 30100 - 16384, 30100, 67, Bytes({0xBF, 0xFF, 0xFF})},
       {"4-byte length 68", 100, 99, 100, 68, Bytes({0xC0, 0x00, 0x00, 0x3F})},
-      {"4-byte length 5 beyond 16384", 30098, 30100 - 16385, 30100, 5,
-       Bytes({0xC2, 0x40, 0x00, 0x00})},
-      {"4-byte longest, farthest, 3 literals", 65537, 65540 - 65536, 65540, 1028,
-       Bytes({0xCF, 0xFF, 0xFF, 0xFF})},
+      {"4-byte length 5 beyond 16384", 30098, 30100 - 16385, 30100, 5, Bytes({0xC2, 0x40, 0x00, 0x00})},
+      {"4-byte longest, farthest, 3 literals", 65537, 65540 - 65536, 65540, 1028, Bytes({0xCF, 0xFF, 0xFF, 0xFF})},
       {"end code", 5, 0, 5, 0, Bytes({0xFC})},
       {"end code, 3 literals", 2, 0, 5, 0, Bytes({0xFF})},
   };
@@ -371,9 +361,7 @@ TEST(QfsEmit, CodeLayouts) {
     ASSERT_TRUE(emitQfsCode(inBuf, out.data(), st, c.Src, c.Dst, c.MatchLen)) << c.Name;
     const int lits = c.Dst - c.LitStart;
     const QByteArray expected = c.Code + in.mid(c.LitStart, lits);
-    EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(out.data()), st.outPos)),
-              Hex(expected))
-        << c.Name;
+    EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(out.data()), st.outPos)), Hex(expected)) << c.Name;
     EXPECT_EQ(st.litStart, c.Dst + c.MatchLen) << c.Name;
   }
 }
@@ -386,8 +374,8 @@ TEST(QfsEmit, LiteralRunsOfAtMost112) {
   st.capacity = 400;
   st.inLen = 400;
   ASSERT_TRUE(emitQfsCode(inBuf, out.data(), st, 0, 231, 0));
-  const QByteArray expected = Bytes({0xFB}) + in.left(112) + Bytes({0xFB}) + in.mid(112, 112) +
-                              Bytes({0xE0}) + in.mid(224, 4) + Bytes({0xFF}) + in.mid(228, 3);
+  const QByteArray expected = Bytes({0xFB}) + in.left(112) + Bytes({0xFB}) + in.mid(112, 112) + Bytes({0xE0}) +
+                              in.mid(224, 4) + Bytes({0xFF}) + in.mid(228, 3);
   EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(out.data()), st.outPos)), Hex(expected));
 }
 
@@ -400,10 +388,8 @@ TEST(QfsEmit, CapacityChecks) {
     int32_t LitStart, Src, Dst, MatchLen;
     int32_t Needed;  // stream length; the capacity must exceed it
   } cases[] = {
-      {"end code with 2", 50, 0, 52, 0, 3},
-      {"run of 4 and end code", 50, 0, 54, 0, 6},
-      {"2-byte copy with 1", 49, 40, 50, 5, 3},
-      {"3-byte copy with 3", 47, 40, 50, 20, 6},
+      {"end code with 2", 50, 0, 52, 0, 3},     {"run of 4 and end code", 50, 0, 54, 0, 6},
+      {"2-byte copy with 1", 49, 40, 50, 5, 3}, {"3-byte copy with 3", 47, 40, 50, 20, 6},
       {"4-byte copy", 50, 40, 50, 100, 4},
   };
   for (const auto& c : cases) {
@@ -428,7 +414,8 @@ TEST(QfsEmit, RefusesCodesThatCannotBeWritten) {
     const char* Name;
     int32_t LitStart, Src, Dst, MatchLen;
   } cases[] = {
-      {"length 2", 100, 90, 100, 2},        {"length 1029", 100, 90, 100, 1029},
+      {"length 2", 100, 90, 100, 2},
+      {"length 1029", 100, 90, 100, 1029},
       {"3 beyond 1024", 100, 100 - 1025, 100, 3},
       {"4 beyond 16384", 20000, 20000 - 16385, 20000, 4},
       {"beyond 65536", 69000, 69000 - 65537, 69000, 10},

@@ -2,6 +2,8 @@
 // one-thread encoder: on a table of inputs (long runs where stretch parses
 // never meet, random bytes, planted repeats, texture-like blocks, text), at
 // every thread count, with capacities on both sides of the stream's length.
+#include "formats/qfs/qfs_parallel.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "formats/qfs/qfs.h"
-#include "formats/qfs/qfs_parallel.h"
 #include "formats/qfs_fixture.h"
 
 namespace roz {
@@ -43,7 +44,7 @@ QByteArray textureLike(int n, uint32_t seed) {
 }
 
 QByteArray text(int n, uint32_t seed) {
-  static const char* const words[] = {"Exemplar ", "Type ", "0x00000021 ", "Prop ", "Zoom ", "Bounding ",
+  static const char* const words[] = {"Exemplar ", "Type ", "0x00000021 ", "Prop ", "Zoom ",  "Bounding ",
                                       "Box ",      "= ",    "{",           "}\r\n", "Night ", "Time "};
   std::mt19937 gen(seed);
   QByteArray b;

@@ -1,10 +1,9 @@
 // QFS: the encoder against a plain, step-by-step rendering of the matcher and
 // the emitter, byte by byte and without shortcuts: any speed-up of the real
 // encoder must keep its streams identical.
-#include "formats/qfs/qfs.h"
-
 #include <gtest/gtest.h>
 
+#include "formats/qfs/qfs.h"
 #include "formats/qfs_fixture.h"
 
 namespace roz {
@@ -13,8 +12,7 @@ using namespace qfstest;
 
 namespace {
 
-bool RefEmit(const QByteArray& in, QByteArray& out, int capacity, int& litStart, int src, int dst,
-             int matchLen) {
+bool RefEmit(const QByteArray& in, QByteArray& out, int capacity, int& litStart, int src, int dst, int matchLen) {
   int lits = dst - litStart;
   while (lits >= 4) {
     const int n = std::min(lits / 4, 28);
@@ -33,8 +31,7 @@ bool RefEmit(const QByteArray& in, QByteArray& out, int capacity, int& litStart,
   } else if (matchLen >= 4 && matchLen <= 67 && o < 16384) {
     code = Bytes({0x80 + matchLen - 4, lits * 64 + o / 256, o & 0xFF});
   } else {
-    code = Bytes({0xC0 + ((matchLen - 5) / 256) * 4 + lits, (o / 256) & 0xFF, o & 0xFF,
-                  (matchLen - 5) & 0xFF});
+    code = Bytes({0xC0 + ((matchLen - 5) / 256) * 4 + lits, (o / 256) & 0xFF, o & 0xFF, (matchLen - 5) & 0xFF});
   }
   if (out.size() + code.size() + lits >= capacity) return false;
   out += code;
@@ -77,8 +74,8 @@ bool RefEncode(const QByteArray& in, int capacity, QByteArray* stream) {
         const int limit = p > 65536 ? p - 65535 : 0;
         int c = cand;
         do {
-          if (at(c + best) == at(p + best) && at(c + best - 1) == at(p + best - 1) &&
-              at(c) == at(p) && at(c + 1) == at(p + 1)) {
+          if (at(c + best) == at(p + best) && at(c + best - 1) == at(p + best - 1) && at(c) == at(p) &&
+              at(c + 1) == at(p + 1)) {
             int len = 3;
             while (len < longest && at(c + len) == at(p + len)) ++len;
             if (len >= best) {
@@ -148,14 +145,21 @@ TEST(QfsEncode, MatchesThePlainRendering) {
   for (int i = 0; i < cycle.size(); i += 4099) cycle.replace(i, 5, "QRSTx");
   cycle.replace(65536, 6, "QRSTxy");
   const QByteArray inputs[] = {
-      window(0, 1000, 65536),             window(0, -1, 65536),
-      window(9, 1000, 65545),             window(0, 1000, 65537),
+      window(0, 1000, 65536),
+      window(0, -1, 65536),
+      window(9, 1000, 65545),
+      window(0, 1000, 65537),
       cycle,
-      FromAlphabet(80000, "ab", 73),      FromAlphabet(80000, "abcd", 74),
-      FromAlphabet(20000, "a ", 75),      planted,
-      runs,                               blocks,
-      farRepeat,                          QByteArray("0123456789abcdef").repeated(5000),
-      QByteArray(70000, 'z'),             Random(14, 76),
+      FromAlphabet(80000, "ab", 73),
+      FromAlphabet(80000, "abcd", 74),
+      FromAlphabet(20000, "a ", 75),
+      planted,
+      runs,
+      blocks,
+      farRepeat,
+      QByteArray("0123456789abcdef").repeated(5000),
+      QByteArray(70000, 'z'),
+      Random(14, 76),
   };
   int k = 0;
   for (const QByteArray& input : inputs) {

@@ -8,8 +8,8 @@ namespace roz {
 
 namespace {
 
-using tgafix::Packet;
 using tgafix::Bytes;
+using tgafix::Packet;
 using tgafix::Pixel;
 
 TEST(TgaDecode, TwoByTwoRenderGivesItsRowsInFileOrder) {
@@ -42,10 +42,8 @@ TEST(TgaDecode, PacketsRunOnAcrossRowsAndHoldUpTo128Pixels) {
   // 16 x 16: a run of 128 and a raw packet of 128, each spanning 8 rows, on a
   // picture whose rows start mid-packet.
   std::vector<Pixel> raw;
-  for (int i = 0; i < 128; ++i)
-    raw.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), uint8_t(i * 2)});
-  const QByteArray file =
-      tgafix::Render(16, 16, {{true, 128, {{1, 2, 3, 4}}}, {false, 128, raw}}, 4);
+  for (int i = 0; i < 128; ++i) raw.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), uint8_t(i * 2)});
+  const QByteArray file = tgafix::Render(16, 16, {{true, 128, {{1, 2, 3, 4}}}, {false, 128, raw}}, 4);
   TgaPicture pic;
   ASSERT_TRUE(decodeTga(file, &pic));
   ASSERT_EQ(pic.pixels.size(), 16 * 16 * 4);
@@ -70,8 +68,9 @@ TEST(TgaDecode, ImageIdBeforeThePixelsIsSkipped) {
 // Broken renders fail with a reason and leave the output untouched.
 TEST(TgaDecode, BrokenRendersFailCleanly) {
   const QByteArray good = tgafix::TwoByTwo(4);
-  const QByteArray goodBody = tgafix::header(2, 2) + tgafix::Packets(
-      {{false, 1, {tgafix::kP0}}, {true, 2, {tgafix::kRun}}, {false, 1, {tgafix::kP3}}});
+  const QByteArray goodBody =
+      tgafix::header(2, 2) +
+      tgafix::Packets({{false, 1, {tgafix::kP0}}, {true, 2, {tgafix::kRun}}, {false, 1, {tgafix::kP3}}});
   auto withBody = [](const QByteArray& body) { return body + tgafix::Tail(body.size(), 0); };
   auto withOffset = [&](uint32_t offset) { return goodBody + tgafix::Tail(offset, 0); };
   auto withHeaderByte = [&](int at, int value) {
@@ -97,11 +96,9 @@ TEST(TgaDecode, BrokenRendersFailCleanly) {
        withBody(tgafix::header(32767, 32767) + tgafix::Packets({{true, 4, {{1, 1, 1, 1}}}}))},
       {"raw packet past the end of the pixel data",
        withBody(tgafix::header(2, 2) + Bytes({0x03, 1, 2, 3, 4, 5, 6, 7, 8}))},
-      {"packet header without its value",
-       withBody(tgafix::header(2, 2) + Bytes({0x00, 1, 2, 3, 4, 0x82, 1, 2}))},
+      {"packet header without its value", withBody(tgafix::header(2, 2) + Bytes({0x00, 1, 2, 3, 4, 0x82, 1, 2}))},
       {"too few packets", withBody(tgafix::header(2, 2) + tgafix::Packets({{true, 3, {{1, 1, 1, 1}}}}))},
-      {"run past the last pixel",
-       withBody(tgafix::header(2, 2) + tgafix::Packets({{true, 5, {{1, 1, 1, 1}}}}))},
+      {"run past the last pixel", withBody(tgafix::header(2, 2) + tgafix::Packets({{true, 5, {{1, 1, 1, 1}}}}))},
       {"raw packet past the last pixel",
        withBody(tgafix::header(2, 2) +
                 tgafix::Packets({{true, 3, {{1, 1, 1, 1}}}, {false, 2, {{2, 2, 2, 2}, {3, 3, 3, 3}}}}))},

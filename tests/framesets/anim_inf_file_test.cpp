@@ -2,10 +2,9 @@
 // with the pictures the folder holds, and a file that is missing, cannot be
 // read or breaks a rule named with the reason. What the codec makes of the
 // bytes is tested over bytes (tests/formats/anim_inf_test.cpp).
-#include "anim_inf_fixture.h"
-
 #include <gtest/gtest.h>
 
+#include "anim_inf_fixture.h"
 #include "core/name_check.h"
 #include "support/named_pipe.h"
 #include "support/row_name.h"
@@ -160,9 +159,8 @@ const NamedFailure kNamedFailures[] = {
      ", line 37: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
     // The pictures are checked as the records are read: one missing before a
     // damaged line is reported, ...
-    {"a picture missing before a damaged record",
-     WithLines(37, QStringLiteral("Gone.BMP"), 46, QStringLiteral("-")), AnimInfError::MissingPicture, 37,
-     ", line 37: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
+    {"a picture missing before a damaged record", WithLines(37, QStringLiteral("Gone.BMP"), 46, QStringLiteral("-")),
+     AnimInfError::MissingPicture, 37, ", line 37: a picture it names is missing (\"Gone.BMP\" is not in the folder)"},
     // ... but a day picture only once its alpha name is read.
     {"a missing day picture whose alpha line is damaged",
      WithLines(37, QStringLiteral("Gone.BMP"), 38, QStringLiteral("../x.BMP")), AnimInfError::Records, 38,

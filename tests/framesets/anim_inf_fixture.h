@@ -3,10 +3,12 @@
 // anim_inf_lines.h in a temporary folder, written and read back through the
 // file functions.
 #include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include "formats/anim_inf_lines.h"
 #include "framesets/model/anim_inf_file.h"
 

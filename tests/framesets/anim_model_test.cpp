@@ -103,15 +103,14 @@ TEST_F(AnimModelTest, FramesHoldFrameCountPlusTheExtraEntry) {
 }
 
 TEST_F(AnimModelTest, FindPicRecGivesTheFirstMatchingRecord) {
-  set_.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2), Record(0, 4, 3, 1),
-              Record(2, 0, 0, 1), PictureRecord{}};
+  set_.pics = {Record(0, 0, 0, 1), Record(1, 0, 0, 1), Record(1, 0, 0, 2),
+               Record(0, 4, 3, 1), Record(2, 0, 0, 1), PictureRecord{}};
   set_.picCount = 5;
   struct Case {
     int frame, zoom, view, want;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 4, 3, 3}, {2, 0, 0, 4},
-      {3, 0, 0, -1},  // no record: the entry stays empty
+      {0, 0, 0, 0},  {1, 0, 0, 1},  {0, 4, 3, 3}, {2, 0, 0, 4}, {3, 0, 0, -1},  // no record: the entry stays empty
       {0, 0, 1, -1}, {0, 3, 3, -1},
   };
   for (const Case& c : cases)

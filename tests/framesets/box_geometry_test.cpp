@@ -103,10 +103,8 @@ TEST(ScanPictureBox, TooFewBytesOrBadSizesAreRefused) {
     int h, w;
   };
   const Case cases[] = {
-      {"one byte short", p.rows.left(63), 4, 4},
-      {"empty", QByteArray(), 4, 4},
-      {"negative height", p.rows, -1, 4},
-      {"negative width", p.rows, 4, -4},
+      {"one byte short", p.rows.left(63), 4, 4}, {"empty", QByteArray(), 4, 4},
+      {"negative height", p.rows, -1, 4},        {"negative width", p.rows, 4, -4},
       {"huge", p.rows, 0x7fffffff, 0x7fffffff},
   };
   for (const Case& c : cases) {
@@ -139,7 +137,7 @@ TEST(FrameBoxByOrder, SingleTarget) {
 TEST(FrameBoxByOrder, TwoRowsOfOneColumn) {
   PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0201000000::010001::.."), frame,
-                            {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
+                              {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100)}, 2));
   ExpectEdges(frame, {10, 20, 255, 356});
 }
 
@@ -147,7 +145,7 @@ TEST(FrameBoxByOrder, CellsAreOffsetByTheirColumnAndRow) {
   // Target 1 at row 1, column 2 (first column 1, second cell); target 0 empty.
   PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("0203000000::0101-101::.."), frame,
-                            {Edges(-1, -1, -1, -1), Edges(5, 6, 7, 8)}, 2));
+                              {Edges(-1, -1, -1, -1), Edges(5, 6, 7, 8)}, 2));
   ExpectEdges(frame, {517, 262, 519, 264});
 }
 
@@ -161,7 +159,7 @@ TEST(FrameBoxByOrder, NoContentGivesTheFourByFourBox) {
   }
   // All targets empty.
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("020200000001::010002::.."), frame,
-                            {Edges(-1, -1, -1, -1), Edges(3, 3, -1, -1), Edges(-1, -1, -1, -1)}, 3));
+                              {Edges(-1, -1, -1, -1), Edges(3, 3, -1, -1), Edges(-1, -1, -1, -1)}, 3));
   ExpectEdges(frame, {0, 0, 3, 3});
 }
 
@@ -195,11 +193,11 @@ TEST(FrameBoxByOrder, HugeEdgesDoNotOverflow) {
   // sentinel, which counts as a frame without content.
   PixelBox frame;
   ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
-                            {Edges(0, 0, 1, 1), Edges(0, 0, 0x7fffffff, 0x7fffffff)}, 2));
+                              {Edges(0, 0, 1, 1), Edges(0, 0, 0x7fffffff, 0x7fffffff)}, 2));
   ExpectEdges(frame, {0, 0, 3, 3});
   // Just below the sentinel the union is kept as it is.
-  ASSERT_TRUE(frameBoxByOrder(QStringLiteral("010200000001::.."), frame,
-                            {Edges(0, 0, 1, 1), Edges(0, 0, 400000, 599000)}, 2));
+  ASSERT_TRUE(
+      frameBoxByOrder(QStringLiteral("010200000001::.."), frame, {Edges(0, 0, 1, 1), Edges(0, 0, 400000, 599000)}, 2));
   ExpectEdges(frame, {0, 0, 400256, 599000});
 }
 
@@ -228,8 +226,8 @@ TEST(FitTrimBox, WorkedExamples) {
       {{0, 0, 3, 3}, 2, 2, 248, {0, 0, 3, 3}},
   };
   for (const Fit& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.in.l << "," << c.in.t << "," << c.in.r << "," << c.in.b
-                                    << " c " << c.cx << "," << c.cy << " S " << c.size);
+    SCOPED_TRACE(testing::Message() << c.in.l << "," << c.in.t << "," << c.in.r << "," << c.in.b << " c " << c.cx << ","
+                                    << c.cy << " S " << c.size);
     PixelBox box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
     fitTrimBox(box, Point(c.cx, c.cy), c.size);
     ExpectEdges(box, c.out);
@@ -260,11 +258,11 @@ TEST(FitTrimBox, AlignmentCases) {
   // Extent remainder 1: +2 right, -1 left; 2: +1 / -1; 3: +1 right; an axis
   // that needs no widening is not moved back to 0 even when it starts below.
   const Fit cases[] = {
-      {{5, 5, 9, 9}, 7, 7, 248, {4, 4, 11, 11}},      // 5 -> 8
-      {{5, 5, 10, 10}, 7, 7, 248, {4, 4, 11, 11}},    // 6 -> 8
-      {{5, 5, 11, 11}, 7, 7, 248, {5, 5, 12, 12}},    // 7 -> 8
-      {{0, 0, 4, 4}, 2, 2, 248, {0, 0, 7, 7}},        // widened past 0: moved back
-      {{-3, -3, 4, 4}, 0, 0, 248, {-3, -3, 4, 4}},    // 8: unchanged, stays below 0
+      {{5, 5, 9, 9}, 7, 7, 248, {4, 4, 11, 11}},    // 5 -> 8
+      {{5, 5, 10, 10}, 7, 7, 248, {4, 4, 11, 11}},  // 6 -> 8
+      {{5, 5, 11, 11}, 7, 7, 248, {5, 5, 12, 12}},  // 7 -> 8
+      {{0, 0, 4, 4}, 2, 2, 248, {0, 0, 7, 7}},      // widened past 0: moved back
+      {{-3, -3, 4, 4}, 0, 0, 248, {-3, -3, 4, 4}},  // 8: unchanged, stays below 0
   };
   for (const Fit& c : cases) {
     PixelBox box = Edges(c.in.l, c.in.t, c.in.r, c.in.b);
@@ -315,26 +313,61 @@ PixelBox ReferenceFit(PixelBox in, int cx, int cy, int s) {
   auto align = [](int& lo, int& hi) {
     const int m = (hi - lo + 1) % 4;
     if (m <= 0) return;
-    if (m == 1) { hi += 2; lo -= 1; }
-    else if (m == 2) { hi += 1; lo -= 1; }
-    else { hi += 1; }
-    if (lo < 0) { hi -= lo; lo = 0; }
+    if (m == 1) {
+      hi += 2;
+      lo -= 1;
+    } else if (m == 2) {
+      hi += 1;
+      lo -= 1;
+    } else {
+      hi += 1;
+    }
+    if (lo < 0) {
+      hi -= lo;
+      lo = 0;
+    }
   };
   align(l, r);
   align(t, b);
   if (s < 200) {
-    while (r - l + 1 > s) { l = std::min(l + 2, cx); r = std::max(r - 2, cx); }
-    while (b - t + 1 > s) { t = std::min(t + 2, cy); b = std::max(b - 2, cy); }
+    while (r - l + 1 > s) {
+      l = std::min(l + 2, cx);
+      r = std::max(r - 2, cx);
+    }
+    while (b - t + 1 > s) {
+      t = std::min(t + 2, cy);
+      b = std::max(b - 2, cy);
+    }
   }
-  if (l > cx) { r += l - cx; l = cx; }
-  if (r < cx) { l -= cx - r; r = cx; }
-  if (t > cy) { b += t - cy; t = cy; }
-  if (b < cy) { t -= cy - b; b = cy; }
+  if (l > cx) {
+    r += l - cx;
+    l = cx;
+  }
+  if (r < cx) {
+    l -= cx - r;
+    r = cx;
+  }
+  if (t > cy) {
+    b += t - cy;
+    t = cy;
+  }
+  if (b < cy) {
+    t -= cy - b;
+    b = cy;
+  }
   if (s > 200) {
-    if (cx - l > half) do { ++l; } while (!((r - l + 1) % 4 == 0 && cx - l <= half));
-    if (r - cx > half) do { --r; } while (!((r - l + 1) % 4 == 0 && r - cx <= half));
-    if (cy - t > half) do { ++t; } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
-    if (b - cy > half) do { --b; } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
+    if (cx - l > half) do {
+        ++l;
+      } while (!((r - l + 1) % 4 == 0 && cx - l <= half));
+    if (r - cx > half) do {
+        --r;
+      } while (!((r - l + 1) % 4 == 0 && r - cx <= half));
+    if (cy - t > half) do {
+        ++t;
+      } while (!((b - t + 1) % 4 == 0 && cy - t <= half));
+    if (b - cy > half) do {
+        --b;
+      } while (!((b - t + 1) % 4 == 0 && b - cy <= half));
   }
   return boxfix::Edges(l, t, r, b);
 }
@@ -350,8 +383,8 @@ TEST(FitTrimBox, AgreesWithTheStepByStepFit) {
                 PixelBox box = Edges(l, t, r, b);
                 const PixelBox want = ReferenceFit(box, cx, cy, size);
                 fitTrimBox(box, Point(cx, cy), size);
-                ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << ","
-                                     << b << " centre " << cx << "," << cy;
+                ASSERT_EQ(box, want) << "S " << size << " box " << l << "," << t << "," << r << "," << b << " centre "
+                                     << cx << "," << cy;
               }
 }
 
@@ -381,8 +414,15 @@ TEST(FitTrimBox, OddSizesEndWithoutLooping) {
 TEST(BoxUnion, MidpointHalvesToEvenAndTheUnionTakesItsFirstBoxWhole) {
   const struct {
     int32_t a, b, mid;
-  } cases[] = {{0, 4, 2}, {0, 3, 2}, {1, 4, 2}, {2, 5, 4}, {-3, 0, -2}, {-1, 0, 0}, {7, 7, 7},
-               {2147483647, 2147483647, 2147483647}, {-2147483647 - 1, 2147483647, 0}};
+  } cases[] = {{0, 4, 2},
+               {0, 3, 2},
+               {1, 4, 2},
+               {2, 5, 4},
+               {-3, 0, -2},
+               {-1, 0, 0},
+               {7, 7, 7},
+               {2147483647, 2147483647, 2147483647},
+               {-2147483647 - 1, 2147483647, 0}};
   for (const auto& c : cases) EXPECT_EQ(midpointHalfToEven(c.a, c.b), c.mid) << c.a << " " << c.b;
 
   PixelBox u = emptyBoxUnion();

@@ -14,12 +14,12 @@
 #include "core/work_folders.h"
 #include "formats/bmp.h"
 #include "formats/frame_file_name.h"
+#include "frame_set_fixture.h"
+#include "framesets/combine/merge_workflow.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
-#include "framesets/combine/merge_workflow.h"
 #include "platform/file_ops.h"
 #include "support/recording_job_context.h"
-#include "frame_set_fixture.h"
 #include "trimmed_set_writer.h"
 
 namespace roz {

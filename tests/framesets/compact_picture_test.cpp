@@ -9,15 +9,15 @@
 
 #include <QFile>
 
-#include "preview/canvas.h"
 #include "frame_set_fixture.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/bmp_file.h"
 #include "framesets/model/frame_loader.h"
-#include "preview/preview_renderer.h"
 #include "framesets/sequence/trimming.h"
 #include "model_test_print.h"
+#include "preview/canvas.h"
+#include "preview/preview_renderer.h"
 #include "preview_fixture.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"
@@ -97,8 +97,8 @@ TEST(CompactPictureTest, ACanvasPaintsACompactPictureAsTheFullOne) {
   const QImage full[] = {colour, grey};
   struct Place {
     int dx, dy, sx, sy, w, h;
-  } const places[] = {{0, 0, 0, 0, 23, 17},  {3, 2, 0, 0, 23, 17},  {-4, -3, 2, 1, 30, 30},
-                      {5, 6, -2, -3, 9, 8},  {0, 0, 20, 15, 10, 10}, {40, 0, 0, 0, 5, 5}};
+  } const places[] = {{0, 0, 0, 0, 23, 17}, {3, 2, 0, 0, 23, 17},   {-4, -3, 2, 1, 30, 30},
+                      {5, 6, -2, -3, 9, 8}, {0, 0, 20, 15, 10, 10}, {40, 0, 0, 0, 5, 5}};
   for (RasterOp op : {RasterOp::SrcCopy, RasterOp::SrcErase, RasterOp::SrcPaint})
     for (int i = 0; i < 2; ++i)
       for (const Place& p : places) {

@@ -2,8 +2,6 @@
 // connected lists, the renamed copies, names that would collide, different
 // geometries laid on one canvas, a canvas too large, a set connected with
 // itself, and the name of a frame from 1000 on.
-#include "framesets/combine/connect.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +9,7 @@
 
 #include "combine_fixture.h"
 #include "formats/anim_inf.h"
+#include "framesets/combine/connect.h"
 #include "framesets/combine/merge_workflow.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"
@@ -105,8 +104,9 @@ TEST_P(ConnectSetsTest, AppendsTheOtherSetsFrames) {
           if (k == FrameKind::NT && !night) continue;
           const QString want = frameFileName(QStringLiteral("Tower"), 3 + g, z, v, k, QStringLiteral("00"));
           const QString source = frameFileName(QStringLiteral("Other"), g, z, v, k, QStringLiteral("00"));
-          const QVector<QString>& names =
-              k == FrameKind::DT ? rec.dayNames : k == FrameKind::DA ? rec.alphaNames : rec.nightNames;
+          const QVector<QString>& names = k == FrameKind::DT   ? rec.dayNames
+                                          : k == FrameKind::DA ? rec.alphaNames
+                                                               : rec.nightNames;
           EXPECT_EQ(names.value(0), want);
           EXPECT_EQ(Bytes(MainPath(), want), Bytes(OtherPath(), source));
         }
@@ -143,7 +143,8 @@ TEST_F(ConnectWorkflowTest, NamesThatWouldCollideGetNamesOfTheirOwn) {
     if (p.frame < 0 || p.frame >= 3 || p.dayNames.isEmpty()) continue;
     for (FrameKind k : {FrameKind::DT, FrameKind::DA}) {
       QString& name = (k == FrameKind::DT ? p.dayNames : p.alphaNames)[0];
-      const QString renamed = frameFileName(QStringLiteral("Tower"), p.frame + 3, p.zoom, p.view, k, QStringLiteral("00"));
+      const QString renamed =
+          frameFileName(QStringLiteral("Tower"), p.frame + 3, p.zoom, p.view, k, QStringLiteral("00"));
       ASSERT_TRUE(QFile::rename(QDir(MainPath()).filePath(name), QDir(MainPath()).filePath(renamed)));
       name = renamed;
     }
@@ -162,8 +163,8 @@ TEST_F(ConnectWorkflowTest, NamesThatWouldCollideGetNamesOfTheirOwn) {
       EXPECT_EQ(first, frameFileName(QStringLiteral("Tower"), 3, z, v, FrameKind::DT, QStringLiteral("00")));
       EXPECT_EQ(appended, frameFileName(QStringLiteral("Tower"), 3, z, v, FrameKind::DT, QStringLiteral("01")));
       EXPECT_EQ(Snapshot(MainPath()).value(first), mainBefore.value(first));
-      EXPECT_EQ(Bytes(MainPath(), appended),
-                Bytes(OtherPath(), frameFileName(QStringLiteral("Other"), 0, z, v, FrameKind::DT, QStringLiteral("00"))));
+      EXPECT_EQ(Bytes(MainPath(), appended), Bytes(OtherPath(), frameFileName(QStringLiteral("Other"), 0, z, v,
+                                                                              FrameKind::DT, QStringLiteral("00"))));
     }
 }
 

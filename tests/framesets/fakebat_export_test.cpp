@@ -1,5 +1,7 @@
 // The stand-in BAT's export: render and package names, the whole export set
 // and its intake.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,23 +9,23 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
+
+#include "core/messages.h"
 #include "fakebat/fake_export.h"
 #include "fakebat/fake_model_package.h"
 #include "fakebat/fake_render.h"
 #include "fakebat/tga_writer.h"
-#include "core/messages.h"
-#include "framesets/model/anim_inf_file.h"
-#include "support/recording_job_context.h"
-#include "support/row_name.h"
+#include "fakebat_fixture.h"
+#include "formats/dbpf.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
-#include "framesets/model/picture_record_growth.h"
-#include "framesets/intake/intake.h"
 #include "formats/model_package.h"
 #include "formats/tga.h"
-#include "formats/dbpf.h"
-#include "fakebat_fixture.h"
+#include "framesets/intake/intake.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/picture_record_growth.h"
+#include "support/recording_job_context.h"
+#include "support/row_name.h"
 
 namespace roz {
 
@@ -120,7 +122,9 @@ struct ReadSet {
   QHash<QString, QHash<QString, TargetPic>> byKey;  // "frame/zoom/view" -> target -> pictures
 };
 
-QString KeyText(int32_t frame, int32_t zoom, int32_t view) { return QStringLiteral("%1/%2/%3").arg(frame).arg(zoom).arg(view); }
+QString KeyText(int32_t frame, int32_t zoom, int32_t view) {
+  return QStringLiteral("%1/%2/%3").arg(frame).arg(zoom).arg(view);
+}
 
 void ReadExport(const QString& folder, ReadSet* set) {
   set->files = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -129,7 +133,8 @@ void ReadExport(const QString& folder, ReadSet* set) {
     ASSERT_TRUE(parseRenderName(name, key)) << name.toStdString();
     TgaPicture pic;
     QString error;
-    ASSERT_TRUE(decodeTga(ReadAll(folder + "/" + name), &pic, &error)) << name.toStdString() << ": " << error.toStdString();
+    ASSERT_TRUE(decodeTga(ReadAll(folder + "/" + name), &pic, &error))
+        << name.toStdString() << ": " << error.toStdString();
     EXPECT_TRUE(pic.preMultiplied) << name.toStdString();
     TargetPic& t = set->byKey[KeyText(key.frame, key.zoom, key.view)][renderTargetDigits(name)];
     if (key.night) {

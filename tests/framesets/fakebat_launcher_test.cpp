@@ -1,17 +1,19 @@
 // The stand-in BAT's launcher: its options, its installation and a run that
 // shows gmax while it exports.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include "support/env_guard.h"
+
 #include "fakebat/fake_export.h"
 #include "fakebat/fake_launcher.h"
 #include "fakebat/fake_model_package.h"
-#include "platform/bat_launch.h"
-#include "support/wait.h"
 #include "fakebat_fixture.h"
+#include "platform/bat_launch.h"
+#include "support/env_guard.h"
+#include "support/wait.h"
 
 namespace roz {
 
@@ -32,7 +34,8 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   FakeExportSpec back;
   QStringList rest;
   QString error;
-  ASSERT_TRUE(parseFakeSpec(QStringList{"--export"} + fakeSpecArguments(spec) + QStringList{"/x"}, &back, &rest, &error))
+  ASSERT_TRUE(
+      parseFakeSpec(QStringList{"--export"} + fakeSpecArguments(spec) + QStringList{"/x"}, &back, &rest, &error))
       << error.toStdString();
   EXPECT_EQ(back.modelName, spec.modelName);
   EXPECT_EQ(back.groupId, spec.groupId);
@@ -46,7 +49,7 @@ TEST(FakeLauncherTest, SpecOptionsRoundTripAndBadValuesAreRefused) {
   ASSERT_TRUE(parseFakeSpec({"--group", "abc"}, &plain, &rest, &error));
   EXPECT_EQ(plain.groupId, 0xABCu);
 
-  const QStringList bad[] = {{"--frames"}, {"--frames", "many"}, {"--group", "0x"}, {"--group", "123456789"},
+  const QStringList bad[] = {{"--frames"},     {"--frames", "many"}, {"--group", "0x"}, {"--group", "123456789"},
                              {"--seed", "-1"}, {"--targets", "1.5"}};
   for (const QStringList& args : bad) {
     FakeExportSpec untouched;

@@ -1,9 +1,11 @@
 // The stand-in BAT's TGA writer: the render files byte for byte.
-#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <QtEndian>
+
 #include "fakebat/tga_writer.h"
-#include "formats/tga.h"
 #include "fakebat_fixture.h"
+#include "formats/tga.h"
 
 namespace roz {
 
@@ -49,8 +51,8 @@ TEST(FakeTgaWriterTest, PacksRowsApartAndSplitsLongPacketsAndDecodesBack) {
       {"a run never crosses a row end", 2, 2, same, QByteArray("\x81\x81")},
       {"runs longer than 128 are split", 130, 1, same, QByteArray("\xFF\x81")},
       {"raw stretches longer than 128 are split", 130, 1, ramp, QByteArray("\x7F\x01")},
-      {"a lone pixel between runs", 5, 1,
-       [](int32_t x, int32_t) { return x == 2 ? Px(1, 1, 1, 1) : Px(0, 0, 0, 0); }, QByteArray("\x81\x00\x81", 3)},
+      {"a lone pixel between runs", 5, 1, [](int32_t x, int32_t) { return x == 2 ? Px(1, 1, 1, 1) : Px(0, 0, 0, 0); },
+       QByteArray("\x81\x00\x81", 3)},
       {"raw stops where a run starts", 4, 1,
        [](int32_t x, int32_t) { return x < 2 ? Px(static_cast<uint8_t>(x), 0, 0, 9) : Px(3, 3, 3, 3); },
        QByteArray("\x01\x81")},

@@ -28,7 +28,8 @@ class FolderJobsTest : public FrameFoldersTest {
 // done of how many, from none to all, and lets the window's events run.
 TEST_F(FolderJobsTest, ProgressGoesToTheStatusLine) {
   const auto files = Snapshot(InRoz(QStringLiteral("Tower")));
-  const FolderResult copied = copyFrameFolderJob(folders_, QStringLiteral("Tower"), {QStringLiteral("Tower")}, context_);
+  const FolderResult copied =
+      copyFrameFolderJob(folders_, QStringLiteral("Tower"), {QStringLiteral("Tower")}, context_);
   ASSERT_TRUE(copied.ok()) << copied.error.toStdString();
   EXPECT_EQ(Snapshot(InRoz(QStringLiteral("Tower_Copy(1)"))), files);
   ASSERT_GE(context_.captions.size(), 2);
@@ -53,7 +54,8 @@ TEST_F(FolderJobsTest, ProgressGoesToTheStatusLine) {
 TEST_F(FolderJobsTest, AStopEndsTheJobWhereNothingIsHalfDone) {
   const auto before = Snapshot(root_.path());
   context_.onYield = [this](int n) { context_.stop = n == 1; };
-  const FolderResult copied = copyFrameFolderJob(folders_, QStringLiteral("Tower"), {QStringLiteral("Tower")}, context_);
+  const FolderResult copied =
+      copyFrameFolderJob(folders_, QStringLiteral("Tower"), {QStringLiteral("Tower")}, context_);
   EXPECT_TRUE(copied.stopped);
   EXPECT_EQ(Snapshot(root_.path()), before);
 

@@ -6,18 +6,17 @@
 #include "framesets/folders/folder_swap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <functional>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <functional>
 
 #include "frame_set_fixture.h"
 #include "platform/file_ops.h"
@@ -84,9 +83,8 @@ TEST_P(OldFolderTest, TheOldFolderGoesOrIsLeftAside) {
   const FolderSwap swap = swapInFolder(f.Staging(), f.Target(), false, {}, {}, c.oldFolder);
 
   ASSERT_TRUE(swap.ok());
-  EXPECT_EQ(Snapshot(f.Target()), (QMap<QString, QByteArray>{{"keep/", {}},
-                                                             {"keep/note.txt", Digest("note")},
-                                                             {"new.bmp", Digest("new")}}));
+  EXPECT_EQ(Snapshot(f.Target()),
+            (QMap<QString, QByteArray>{{"keep/", {}}, {"keep/note.txt", Digest("note")}, {"new.bmp", Digest("new")}}));
   EXPECT_EQ(swap.leftAside, c.leftAside ? f.Aside() : QString());
   // Left aside, it carries the program's marker: it is the program's to remove.
   const QMap<QString, QByteArray> aside =
@@ -133,20 +131,36 @@ struct FailedSwapStep {
 const FailedSwapStep kFailedSwapSteps[] = {
     {"a picture of the new set cannot be synced",
      [](const SwapFolders& f) { injectFileFault(FileOp::Sync, QDir(f.Staging()).filePath(QStringLiteral("new.bmp"))); },
-     {}, SwapStep::Place, true, QStringLiteral("cannot sync \"%1/new.bmp\" (Input/output error)")},
+     {},
+     SwapStep::Place,
+     true,
+     QStringLiteral("cannot sync \"%1/new.bmp\" (Input/output error)")},
     {"the new set's folder cannot be synced",
-     [](const SwapFolders& f) { injectFileFault(FileOp::Sync, f.Staging()); }, {}, SwapStep::Place, true,
+     [](const SwapFolders& f) { injectFileFault(FileOp::Sync, f.Staging()); },
+     {},
+     SwapStep::Place,
+     true,
      QStringLiteral("cannot sync \"%1\" (Input/output error)")},
     {"the copy from another volume fails",
      [](const SwapFolders& f) {
        injectFileFault(FileOp::Rename, f.Staging());
        injectFileFault(FileOp::Copy, QDir(f.Staging()).filePath(QStringLiteral("new.bmp")), ENOSPC);
      },
-     {}, SwapStep::Place, false, QStringLiteral("Can't copy \"%1/new.bmp\"")},
-    {"the old folder cannot step aside", [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
-     {}, SwapStep::Aside, false, QStringLiteral("Can't rename")},
+     {},
+     SwapStep::Place,
+     false,
+     QStringLiteral("Can't copy \"%1/new.bmp\"")},
+    {"the old folder cannot step aside",
+     [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
+     {},
+     SwapStep::Aside,
+     false,
+     QStringLiteral("Can't rename")},
     {"the new set cannot take the name",
-     {}, [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); }, SwapStep::Place, false,
+     {},
+     [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Target()); },
+     SwapStep::Place,
+     false,
      QStringLiteral("Can't rename")},
     {"the set copied from another volume cannot take the name",
      [](const SwapFolders& f) { injectFileFault(FileOp::Rename, f.Staging()); },
@@ -172,7 +186,8 @@ TEST_P(FailedSwapStepTest, AFailedStepPutsEverythingBack) {
   EXPECT_EQ(swap.failedStep, c.failedStep);
   EXPECT_EQ(swap.notFlushed, c.notFlushed);
   EXPECT_TRUE(swap.oldInPlace);
-  const QString error = c.error.contains(QStringLiteral("%1")) ? c.error.arg(QDir::toNativeSeparators(f.Staging())) : c.error;
+  const QString error =
+      c.error.contains(QStringLiteral("%1")) ? c.error.arg(QDir::toNativeSeparators(f.Staging())) : c.error;
   EXPECT_TRUE(swap.error.startsWith(error)) << swap.error.toStdString();
   EXPECT_EQ(Snapshot(f.Target()), target);
   EXPECT_EQ(Snapshot(f.Staging()), staging);

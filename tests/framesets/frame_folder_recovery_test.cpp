@@ -205,11 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, FrameFolderKillTest, testing::ValuesIn(kKills), 
 
 TEST_F(FrameFolderRecoveryTest, ANewSetThatIsNotWholeGivesWayToTheWholeOldOne) {
   KillTheSwap([] {}, true);
-  ASSERT_TRUE(QFile::remove(Incoming() + QLatin1Char('/') + QDir(Incoming()).entryList({QStringLiteral("*.BMP")}).first()));
+  ASSERT_TRUE(
+      QFile::remove(Incoming() + QLatin1Char('/') + QDir(Incoming()).entryList({QStringLiteral("*.BMP")}).first()));
   EXPECT_FALSE(isWholeFrameFolder(Incoming()));
   const QStringList said = recoverFrameFolders(folders_);
-  EXPECT_EQ(said, (QStringList{QStringLiteral("the frame set \"%1\" was put back from \"%2\"").arg(FramePath(), Aside()),
-                               QStringLiteral("the unfinished frame set \"%1\" was removed").arg(Incoming())}));
+  EXPECT_EQ(said,
+            (QStringList{QStringLiteral("the frame set \"%1\" was put back from \"%2\"").arg(FramePath(), Aside()),
+                         QStringLiteral("the unfinished frame set \"%1\" was removed").arg(Incoming())}));
   EXPECT_TRUE(Snapshot(RozPath()) == oldSet_);
   ExpectTempEmpty();
 }
@@ -260,12 +262,14 @@ TEST_F(FrameFolderRecoveryTest, ASetThatIsNotWholeGivesTheNameToAWholeOneAndNoWh
 
   const QStringList said = recoverFrameFolders(folders_);
 
-  EXPECT_EQ(said, (QStringList{
-                      QStringLiteral("the frame set \"%1\" is not whole; it was moved to \"%2\"")
-                          .arg(FramePath(), InRoz(QStringLiteral("Tower_Copy(1)"))),
-                      QStringLiteral("the frame set \"%1\" finished before the program ended was moved in").arg(FramePath()),
-                      QStringLiteral("the frame set \"%1\" was kept as \"%2\"").arg(Aside(), InRoz(QStringLiteral("Tower_Copy(2)"))),
-                  }));
+  EXPECT_EQ(said,
+            (QStringList{
+                QStringLiteral("the frame set \"%1\" is not whole; it was moved to \"%2\"")
+                    .arg(FramePath(), InRoz(QStringLiteral("Tower_Copy(1)"))),
+                QStringLiteral("the frame set \"%1\" finished before the program ended was moved in").arg(FramePath()),
+                QStringLiteral("the frame set \"%1\" was kept as \"%2\"")
+                    .arg(Aside(), InRoz(QStringLiteral("Tower_Copy(2)"))),
+            }));
   EXPECT_TRUE(Snapshot(RozPath()) == Joined(Joined(NewSetInPlace(), Under(QStringLiteral("Tower_Copy(1)/"), half)),
                                             Under(QStringLiteral("Tower_Copy(2)/"), oldFiles_)));
   ExpectEveryWholeSetKept(wholeBefore);

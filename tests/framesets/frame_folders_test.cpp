@@ -5,12 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
-#include <functional>
 
 #include "core/name_check.h"
 #include "frame_folders_fixture.h"
@@ -31,8 +30,8 @@ using frame_set_fixture::Snapshot;
 // named like one by hand, a marked folder of another name and a link to a
 // marked folder are the user's and listed.
 TEST_F(FrameFoldersTest, ListsEverySubFolderSortedWithoutRegardToCase) {
-  for (const char* name : {"tower_copy(1)", "Tower", "Tower_Copy(1)", "alpha", " Tower2 ", "No Anim",
-                           "Beta.ROZ_OLD7", "Beta.ROZ_COPY", "Zoë Fountain", "tower"})
+  for (const char* name : {"tower_copy(1)", "Tower", "Tower_Copy(1)", "alpha", " Tower2 ", "No Anim", "Beta.ROZ_OLD7",
+                           "Beta.ROZ_COPY", "Zoë Fountain", "tower"})
     ASSERT_TRUE(QDir().mkpath(InRoz(QString::fromUtf8(name))));
   for (const char* name : {"Tower.ROZ_OLD", "Tower.ROZ_OLD2", "Keep.ROZ_COPY3", "Gamma.ROZ_NEW", "Old.ROZ_DEL1",
                            "Marked", "Lower.roz_old"})
@@ -42,13 +41,12 @@ TEST_F(FrameFoldersTest, ListsEverySubFolderSortedWithoutRegardToCase) {
   ASSERT_TRUE(QFile::link(InRoz(QStringLiteral("Tower.ROZ_OLD")), InRoz(QStringLiteral("Link.ROZ_OLD"))));
   ASSERT_TRUE(QFile::link(root_.filePath(QStringLiteral("gone")), InRoz(QStringLiteral("Broken"))));
 
-  const QStringList expected = {QStringLiteral(" Tower2 "), QStringLiteral("alpha"),
-                                QStringLiteral("Beta.ROZ_COPY"), QStringLiteral("Beta.ROZ_OLD7"),
-                                QStringLiteral("Link.ROZ_OLD"), QStringLiteral("Linked"),
-                                QStringLiteral("Lower.roz_old"), QStringLiteral("Marked"),
-                                QStringLiteral("No Anim"), QStringLiteral("Tower"),
-                                QStringLiteral("tower"), QStringLiteral("Tower_Copy(1)"),
-                                QStringLiteral("tower_copy(1)"), QString::fromUtf8("Zoë Fountain")};
+  const QStringList expected = {
+      QStringLiteral(" Tower2 "),      QStringLiteral("alpha"),          QStringLiteral("Beta.ROZ_COPY"),
+      QStringLiteral("Beta.ROZ_OLD7"), QStringLiteral("Link.ROZ_OLD"),   QStringLiteral("Linked"),
+      QStringLiteral("Lower.roz_old"), QStringLiteral("Marked"),         QStringLiteral("No Anim"),
+      QStringLiteral("Tower"),         QStringLiteral("tower"),          QStringLiteral("Tower_Copy(1)"),
+      QStringLiteral("tower_copy(1)"), QString::fromUtf8("Zoë Fountain")};
   EXPECT_EQ(listFrameFolders(Roz()), expected);
   EXPECT_TRUE(listFrameFolders(root_.filePath(QStringLiteral("missing"))).isEmpty());
   EXPECT_TRUE(listFrameFolders(QString()).isEmpty());
@@ -105,8 +103,8 @@ TEST_F(FrameFoldersTest, CopyIsWholeUnderItsNewName) {
   };
   const QStringList inTemp(5, QStringLiteral("temp"));
   const QStringList besideItsPlace(5, QStringLiteral("owned"));
-  const Case cases[] = {{Way::ThroughTemp, inTemp}, {Way::NoTemp, besideItsPlace},
-                        {Way::RenameRefused, inTemp + besideItsPlace}};
+  const Case cases[] = {
+      {Way::ThroughTemp, inTemp}, {Way::NoTemp, besideItsPlace}, {Way::RenameRefused, inTemp + besideItsPlace}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.way));
     WorkFolders folders = folders_;
@@ -120,8 +118,9 @@ TEST_F(FrameFoldersTest, CopyIsWholeUnderItsNewName) {
       if (done == 0) return true;
       const QString beside = expectedName + QStringLiteral(".ROZ_COPY");
       if (QFileInfo::exists(InRoz(beside)))
-        staged << (isOwnedFolder(InRoz(beside)) && !listFrameFolders(Roz()).contains(beside) ? QStringLiteral("owned")
-                                                                                              : QStringLiteral("listed"));
+        staged << (isOwnedFolder(InRoz(beside)) && !listFrameFolders(Roz()).contains(beside)
+                       ? QStringLiteral("owned")
+                       : QStringLiteral("listed"));
       else if (QFileInfo::exists(QDir(Temp()).filePath(QStringLiteral("ROZ_COPY/") + expectedName)))
         staged << QStringLiteral("temp");
       return true;
@@ -168,11 +167,12 @@ QString InCopyBeside(const FrameFoldersTest& t, const char* name) {
 const CopyFault kCopyFaults[] = {
     {"a picture", FileOp::Copy, [](const FrameFoldersTest& t) { return InTower(t, "Tower_000000_Z1S_DT00.BMP"); },
      false, 0, 1, "the operation was refused"},
-    {"a file in the sub-folder", FileOp::Copy, [](const FrameFoldersTest& t) { return InTower(t, "notes/read me.txt"); },
-     false, 0, 1, "the operation was refused"},
+    {"a file in the sub-folder", FileOp::Copy,
+     [](const FrameFoldersTest& t) { return InTower(t, "notes/read me.txt"); }, false, 0, 1,
+     "the operation was refused"},
     {"the staging folder", FileOp::MakeFolder,
-     [](const FrameFoldersTest& t) { return QDir(t.Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)")); },
-     false, 0, 1, "the operation was refused"},
+     [](const FrameFoldersTest& t) { return QDir(t.Temp()).filePath(QStringLiteral("ROZ_COPY/Tower_Copy(1)")); }, false,
+     0, 1, "the operation was refused"},
     {"the rename into place", FileOp::Rename,
      [](const FrameFoldersTest& t) { return t.InRoz(QStringLiteral("Tower_Copy(1)")); }, false, 0, 2,
      "the operation was refused"},
@@ -275,7 +275,8 @@ TEST_F(FrameFoldersTest, KilledCopyLeavesOnlyTheProgramsStagingFolder) {
   MakeFrameFolder(QStringLiteral("Tower"));
   WorkFolders folders = folders_;
   folders.temp.clear();
-  injectFileKill(FileOp::Copy, QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP")));
+  injectFileKill(FileOp::Copy,
+                 QDir(InRoz(QStringLiteral("Tower"))).filePath(QStringLiteral("Tower_000000_Z1S_DT00.BMP")));
   EXPECT_THROW(copyFrameFolder(folders, QStringLiteral("Tower"), {QStringLiteral("Tower")}), FileOpKilled);
   EXPECT_TRUE(isOwnedFolder(InRoz(QStringLiteral("Tower_Copy(1).ROZ_COPY"))));
   EXPECT_EQ(listFrameFolders(Roz()), QStringList{QStringLiteral("Tower")});
@@ -363,7 +364,8 @@ TEST_F(FrameFoldersTest, RenameWithoutNoReplaceSupportStillReplacesNothing) {
   ASSERT_TRUE(QDir().mkpath(InRoz(QStringLiteral("Empty"))));
   forceLinkRenameFallback(true);
   QString error;
-  EXPECT_FALSE(renameFile(InRoz(QStringLiteral("Tower")), InRoz(QStringLiteral("Empty")), ReplaceMode::NoReplace, &error));
+  EXPECT_FALSE(
+      renameFile(InRoz(QStringLiteral("Tower")), InRoz(QStringLiteral("Empty")), ReplaceMode::NoReplace, &error));
   EXPECT_TRUE(QFileInfo(InRoz(QStringLiteral("Tower/Anim.inf"))).isFile());
   EXPECT_TRUE(QDir(InRoz(QStringLiteral("Empty"))).isEmpty());
   const auto files = Snapshot(InRoz(QStringLiteral("Tower")));

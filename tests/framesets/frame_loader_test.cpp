@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "preview/canvas.h"
 #include "formats/frame_file_name.h"
 #include "frame_set_fixture.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/bmp_file.h"
 #include "model_test_print.h"
+#include "preview/canvas.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"
 
@@ -183,8 +183,7 @@ TEST_P(FullLoadTest, FullLoadHoldsTheModelInvariants) {
       // The extra entry's box (2, v, 7 - v, 5) gives the centre, halves to
       // even; the union (0, v, 7 - v, 7) is widened to multiples of 4.
       const int cx[] = {4, 4, 4, 3}, cy[] = {2, 3, 4, 4};
-      const PixelBox bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8),
-                          Fitted(0, 2, 7, 9)};
+      const PixelBox bbox[] = {Fitted(0, 0, 7, 7), Fitted(0, 1, 7, 8), Fitted(0, 1, 7, 8), Fitted(0, 2, 7, 9)};
       EXPECT_EQ(view.centre, Point(cx[v], cy[v]));
       EXPECT_EQ(view.boundingBox, bbox[v]);
     }
@@ -199,8 +198,8 @@ TEST_P(FullLoadTest, FullLoadHoldsTheModelInvariants) {
   EXPECT_EQ(preview_.Image(), Expected(1, 1, kEmpty, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, FullLoadTest,
-                         testing::Values(NightRow{"day only", false}, NightRow{"with night", true}), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Sets, FullLoadTest, testing::Values(NightRow{"day only", false}, NightRow{"with night", true}),
+                         test::RowName());
 
 // The first record of a (frame, zoom, view) wins; records past PicCount and
 // frames outside 0 to FrameCount are not looked at.
@@ -215,7 +214,8 @@ TEST_F(FrameLoaderTest, FrameTakesTheFirstMatchingRecord) {
 
   ASSERT_EQ(Load().outcome, LoadOutcome::Loaded);
   EXPECT_EQ(frame(4, 0, 0).pictureIndex, first);
-  EXPECT_EQ(Rgb32(frame(4, 0, 0).dayPicture), Expected(4, 4, set_.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
+  EXPECT_EQ(Rgb32(frame(4, 0, 0).dayPicture),
+            Expected(4, 4, set_.pics[first].targetBoxes[0], ColourOf(first, 0, FrameKind::DT)));
   // No record: the entry stays empty.
   EXPECT_TRUE(frame(2, 3, 1) == FrameEntry());
   EXPECT_TRUE(set_.zooms[2].views[3].present);
@@ -235,8 +235,8 @@ struct ComposeCase {
 class ComposeTest : public FrameLoaderTest, public testing::WithParamInterface<ComposeCase> {};
 
 TEST_P(ComposeTest, ComposesMultiTargetFramesByTheDefaultOrder) {
-  const QVector<PixelBox> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100),
-                                   Edges(0, 0, 50, 50), Edges(100, 100, 120, 130)};
+  const QVector<PixelBox> frameBoxes = {Edges(10, 20, 255, 255), Edges(12, 0, 240, 100), Edges(0, 0, 50, 50),
+                                        Edges(100, 100, 120, 130)};
   const QVector<PixelBox> extraBoxes = {Edges(100, 100, 101, 101), kEmpty, kEmpty, kEmpty};
   const ComposeCase& c = GetParam();
   set_.frameCount = 1;
@@ -281,10 +281,10 @@ TEST_P(ComposeTest, ComposesMultiTargetFramesByTheDefaultOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ComposeTest,
-    testing::Values(ComposeCase{"two targets", 2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
-                    ComposeCase{"three targets", 3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
-                    ComposeCase{"four targets", 4, "020200000001::01000203::..", 2, 2,
-                                {{0, 0}, {256, 0}, {0, 256}, {256, 256}}}),
+    testing::Values(
+        ComposeCase{"two targets", 2, "0201000000::010001::..", 2, 1, {{0, 0}, {0, 256}}},
+        ComposeCase{"three targets", 3, "020200000001::010002::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}}},
+        ComposeCase{"four targets", 4, "020200000001::01000203::..", 2, 2, {{0, 0}, {256, 0}, {0, 256}, {256, 256}}}),
     test::RowName());
 
 TEST_F(FrameLoaderTest, JoinPicOrderClearsItsCanvasAndReturnsAPictureOfItsOwn) {
@@ -359,14 +359,14 @@ std::vector<TrimBoxCase> TrimBoxCases() {
   return {
       {"centre halves to even", 124, {a, b, mark}, Fitted(10, 4, 81, 51), Point(42, 30)},
       {"black centre marker", 124, {a, b, kEmpty}, Fitted(0, 0, 83, 51), Point(2, 2)},
-      {"no extra entry, frame 1 missing", 124, {a, std::nullopt, std::nullopt},
-       Fitted(0, 0, 71, 71), Point(0, 0)},
-      {"frame 0 missing adds (0, 0)", 124, {std::nullopt, a, mark}, Fitted(0, 0, 63, 51),
-       Point(42, 30)},
-      {"shrunk to 124", 124, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
-       Fitted(19, 20, 142, 131), Point(80, 75)},
-      {"248 needs no limit", 248, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
-       Fitted(9, 20, 152, 131), Point(80, 75)},
+      {"no extra entry, frame 1 missing", 124, {a, std::nullopt, std::nullopt}, Fitted(0, 0, 71, 71), Point(0, 0)},
+      {"frame 0 missing adds (0, 0)", 124, {std::nullopt, a, mark}, Fitted(0, 0, 63, 51), Point(42, 30)},
+      {"shrunk to 124", 124, {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)}, Fitted(19, 20, 142, 131), Point(80, 75)},
+      {"248 needs no limit",
+       248,
+       {Edges(10, 20, 150, 130), Edges(80, 75, 80, 75)},
+       Fitted(9, 20, 152, 131),
+       Point(80, 75)},
   };
 }
 INSTANTIATE_TEST_SUITE_P(Boxes, TrimBoxTest, testing::ValuesIn(TrimBoxCases()), test::RowName());
@@ -384,8 +384,8 @@ TEST_F(FrameLoaderTest, MarksTheWorkOnButtonsAndReportsEveryFrame) {
   for (int z = 4; z >= 0; --z) {
     log << QStringLiteral("Zoom %1 1").arg(z);
     for (int v = 0; v < 4; ++v) {
-      log << QStringLiteral("View %1 1").arg(v) << QStringLiteral("Pointer 2")
-          << QStringLiteral("Pointer 0") << QStringLiteral("View %1 0").arg(v);
+      log << QStringLiteral("View %1 1").arg(v) << QStringLiteral("Pointer 2") << QStringLiteral("Pointer 0")
+          << QStringLiteral("View %1 0").arg(v);
       for (int f = 1; f <= 2; ++f)
         captions << QStringLiteral("Loading BMP-Files --- Zoom Level: %1   View Point: %2   Frame Count: 00%3 / 1")
                         .arg(z + 1)
@@ -488,11 +488,13 @@ const BrokenCase kBrokenCases[] = {
        p.dayNames[0] = QStringLiteral("../") + p.dayNames[0];
        return p.dayNames[0];
      }},
-    {"no target", [](FrameLoaderTest&, PictureRecord& p) {
+    {"no target",
+     [](FrameLoaderTest&, PictureRecord& p) {
        p.targetCount = 0;
        return QString();
      }},
-    {"more targets than names", [](FrameLoaderTest&, PictureRecord& p) {
+    {"more targets than names",
+     [](FrameLoaderTest&, PictureRecord& p) {
        p.targetCount = 2;
        return QString();
      }},
@@ -533,7 +535,8 @@ TEST_F(FrameLoaderTest, FewerTargetsThanTheOrderNamesFailCleanly) {
   const LoadResult result = Load();
   EXPECT_EQ(result.outcome, LoadOutcome::Failed);
   EXPECT_FALSE(context_.stop);
-  EXPECT_EQ(result.failText, QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + set_.pics[1].dayNames[0]);
+  EXPECT_EQ(result.failText,
+            QLatin1String(kLoadFailText) + QStringLiteral("Cannot compose ") + set_.pics[1].dayNames[0]);
   EXPECT_FALSE(set_.zooms[4].views[0].present);
 }
 

@@ -2,6 +2,7 @@
 // A synthetic frame set on disk for the trimming and load tests: 32-bit
 // frame pictures as the intake writes them and their Anim.inf.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,17 +13,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include <sys/stat.h>
-
+#include "box_fixture.h"
 #include "core/frame_set.h"
 #include "core/work_folders.h"
-#include "preview/canvas.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/frame_loader.h"
-#include "box_fixture.h"
 #include "model_test_print.h"
+#include "preview/canvas.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -167,8 +166,7 @@ class FrameSetTest : public testing::Test {
             if (k == FrameKind::NT && !night) continue;
             const QString name = frameFileName(set_.modelName, nameFrame, z, v, k, QStringLiteral("00"));
             (k == FrameKind::DT ? p.dayNames : k == FrameKind::DA ? p.alphaNames : p.nightNames) << name;
-            WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0],
-                                            index * 3 + static_cast<int>(k))));
+            WriteFile(name, Frame32(Pattern(width(z), height(z), p.targetBoxes[0], index * 3 + static_cast<int>(k))));
           }
           set_.pics << p;
         }
@@ -185,8 +183,7 @@ class FrameSetTest : public testing::Test {
     set_ = std::move(read->set);
     trimSize_ = read->trimSize;
     test::RecordingJobContext context;
-    ASSERT_EQ(loadFramePictures(set_, trimSize_, context, {&preview_, &work0_}).outcome,
-              LoadOutcome::Loaded);
+    ASSERT_EQ(loadFramePictures(set_, trimSize_, context, {&preview_, &work0_}).outcome, LoadOutcome::Loaded);
   }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {

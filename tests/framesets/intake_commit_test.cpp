@@ -59,8 +59,7 @@ TEST_F(IntakeTest, AKillAfterTheSwapLeavesNoNightAlphaPictureInTheWorkFolder) {
   clearFileFaults();
   const auto nightAlphas = [this] {
     QStringList found;
-    QDirIterator it(folders_.roz, {QStringLiteral("*.NAL")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folders_.roz, {QStringLiteral("*.NAL")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) found << it.next();
     return found;
   };
@@ -94,8 +93,7 @@ TEST_F(IntakeTest, CommitOverALinkedFolderReplacesOnlyTheLink) {
   // takes the link's place, the linked folder keeps everything.
   const QString elsewhere = dir_.filePath("elsewhere");
   ASSERT_TRUE(QDir().mkpath(elsewhere + "/sub"));
-  ASSERT_TRUE(WriteFile(elsewhere + "/Anim.inf",
-                        "Fountain\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n"));
+  ASSERT_TRUE(WriteFile(elsewhere + "/Anim.inf", "Fountain\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n"));
   ASSERT_TRUE(WriteFile(elsewhere + "/sub/x.txt", "x"));
   const QMap<QString, QByteArray> before = Snapshot(elsewhere);
   ASSERT_TRUE(QFile::link(elsewhere, Roz("Fountain")));

@@ -18,8 +18,7 @@ namespace intakefix {
 
 // The BAT's render name: characters 7-8 the target, 10-15 the frame,
 // Len-12 to Len-8 "Night" (or "Day__"), Len-5 the zoom digit, Len-4 the view.
-inline QString RenderName(int target, const QString& frame, bool night, int zoomDigit,
-                          QChar viewLetter) {
+inline QString RenderName(int target, const QString& frame, bool night, int zoomDigit, QChar viewLetter) {
   return QStringLiteral("RENDER%1_%2_%3_Z%4%5.TGA")
       .arg(target, 2, 10, QLatin1Char('0'))
       .arg(frame, night ? QStringLiteral("Night") : QStringLiteral("Day__"))
@@ -70,8 +69,7 @@ inline QByteArray ModelPackage() { return Package(kTypeModel, ModelText()); }
 inline QByteArray DayRender() { return tgafix::TwoByTwo(0); }
 inline QByteArray NightRender() {
   return tgafix::Render(
-      2, 2, {{false, 1, {{40, 80, 120, 255}}}, {true, 2, {{100, 50, 0, 128}}}, {false, 1, {{0, 0, 0, 0}}}},
-      0);
+      2, 2, {{false, 1, {{40, 80, 120, 255}}}, {true, 2, {{100, 50, 0, 128}}}, {false, 1, {{0, 0, 0, 0}}}}, 0);
 }
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {

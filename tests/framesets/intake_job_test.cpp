@@ -56,9 +56,8 @@ TEST_F(IntakeJobTest, TakesTheExportInAndSaysHowManyPicturesItHas) {
   ASSERT_EQ(context_.captions.size(), 43);
   EXPECT_EQ(context_.captions.first(), QStringLiteral("1 TGA-files are converted to BMP-files"));
   EXPECT_EQ(context_.captions.mid(39),
-            (QStringList{QStringLiteral("40 TGA-files are converted to BMP-files"),
-                         QLatin1String(kTgaCheckingText), QLatin1String(kBmpConfirmingText),
-                         QStringLiteral("40 BMP-Files are available")}));
+            (QStringList{QStringLiteral("40 TGA-files are converted to BMP-files"), QLatin1String(kTgaCheckingText),
+                         QLatin1String(kBmpConfirmingText), QStringLiteral("40 BMP-Files are available")}));
   EXPECT_EQ(context_.state, StatusState::Ready);
   EXPECT_EQ(context_.only(QStringLiteral("Pointer")),
             (QStringList{QStringLiteral("Pointer 1"), QStringLiteral("Pointer 0")}));
@@ -135,8 +134,8 @@ TEST_F(IntakeJobTest, AnOlderSetWhoseHeadGivesNoSoundIdsStopsTheExportBeforeNewI
   const QString folder = folders_.roz + QStringLiteral("/FakeProp");
   const QString inf = folder + QStringLiteral("/Anim.inf");
   const QByteArray heads[] = {
-      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nZZ12CD34\r\n56780000\r\n",  // a group ID of no digits
-      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nAB12CD34\r\n",             // cut short before the instance
+      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nZZ12CD34\r\n56780000\r\n",   // a group ID of no digits
+      "FakeProp\r\n 0 \r\n 0 \r\n0\r\n0\r\nAB12CD34\r\n",               // cut short before the instance
       "Fake:Prop\r\n 0 \r\n 0 \r\n0\r\n0\r\nAB12CD34\r\n56780000\r\n",  // a name no one could type
   };
   for (const QByteArray& head : heads) {
@@ -200,7 +199,8 @@ TEST_F(IntakeJobTest, APackageNameWithoutASoundGroupIdEndsTheIntakeNamingThePack
   QString spoiled = packages[0];
   const qsizetype at = spoiled.size() - 24;
   spoiled.replace(at, 2, QStringLiteral("ZZ"));  // the group ID's first two digits
-  ASSERT_TRUE(QFile::rename(folders_.temp + QLatin1Char('/') + packages[0], folders_.temp + QLatin1Char('/') + spoiled));
+  ASSERT_TRUE(
+      QFile::rename(folders_.temp + QLatin1Char('/') + packages[0], folders_.temp + QLatin1Char('/') + spoiled));
   taken_ = takeInExport(folders_, 124, context_, options_);
   EXPECT_EQ(taken_.end, IntakeEnd::Failed);
   EXPECT_EQ(taken_.failure, QStringLiteral("\"%1\": its name holds no group ID")

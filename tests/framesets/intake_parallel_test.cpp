@@ -210,9 +210,8 @@ TEST_F(IntakeParallelTest, EachRenderFindsTheRecordOfItsFrameZoomAndViewAmongMan
             << render.toStdString();
       }
       // The set's record names the pictures of those renders.
-      EXPECT_EQ(set.pics[k].dayNames[t],
-                frameFileName("FakeProp", counted.frame, counted.zoom, counted.view, FrameKind::DT,
-                              renderTargetDigits(counted.dayNames[t])));
+      EXPECT_EQ(set.pics[k].dayNames[t], frameFileName("FakeProp", counted.frame, counted.zoom, counted.view,
+                                                       FrameKind::DT, renderTargetDigits(counted.dayNames[t])));
     }
   }
   discardIntakeFolder(set, folders);

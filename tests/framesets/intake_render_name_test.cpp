@@ -43,14 +43,14 @@ TEST(IntakeRenderName, ReadsFrameZoomViewAndKind) {
 
 TEST(IntakeRenderName, RefusesNamesOutsideThePattern) {
   const QString cases[] = {
-      RenderName(1, "000012", false, 0, 'E'),    // zoom digit 0
-      RenderName(1, "000012", false, 6, 'E'),    // zoom digit 6
-      RenderName(1, "000012", false, 3, 'X'),    // no such view
-      RenderName(1, "000012", false, 3, 'e'),    // view letters are upper case
-      RenderName(1, "00012a", false, 3, 'E'),    // frame not six digits
-      RenderName(1, " 00012", false, 3, 'E'),    // a blank is no digit
-      RenderName(1, "CGF__1", false, 3, 'E'),    // neither digits nor the extra set
-      RenderName(1, "-00012", false, 3, 'E'),    // no sign
+      RenderName(1, "000012", false, 0, 'E'),      // zoom digit 0
+      RenderName(1, "000012", false, 6, 'E'),      // zoom digit 6
+      RenderName(1, "000012", false, 3, 'X'),      // no such view
+      RenderName(1, "000012", false, 3, 'e'),      // view letters are upper case
+      RenderName(1, "00012a", false, 3, 'E'),      // frame not six digits
+      RenderName(1, " 00012", false, 3, 'E'),      // a blank is no digit
+      RenderName(1, "CGF__1", false, 3, 'E'),      // neither digits nor the extra set
+      RenderName(1, "-00012", false, 3, 'E'),      // no sign
       QStringLiteral("R01_0000_1E.TGA").left(14),  // shorter than 15 characters
       QString(),
   };

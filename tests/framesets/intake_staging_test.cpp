@@ -55,8 +55,8 @@ TEST_F(IntakeTest, PropFolderReadsTheOldHeadAndLeavesTheOldSetAlone) {
     const char* group;
     const char* instance;
   } cases[] = {
-      {"whole head", "Fountain.old\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n", "Fountain.old",
-       "ABCDEF01", "12340000"},
+      {"whole head", "Fountain.old\r\n 0 \r\n 0 \r\n0\r\n0\r\nABCDEF01\r\n12340000\r\n", "Fountain.old", "ABCDEF01",
+       "12340000"},
       // The stored name is taken as soon as it is read, the IDs only with the
       // whole head.
       {"head cut short", "Fountain.old\r\n 0 \r\n 0 \r\n", "Fountain.old", "5AD0E817", "88000000"},

@@ -110,11 +110,9 @@ TEST_F(IntakeTest, InstanceIdIsDrawnBetween3000And_E000HalvesToEven) {
     double r;
     const char* id;
   } cases[] = {
-      {0.0, "30000000"},
-      {0.5, "88000000"},
-      {1.0, "E0000000"},
-      {1.0 / 8192, "30060000"},  // 12293.5 goes up to the even 12294
-      {3.0 / 8192, "30100000"},  // 12304.5 goes down to the even 12304
+      {0.0, "30000000"},        {0.5, "88000000"},
+      {1.0, "E0000000"},        {1.0 / 8192, "30060000"},  // 12293.5 goes up to the even 12294
+      {3.0 / 8192, "30100000"},                            // 12304.5 goes down to the even 12304
       {0.9999, "DFFB0000"},
   };
   for (const auto& c : cases) {
@@ -139,8 +137,10 @@ TEST_F(IntakeTest, IncompleteSetsFailTheCheck) {
       {"no extra set", {0, 1, 1, false, false}, {}, {}},
       {"one view missing", {0, 1, 1, false, true}, {RenderName(1, "000001", false, 4, 'W')}, {}},
       {"one night render missing", {0, 0, 2, true, true}, {RenderName(2, "000000", true, 2, 'S')}, {}},
-      {"a record with only a night render", {0, 0, 1, false, true},
-       {RenderName(1, "000000", false, 3, 'N')}, {RenderName(1, "000000", true, 3, 'N')}},
+      {"a record with only a night render",
+       {0, 0, 1, false, true},
+       {RenderName(1, "000000", false, 3, 'N')},
+       {RenderName(1, "000000", true, 3, 'N')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,8 +167,10 @@ TEST_F(IntakeTest, NoMarkerOrNoPackageFailsSilentlyAfterTheReset) {
   for (const bool marker : {false, true}) {
     NewFolders();
     WriteRenders({0, 0, 1, false, true});
-    if (marker) WriteTemp("EXPEND01.gmax", "x");
-    else WriteTemp(PackageName("Fountain"), ModelPackage());
+    if (marker)
+      WriteTemp("EXPEND01.gmax", "x");
+    else
+      WriteTemp(PackageName("Fountain"), ModelPackage());
     set_.modelName = "Old";
     set_.folder = Roz("Old");
     set_.nightPresent = true;
@@ -227,10 +229,8 @@ TEST_F(IntakeTest, RecordLimitStopsAtTheRecordPastIt) {
   EXPECT_TRUE(buildMessage("TGAOverFlow", QString()).text.endsWith("TGA files are over 999990"));
   EXPECT_TRUE(context_.stop);
   EXPECT_EQ(tally_.count, 4);
-  EXPECT_FALSE(QFileInfo::exists(
-      QDir(set_.folder).filePath(frameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
-  EXPECT_TRUE(QFileInfo::exists(
-      QDir(set_.folder).filePath(frameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
+  EXPECT_FALSE(QFileInfo::exists(QDir(set_.folder).filePath(frameFileName("Fountain", 0, 0, 2, FrameKind::DT, "01"))));
+  EXPECT_TRUE(QFileInfo::exists(QDir(set_.folder).filePath(frameFileName("Fountain", 0, 0, 1, FrameKind::DT, "01"))));
 }
 
 TEST_F(IntakeTest, RecordListsGrowInStepsOfTen) {
@@ -250,7 +250,7 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
   wrongType[2] = 2;  // uncompressed true colour
   const struct {
     const char* what;
-    QString renderName;   // a render put in besides a good one
+    QString renderName;  // a render put in besides a good one
     QByteArray render;
     QString packageName;  // empty: the usual one
     QByteArray package;   // empty: the usual one
@@ -258,17 +258,24 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
   } cases[] = {
       {"truncated render", good, DayRender().left(40), {}, {}, true},
       {"wrongly typed render", good, wrongType, {}, {}, true},
-      {"day and night of different sizes", RenderName(1, "000000", true, 1, 'E'),
-       tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 0), {}, {}, true},
+      {"day and night of different sizes",
+       RenderName(1, "000000", true, 1, 'E'),
+       tgafix::Render(3, 1, {{true, 3, {{1, 2, 3, 255}}}}, 0),
+       {},
+       {},
+       true},
       {"zoom digit 0", RenderName(1, "000000", false, 0, 'E'), DayRender(), {}, {}, true},
       {"zoom digit 6", RenderName(1, "000000", false, 6, 'E'), DayRender(), {}, {}, true},
       {"view letter X", RenderName(1, "000000", false, 1, 'X'), DayRender(), {}, {}, true},
       {"name under 15 characters", "R01_000000.TGA", DayRender(), {}, {}, true},
-      {"frame neither digits nor CGF___", RenderName(1, "0000x0", false, 1, 'E'), DayRender(), {}, {},
-       true},
+      {"frame neither digits nor CGF___", RenderName(1, "0000x0", false, 1, 'E'), DayRender(), {}, {}, true},
       {"package without model entry", good, DayRender(), {}, Package(kTypeFsh, ModelText()), true},
-      {"model entry with a broken stream", good, DayRender(), {},
-       Package(kTypeModel, QByteArray(9, '\0') + QByteArray("\xFF\xFF\xFF", 3), 500), true},
+      {"model entry with a broken stream",
+       good,
+       DayRender(),
+       {},
+       Package(kTypeModel, QByteArray(9, '\0') + QByteArray("\xFF\xFF\xFF", 3), 500),
+       true},
       {"package index outside the file", good, DayRender(), {}, ModelPackage().left(100), true},
       {"model name \".\"", good, DayRender(), PackageName("."), {}, false},
       {"model name \"..\"", good, DayRender(), PackageName(".."), {}, false},
@@ -285,8 +292,10 @@ TEST_F(IntakeTest, BadExportsFailWithoutTouchingTheWorkFolder) {
     WriteTemp(c.packageName.isEmpty() ? PackageName("Fountain") : c.packageName,
               c.package.isEmpty() ? ModelPackage() : c.package);
     WriteTemp(good, DayRender());
-    if (c.renderName != good) WriteTemp(c.renderName, c.render);
-    else WriteTemp(good, c.render);
+    if (c.renderName != good)
+      WriteTemp(c.renderName, c.render);
+    else
+      WriteTemp(good, c.render);
 
     EXPECT_EQ(takeInRenders(folders_, context_, set_, tally_, options_), IntakeStep::Failed);
     EXPECT_TRUE(context_.asked.isEmpty());

@@ -102,9 +102,8 @@ TEST_P(LoadUnreadableTest, APictureItCannotReadFailsTheLoadWithTheReason) {
   c.spoil(*this);
   const LoadResult result = loadFramePictures(set, 248, context, {});
   EXPECT_EQ(result.outcome, LoadOutcome::Failed);
-  EXPECT_EQ(result.failText,
-            QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP (%1)")
-                .arg(QLatin1String(c.reason)));
+  EXPECT_EQ(result.failText, QStringLiteral("BMP-files are not complete --- Cannot read Tower_000000_Z4E_DA00.BMP (%1)")
+                                 .arg(QLatin1String(c.reason)));
   EXPECT_EQ(context.state, StatusState::Error);
   EXPECT_EQ(context.caption, result.failText);
   EXPECT_EQ(context.log.mid(context.log.size() - 3),

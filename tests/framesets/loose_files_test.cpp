@@ -5,19 +5,18 @@
 #include "framesets/folders/loose_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "combine_fixture.h"
 #include "fakebat/fake_export.h"
-#include "framesets/model/frame_loader.h"
 #include "framesets/intake/intake.h"
+#include "framesets/model/frame_loader.h"
 #include "framesets/sequence/trimming.h"
 #include "platform/owned_folder.h"
 #include "support/row_name.h"
@@ -39,7 +38,8 @@ QMap<QString, QByteArray> Entries(const QString& folder) {
     ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st);
     if (S_ISLNK(st.st_mode)) {
       QByteArray target(4096, '\0');
-      const ssize_t n = ::readlink(QFile::encodeName(info.absoluteFilePath()).constData(), target.data(), target.size());
+      const ssize_t n =
+          ::readlink(QFile::encodeName(info.absoluteFilePath()).constData(), target.data(), target.size());
       entry = "link to " + target.left(std::max<ssize_t>(n, 0));
     } else if (S_ISDIR(st.st_mode)) {
       entry = "folder of " + QStringList(Entries(info.absoluteFilePath()).keys()).join(' ').toUtf8();
@@ -78,7 +78,8 @@ class LooseFilesTest : public CombineTest {
     EXPECT_TRUE(WriteBytes(QDir(folder).filePath(QStringLiteral(".notes")), "hidden notes"));
     EXPECT_TRUE(WriteBytes(QDir(folder).filePath(night), "not the set's night picture"));
     EXPECT_TRUE(QFile::link(Path(QStringLiteral("outside.txt")), QDir(folder).filePath(QStringLiteral("link.txt"))));
-    EXPECT_EQ(::symlink("nowhere", QFile::encodeName(QDir(folder).filePath(QStringLiteral("dangling"))).constData()), 0);
+    EXPECT_EQ(::symlink("nowhere", QFile::encodeName(QDir(folder).filePath(QStringLiteral("dangling"))).constData()),
+              0);
     return {QStringLiteral("readme.txt"), QStringLiteral(".notes"), night, QStringLiteral("link.txt"),
             QStringLiteral("dangling")};
   }
@@ -173,8 +174,8 @@ TEST_P(LooseFileFaultTest, AFileThatCannotBeCarriedOverSaysWhichAndWhy) {
   injectFileFault(FileOp::Copy, path, ENOSPC);
   QString why;
   EXPECT_FALSE(carryOverLooseFiles(MainPath(), staging, QStringLiteral("Tower"), &why));
-  EXPECT_TRUE(why.startsWith(QStringLiteral("the file \"%1\" cannot be kept in the new folder: ")
-                                 .arg(QDir::toNativeSeparators(path))))
+  EXPECT_TRUE(why.startsWith(
+      QStringLiteral("the file \"%1\" cannot be kept in the new folder: ").arg(QDir::toNativeSeparators(path))))
       << why.toStdString();
   EXPECT_TRUE(why.contains(QLatin1String(name))) << why.toStdString();
   EXPECT_EQ(Entries(MainPath()), before);
@@ -190,10 +191,14 @@ enum class Rewrite { Trim, Merge, Connect, Export };
 
 const char* NameOf(Rewrite job) {
   switch (job) {
-    case Rewrite::Trim: return "trimming";
-    case Rewrite::Merge: return "merge";
-    case Rewrite::Connect: return "connect";
-    case Rewrite::Export: return "export over the set";
+    case Rewrite::Trim:
+      return "trimming";
+    case Rewrite::Merge:
+      return "merge";
+    case Rewrite::Connect:
+      return "connect";
+    case Rewrite::Export:
+      return "export over the set";
   }
   return "";
 }

@@ -25,19 +25,39 @@ TEST(MergePlacementTest, PlacesBothCentresOnOnePoint) {
     int width, height, neededWidth, neededHeight;
   };
   const Case cases[] = {
-      {"120x160 against 64x80", {120, 160, 60, 80}, {64, 80, 30, 40},
-       Placed(0, 0, 119, 159), Placed(30, 40, 93, 119), 120, 160, 120, 160},
+      {"120x160 against 64x80",
+       {120, 160, 60, 80},
+       {64, 80, 30, 40},
+       Placed(0, 0, 119, 159),
+       Placed(30, 40, 93, 119),
+       120,
+       160,
+       120,
+       160},
       // The other centre 20 columns further right in its pictures: the main
       // set moves right by 20; the wider of Wm + 20 and Wo, rounded up.
-      {"dx -20, main wider", {60, 40, 10, 20}, {40, 40, 30, 20},
-       Placed(20, 0, 79, 39), Placed(0, 0, 39, 39), 80, 40, 80, 40},
-      {"dx -20, other wider", {40, 40, 10, 20}, {101, 40, 30, 20},
-       Placed(20, 0, 59, 39), Placed(0, 0, 100, 39), 104, 40, 101, 40},
+      {"dx -20, main wider",
+       {60, 40, 10, 20},
+       {40, 40, 30, 20},
+       Placed(20, 0, 79, 39),
+       Placed(0, 0, 39, 39),
+       80,
+       40,
+       80,
+       40},
+      {"dx -20, other wider",
+       {40, 40, 10, 20},
+       {101, 40, 30, 20},
+       Placed(20, 0, 59, 39),
+       Placed(0, 0, 100, 39),
+       104,
+       40,
+       101,
+       40},
       // Combined extents of 121, 124 and 249 columns.
       {"121 columns", {120, 8, 117, 4}, {8, 8, 4, 4}, Placed(0, 0, 119, 7), Placed(113, 0, 120, 7), 124, 8, 121, 8},
       {"124 columns", {124, 8, 120, 4}, {8, 8, 4, 4}, Placed(0, 0, 123, 7), Placed(116, 0, 123, 7), 124, 8, 124, 8},
-      {"249 columns", {240, 8, 237, 4}, {16, 8, 4, 4},
-       Placed(0, 0, 239, 7), Placed(233, 0, 247, 7), 248, 8, 249, 8},
+      {"249 columns", {240, 8, 237, 4}, {16, 8, 4, 4}, Placed(0, 0, 239, 7), Placed(233, 0, 247, 7), 248, 8, 249, 8},
       // Rows as columns.
       {"dy -20", {8, 40, 4, 10}, {8, 40, 4, 30}, Placed(0, 20, 7, 59), Placed(0, 0, 7, 39), 8, 60, 8, 60},
   };

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <cerrno>
 #include <string>
 #include <tuple>
@@ -104,7 +103,10 @@ const FitCase kFitCases[] = {
      CombineLoadOutcome::Mismatch},
     {"connect, frame counts differ", CombineKind::Connect, [](SetSpec&, SetSpec& o) { o.frames = 1; }, nullptr,
      CombineLoadOutcome::Loaded},
-    {"views in another order", CombineKind::Merge, [](SetSpec&, SetSpec& o) { o.viewOrder = {2, 3, 0, 1}; },
+    {"views in another order", CombineKind::Merge,
+     [](SetSpec&, SetSpec& o) {
+       o.viewOrder = {2, 3, 0, 1};
+     },
      nullptr, CombineLoadOutcome::Loaded},
 };
 
@@ -290,9 +292,8 @@ TEST_P(CombinePipeTest, AConnectRefusesAPictureThatIsANamedPipe) {
   ExpectUnchanged();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, CombinePipeTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-  return info.param ? "InMain" : "InOther";
-});
+INSTANTIATE_TEST_SUITE_P(Sets, CombinePipeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "InMain" : "InOther"; });
 
 // A merge, a shadow merge or a connect whose pictures find no memory, on
 // the calling thread or on one of the threads a merge makes its frames on,
@@ -303,8 +304,7 @@ struct Canvas {
   bool otherGeometry;  // a connect makes pictures only on one canvas
 };
 
-class CombineMemoryTest : public CombineChecksTest,
-                          public testing::WithParamInterface<std::tuple<Canvas, int>> {};
+class CombineMemoryTest : public CombineChecksTest, public testing::WithParamInterface<std::tuple<Canvas, int>> {};
 
 TEST_P(CombineMemoryTest, AWorkWithoutMemoryIsRefusedAndChangesNothing) {
   const auto& [c, after] = GetParam();
@@ -359,13 +359,12 @@ TEST_P(CombineWriteFaultTest, AFailureAtAnyWriteChangesNothing) {
   };
   QVector<QVector<Fault>> faults;
   // The staging folder itself, refused as a read-only temp folder would.
-  faults.push_back({{FileOp::MakeFolder, staging,
-                     "cannot make the folder \"" + QDir::toNativeSeparators(staging) +
-                         "\" (Read-only file system)",
-                     EROFS}});
+  faults.push_back(
+      {{FileOp::MakeFolder, staging,
+        "cannot make the folder \"" + QDir::toNativeSeparators(staging) + "\" (Read-only file system)", EROFS}});
   for (const QString& name : written)
-    faults.push_back({{FileOp::Write, QDir(staging).filePath(name),
-                       "cannot write " + name + " (the operation was refused)"}});
+    faults.push_back(
+        {{FileOp::Write, QDir(staging).filePath(name), "cannot write " + name + " (the operation was refused)"}});
   faults.push_back({{FileOp::Rename, MainPath(), QString()}});
   faults.push_back({{FileOp::Rename, staging, QString()},
                     {FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")), QString()}});

@@ -70,8 +70,7 @@ TEST_P(MergeDayNightTest, MergesFrameByFrameUnderTheMainSetsNames) {
         const PictureRecord& rec = Record(merged, f, z, v);
         EXPECT_EQ(rec.dayNames.value(0), Record(main, f, z, v).dayNames.value(0));
         EXPECT_EQ(SizeOf(rec), QSize(8, 8));
-        EXPECT_EQ(rec.targetBoxes.value(0),
-                  f == 2 ? boxfix::Edges(4, 4, 4, 4) : boxfix::Edges(0, 0, 7, 7));
+        EXPECT_EQ(rec.targetBoxes.value(0), f == 2 ? boxfix::Edges(4, 4, 4, 4) : boxfix::Edges(0, 0, 7, 7));
         if (z != 2 || v != 1) continue;
         const QImage day = ReadPicture(MainPath(), rec.dayNames[0]);
         const QImage alpha = ReadPicture(MainPath(), rec.alphaNames[0]);
@@ -95,8 +94,7 @@ TEST_P(MergeDayNightTest, MergesFrameByFrameUnderTheMainSetsNames) {
             EXPECT_EQ(day.pixel(x, y), Behind(pic(mainSpec, FrameKind::DT), a, pic(otherSpec, FrameKind::DT)));
             EXPECT_EQ(alpha.pixel(x, y), Behind(a, a, pic(otherSpec, FrameKind::DA)));
             if (night) {
-              EXPECT_EQ(nightPic.pixel(x, y),
-                        Behind(pic(mainSpec, FrameKind::NT), a, pic(otherSpec, FrameKind::NT)));
+              EXPECT_EQ(nightPic.pixel(x, y), Behind(pic(mainSpec, FrameKind::NT), a, pic(otherSpec, FrameKind::NT)));
             }
           }
       }
@@ -105,17 +103,16 @@ TEST_P(MergeDayNightTest, MergesFrameByFrameUnderTheMainSetsNames) {
   QStringList steps;
   for (const QString& c : context.captions)
     if (c.startsWith(QLatin1String("Merging BMP-Files")) && (steps.isEmpty() || steps.last() != c)) steps << c;
-  EXPECT_EQ(steps.join('|'), "Merging BMP-Files --- Erasing Temporary files|"
-                             "Merging BMP-Files --- Erasing old files|Merging BMP-Files --- Copying files|"
-                             "Merging BMP-Files --- Erasing temporary files");
-  EXPECT_TRUE(context.captions.contains(
-      "Merg BMP --- Zoom Level: 3   View Point: S   Frame Count: 002 / 2"))
+  EXPECT_EQ(steps.join('|'),
+            "Merging BMP-Files --- Erasing Temporary files|"
+            "Merging BMP-Files --- Erasing old files|Merging BMP-Files --- Copying files|"
+            "Merging BMP-Files --- Erasing temporary files");
+  EXPECT_TRUE(context.captions.contains("Merg BMP --- Zoom Level: 3   View Point: S   Frame Count: 002 / 2"))
       << context.captions.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, MergeDayNightTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-  return info.param ? "WithNight" : "DayOnly";
-});
+INSTANTIATE_TEST_SUITE_P(Sets, MergeDayNightTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "WithNight" : "DayOnly"; });
 
 // The worked placements: main pictures of 120 x 160 (centre 60, 80) and
 // other pictures of 64 x 80 (centre 30, 40), the other set at 30, 40 inside
@@ -139,10 +136,20 @@ class MergeByCentresTest : public MergeWorkflowTest, public testing::WithParamIn
 // Main: a band of colour at the left, black elsewhere; other: its own
 // coordinates as colour, transparent alpha.
 const Placement kPlacements[] = {
-    {"120 x 160 against 64 x 80", {120, 160, 60, 80}, {64, 80, 30, 40}, QSize(120, 160), boxfix::Edges(60, 80, 60, 80),
-     {{5, 50, qRgb(200, 100, 50)}, {30, 40, qRgb(1, 1, 1)}, {93, 119, qRgb(64, 80, 1)}, {94, 119, qRgb(0, 0, 0)},
+    {"120 x 160 against 64 x 80",
+     {120, 160, 60, 80},
+     {64, 80, 30, 40},
+     QSize(120, 160),
+     boxfix::Edges(60, 80, 60, 80),
+     {{5, 50, qRgb(200, 100, 50)},
+      {30, 40, qRgb(1, 1, 1)},
+      {93, 119, qRgb(64, 80, 1)},
+      {94, 119, qRgb(0, 0, 0)},
       {50, 120, qRgb(0, 0, 0)}}},
-    {"other centre 20 further right", {40, 40, 10, 20}, {40, 40, 30, 20}, QSize(60, 40),
+    {"other centre 20 further right",
+     {40, 40, 10, 20},
+     {40, 40, 30, 20},
+     QSize(60, 40),
      boxfix::Edges(30, 20, 30, 20),
      {{0, 5, qRgb(1, 6, 1)}, {20, 5, qRgb(200, 100, 50) | qRgb(21, 6, 1)}, {45, 5, qRgb(0, 0, 0)}}},
 };

@@ -12,6 +12,8 @@ static inline void PrintTo(const PixelBox& b, std::ostream* os) {
   *os << "{L " << b.left << ", T " << b.top << ", R " << b.right << ", B " << b.bottom << "}";
 }
 
-static inline void PrintTo(const PixelSize& s, std::ostream* os) { *os << "{W " << s.width << ", H " << s.height << "}"; }
+static inline void PrintTo(const PixelSize& s, std::ostream* os) {
+  *os << "{W " << s.width << ", H " << s.height << "}";
+}
 
 }  // namespace roz

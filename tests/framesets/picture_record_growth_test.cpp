@@ -11,10 +11,21 @@ TEST(PicRecGrow, GrowsAtMultiplesOfTenKeepingContents) {
     int32_t count;
     qsizetype before, after;
   } cases[] = {
-      {0, 0, 13},  {1, 13, 13},  {9, 13, 13},  {10, 13, 23}, {10, 0, 23},
-      {11, 23, 23}, {20, 23, 33}, {15, 23, 23}, {30, 33, 43}, {100, 43, 113},
+      {0, 0, 13},
+      {1, 13, 13},
+      {9, 13, 13},
+      {10, 13, 23},
+      {10, 0, 23},
+      {11, 23, 23},
+      {20, 23, 33},
+      {15, 23, 23},
+      {30, 33, 43},
+      {100, 43, 113},
       // Lists never shrink, and a negative count changes nothing.
-      {10, 40, 40}, {0, 20, 20}, {-10, 0, 0},  {-3, 5, 5},
+      {10, 40, 40},
+      {0, 20, 20},
+      {-10, 0, 0},
+      {-3, 5, 5},
   };
   for (const auto& c : cases) {
     PictureRecord rec;

@@ -4,9 +4,9 @@
 #include <QRgb>
 #include <initializer_list>
 
+#include "box_fixture.h"
 #include "core/frame_set.h"
 #include "core/model_types.h"
-#include "box_fixture.h"
 
 namespace roz {
 
@@ -33,9 +33,7 @@ inline PixelBox EdgesBox(int left, int top, int right, int bottom) { return boxf
 inline QPoint CenterAt(int x, int y) { return boxfix::Point(x, y); }
 
 // The uniform day colour of one frame of one view of one zoom level.
-inline QRgb DayColour(int zoom, int view, int frame) {
-  return qRgb(40 + 60 * frame, 20 + 40 * zoom, 30 + 50 * view);
-}
+inline QRgb DayColour(int zoom, int view, int frame) { return qRgb(40 + 60 * frame, 20 + 40 * zoom, 30 + 50 * view); }
 inline QRgb NightColour(int zoom, int view, int frame) {
   return qRgb(10 + 60 * frame, 10 + 40 * zoom, 200 - 40 * view);
 }

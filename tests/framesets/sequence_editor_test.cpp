@@ -161,10 +161,8 @@ TEST(SequenceEditor, BlankSizeFallsBackToTheNearestFrameWithPictures) {
     int sizeFrom;  // the frame whose size the blanks take
     bool alpha;    // its alpha picture's size, else its day picture's
   } cases[] = {
-      {"alpha of the current frame", Gone::None, 3, true},
-      {"day of the current frame", Gone::Alpha, 3, false},
-      {"the earlier neighbour", Gone::Both, 2, true},
-      {"the later neighbour", Gone::BothAndPrevious, 4, true},
+      {"alpha of the current frame", Gone::None, 3, true}, {"day of the current frame", Gone::Alpha, 3, false},
+      {"the earlier neighbour", Gone::Both, 2, true},      {"the later neighbour", Gone::BothAndPrevious, 4, true},
       {"two away", Gone::BothAndNeighbours, 1, true},
   };
   for (const auto& c : cases) {
@@ -288,8 +286,8 @@ TEST(SequenceEditor, LimitsOfEveryEdit) {
       {SequenceEdit::Shorten, 11, 10, 3, false},
       {SequenceEdit::Stretch, 1, 10, 3, false},
       {SequenceEdit::Stretch, 2, 10, 3, true},
-      {SequenceEdit::Stretch, 99998, 10, 3, true},   // 999980
-      {SequenceEdit::Stretch, 99999, 10, 3, false},  // 999990 reaches the limit
+      {SequenceEdit::Stretch, 99998, 10, 3, true},                // 999980
+      {SequenceEdit::Stretch, 99999, 10, 3, false},               // 999990 reaches the limit
       {SequenceEdit::Stretch, 2147483647, 2147483647, 3, false},  // no 32-bit overflow
       {SequenceEdit::Reset, 0, 10, 3, true},
   };

@@ -1,12 +1,11 @@
 // Blank frames through the trimming and the next load: the blanks come back
 // black, and the frame they were inserted before comes back whole (it shares
 // its picture record with them, so the trimming gives it files of its own).
-#include "framesets/sequence/sequence_editor.h"
-
 #include <gtest/gtest.h>
 
 #include "frame_set_fixture.h"
 #include "framesets/model/frame_loader.h"
+#include "framesets/sequence/sequence_editor.h"
 #include "framesets/sequence/trimming.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"

@@ -42,8 +42,13 @@ TEST(ShadowPictureTest, WorkedValues) {
   const Case cases[] = {
       // Black with alpha, the darkest lit pixel without alpha and with, the
       // brightest, halfway.
-      {"T 10, S 30", 10, 30, {0, 10, 10, 110, 60}, {true, false, true, false, false},
-       {230, 0, 230, 0, 115}, {4, 0, 4, 31, 18}},
+      {"T 10, S 30",
+       10,
+       30,
+       {0, 10, 10, 110, 60},
+       {true, false, true, false, false},
+       {230, 0, 230, 0, 115},
+       {4, 0, 4, 31, 18}},
       {"T 50, S 253", 50, 253, {0, 10, 110}, {true, true, true}, {128, 128, 0}, {128, 128, 254}},
       {"T 0", 0, 30, {0, 10, 110}, {true, true, false}, {255, 255, 0}, {1, 1, 31}},
       // Black without alpha stays black in day and alpha.
@@ -69,7 +74,7 @@ TEST(ShadowPictureTest, WorkedValues) {
 // Brightness is the mean of the three bytes; the darkest lit pixel sets min.
 TEST(ShadowPictureTest, BrightnessIsTheMeanOfTheColourBytes) {
   QImage day(2, 1, QImage::Format_RGB32), alpha(2, 1, QImage::Format_RGB32);
-  day.setPixel(0, 0, qRgb(30, 0, 0));  // 10
+  day.setPixel(0, 0, qRgb(30, 0, 0));       // 10
   day.setPixel(1, 0, qRgb(100, 110, 120));  // 110
   alpha.fill(Grey(0));
   const ShadowPictures s = makeShadow(day, alpha, {10, 30}, false);

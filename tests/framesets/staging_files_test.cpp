@@ -2,10 +2,11 @@
 // goes as a link; the folder it points to keeps every file.
 #include "framesets/folders/staging_files.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "platform/file_folder_fixture.h"
 

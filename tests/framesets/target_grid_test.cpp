@@ -40,7 +40,7 @@ TEST(TargetGrid, ReadsTheCellsAnOrderNamesAndSkipsEmptyOnes) {
 
 TEST(TargetGrid, RefusesOrdersItCannotLayOut) {
   EXPECT_FALSE(TargetGrid::fromOrder(QStringLiteral("020200000001::010002::.."), 2));  // target 2
-  EXPECT_FALSE(TargetGrid::fromOrder(QStringLiteral("0202000000::"), 4));               // no ".."
+  EXPECT_FALSE(TargetGrid::fromOrder(QStringLiteral("0202000000::"), 4));              // no ".."
   EXPECT_FALSE(TargetGrid::fromOrder(QStringLiteral("01010000-1::.."), 4));            // no target
   EXPECT_FALSE(TargetGrid::fromOrder(QString(), 4));
 }
@@ -52,12 +52,12 @@ TEST(TargetGrid, CellSizeLeavesAMarginCellOnEverySide) {
     int size;
   };
   const Case cases[] = {
-      {"020200000001::01000203::..", 4, 64},                        // 2 x 2: 256 / 4
-      {"03030000000102::0100030405::0200060708::..", 9, 51},        // 3 x 3: 51.2
-      {"0104000000010203::..", 4, 43},                             // one row of 4: 42.67
-      {"02030000000102::0100030405::..", 6, 51},                   // 2 rows of 3
-      {"030200000001::01000203::02000405::..", 6, 51},               // 3 rows of 2: by the rows
-      {"0199009800::..", 1, 3},                                    // 99 columns: 2.53
+      {"020200000001::01000203::..", 4, 64},                  // 2 x 2: 256 / 4
+      {"03030000000102::0100030405::0200060708::..", 9, 51},  // 3 x 3: 51.2
+      {"0104000000010203::..", 4, 43},                        // one row of 4: 42.67
+      {"02030000000102::0100030405::..", 6, 51},              // 2 rows of 3
+      {"030200000001::01000203::02000405::..", 6, 51},        // 3 rows of 2: by the rows
+      {"0199009800::..", 1, 3},                               // 99 columns: 2.53
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
@@ -82,22 +82,17 @@ TEST(TargetGrid, DropsRearrangeTheGrid) {
   };
   const Case cases[] = {
       // Exchange: the picture dropped on takes the dropped one's old cell.
-      {"exchange", "020200000001::01000203::..", 4, 1, 1, 0, DropMode::Exchange,
-       "020200000002::01000103::.."},
+      {"exchange", "020200000001::01000203::..", 4, 1, 1, 0, DropMode::Exchange, "020200000002::01000103::.."},
       // Insert: the picture there and those right of it move one column on.
       {"insert", "0202000000::01000102::..", 3, 0, 1, 0, DropMode::Insert, "01030000000102::.."},
       // Into the left margin of its row: every other column grows by one.
-      {"margin", "020200000001::01000203::..", 4, 1, 0, -1, DropMode::Exchange,
-       "020300000100::01010203::.."},
+      {"margin", "020200000001::01000203::..", 4, 1, 0, -1, DropMode::Exchange, "020300000100::01010203::.."},
       // A picture's own cell changes nothing.
-      {"own cell", "020200000001::01000203::..", 4, 2, 1, 0, DropMode::Exchange,
-       "020200000001::01000203::.."},
+      {"own cell", "020200000001::01000203::..", 4, 2, 1, 0, DropMode::Exchange, "020200000001::01000203::.."},
       // A move that leaves a row empty: the empty row is not written.
-      {"gap row", "020200000001::010002::..", 3, 2, 2, 1, DropMode::Exchange,
-       "030200000001::020102::.."},
+      {"gap row", "020200000001::010002::..", 3, 2, 2, 1, DropMode::Exchange, "030200000001::020102::.."},
       // An empty cell between two pictures of a row.
-      {"gap cell", "020200000001::010002::..", 3, 1, 0, 2, DropMode::Insert,
-       "0203000000-101::010002::.."},
+      {"gap cell", "020200000001::010002::..", 3, 1, 0, 2, DropMode::Insert, "0203000000-101::010002::.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,9 +122,9 @@ TEST(TargetGrid, DropLandsInTheNearestCellHalvesToEven) {
   };
   // Target 0 of a 2 x 2 grid (cell 64); its cell's top-left is (64, 64).
   const Case cases[] = {
-      {96, 64, "020200000001::01000203::.."},     // column 0.5 rounds to 0
+      {96, 64, "020200000001::01000203::.."},   // column 0.5 rounds to 0
       {160, 64, "020300010100::01000203::.."},  // column 1.5 rounds to 2: row 0 starts at column 1
-      {100, 90, "020200000100::01000203::.."},    // nearest is column 1 (target 1 exchanged)
+      {100, 90, "020200000100::01000203::.."},  // nearest is column 1 (target 1 exchanged)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.left);

@@ -27,8 +27,7 @@ TEST_F(TargetReorderTest, ApplyToAllComposesEveryFrameOfTheViewOnce) {
   MakeViews(20, 4, /*night=*/true, /*views=*/2);
   const FrameSet before = set_;
   QVector<int32_t> reached;
-  const ReorderResult result =
-      reorderView(set_, 0, 0, kExchange12, kTrimSize, [&](int32_t f) { reached << f; });
+  const ReorderResult result = reorderView(set_, 0, 0, kExchange12, kTrimSize, [&](int32_t f) { reached << f; });
   ASSERT_TRUE(result.applied) << result.failText.toStdString();
 
   QVector<int32_t> all;
@@ -196,8 +195,8 @@ TEST_P(OneFrameTest, ApplyToOneFrameMovesNamesAndBoxesWithTheirCells) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, OneFrameTest,
                          testing::Values(OneFrameCase{"exchange", kExchange12, {0, 2, 1, 3}},
-                                         OneFrameCase{"3-cycle", QStringLiteral("020200000102::01000003::.."),
-                                                      {1, 2, 0, 3}}),
+                                         OneFrameCase{
+                                             "3-cycle", QStringLiteral("020200000102::01000003::.."), {1, 2, 0, 3}}),
                          test::RowName());
 
 TEST_F(TargetReorderTest, ApplyToOneFrameWithAGapKeepsTheNames) {
@@ -275,7 +274,8 @@ TEST_F(TargetReorderTest, SorterOpensOnAFrameItCanShow) {
   EXPECT_EQ(read.frame.order, kDefault4);
   EXPECT_EQ(read.frame.targetCount, 4);
   ASSERT_EQ(read.frame.targetPictures.size(), 4);
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(read.frame.targetPictures[t].pixel(0, 0) | 0xFF000000u, TargetColour(1, t, Kind::Day));
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(read.frame.targetPictures[t].pixel(0, 0) | 0xFF000000u, TargetColour(1, t, Kind::Day));
 }
 
 // A frame it cannot show is refused, saying why.

@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "preview/canvas.h"
 #include "core/frame_set.h"
+#include "frame_set_fixture.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/frame_loader.h"
-#include "frame_set_fixture.h"
+#include "preview/canvas.h"
 #include "support/recording_job_context.h"
 
 namespace roz {

@@ -1,10 +1,11 @@
 #include "framesets/intake/tga_convert.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "framesets/model/box_geometry.h"
 #include "framesets/model/picture_record_growth.h"
@@ -15,22 +16,21 @@ namespace roz {
 
 namespace {
 
-using tgafix::Packet;
 using tgafix::Bytes;
+using tgafix::Packet;
 using tgafix::Pixel;
 
 QByteArray Header2x2() {
-  return Bytes({'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
-                2, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  return Bytes({'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1,
+                0,   32,  0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }
 
 // The night render paired with tgafix::TwoByTwo: opaque colour, a
 // half-transparent run across the row end, and an empty pixel.
 QByteArray NightTwoByTwo(uint8_t attributesType) {
-  return tgafix::Render(
-      2, 2, {{false, 1, {{40, 80, 120, 255}}}, {true, 2, {{100, 50, 0, 128}}}, {false, 1, {{0, 0, 0, 0}}}},
-      attributesType);
+  return tgafix::Render(2, 2,
+                        {{false, 1, {{40, 80, 120, 255}}}, {true, 2, {{100, 50, 0, 128}}}, {false, 1, {{0, 0, 0, 0}}}},
+                        attributesType);
 }
 
 class ConvertRenderTest : public ::testing::Test {
@@ -55,8 +55,8 @@ class ConvertRenderTest : public ::testing::Test {
 
   // Puts the render into the temp folder, counts it as the intake
   // does and converts it.
-  TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom,
-                           int32_t view, bool night, int32_t picIdx = 0) {
+  TgaConvertResult Convert(const QString& name, const QByteArray& tga, int32_t frame, int32_t zoom, int32_t view,
+                           bool night, int32_t picIdx = 0) {
     QFile f(QDir(temp_).filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(tga);
@@ -78,9 +78,9 @@ class ConvertRenderTest : public ::testing::Test {
   QStringList ActiveFiles() { return QDir(set_.folder).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir dir_;
-  QString temp_;  // the BAT's temp folder the renders lie in
-  FrameSet set_;  // the set the renders are converted into
-  DayPictureCache recent_;  // the conversions of one intake
+  QString temp_;                    // the BAT's temp folder the renders lie in
+  FrameSet set_;                    // the set the renders are converted into
+  DayPictureCache recent_;          // the conversions of one intake
   QVector<PictureRecord> counted_;  // the renders counted as the intake counts them
   int runs_ = 0;
 };
@@ -120,15 +120,12 @@ const QString kNightName = QStringLiteral("Render03_000012_Night_3E.TGA");
 TEST_F(ConvertRenderTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
   const TgaConvertResult r = Convert(kDayName, tgafix::TwoByTwo(4), 12, 2, 0, false);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
-            Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
-                                 10, 20, 30, 255, 5, 0, 0, 255}));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"), Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                                                             10, 20, 30, 255, 5, 0, 0, 255}));
   // Colour with alpha 0 is black in the alpha picture.
-  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"),
-            Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
-                                 128, 128, 128, 255, 0, 0, 0, 255}));
-  EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP",
-                                        "Fountain_000012_Z3S_DT03.BMP"}));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"), Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
+                                                                             128, 128, 128, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(ActiveFiles(), QStringList({"Fountain_000012_Z3S_DA03.BMP", "Fountain_000012_Z3S_DT03.BMP"}));
 
   const PictureRecord& rec = set_.pics[0];
   EXPECT_EQ(rec.targetCount, 1);
@@ -145,11 +142,9 @@ TEST_F(ConvertRenderTest, PreMultipliedDayRenderGivesColourAndAlphaAsGrey) {
 
 TEST_F(ConvertRenderTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColour) {
   ASSERT_TRUE(Convert(kDayName, tgafix::TwoByTwo(0), 12, 2, 0, false).ok);
-  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
-            Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
-                                 10, 20, 30, 255, 5, 0, 0, 255}));
-  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"),
-            Header2x2() + QByteArray(16, '\xff'));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"), Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                                                             10, 20, 30, 255, 5, 0, 0, 255}));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"), Header2x2() + QByteArray(16, '\xff'));
 }
 
 TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
@@ -157,9 +152,8 @@ TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
     SetUp();
     const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
-              Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
-                                   100, 50, 0, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"), Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
+                                                                               100, 50, 0, 255, 0, 0, 0, 255}));
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
@@ -186,14 +180,12 @@ TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
 
     // a = 255: the night colour; a = 128: 50 + 4, 25 + 4, 0 + 7 over the day
     // (10, 20, 30) darkened to (8, 9, 15); a = 0: the day (5, 0, 0) darkened.
-    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"),
-              Header2x2() + Bytes({40, 80, 120, 255, 54, 29, 7, 255,  //
-                                   54, 29, 7, 255, 4, 0, 0, 255}))
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"), Header2x2() + Bytes({40, 80, 120, 255, 54, 29, 7, 255,  //
+                                                                               54, 29, 7, 255, 4, 0, 0, 255}))
         << nightFirst;
     // The day colour and the night alpha stay as written.
-    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"),
-              Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
-                                   10, 20, 30, 255, 5, 0, 0, 255}));
+    EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP"), Header2x2() + Bytes({200, 100, 50, 255, 10, 20, 30, 255,  //
+                                                                               10, 20, 30, 255, 5, 0, 0, 255}));
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NA03.NAL"),
               Header2x2() + Bytes({255, 255, 255, 255, 128, 128, 128, 255,  //
                                    128, 128, 128, 255, 0, 0, 0, 255}));
@@ -202,9 +194,9 @@ TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
 
 TEST_F(ConvertRenderTest, DarkenedDayUsesTheThreeChannelFactors) {
   // Night alpha 0 everywhere: the night picture becomes the darkened day.
-  ASSERT_TRUE(Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4),
-                      1, 0, 0, false)
-                  .ok);
+  ASSERT_TRUE(
+      Convert(kDayName, tgafix::Render(2, 1, {{false, 2, {{255, 255, 255, 9}, {200, 100, 50, 9}}}}, 4), 1, 0, 0, false)
+          .ok);
   ASSERT_TRUE(Convert(kNightName, tgafix::Render(2, 1, {{true, 2, {{0, 0, 0, 0}}}}, 4), 1, 0, 0, true).ok);
   const QByteArray nt = ReadActive("Fountain_000001_Z1S_NT03.BMP");
   ASSERT_EQ(nt.size(), 54 + 8);
@@ -246,8 +238,8 @@ TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
   // 4 x 3, rows bottom-up. Bottom row: colour at x = 3 but alpha 0. Middle
   // row: content at x = 1. Top row: alpha without colour at x = 0.
   const std::vector<Packet> packets = {
-      {true, 3, {{0, 0, 0, 0}}},  {false, 1, {{9, 9, 9, 0}}},       // bottom row
-      {true, 1, {{0, 0, 0, 0}}},  {false, 1, {{0, 50, 0, 200}}},    // middle row
+      {true, 3, {{0, 0, 0, 0}}},    {false, 1, {{9, 9, 9, 0}}},     // bottom row
+      {true, 1, {{0, 0, 0, 0}}},    {false, 1, {{0, 50, 0, 200}}},  // middle row
       {true, 2, {{0, 0, 0, 0}}},                                    //
       {false, 1, {{0, 0, 0, 255}}}, {true, 3, {{0, 0, 0, 0}}},      // top row
   };
@@ -273,8 +265,8 @@ TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
 
 TEST_F(ConvertRenderTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
-  const QByteArray blackOpaque = Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                        0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+  const QByteArray blackOpaque =
+      Bytes({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DT03.BMP").mid(54), blackOpaque);
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP").mid(54), blackOpaque);
   const PixelBox& box = set_.pics[0].targetBoxes[0];
@@ -342,8 +334,7 @@ TEST_F(ConvertRenderTest, BadCallsFail) {
       {"zoom out of range", 0, kDayName, badZoom},
   };
   for (const auto& c : cases) {
-    const TgaConvertResult r = convertRender(set_, temp_, c.picIdx, c.name, c.key,
-                                          counted_.value(c.picIdx), recent_);
+    const TgaConvertResult r = convertRender(set_, temp_, c.picIdx, c.name, c.key, counted_.value(c.picIdx), recent_);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.isEmpty()) << c.what;
   }
@@ -410,8 +401,7 @@ TEST_F(ConvertRenderTest, CompositeOfPicturesOfDifferentSizesFails) {
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.isEmpty());
   // The night picture stays as converted.
-  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP").mid(54),
-            Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
+  EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP").mid(54), Bytes({1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}));
 }
 
 TEST_F(ConvertRenderTest, CompositeOfAMissingOrBrokenPictureFails) {

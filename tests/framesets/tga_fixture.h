@@ -27,8 +27,7 @@ inline QByteArray Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-inline QByteArray header(int16_t width, int16_t height, uint8_t imageType = 10,
-                         uint8_t depth = 32) {
+inline QByteArray header(int16_t width, int16_t height, uint8_t imageType = 10, uint8_t depth = 32) {
   QByteArray h(18, '\0');
   h[2] = static_cast<char>(imageType);
   qToLittleEndian<int16_t>(width, h.data() + 12);
@@ -61,8 +60,7 @@ inline QByteArray Tail(uint32_t extensionAt, uint8_t attributesType) {
   return ext + footer;
 }
 
-inline QByteArray Render(int16_t width, int16_t height, const std::vector<Packet>& packets,
-                         uint8_t attributesType) {
+inline QByteArray Render(int16_t width, int16_t height, const std::vector<Packet>& packets, uint8_t attributesType) {
   QByteArray body = header(width, height) + Packets(packets);
   return body + Tail(static_cast<uint32_t>(body.size()), attributesType);
 }
@@ -74,8 +72,7 @@ inline const Pixel kP0{200, 100, 50, 255};
 inline const Pixel kRun{10, 20, 30, 128};
 inline const Pixel kP3{5, 0, 0, 0};
 inline QByteArray TwoByTwo(uint8_t attributesType) {
-  return Render(2, 2, {{false, 1, {kP0}}, {true, 2, {kRun}}, {false, 1, {kP3}}},
-                attributesType);
+  return Render(2, 2, {{false, 1, {kP0}}, {true, 2, {kRun}}, {false, 1, {kP3}}}, attributesType);
 }
 
 }  // namespace tgafix

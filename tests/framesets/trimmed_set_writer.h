@@ -8,11 +8,11 @@
 #include <QImage>
 #include <functional>
 
+#include "box_fixture.h"
 #include "core/frame_set.h"
 #include "formats/bmp.h"
 #include "formats/frame_file_name.h"
 #include "framesets/model/anim_inf_file.h"
-#include "box_fixture.h"
 
 namespace roz {
 

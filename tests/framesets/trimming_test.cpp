@@ -83,9 +83,9 @@ TEST_F(TrimJobTest, ReturnsTheNewRecordsAndLeavesTheSetAlone) {
   EXPECT_EQ(context.only(QStringLiteral("Zoom")).last(), QStringLiteral("Zoom 4 0"));
   EXPECT_EQ(context.captions.first(), QLatin1String(kTrimEraseTempText));
   EXPECT_EQ(context.captions.value(1), QStringLiteral("Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001"));
-  EXPECT_EQ(context.captions.mid(context.captions.size() - 3),
-            (QStringList{QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText),
-                         QLatin1String(kTrimEraseTempText)}));
+  EXPECT_EQ(
+      context.captions.mid(context.captions.size() - 3),
+      (QStringList{QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText), QLatin1String(kTrimEraseTempText)}));
   EXPECT_TRUE(context.asked.isEmpty());
   EXPECT_EQ(context.beeps, 0);
 }

@@ -2,6 +2,8 @@
 // entries that open it and its "Test Run Manual" button.
 #include "mainwindow/dialogs/about_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -10,18 +12,16 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
-#include "startup/program_info.h"
-#include "mainwindow/main_window.h"
 #include "answering_modal_runner.h"
+#include "document_edits.h"
+#include "mainwindow/main_window.h"
+#include "startup/program_info.h"
 #include "support/recording_file_viewer.h"
 #include "support/wait.h"
 #include "window_controls.h"
-#include "document_edits.h"
 
 namespace roz {
 
@@ -65,7 +65,8 @@ const char* const kExpectedHowTo[5] = {
 
 // "Version 1. 2. 3" for the version the build files set ("1.2.3").
 QString expectedVersionLine() {
-  return QStringLiteral("Version ") + QStringLiteral(ROZ_PROJECT_VERSION).split(QLatin1Char('.')).join(QStringLiteral(". "));
+  return QStringLiteral("Version ") +
+         QStringLiteral(ROZ_PROJECT_VERSION).split(QLatin1Char('.')).join(QStringLiteral(". "));
 }
 
 bool fullyVisible(QListWidget& list, int row) {
@@ -242,7 +243,8 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   EXPECT_TRUE(viewer->opened.isEmpty());
   EXPECT_EQ(modal->asked, std::vector<QString>{QStringLiteral("[ROZ]:Error")});
   ASSERT_EQ(modal->texts.size(), 1);
-  EXPECT_EQ(modal->texts[0], QStringLiteral("Error : Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
+  EXPECT_EQ(modal->texts[0], QStringLiteral("Error : Can't show the help file\n\"%1\":\nthe file is not there")
+                                 .arg(app.filePath("manual.html")));
 
   // The manual is there, but no viewer starts.
   QFile(app.filePath("manual.html")).open(QIODevice::WriteOnly);
@@ -250,8 +252,10 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   openFrom(ui.howToUseAction, true);
   EXPECT_EQ(viewer->opened, QStringList{app.filePath("manual.html")});
   ASSERT_EQ(modal->texts.size(), 2);
-  EXPECT_EQ(modal->texts[1], QStringLiteral("Error : Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
-                          .arg(app.filePath("manual.html")));
+  EXPECT_EQ(modal->texts[1],
+            QStringLiteral(
+                "Error : Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
+                .arg(app.filePath("manual.html")));
 
   // The viewer starts, but finds nothing to show the file with: said when it ends.
   viewer->failure.clear();
@@ -260,8 +264,10 @@ TEST_F(AboutMenuTest, NoHelpFileOrNoViewerIsReportedWithThePathAndTheReason) {
   ASSERT_TRUE(viewer->failLater);
   viewer->failLater(QStringLiteral("xdg-open found no program that can show it (status 3)"));
   ASSERT_EQ(modal->texts.size(), 3);
-  EXPECT_EQ(modal->texts[2], QStringLiteral("Error : Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
-                                 .arg(app.filePath("manual.html")));
+  EXPECT_EQ(
+      modal->texts[2],
+      QStringLiteral("Error : Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
+          .arg(app.filePath("manual.html")));
   EXPECT_EQ(modal->asked, std::vector<QString>(3, QStringLiteral("[ROZ]:Error")));
 }
 

@@ -1,12 +1,13 @@
 // The whole program, started twice as a user would: the second start ends at
 // once and silently, the first goes on undisturbed.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "startup/startup.h"
 

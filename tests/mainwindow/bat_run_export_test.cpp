@@ -29,9 +29,9 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (ui.statusLine->caption() != QLatin1String("Waiting for gmax closed")) return;
     ++ticksWhileGmaxOpen;
-    commandsOffWhileWaiting = commandsOffWhileWaiting && !ui.runBatButton->isEnabled() &&
-                              !ui.loadButton->isEnabled() && !ui.runBatAction->isEnabled() &&
-                              ui.abortButton->isEnabled() && !ui.abortButton->isHidden();
+    commandsOffWhileWaiting = commandsOffWhileWaiting && !ui.runBatButton->isEnabled() && !ui.loadButton->isEnabled() &&
+                              !ui.runBatAction->isEnabled() && ui.abortButton->isEnabled() &&
+                              !ui.abortButton->isHidden();
   });
   watch.start(20);
   runThroughTimer();
@@ -57,8 +57,8 @@ TEST_F(BatRunTest, TheStandInBatsExportIsTakenInLoadedAndShown) {
   expectCleanedUp();
 
   // The status line walked through the run and ends with the count.
-  for (const char* text : {"Starting B.A.T.", "Waiting for gmax closed", "Checking and Sorting BMP",
-                           "Confirming BMP-Files"})
+  for (const char* text :
+       {"Starting B.A.T.", "Waiting for gmax closed", "Checking and Sorting BMP", "Confirming BMP-Files"})
     EXPECT_TRUE(status->showed(QLatin1String(text))) << text;
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("80 BMP-Files are available"));
   EXPECT_EQ(ui.statusLine->backColour(), kColorReady);
@@ -118,7 +118,8 @@ TEST_F(BatRunTest, ASecondExportKeepsTheUsersOwnFilesOfTheFolder) {
   EXPECT_TRUE(form->document().animLoaded());
   EXPECT_EQ(ui.statusLine->caption(), QStringLiteral("40 BMP-Files are available"));
   const QMap<QString, QByteArray> now = snapshot(frameFolder());
-  for (auto it = users.cbegin(); it != users.cend(); ++it) EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+  for (auto it = users.cbegin(); it != users.cend(); ++it)
+    EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
   EXPECT_FALSE(now.contains(leftOver));
   EXPECT_EQ(QDir(frameFolder()).entryList({QStringLiteral("*.NAL")}, QDir::Files), QStringList{"mine.NAL"});
 }
@@ -152,32 +153,40 @@ TEST_F(BatRunTest, TheWindowShowsThisSequence) {
     QStringList shown;
   };
   const Case cases[] = {
-      {"taken in", "", {
+      {"taken in",
+       "",
+       {
            QStringLiteral("Pointer ArrowHourglass"),
            QStringLiteral("Preview Blank"),
            QStringLiteral("CommandState Busy"),
-           QStringLiteral("Loop of 40 texts: 1 TGA-files are converted to BMP-files ... 40 TGA-files are converted to BMP-files"),
+           QStringLiteral(
+               "Loop of 40 texts: 1 TGA-files are converted to BMP-files ... 40 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
            QStringLiteral("Pointer Hourglass"),
            QStringLiteral("Status Confirming BMP-Files"),
            QStringLiteral("Pointer Default"),
            QStringLiteral("Status 40 BMP-Files are available"),
            QStringLiteral("CommandState Busy"),
-           QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+           QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / "
+                          "1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
            QStringLiteral("Preview TakenIn"),
            QStringLiteral("CommandState Idle"),
            QStringLiteral("Caption SC4ROZ --- Active Folder : FakeProp"),
            QStringLiteral("Status 40 BMP-Files are available"),
            QStringLiteral("Pointer Default"),
        }},
-      {"a view missing", "Render*_000000_*_Z3W.TGA", {
+      {"a view missing",
+       "Render*_000000_*_Z3W.TGA",
+       {
            QStringLiteral("Pointer ArrowHourglass"),
            QStringLiteral("Preview Blank"),
            QStringLiteral("CommandState Busy"),
-           QStringLiteral("Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
+           QStringLiteral(
+               "Loop of 39 texts: 1 TGA-files are converted to BMP-files ... 39 TGA-files are converted to BMP-files"),
            QStringLiteral("Status Checking and Sorting BMP"),
-           QStringLiteral("Status TGA-Files are not complete --- 39 picture records in \"<root>/gmax/gamepacks/BAT/temp\", "
-                          "where frames 0 to 0 and the centre set make 40"),
+           QStringLiteral(
+               "Status TGA-Files are not complete --- 39 picture records in \"<root>/gmax/gamepacks/BAT/temp\", "
+               "where frames 0 to 0 and the centre set make 40"),
            QStringLiteral("Preview Splash"),
            QStringLiteral("CommandState NothingLoaded"),
            QStringLiteral("Pointer Default"),

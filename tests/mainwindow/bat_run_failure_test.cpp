@@ -67,7 +67,8 @@ TEST_F(BatRunTest, AFailedIntakeKeepsTheEarlierSetByteForByte) {
     // The status text first, byte for byte, then why (a render's own reason
     // after its name is the converter's).
     const QString reason = QString::fromUtf8(c.reason).arg(QDir::toNativeSeparators(folders().temp));
-    const QString expected = reason.isEmpty() ? QLatin1String(c.status) : QLatin1String(c.status) + QStringLiteral(" --- ") + reason;
+    const QString expected =
+        reason.isEmpty() ? QLatin1String(c.status) : QLatin1String(c.status) + QStringLiteral(" --- ") + reason;
     if (reason.endsWith(QStringLiteral(": ")))
       EXPECT_TRUE(ui.statusLine->caption().startsWith(expected)) << ui.statusLine->caption().toStdString();
     else
@@ -101,8 +102,8 @@ TEST_F(BatRunTest, ASetThatCannotBeWrittenOrMovedInEndsWithBmpFilesNotComplete) 
        QStringLiteral(" --- Can't write %1: Filename refers to a directory")
            .arg(QDir::toNativeSeparators(folders().temp + QStringLiteral("/ROZ_INTAKE/") +
                                          QFileInfo(frameFolder()).fileName() + QStringLiteral("/Anim.inf")))},
-      {"the work folder went away",
-       [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); }, movedRoz + QLatin1Char('/') + kModel,
+      {"the work folder went away", [&] { ASSERT_TRUE(QDir().rename(folders().roz, movedRoz)); },
+       movedRoz + QLatin1Char('/') + kModel,
        QStringLiteral(" --- Can't create the folder \"%1.ROZ_NEW\": No such file or directory")
            .arg(QDir::toNativeSeparators(frameFolder()))},
   };
@@ -144,9 +145,10 @@ TEST_F(BatRunTest, ClosingGmaxWithoutAnExportEndsWithBatFilesNotComplete) {
   runThroughTimer();
 
   EXPECT_TRUE(status->showed(QStringLiteral("Waiting for gmax closed")));
-  EXPECT_EQ(ui.statusLine->caption(),
-            QStringLiteral("BAT-Files are not complete --- no export marker \"%1/EXPEND*.gmax\": the BAT has not exported")
-                .arg(QDir::toNativeSeparators(folders().temp)));
+  EXPECT_EQ(
+      ui.statusLine->caption(),
+      QStringLiteral("BAT-Files are not complete --- no export marker \"%1/EXPEND*.gmax\": the BAT has not exported")
+          .arg(QDir::toNativeSeparators(folders().temp)));
   EXPECT_EQ(ui.statusLine->backColour(), kColorError);
   expectNothingLoadedAndEarlierSetKept();
 }
@@ -207,8 +209,10 @@ TEST_F(BatRunTest, ALauncherThatFailsBeforeGmaxOpensEndsTheWaitWithItsCause) {
        "B.A.T. cannot be started --- The BAT launcher %1 ended with exit status 1 before gmax opened: "
        "wine: could not load kernel32.dll, status c0000135"},
       {"killed", "echo 'going down' >&2\nkill -KILL $$\n",
-       "B.A.T. cannot be started --- The BAT launcher %1 was killed by signal 9 (Killed) before gmax opened: going down"},
-      {"silent", "exit 2\n", "B.A.T. cannot be started --- The BAT launcher %1 ended with exit status 2 before gmax opened"},
+       "B.A.T. cannot be started --- The BAT launcher %1 was killed by signal 9 (Killed) before gmax opened: going "
+       "down"},
+      {"silent", "exit 2\n",
+       "B.A.T. cannot be started --- The BAT launcher %1 ended with exit status 2 before gmax opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,11 +3,7 @@
 // on to it and a recording job context:
 // the stand-in BAT as the launcher, a temp and work folder of the test's own,
 // and what the run showed, in order.
-#include "mainwindow/jobs/bat_run.h"
-
 #include <gtest/gtest.h>
-
-#include "support/env_guard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,27 +16,28 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include "answering_modal_runner.h"
 #include "core/messages.h"
 #include "core/status.h"
+#include "fake_window.h"
 #include "fakebat/fake_export.h"
 #include "fakebat/fake_launcher.h"
+#include "job_sequence.h"
 #include "mainwindow/command_state.h"
+#include "mainwindow/jobs.h"
+#include "mainwindow/jobs/bat_run.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/widgets/status_label.h"
-#include "answering_modal_runner.h"
-#include "job_sequence.h"
-#include "mainwindow/jobs.h"
-#include "fake_window.h"
-#include "window_controls.h"
-#include "support/wait.h"
+#include "support/env_guard.h"
 #include "support/qt_print.h"
+#include "support/wait.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -87,8 +84,7 @@ inline bool ourGmaxOpen(const QByteArray& root) {
     if (readFile(dir + QStringLiteral("/comm")).trimmed().toLower() != "gmax.exe") continue;
     const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
     const qsizetype close = stat.lastIndexOf(')');
-    if (close >= 0 && close + 2 < stat.size() && (stat.at(close + 2) == 'Z' || stat.at(close + 2) == 'X'))
-      continue;
+    if (close >= 0 && close + 2 < stat.size() && (stat.at(close + 2) == 'Z' || stat.at(close + 2) == 'X')) continue;
     if (readFile(dir + QStringLiteral("/cmdline")).contains(root)) return true;
   }
   return false;
@@ -124,9 +120,7 @@ class RecordingContext : public JobContext {
   void showPicture(const QImage& picture) override { window_.showPicture(picture); }
   void paintNow() override { window_.paintNow(); }
 
-  bool showed(const QString& text) const {
-    return std::find(captions.begin(), captions.end(), text) != captions.end();
-  }
+  bool showed(const QString& text) const { return std::find(captions.begin(), captions.end(), text) != captions.end(); }
   std::vector<QString> captions;
   std::vector<QColor> colors;  // the colour each caption was shown in
   int beeps = 0;

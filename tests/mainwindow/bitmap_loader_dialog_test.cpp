@@ -3,24 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-
 #include <memory>
 
 #include "core/name_check.h"
+#include "document_edits.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 #include "typing.h"
 #include "window_controls.h"
 #include "window_frame_set_fixture.h"
-#include "document_edits.h"
 
 namespace roz {
 
@@ -29,7 +28,7 @@ namespace {
 using namespace frame_set_fixture;
 using test::child;
 
-const char* const kButtonNames[8] = {"loadButton", "mergeButton", "shadowButton", "connectButton",
+const char* const kButtonNames[8] = {"loadButton", "mergeButton",  "shadowButton", "connectButton",
                                      "copyButton", "renameButton", "deleteButton", "cancelButton"};
 enum ButtonIndex { Load, Merge, Shadow, Connect, Copy, Rename, Delete, Cancel };
 
@@ -107,10 +106,16 @@ TEST_F(BitmapLoaderTest, ControlsCaptionsAndTips) {
   BitmapLoaderDialog& d = Open();
   d.show();
   EXPECT_EQ(d.windowTitle(), QStringLiteral("SC4ROZ - Bitmap Loader"));
-  const char* captions[8] = {"Load", "Merge", "Merge as Shadow", "Connect", "Copy F.", "Rename F.", "Delete F.", "Cancel"};
-  const char* tips[8] = {"Load animation", "Merge another animation", "Merge another animation as shadow",
-                         "Connect another animation", "Copy selected folder", "Rename selected folder",
-                         "Delete selected folder", ""};
+  const char* captions[8] = {"Load",    "Merge",     "Merge as Shadow", "Connect",
+                             "Copy F.", "Rename F.", "Delete F.",       "Cancel"};
+  const char* tips[8] = {"Load animation",
+                         "Merge another animation",
+                         "Merge another animation as shadow",
+                         "Connect another animation",
+                         "Copy selected folder",
+                         "Rename selected folder",
+                         "Delete selected folder",
+                         ""};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(button(i)->text(), QLatin1String(captions[i]));
     EXPECT_EQ(button(i)->toolTip(), QLatin1String(tips[i]));
@@ -163,8 +168,9 @@ TEST_F(BitmapLoaderTest, ShadowSettingsTextsHaveTheirRoom) {
     for (int b = a + 1; b < parts.size(); ++b) {
       if (!parts[a]->geometry().intersects(parts[b]->geometry())) continue;
       SCOPED_TRACE(parts[a]->objectName().toStdString() + " over " + parts[b]->objectName().toStdString());
-      const QWidget* value = captionOf(parts[a]) == parts[b] ? parts[a] : captionOf(parts[b]) == parts[a] ? parts[b]
-                                                                                                             : nullptr;
+      const QWidget* value = captionOf(parts[a]) == parts[b]   ? parts[a]
+                             : captionOf(parts[b]) == parts[a] ? parts[b]
+                                                               : nullptr;
       ASSERT_NE(value, nullptr);
       // The caption's words, each widened by a blank, keep clear of the value.
       const QLabel* caption = captionOf(value);
@@ -180,11 +186,13 @@ TEST_F(BitmapLoaderTest, ShadowSettingsTextsHaveTheirRoom) {
         while (end < text.size() && text.at(end) != QLatin1Char(' ')) ++end;
         const int left = caption->x() + metrics.horizontalAdvance(text.left(start)) - blank;
         const int right = caption->x() + metrics.horizontalAdvance(text.left(end)) + blank;
-        EXPECT_TRUE(value->x() >= right || value->x() + value->width() <= left) << text.mid(start, end - start).toStdString();
+        EXPECT_TRUE(value->x() >= right || value->x() + value->width() <= left)
+            << text.mid(start, end - start).toStdString();
         start = end;
       }
     }
-  EXPECT_GE(sliderLabel(1)->x(), slopeCaption->x() + slopeCaption->fontMetrics().horizontalAdvance(slopeCaption->text()));
+  EXPECT_GE(sliderLabel(1)->x(),
+            slopeCaption->x() + slopeCaption->fontMetrics().horizontalAdvance(slopeCaption->text()));
 }
 
 // The list holds the frame folders sorted without regard to case; the
@@ -540,9 +548,17 @@ TEST_F(BitmapLoaderTest, RefusedNamesKeepTheBoxOpen) {
     const char* typed;
     bool errorShown;
   };
-  const Case cases[] = {{"Tower,2", true},       {"To\\wer", true},      {"   ", true},      {"", true},
-                        {"..", true},            {"Other", true},        {"Empty", true},    {"file.txt", true},
-                        {"Keep.ROZ_COPY", true}, {"Other.ROZ_OLD", true}, {"Beta.ROZ_OLD7", true},
+  const Case cases[] = {{"Tower,2", true},
+                        {"To\\wer", true},
+                        {"   ", true},
+                        {"", true},
+                        {"..", true},
+                        {"Other", true},
+                        {"Empty", true},
+                        {"file.txt", true},
+                        {"Keep.ROZ_COPY", true},
+                        {"Other.ROZ_OLD", true},
+                        {"Beta.ROZ_OLD7", true},
                         {"Tower", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -13,22 +13,21 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cerrno>
 #include <memory>
 
+#include "answering_modal_runner.h"
 #include "core/name_check.h"
+#include "document_edits.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/dialogs/bitmap_loader_dialog.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/dialogs/message_box.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/widgets/status_label.h"
 #include "platform/file_ops.h"
-#include "answering_modal_runner.h"
 #include "support/wait.h"
 #include "typing.h"
 #include "window_controls.h"
-#include "document_edits.h"
 
 namespace roz {
 
@@ -159,8 +158,7 @@ TEST_F(LoaderJobsTest, AbortAsksTheWindowsQuestionAndStops) {
 
   modal_->asked.clear();
   EXPECT_TRUE(Click("deleteButton", true).turned);
-  EXPECT_EQ(modal_->asked,
-            (std::vector<QString>{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:STOP")}));
+  EXPECT_EQ(modal_->asked, (std::vector<QString>{QStringLiteral("[ROZ]:Delete Folder"), QStringLiteral("[ROZ]:STOP")}));
   EXPECT_EQ(Snapshot(root_.path()), before);
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("Tower")});
   EXPECT_FALSE(window_->stopRequested());
@@ -194,8 +192,7 @@ TEST_F(LoaderJobsTest, ANameOfTheProgramsOwnIsRefusedWithItsReason) {
     test::Type(box, QLatin1String(name));
     test::key(box, Qt::Key_Return);
     ASSERT_EQ(modal_->texts.size(), 1);
-    EXPECT_EQ(modal_->texts[0],
-              QStringLiteral("Error : ") + nameProblemText(NameProblem::ProgramSuffix).simplified());
+    EXPECT_EQ(modal_->texts[0], QStringLiteral("Error : ") + nameProblemText(NameProblem::ProgramSuffix).simplified());
     test::key(box, Qt::Key_Escape);
   }
   EXPECT_EQ(Snapshot(root_.path()), before);

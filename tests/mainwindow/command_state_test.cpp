@@ -12,17 +12,16 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
-
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "mainwindow/widgets/canvas_view.h"
-#include "mainwindow/preview_panel.h"
-#include "window_controls.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/widgets/canvas_view.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -52,30 +51,31 @@ std::map<std::string, bool> Snapshot(const MainWindowControls& ui) {
   };
   // Controls and entries of their own, by object name; the numbered ones by
   // their name and index.
-  for (QObject* o : std::initializer_list<QObject*>{
-           ui.makeDatButton, ui.optionsButton, ui.abortButton, ui.runBatButton, ui.loadButton,
-           ui.mapButton, ui.trimButton, ui.playButton, ui.previousFrameButton, ui.nextFrameButton,
-           ui.firstFrameButton, ui.lastFrameButton, ui.idFields[0], ui.idFields[1], ui.idFields[2],
-           ui.dayNightOptions[0], ui.dayNightOptions[1], ui.displayOptions[0], ui.displayOptions[1],
-           ui.displayOptions[2], ui.trimSizeOptions[0], ui.trimSizeOptions[1], ui.speedSlider,
-           ui.magnificationSlider, ui.horizontalPan, ui.verticalPan, ui.preview}) {
+  for (QObject* o :
+       std::initializer_list<QObject*>{ui.makeDatButton,      ui.optionsButton,      ui.abortButton,
+                                       ui.runBatButton,       ui.loadButton,         ui.mapButton,
+                                       ui.trimButton,         ui.playButton,         ui.previousFrameButton,
+                                       ui.nextFrameButton,    ui.firstFrameButton,   ui.lastFrameButton,
+                                       ui.idFields[0],        ui.idFields[1],        ui.idFields[2],
+                                       ui.dayNightOptions[0], ui.dayNightOptions[1], ui.displayOptions[0],
+                                       ui.displayOptions[1],  ui.displayOptions[2],  ui.trimSizeOptions[0],
+                                       ui.trimSizeOptions[1], ui.speedSlider,        ui.magnificationSlider,
+                                       ui.horizontalPan,      ui.verticalPan,        ui.preview}) {
     add(o->objectName().toStdString(), -1, Usable(static_cast<QWidget*>(o)));
   }
   for (QPushButton* b : ui.sequenceButtons) add(b->objectName().toStdString(), -1, Usable(b));
-  for (QFrame* p : {ui.previewPanel, ui.playbackPanel, ui.speedPanel, ui.overlayPanel,
-                    ui.magnificationPanel, ui.dayNightPanel, ui.displayPanel, ui.sequencePanel,
-                    ui.zoomPanel, ui.viewPanel, ui.trimSizePanel})
+  for (QFrame* p : {ui.previewPanel, ui.playbackPanel, ui.speedPanel, ui.overlayPanel, ui.magnificationPanel,
+                    ui.dayNightPanel, ui.displayPanel, ui.sequencePanel, ui.zoomPanel, ui.viewPanel, ui.trimSizePanel})
     add(p->objectName().toStdString(), -1, Usable(p));
   addAll("sequenceNumber", ui.sequenceNumbers);
   addAll("zoomOption", ui.zoomOptions);
   addAll("viewOption", ui.viewOptions);
   addAll("sequenceScaleOption", ui.sequenceScaleOptions);
   for (QMenu* m : ui.menus) add(m->objectName().toStdString(), -1, Usable(m->menuAction()));
-  for (QAction* a : {ui.runBatAction, ui.loadAction, ui.endAction, ui.trimSizeActions[0],
-                     ui.trimSizeActions[1], ui.trimAction, ui.trimSizeAction, ui.mapAction,
-                     ui.copyIdAction, ui.pasteIdAction, ui.runAnimationAction,
-                     ui.pauseAnimationAction, ui.optionsAction, ui.makeDatAction,
-                     ui.howToUseAction, ui.aboutAction})
+  for (QAction* a :
+       {ui.runBatAction, ui.loadAction, ui.endAction, ui.trimSizeActions[0], ui.trimSizeActions[1], ui.trimAction,
+        ui.trimSizeAction, ui.mapAction, ui.copyIdAction, ui.pasteIdAction, ui.runAnimationAction,
+        ui.pauseAnimationAction, ui.optionsAction, ui.makeDatAction, ui.howToUseAction, ui.aboutAction})
     add(a->objectName().toStdString(), -1, Usable(a));
   addAll("showAction", ui.showActions);
   addAll("zoomAction", ui.zoomActions);
@@ -85,8 +85,7 @@ std::map<std::string, bool> Snapshot(const MainWindowControls& ui) {
 
 std::set<std::string> Words(const std::string& text) {
   std::set<std::string> out;
-  for (const QString& w : QString::fromStdString(text).split(' ', Qt::SkipEmptyParts))
-    out.insert(w.toStdString());
+  for (const QString& w : QString::fromStdString(text).split(' ', Qt::SkipEmptyParts)) out.insert(w.toStdString());
   return out;
 }
 
@@ -145,9 +144,7 @@ class CommandStateTest : public ::testing::Test {
     form_->cancelPendingCommand();  // the initialisation is not part of these tests
     ui = test::findControls(*form_);
   }
-  void TearDown() override {
-    form_.reset();
-  }
+  void TearDown() override { form_.reset(); }
   std::unique_ptr<MainWindow> form_;
   MainWindowControls ui;
 };
@@ -247,7 +244,7 @@ TEST_F(CommandStateTest, ChoosingTheOtherFrameSizeReloadsOnlyWhenTheWindowReacts
 
   f.cancelPendingCommand();
   form_->setCommandState(CommandState::Idle);  // as the reload ends
-  f.setReady(false);  // e.g. the window is closing
+  f.setReady(false);                           // e.g. the window is closing
   ui.trimSizeOptions[1]->click();
   EXPECT_EQ(form_->document().maxTrimSize(), 248);
   EXPECT_EQ(f.pendingCommand(), Command::None);

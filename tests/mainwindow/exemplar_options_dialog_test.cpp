@@ -12,14 +12,13 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "mainwindow/dialogs/modal_runner.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
+#include "package/slot_exemplars.h"
 #include "typing.h"
 #include "window_controls.h"
 
@@ -88,9 +87,9 @@ QString Dec(const char* text) {
   return s;
 }
 
-using test::Type;
 using test::key;
 using test::Leave;
+using test::Type;
 
 enum class End { Enter, Esc, Leave };
 
@@ -103,7 +102,8 @@ void Finish(QLineEdit* box, End end) {
 TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("SC4ROZ - Exemplar Options"));
-  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("fileNameLabel"))->text(),
+            QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("sizeLabel"))->text(), Dec("w16 x h8.5 x d12.25"));
   EXPECT_EQ(textBox(*f, 0)->text(), QStringLiteral("ANP_Fountain_5D2E"));
   const bool zoomChecked[5] = {false, false, true, true, true};
@@ -128,8 +128,15 @@ TEST_F(ExemplarOptionsDialogTest, DefaultsWithoutNightPictures) {
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("valueUnit1"))->text(), QStringLiteral("to"));
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("valueUnit2"))->text(), QStringLiteral("o'clock"));
   const char* texts[9] = {"ANP_Fountain_5D2E", "0", "24", "1", "1", "0", "365", "100", "1"};
-  const char* tips[9] = {"", "Hour(0-24)", "Hour(0-24)", "Month(1-12)", "Day(1-31)", "Days(0-365)",
-                         "Days(0-365)", "%(0-100)", "1:Looped,  2:PingPong,  3:OneShot "};
+  const char* tips[9] = {"",
+                         "Hour(0-24)",
+                         "Hour(0-24)",
+                         "Month(1-12)",
+                         "Day(1-31)",
+                         "Days(0-365)",
+                         "Days(0-365)",
+                         "%(0-100)",
+                         "1:Looped,  2:PingPong,  3:OneShot "};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(textBox(*f, i)->text(), QLatin1String(texts[i])) << i;
     EXPECT_EQ(textBox(*f, i)->toolTip(), QLatin1String(tips[i])) << i;
@@ -205,17 +212,39 @@ TEST_F(ExemplarOptionsDialogTest, EditProtocolPerBox) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, "25", End::Enter, "0"},     {1, "24", End::Enter, "24"},   {2, "25", End::Leave, "24"},
-      {2, "20", End::Leave, "20"},    {1, "3.6", End::Enter, "4"},   {1, "007", End::Enter, "7"},
-      {1, "2.5", End::Enter, "2"},    {1, "3.5", End::Enter, "4"},   {1, "abc", End::Enter, "0"},
-      {1, "", End::Enter, "0"},       {1, "12", End::Esc, "0"},      {2, "-1", End::Enter, "24"},
-      {3, "12", End::Enter, "12"},    {3, "13", End::Enter, "1"},    {3, "0", End::Enter, "1"},
-      {3, "abc", End::Enter, "1"},    {4, "13", End::Enter, "13"},   {4, "31", End::Enter, "31"},
-      {4, "32", End::Enter, "1"},     {4, "0", End::Leave, "1"},     {5, "365", End::Enter, "365"},
-      {5, "366", End::Enter, "0"},    {6, "0", End::Enter, "0"},     {6, "12x", End::Enter, "12"},
-      {7, "101", End::Enter, "100"},  {7, "0", End::Enter, "0"},     {8, "0", End::Enter, "0"},
-      {8, "3", End::Enter, "3"},      {8, "4", End::Enter, "1"},     {7, "99999999999", End::Enter, "100"},
-      {6, "1e2", End::Enter, "100"},  {6, " 42", End::Enter, "42"},  {5, "7", End::Esc, "0"},
+      {1, "25", End::Enter, "0"},
+      {1, "24", End::Enter, "24"},
+      {2, "25", End::Leave, "24"},
+      {2, "20", End::Leave, "20"},
+      {1, "3.6", End::Enter, "4"},
+      {1, "007", End::Enter, "7"},
+      {1, "2.5", End::Enter, "2"},
+      {1, "3.5", End::Enter, "4"},
+      {1, "abc", End::Enter, "0"},
+      {1, "", End::Enter, "0"},
+      {1, "12", End::Esc, "0"},
+      {2, "-1", End::Enter, "24"},
+      {3, "12", End::Enter, "12"},
+      {3, "13", End::Enter, "1"},
+      {3, "0", End::Enter, "1"},
+      {3, "abc", End::Enter, "1"},
+      {4, "13", End::Enter, "13"},
+      {4, "31", End::Enter, "31"},
+      {4, "32", End::Enter, "1"},
+      {4, "0", End::Leave, "1"},
+      {5, "365", End::Enter, "365"},
+      {5, "366", End::Enter, "0"},
+      {6, "0", End::Enter, "0"},
+      {6, "12x", End::Enter, "12"},
+      {7, "101", End::Enter, "100"},
+      {7, "0", End::Enter, "0"},
+      {8, "0", End::Enter, "0"},
+      {8, "3", End::Enter, "3"},
+      {8, "4", End::Enter, "1"},
+      {7, "99999999999", End::Enter, "100"},
+      {6, "1e2", End::Enter, "100"},
+      {6, " 42", End::Enter, "42"},
+      {5, "7", End::Esc, "0"},
       {0, "My_Prop_01", End::Enter, "My_Prop_01"},
       {0, "a,b", End::Enter, "ANP_Fountain_5D2E"},
       {0, "   ", End::Leave, "ANP_Fountain_5D2E"},
@@ -336,8 +365,7 @@ TEST_F(ExemplarOptionsDialogTest, OkStoresTheRecordAndTheLines) {
   const SlotExemplars& a = Confirmed().slotExemplars[0];
   ASSERT_EQ(a.day.props.size(), 11);  // 7, rotation, time of day, slope, key
   EXPECT_EQ(PropBytes(a.day.props[2]), LineBytes(QStringLiteral("0x0abfc024:{AppearanceZoomsFlag}=Uint32:0:{&HC}")));
-  EXPECT_EQ(PropBytes(a.day.props[8]),
-            LineBytes(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}")));
+  EXPECT_EQ(PropBytes(a.day.props[8]), LineBytes(QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,24.0}")));
   // The day key: group, the slot's instance, one record.
   EXPECT_EQ(a.day.props[10].Uint32.mid(6, 3), (QVector<uint32_t>{0x6A3F1B2C, 0x5D2E0000, 1}));
   // The night key of slot D ends with the group and its night instance.
@@ -397,7 +425,8 @@ TEST_F(ExemplarOptionsDialogTest, ReopeningRestoresTheControls) {
   }
   ASSERT_TRUE(document.confirmedOptions().has_value());
   auto g = Open();
-  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(),
+            QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
   EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("sizeLabel"))->text(), Confirmed().sizeText);
   const bool zoom[5] = {false, false, false, true, true};
   for (int z = 0; z < 5; ++z) EXPECT_EQ(zoomCheck(*g, z)->isChecked(), zoom[z]) << z;
@@ -417,9 +446,9 @@ TEST_F(ExemplarOptionsDialogTest, WithoutNightPicturesTheStoredNightBoxIsCleared
   ExmOptions exemplarOptions;
   exemplarOptions.scene = {1, 1, 0, 0};
   exemplarOptions.showZoom = {0, 0, 1, 0, 0};
-  exemplarOptions.propertyTexts = {QStringLiteral("N"), QStringLiteral("0"), QStringLiteral("24"),
-                     QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                     QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
+  exemplarOptions.propertyTexts = {QStringLiteral("N"),   QStringLiteral("0"),   QStringLiteral("24"),
+                                   QStringLiteral("1"),   QStringLiteral("1"),   QStringLiteral("0"),
+                                   QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   exemplarOptions.datName = QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat");
   exemplarOptions.modelName = document.set().modelName;
   exemplarOptions.groupIdText = document.set().groupIdText;
@@ -461,7 +490,8 @@ TEST_F(ExemplarOptionsDialogTest, ModelNameOrIdChangeIsDetectedAndTakenAnew) {
   document.editSet().instanceIdText = QStringLiteral("77770000");
   auto g = Open();
   EXPECT_EQ(g->modelIds().instance, 0x77770000u);
-  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(), QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
+  EXPECT_EQ(test::child<QLabel>(*g, QStringLiteral("fileNameLabel"))->text(),
+            QStringLiteral("Fountain2-0x6A3F1B2C-0x77770000.Dat"));
   EXPECT_EQ(textBox(*g, 0)->text(), QStringLiteral("ANP_Fountain2_7777"));
   EXPECT_TRUE(propertyCheck(*g, 8)->isChecked());  // the other options are kept
   g->confirm();
@@ -523,13 +553,15 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   auto f = Open();
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_TRUE(f->framesMarked());
-  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window),
+            QColor(255, 0, 0));
   zoomCheck(*f, 3)->setChecked(false);
   zoomCheck(*f, 4)->setChecked(false);
   EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("255"));
   // The frames fit now, but the mark stays while the window is open.
   EXPECT_TRUE(f->framesMarked());
-  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(test::child<QLabel>(*f, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window),
+            QColor(255, 0, 0));
   f.reset();
 
   // A new opening for a choice that fits starts unmarked.
@@ -537,7 +569,8 @@ TEST_F(ExemplarOptionsDialogTest, FrameCounterMarksTooManyFramesAndFollowsTheCho
   auto fitting = Open();
   EXPECT_EQ(test::child<QLabel>(*fitting, QStringLiteral("maxFramesLabel"))->text(), QStringLiteral("85"));
   EXPECT_FALSE(fitting->framesMarked());
-  EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_NE(test::child<QLabel>(*fitting, QStringLiteral("frameCountLabel"))->palette().color(QPalette::Window),
+            QColor(255, 0, 0));
   fitting.reset();
 
   document.editSet().frameCount = 999991;
@@ -558,8 +591,12 @@ TEST_F(ExemplarOptionsDialogTest, TimeSettingWordsAreReadableBesideTheirBoxes) {
     int property;
     std::vector<std::pair<int, const char*>> boxes;  // value box, the word after it
   } rows[] = {
-      {1, {{1, "to"}, {2, "o'clock"}}}, {2, {{3, ","}, {4, "m,d"}}}, {3, {{6, "days"}}},
-      {4, {{5, "days"}}},               {5, {{7, "%"}}},             {6, {{8, nullptr}}},
+      {1, {{1, "to"}, {2, "o'clock"}}},
+      {2, {{3, ","}, {4, "m,d"}}},
+      {3, {{6, "days"}}},
+      {4, {{5, "days"}}},
+      {5, {{7, "%"}}},
+      {6, {{8, nullptr}}},
   };
   const auto fits = [&](const QWidget* w) {
     return w->geometry().left() >= 0 && w->geometry().right() < panel->width();
@@ -602,7 +639,8 @@ TEST_F(ExemplarOptionsDialogTest, WindowPositionIsRestoredAndStored) {
 TEST_F(ExemplarOptionsDialogTest, ModalShowEndsWithOk) {
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible()) test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
+      if (auto* f = qobject_cast<ExemplarOptionsDialog*>(w); f && f->isVisible())
+        test::child<QPushButton>(*f, QStringLiteral("okButton"))->click();
     }
   });
   ExemplarOptionsDialog dialog(document);

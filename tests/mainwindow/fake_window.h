@@ -17,37 +17,56 @@ namespace roz::test {
 
 inline QString commandStateName(CommandState s) {
   switch (s) {
-    case CommandState::Busy: return QStringLiteral("Busy");
-    case CommandState::Idle: return QStringLiteral("Idle");
-    case CommandState::BusyNoAbort: return QStringLiteral("BusyNoAbort");
-    case CommandState::NothingLoaded: return QStringLiteral("NothingLoaded");
+    case CommandState::Busy:
+      return QStringLiteral("Busy");
+    case CommandState::Idle:
+      return QStringLiteral("Idle");
+    case CommandState::BusyNoAbort:
+      return QStringLiteral("BusyNoAbort");
+    case CommandState::NothingLoaded:
+      return QStringLiteral("NothingLoaded");
   }
   return QString();
 }
 
 inline QString pointerName(MousePointer p) {
   switch (p) {
-    case MousePointer::Default: return QStringLiteral("Default");
-    case MousePointer::Hourglass: return QStringLiteral("Hourglass");
-    case MousePointer::ArrowHourglass: return QStringLiteral("ArrowHourglass");
+    case MousePointer::Default:
+      return QStringLiteral("Default");
+    case MousePointer::Hourglass:
+      return QStringLiteral("Hourglass");
+    case MousePointer::ArrowHourglass:
+      return QStringLiteral("ArrowHourglass");
   }
   return QString();
 }
 
 inline QString previewShowName(PreviewShow w) {
   switch (w) {
-    case PreviewShow::LoadStarting: return QStringLiteral("LoadStarting");
-    case PreviewShow::Blank: return QStringLiteral("Blank");
-    case PreviewShow::ClearedForPacking: return QStringLiteral("ClearedForPacking");
-    case PreviewShow::Packed: return QStringLiteral("Packed");
-    case PreviewShow::Loaded: return QStringLiteral("Loaded");
-    case PreviewShow::TakenIn: return QStringLiteral("TakenIn");
-    case PreviewShow::Reloaded: return QStringLiteral("Reloaded");
-    case PreviewShow::NothingLoaded: return QStringLiteral("NothingLoaded");
-    case PreviewShow::Splash: return QStringLiteral("Splash");
-    case PreviewShow::ShownAgain: return QStringLiteral("ShownAgain");
-    case PreviewShow::Redrawn: return QStringLiteral("Redrawn");
-    case PreviewShow::Edited: return QStringLiteral("Edited");
+    case PreviewShow::LoadStarting:
+      return QStringLiteral("LoadStarting");
+    case PreviewShow::Blank:
+      return QStringLiteral("Blank");
+    case PreviewShow::ClearedForPacking:
+      return QStringLiteral("ClearedForPacking");
+    case PreviewShow::Packed:
+      return QStringLiteral("Packed");
+    case PreviewShow::Loaded:
+      return QStringLiteral("Loaded");
+    case PreviewShow::TakenIn:
+      return QStringLiteral("TakenIn");
+    case PreviewShow::Reloaded:
+      return QStringLiteral("Reloaded");
+    case PreviewShow::NothingLoaded:
+      return QStringLiteral("NothingLoaded");
+    case PreviewShow::Splash:
+      return QStringLiteral("Splash");
+    case PreviewShow::ShownAgain:
+      return QStringLiteral("ShownAgain");
+    case PreviewShow::Redrawn:
+      return QStringLiteral("Redrawn");
+    case PreviewShow::Edited:
+      return QStringLiteral("Edited");
   }
   return QString();
 }

@@ -2,6 +2,8 @@
 // there on its own: nothing beside it, its BAT scripts and manual found in
 // the installed data folder, with a desktop entry that passes the desktop's
 // validator and the program's own icon.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "startup/help_file.h"
 
@@ -64,8 +65,8 @@ class InstalledProgramTest : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    const ToolRun install = runTool(QStringLiteral(ROZ_CMAKE_COMMAND),
-                                {"--install", QStringLiteral(ROZ_BINARY_DIR), "--prefix", prefix()});
+    const ToolRun install =
+        runTool(QStringLiteral(ROZ_CMAKE_COMMAND), {"--install", QStringLiteral(ROZ_BINARY_DIR), "--prefix", prefix()});
     ASSERT_TRUE(install.finished && install.exitCode == 0) << install.output.toStdString();
   }
 
@@ -90,7 +91,8 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsDataTheDesktopEntryAndTheIconA
 
   EXPECT_TRUE(QFileInfo(bin() + "/sc4roz").isExecutable());
   for (const char* s : kScriptNames)
-    EXPECT_EQ(fileBytes(programData() + "/scripts/" + s), fileBytes(QStringLiteral(ROZ_SOURCE_DIR "/scripts/") + s)) << s;
+    EXPECT_EQ(fileBytes(programData() + "/scripts/" + s), fileBytes(QStringLiteral(ROZ_SOURCE_DIR "/scripts/") + s))
+        << s;
   EXPECT_EQ(fileBytes(programData() + "/manual.html"), fileBytes(QStringLiteral(ROZ_SOURCE_DIR "/docs/manual.html")));
   const QString icon = data() + "/icons/hicolor/128x128/apps/sc4roz.png";
   EXPECT_EQ(fileBytes(icon), fileBytes(QStringLiteral(ROZ_SOURCE_DIR "/data/sc4roz.png")));
@@ -103,9 +105,8 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsDataTheDesktopEntryAndTheIconA
     EXPECT_TRUE(entry.contains(QLatin1String(line))) << line;
   EXPECT_TRUE(entry.contains(QLatin1String("\nCategories="))) << entry.toStdString();
   const ToolRun validate = runTool(QStringLiteral("desktop-file-validate"), {desktop});
-  ASSERT_TRUE(validate.finished)
-      << "desktop-file-validate did not run (" << validate.output.toStdString()
-      << "): install Debian's desktop-file-utils, as ./build.sh test does";
+  ASSERT_TRUE(validate.finished) << "desktop-file-validate did not run (" << validate.output.toStdString()
+                                 << "): install Debian's desktop-file-utils, as ./build.sh test does";
   EXPECT_EQ(validate.exitCode, 0) << validate.output.toStdString();
   EXPECT_EQ(validate.output, QString()) << "hints and warnings count too";
 }
@@ -122,7 +123,8 @@ TEST_F(InstalledProgramTest, StartsFromThePrefixAndFindsItsScriptsAndManual) {
   ASSERT_TRUE(QDir().mkpath(path("home")));
   ASSERT_TRUE(QDir().mkpath(path("run")));
   QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  ASSERT_TRUE(writeBytes(path("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n"));
+  ASSERT_TRUE(
+      writeBytes(path("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n"));
   for (const char* s : kScriptNames)
     ASSERT_TRUE(writeBytes(bat + "/scripts/" + s, QByteArray("-- the BAT's own ") + s + "\r\n"));
 
@@ -142,7 +144,8 @@ TEST_F(InstalledProgramTest, StartsFromThePrefixAndFindsItsScriptsAndManual) {
   auto scriptsInstalled = [&] {
     for (const char* s : kScriptNames) {
       if (fileBytes(bat + "/scripts/" + s) != fileBytes(programData() + "/scripts/" + s)) return false;
-      if (fileBytes(bat + "/scripts/BAK_" + QLatin1String(s)) != QByteArray("-- the BAT's own ") + s + "\r\n") return false;
+      if (fileBytes(bat + "/scripts/BAK_" + QLatin1String(s)) != QByteArray("-- the BAT's own ") + s + "\r\n")
+        return false;
     }
     return true;
   };

@@ -9,9 +9,8 @@ namespace roz::test {
 // Lines that repeat through a job's loop: progress texts and their look,
 // button marks and the pointer while a view loads.
 inline bool inJobLoop(const QString& line) {
-  for (const char* prefix :
-       {"Status Loading BMP-Files --- ", "Status Saving BMP-Files -- Zoom", "Colour #c0ffc0", "Zoom ",
-        "View ", "Pointer "})
+  for (const char* prefix : {"Status Loading BMP-Files --- ", "Status Saving BMP-Files -- Zoom", "Colour #c0ffc0",
+                             "Zoom ", "View ", "Pointer "})
     if (line.startsWith(QLatin1String(prefix))) return true;
   return line.endsWith(QLatin1String(" TGA-files are converted to BMP-files"));
 }

@@ -1,19 +1,20 @@
 // The jobs of the main window: every command code that has its job is
 // connected once the program wires its jobs, and what the window shows through a load, a
 // reload and a trimming, start to end.
+#include "mainwindow/jobs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "framesets/model/frame_loader.h"
-#include "window_frame_set_fixture.h"
 #include "framesets/sequence/trimming.h"
+#include "job_sequence.h"
 #include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/jobs/trim_jobs.h"
-#include "job_sequence.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/jobs.h"
 #include "platform/file_ops.h"
+#include "window_frame_set_fixture.h"
 
 namespace roz {
 
@@ -26,9 +27,8 @@ TEST(Jobs, EveryBuiltJobReachesItsCommandCode) {
     Command command;
     bool connected;
   } cases[] = {
-      {Command::Init, true},       {Command::RunBat, true},  {Command::LoadPictures, true},
-      {Command::ChangeOrder, true},  {Command::Trim, true}, {Command::Play, true},
-      {Command::MakeDat, true},  {Command::Reload, true},
+      {Command::Init, true}, {Command::RunBat, true}, {Command::LoadPictures, true}, {Command::ChangeOrder, true},
+      {Command::Trim, true}, {Command::Play, true},   {Command::MakeDat, true},      {Command::Reload, true},
   };
   for (const auto& c : cases) EXPECT_EQ(bool(form.job(c.command)), c.connected) << int(c.command);
   EXPECT_TRUE(bool(form.onPreviewDoubleClick));  // the Matrix Sorter, at once
@@ -49,17 +49,16 @@ const QStringList kTrimStart = {
     QStringLiteral("Colour #c0ffc0"),
     QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
     QStringLiteral("Preview Blank"),
-    QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files -- Zoom:5  Viewpoint:W   Frame Count: 002"),
+    QStringLiteral("Loop of 40 texts: Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 001 ... Saving BMP-Files "
+                   "-- Zoom:5  Viewpoint:W   Frame Count: 002"),
     QStringLiteral("Status Saving BMP-Files --- Erasing old files"),
     QStringLiteral("Colour #c0ffc0"),
 };
 
 // How every load starts, and how a failed one ends.
 const QStringList kLoadStart = {
-    QStringLiteral("CommandState Busy"),
-    QStringLiteral("Preview LoadStarting"),
-    QStringLiteral("Pointer ArrowHourglass"),
-    QStringLiteral("Colour #ffff00"),
+    QStringLiteral("CommandState Busy"),           QStringLiteral("Preview LoadStarting"),
+    QStringLiteral("Pointer ArrowHourglass"),      QStringLiteral("Colour #ffff00"),
     QStringLiteral("Status Confirming BMP-Files"),
 };
 const QStringList kLoadFailedEnd = {
@@ -107,13 +106,17 @@ TEST_F(JobSequenceTest, Load) {
   window().document().editSet().pics.clear();
   window().log.clear();
   EXPECT_TRUE(loadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("Preview Loaded"),
-      QStringLiteral("CommandState Idle"),
-      QStringLiteral("Pointer Default"),
-  }));
+  EXPECT_EQ(
+      Seen(),
+      kLoadStart +
+          (QStringList{
+              QStringLiteral("CommandState Busy"),
+              QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 "
+                             "/ 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+              QStringLiteral("Preview Loaded"),
+              QStringLiteral("CommandState Idle"),
+              QStringLiteral("Pointer Default"),
+          }));
 }
 
 TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
@@ -122,13 +125,19 @@ TEST_F(JobSequenceTest, LoadFailsOnAPicture) {
   window().document().editSet().pics.clear();
   window().log.clear();
   EXPECT_FALSE(loadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Colour #ff0000"),
-      QStringLiteral("Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP (BMP file shorter "
-                     "than its header)"),
-  }) + kLoadFailedEnd);
+  EXPECT_EQ(
+      Seen(),
+      kLoadStart +
+          (QStringList{
+              QStringLiteral("CommandState Busy"),
+              QStringLiteral("Loop of 11 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 "
+                             "/ 1 ... Loading BMP-Files --- Zoom Level: 4   View Point: E   Frame Count: 001 / 1"),
+              QStringLiteral("Colour #ff0000"),
+              QStringLiteral(
+                  "Status BMP-files are not complete --- Cannot read Tower_000000_Z4E_DT00.BMP (BMP file shorter "
+                  "than its header)"),
+          }) +
+          kLoadFailedEnd);
 }
 
 TEST_F(JobSequenceTest, LoadStopped) {
@@ -139,12 +148,17 @@ TEST_F(JobSequenceTest, LoadStopped) {
   };
   window().log.clear();
   EXPECT_FALSE(loadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Colour #ffff00"),
-      QStringLiteral("Status Not Ready"),
-  }) + kLoadFailedEnd);
+  EXPECT_EQ(
+      Seen(),
+      kLoadStart +
+          (QStringList{
+              QStringLiteral("CommandState Busy"),
+              QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 "
+                             "/ 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
+              QStringLiteral("Colour #ffff00"),
+              QStringLiteral("Status Not Ready"),
+          }) +
+          kLoadFailedEnd);
 }
 
 TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
@@ -152,24 +166,29 @@ TEST_F(JobSequenceTest, LoadWithoutAnimInf) {
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Anim.inf"))));
   window().log.clear();
   EXPECT_FALSE(loadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), kLoadStart + (QStringList{
-      QStringLiteral("Colour #ffff00"),
-      QStringLiteral("Status BMP-files are not complete"),
-  }) + kLoadFailedEnd);
+  EXPECT_EQ(Seen(), kLoadStart +
+                        (QStringList{
+                            QStringLiteral("Colour #ffff00"),
+                            QStringLiteral("Status BMP-files are not complete"),
+                        }) +
+                        kLoadFailedEnd);
 }
 
 TEST_F(JobSequenceTest, Reload) {
   LoadSet(1, false);
   EXPECT_TRUE(reloadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), (QStringList{
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Pointer ArrowHourglass"),
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
-      QStringLiteral("Preview Reloaded"),
-      QStringLiteral("Pointer Default"),
-      QStringLiteral("CommandState Idle"),
-  }));
+  EXPECT_EQ(
+      Seen(),
+      (QStringList{
+          QStringLiteral("CommandState Busy"),
+          QStringLiteral("Pointer ArrowHourglass"),
+          QStringLiteral("CommandState Busy"),
+          QStringLiteral("Loop of 40 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 "
+                         "... Loading BMP-Files --- Zoom Level: 1   View Point: W   Frame Count: 002 / 1"),
+          QStringLiteral("Preview Reloaded"),
+          QStringLiteral("Pointer Default"),
+          QStringLiteral("CommandState Idle"),
+      }));
 }
 
 TEST_F(JobSequenceTest, ReloadStopped) {
@@ -179,27 +198,30 @@ TEST_F(JobSequenceTest, ReloadStopped) {
   };
   window().yields = 0;
   EXPECT_FALSE(reloadFrameSet(window(), window()));
-  EXPECT_EQ(Seen(), (QStringList{
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Pointer ArrowHourglass"),
-      QStringLiteral("CommandState Busy"),
-      QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 ... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
-      QStringLiteral("Preview NothingLoaded"),
-      QStringLiteral("Pointer Default"),
-      QStringLiteral("CommandState Idle"),
-  }));
+  EXPECT_EQ(
+      Seen(),
+      (QStringList{
+          QStringLiteral("CommandState Busy"),
+          QStringLiteral("Pointer ArrowHourglass"),
+          QStringLiteral("CommandState Busy"),
+          QStringLiteral("Loop of 3 texts: Loading BMP-Files --- Zoom Level: 5   View Point: S   Frame Count: 001 / 1 "
+                         "... Loading BMP-Files --- Zoom Level: 5   View Point: E   Frame Count: 001 / 1"),
+          QStringLiteral("Preview NothingLoaded"),
+          QStringLiteral("Pointer Default"),
+          QStringLiteral("CommandState Idle"),
+      }));
 }
 
 TEST_F(JobSequenceTest, Trim) {
   LoadSet(1, false);
   EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
   EXPECT_EQ(Seen(), kTrimStart + (QStringList{
-      QStringLiteral("Status Saving BMP-Files --- Copying files"),
-      QStringLiteral("Colour #c0ffc0"),
-      QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-      QStringLiteral("Pointer Default"),
-      QStringLiteral("Schedule 3"),
-  }));
+                                     QStringLiteral("Status Saving BMP-Files --- Copying files"),
+                                     QStringLiteral("Colour #c0ffc0"),
+                                     QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
+                                     QStringLiteral("Pointer Default"),
+                                     QStringLiteral("Schedule 3"),
+                                 }));
 }
 
 TEST_F(JobSequenceTest, TrimFails) {
@@ -207,14 +229,17 @@ TEST_F(JobSequenceTest, TrimFails) {
   injectFileFault(FileOp::Rename, FramePath());
   EXPECT_EQ(runTrimming(window(), window()), TrimJobEnd::Failed);
   clearFileFaults();
-  EXPECT_EQ(Seen(), kTrimStart + (QStringList{
-      QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
-      QStringLiteral("Pointer Default"),
-      QStringLiteral("Preview Redrawn"),
-      QStringLiteral("Colour #ff0000"),
-      QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside (Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the operation was refused) --- the frame folder is unchanged"),
-      QStringLiteral("CommandState Idle"),
-  }));
+  EXPECT_EQ(Seen(),
+            kTrimStart + (QStringList{
+                             QStringLiteral("Status Saving BMP-Files --- Erasing temporary files"),
+                             QStringLiteral("Pointer Default"),
+                             QStringLiteral("Preview Redrawn"),
+                             QStringLiteral("Colour #ff0000"),
+                             QStringLiteral("Status Saving BMP-Files FAILED --- cannot move the old pictures aside "
+                                            "(Can't rename \"<root>/ROZ/Tower\" to \"<root>/ROZ/Tower.ROZ_OLD\": the "
+                                            "operation was refused) --- the frame folder is unchanged"),
+                             QStringLiteral("CommandState Idle"),
+                         }));
 }
 
 TEST_F(JobSequenceTest, TrimDeclined) {

@@ -10,17 +10,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <functional>
 #include <memory>
 
+#include "answering_modal_runner.h"
+#include "loader_window_fixture.h"
+#include "mainwindow/jobs.h"
+#include "mainwindow/jobs/trim_jobs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
 #include "mainwindow/widgets/status_label.h"
-#include "mainwindow/jobs/trim_jobs.h"
-#include "mainwindow/jobs.h"
-#include "answering_modal_runner.h"
-#include "loader_window_fixture.h"
 #include "support/wait.h"
 #include "typing.h"
 #include "window_controls.h"
@@ -53,8 +52,12 @@ TEST_F(LoaderAnswerTest, AnswerTable) {
       {"merge", LoadRequest{LoadKind::Merge, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"shadow", LoadRequest{LoadKind::MergeShadow, QStringLiteral("/r/B")}, true, true, scheduled, true},
       {"connect", LoadRequest{LoadKind::Connect, QStringLiteral("/r/B")}, true, true, scheduled, true},
-      {"nothing, the active folder gone", std::nullopt, false, true,
-       {QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState Idle")}, false},
+      {"nothing, the active folder gone",
+       std::nullopt,
+       false,
+       true,
+       {QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState Idle")},
+       false},
       {"nothing, the set kept", std::nullopt, true, true, {QStringLiteral("CommandState Idle")}, true},
       {"nothing, nothing loaded", std::nullopt, true, false, {}, false},
   };

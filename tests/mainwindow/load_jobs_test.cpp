@@ -17,17 +17,18 @@ namespace {
 using namespace frame_set_fixture;
 
 // The last n entries of the log.
-QStringList Tail(const QStringList& log, qsizetype n) {
-  return log.mid(std::max<qsizetype>(0, log.size() - n));
-}
+QStringList Tail(const QStringList& log, qsizetype n) { return log.mid(std::max<qsizetype>(0, log.size() - n)); }
 
 const QStringList kShowLoaded = {
     QStringLiteral("Preview Loaded"),
-    QStringLiteral("CommandState Idle"),            QStringLiteral("Pointer Default"),
+    QStringLiteral("CommandState Idle"),
+    QStringLiteral("Pointer Default"),
 };
 const QStringList kLoadFailed = {
-    QStringLiteral("Preview NothingLoaded"), QStringLiteral("CommandState NothingLoaded"),
-    QStringLiteral("Caption SC4ROZ - Velmora"), QStringLiteral("Pointer Default"),
+    QStringLiteral("Preview NothingLoaded"),
+    QStringLiteral("CommandState NothingLoaded"),
+    QStringLiteral("Caption SC4ROZ - Velmora"),
+    QStringLiteral("Pointer Default"),
 };
 
 class LoadWorkflowTest : public WindowFrameSetTest {
@@ -66,7 +67,8 @@ TEST_F(LoadWorkflowTest, DispatchesOnTheNextLoad) {
     window().document().confirm(ConfirmedOptions{});
     const auto disk = Snapshot(root_.path());
     if (c.kind)
-      window().document().setNextLoad(LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
+      window().document().setNextLoad(
+          LoadRequest{*c.kind, *c.kind == LoadKind::Load ? QString() : QStringLiteral("/somewhere/Other")});
     Start();
 
     EXPECT_EQ(runLoadCommand(window(), window()), c.loads);
@@ -102,7 +104,8 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     WriteSet(3, true);
     window().document().editSet().trimmed = trimmed;
     window().document().setMaxTrimSize(124);
-    ASSERT_TRUE(writeAnimInf(window().document().set(), window().document().maxTrimSize(), window().document().set().folder));
+    ASSERT_TRUE(
+        writeAnimInf(window().document().set(), window().document().maxTrimSize(), window().document().set().folder));
     window().document().editSet().pics.clear();
     window().document().editSet().frameCount = 0;
     window().document().confirm(ConfirmedOptions{});
@@ -117,8 +120,9 @@ TEST_F(LoadWorkflowTest, LoadShowsTheSetAndEndsIdle) {
     ASSERT_EQ(window().document().set().zooms.size(), 5);
     for (const ZoomLevel& z : window().document().set().zooms)
       for (const View& v : z.views) EXPECT_TRUE(v.present);
-    EXPECT_EQ(window().log.mid(0, 3), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Preview LoadStarting"),
-                                                QStringLiteral("Pointer ArrowHourglass")}));
+    EXPECT_EQ(window().log.mid(0, 3),
+              (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Preview LoadStarting"),
+                           QStringLiteral("Pointer ArrowHourglass")}));
     EXPECT_EQ(Tail(window().log, kShowLoaded.size()), kShowLoaded);
     EXPECT_EQ(label_.captions.value(0), QStringLiteral("Confirming BMP-Files"));
     EXPECT_GE(label_.refreshes, 1);
@@ -252,7 +256,8 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   ASSERT_EQ(window().document().set().zooms.size(), 5);
   for (const ZoomLevel& z : window().document().set().zooms)
     for (const View& v : z.views) EXPECT_TRUE(v.present);
-  EXPECT_EQ(window().log.mid(0, 2), (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
+  EXPECT_EQ(window().log.mid(0, 2),
+            (QStringList{QStringLiteral("CommandState Busy"), QStringLiteral("Pointer ArrowHourglass")}));
   const QStringList reloaded = {QStringLiteral("Preview Reloaded"), QStringLiteral("Pointer Default"),
                                 QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, reloaded.size()), reloaded);
@@ -268,8 +273,8 @@ TEST_F(LoadWorkflowTest, ReloadRebuildsFromTheRecordsInMemory) {
   window().onYield = nullptr;
   EXPECT_FALSE(window().document().animLoaded());
   EXPECT_TRUE(window().document().confirmedOptions().has_value());
-  const QStringList stopped = {QStringLiteral("Preview NothingLoaded"),
-                               QStringLiteral("Pointer Default"), QStringLiteral("CommandState Idle")};
+  const QStringList stopped = {QStringLiteral("Preview NothingLoaded"), QStringLiteral("Pointer Default"),
+                               QStringLiteral("CommandState Idle")};
   EXPECT_EQ(Tail(window().log, stopped.size()), stopped);
   for (int z = 0; z < 5; ++z)
     EXPECT_TRUE(window().log.lastIndexOf(QStringLiteral("Zoom %1 None").arg(z)) >

@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <memory>
 
+#include "answering_modal_runner.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/preview_fixture.h"
 #include "mainwindow/document/document.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/preview_panel.h"
-#include "answering_modal_runner.h"
 #include "support/wait.h"
 #include "window_controls.h"
 

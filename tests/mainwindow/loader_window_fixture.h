@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
+#include "answering_modal_runner.h"
+#include "document_edits.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/dialogs/bitmap_loader_dialog.h"
 #include "mainwindow/main_window.h"
-#include "answering_modal_runner.h"
 #include "scheduled_commands.h"
 #include "support/wait.h"
 #include "window_controls.h"
-#include "document_edits.h"
 
 namespace roz::test {
 
@@ -71,9 +71,7 @@ class LoaderWindowTest : public frame_set_fixture::FrameSetTest {
     };
   }
   // Waits until the scheduled jobs have run.
-  bool Settled() {
-    return runScheduledCommands(*form);
-  }
+  bool Settled() { return runScheduledCommands(*form); }
 
   std::unique_ptr<MainWindow> form;
   AnsweringModalRunner* modal = nullptr;

@@ -15,22 +15,21 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "answering_modal_runner.h"
 #include "core/messages.h"
-#include "startup/settings.h"
-#include "mainwindow/widgets/canvas_view.h"
+#include "framesets/preview_fixture.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/preview_panel.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
-#include "answering_modal_runner.h"
 #include "paint_watch.h"
-#include "framesets/preview_fixture.h"
 #include "scheduled_commands.h"
+#include "startup/settings.h"
 #include "support/wait.h"
 #include "window_controls.h"
 
@@ -43,19 +42,14 @@ using test::waitUntil;
 
 void DoubleClick(QWidget* w) {
   const QPointF p(10, 10);
-  QMouseEvent ev(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                 Qt::NoModifier);
+  QMouseEvent ev(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &ev);
 }
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qApp->setQuitOnLastWindowClosed(false);
-  }
-  void TearDown() override {
-    form.reset();
-  }
+  void SetUp() override { qApp->setQuitOnLastWindowClosed(false); }
+  void TearDown() override { form.reset(); }
 
   // A window whose end is counted instead of ending the test program, and
   // whose messages are answered with answer.
@@ -160,8 +154,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     EXPECT_FALSE(ui.menus[1]->menuAction()->isEnabled());
 
     // The splash in the preview, the overlay there but switched off.
-    EXPECT_EQ(ui.preview->canvas().Image(),
-              f.preview().splashPicture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(ui.preview->canvas().Image(), f.preview().splashPicture().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(ui.overlaySwitch->text(), "O N");
     EXPECT_TRUE(ui.preview->overlayBox.visible);
     EXPECT_TRUE(ui.preview->overlayLines[0].visible);
@@ -293,9 +286,7 @@ TEST_F(MainWindowTest, CommandScheduledDuringAJobWaitsUntilItReturns) {
     for (int turn = 0; turn < 3; ++turn) f.jobContext().yield();
     log.push_back(f.pendingCommand() == Command::MakeDat ? "play end" : "slot lost");
   });
-  f.setJob(Command::MakeDat, [&] {
-    log.push_back(f.jobRunning() ? "make dat" : "make dat outside a job?");
-  });
+  f.setJob(Command::MakeDat, [&] { log.push_back(f.jobRunning() ? "make dat" : "make dat outside a job?"); });
   f.schedule(Command::Play);
   ASSERT_TRUE(waitUntil([&] { return log.size() == 4; }));
   EXPECT_EQ(log, (std::vector<std::string>{"play start", "looked at", "play end", "make dat"}));
@@ -545,8 +536,8 @@ TEST_F(MainWindowTest, AbortAsksAndSetsTheStopFlagOnYes) {
   f.setCommandState(CommandState::Busy);
   ASSERT_TRUE(ui.abortButton->isEnabled());
   const QString stopWork = buildMessage(QStringLiteral("StopWork"), QString()).title;
-  for (const auto& [ans, stops] : {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false},
-                                   std::pair{roz::Answer::Yes, true}}) {
+  for (const auto& [ans, stops] :
+       {std::pair{roz::Answer::No, false}, std::pair{roz::Answer::Closed, false}, std::pair{roz::Answer::Yes, true}}) {
     f.setCommandState(CommandState::Busy);  // lowers the stop request
     Answer(ans);
     modal->asked.clear();

@@ -11,29 +11,29 @@
 #include <functional>
 #include <memory>
 
+#include "answering_modal_runner.h"
 #include "core/messages.h"
 #include "fakebat/fake_export.h"
+#include "framesets/intake/intake.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/frame_loader.h"
-#include "framesets/intake/intake.h"
 #include "framesets/sequence/trimming.h"
+#include "mainwindow/dialogs/exemplar_options_dialog.h"
+#include "mainwindow/dialogs/modal_runner.h"
 #include "mainwindow/jobs.h"
 #include "mainwindow/jobs/load_jobs.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/dialogs/modal_runner.h"
 #include "mainwindow/jobs/trim_jobs.h"
-#include "answering_modal_runner.h"
-#include "window_call_log.h"
-#include "window_controls.h"
-#include "mainwindow/dialogs/exemplar_options_dialog.h"
+#include "mainwindow/main_window.h"
 #include "package/confirmed_options.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/prop_slots.h"
-#include "support/recording_job_context.h"
+#include "package/slot_exemplars.h"
 #include "support/qt_print.h"
+#include "support/recording_job_context.h"
+#include "window_call_log.h"
+#include "window_controls.h"
 
 namespace roz {
 
@@ -69,9 +69,7 @@ class MakeDatJobTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(folders_.roz));
     ASSERT_TRUE(QDir().mkpath(folders_.plugins));
   }
-  void TearDown() override {
-    form_.reset();
-  }
+  void TearDown() override { form_.reset(); }
 
   // The options the window's document holds confirmed (the window made
   // first, the options confirmed).
@@ -195,9 +193,11 @@ class MakeDatJobTest : public ::testing::Test {
     const QString why = pkgcheck::readPackage(pkgcheck::readFile(folders_.plugins + "/" + options.datName), &read);
     if (!why.isEmpty()) return why;
     const QString wrong = pkgcheck::checkProps(read, props, build.propSlots(), options.slotExemplars,
-                                               form_->document().confirmedOptions()->ids.group, options.showZoom, shown().set().frameCount);
+                                               form_->document().confirmedOptions()->ids.group, options.showZoom,
+                                               shown().set().frameCount);
     if (!wrong.isEmpty()) return wrong;
-    return read.compressed == 2 * props.size() ? QString() : QStringLiteral("%1 entries compressed").arg(read.compressed);
+    return read.compressed == 2 * props.size() ? QString()
+                                               : QStringLiteral("%1 entries compressed").arg(read.compressed);
   }
 
   // The document of the set shown: the window's once it is made, before
@@ -237,13 +237,14 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
   // 3 to 5, Day and Night) starts the build.
   OptionsAnswer options;
   MainWindow& window = Make();
-  EXPECT_EQ(makeDat(window, window.jobContext(), [this, &options] {
-              options.Arm();
-              ExemplarOptionsDialog dialog(form_->document());
-              ModalRunner().exec(dialog);
-              // The window commits what its options window confirmed.
-              commitOptionsAnswer(form_->document(), dialog);
-            }),
+  EXPECT_EQ(makeDat(window, window.jobContext(),
+                    [this, &options] {
+                      options.Arm();
+                      ExemplarOptionsDialog dialog(form_->document());
+                      ModalRunner().exec(dialog);
+                      // The window commits what its options window confirmed.
+                      commitOptionsAnswer(form_->document(), dialog);
+                    }),
             BuildStatus::Built);
   EXPECT_EQ(options.opened, 1);
   EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Build_ENDs"), confirmedOptions().datName).title});
@@ -252,7 +253,8 @@ TEST_F(MakeDatJobTest, AFakeExportBecomesAPackageOfFourSubProps) {
 
   const QStringList built = QDir(folders_.plugins).entryList(QDir::Files);
   ASSERT_EQ(built, QStringList{confirmedOptions().datName});
-  EXPECT_EQ(confirmedOptions().datName, QStringLiteral("FakeMill-0x00C0FFEE-0x") + shown().set().instanceIdText + QStringLiteral(".Dat"));
+  EXPECT_EQ(confirmedOptions().datName,
+            QStringLiteral("FakeMill-0x00C0FFEE-0x") + shown().set().instanceIdText + QStringLiteral(".Dat"));
   QVector<pkgcheck::PropWant> props;
   for (bool day : {true, false})
     for (int32_t k = 0; k < 4; ++k) props.push_back({k, day});
@@ -348,13 +350,14 @@ TEST_F(MakeDatJobTest, TheWindowIsHandedBackAsTheBuildFoundIt) {
     Confirm();
     if (fails) shown().editSet().frameCount = 0;
     EXPECT_EQ(makeDat(window, window.jobContext(), nullptr), fails ? BuildStatus::Failed : BuildStatus::Built);
-    const QStringList wantCalls{"CommandState Busy",    "Pointer ArrowHourglass", "Overlay Hide",
-                                "Reset Empty",          "Pointer Default",        "Borders 0",
-                                "ZoomAndView",          "Overlay FollowSwitch",   "Step First",
+    const QStringList wantCalls{"CommandState Busy", "Pointer ArrowHourglass", "Overlay Hide",
+                                "Reset Empty",       "Pointer Default",        "Borders 0",
+                                "ZoomAndView",       "Overlay FollowSwitch",   "Step First",
                                 "CommandState Idle"};
     EXPECT_EQ(calls, wantCalls);
     EXPECT_EQ(asked_, QStringList{buildMessage(fails ? QStringLiteral("Error") : QStringLiteral("Build_END"),
-                                            fails ? QStringLiteral("The animation has no frames.") : confirmedOptions().datName)
+                                               fails ? QStringLiteral("The animation has no frames.")
+                                                     : confirmedOptions().datName)
                                       .title});
     asked_.clear();
   }
@@ -402,10 +405,11 @@ TEST_F(MakeDatJobTest, OptionsMadeForAnotherNameOrIdOpenTheWindowAgain) {
     EXPECT_TRUE(QDir(folders_.plugins).entryList(QDir::Files).isEmpty());
 
     // OK in the window takes the new name and IDs; the package follows them.
-    EXPECT_EQ(makeDat(window, window.jobContext(), [&] {
-                ++opened;
-                Confirm();
-              }),
+    EXPECT_EQ(makeDat(window, window.jobContext(),
+                      [&] {
+                        ++opened;
+                        Confirm();
+                      }),
               BuildStatus::Built);
     EXPECT_EQ(opened, 2);
     QString want;

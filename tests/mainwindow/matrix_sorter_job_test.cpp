@@ -14,12 +14,12 @@
 
 #include "answering_modal_runner.h"
 #include "framesets/target_set_fixture.h"
-#include "mainwindow/widgets/canvas_view.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/dialogs/matrix_sorter_dialog.h"
-#include "mainwindow/preview_panel.h"
-#include "mainwindow/widgets/status_label.h"
 #include "mainwindow/jobs.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/preview_panel.h"
+#include "mainwindow/widgets/canvas_view.h"
+#include "mainwindow/widgets/status_label.h"
 #include "platform/allocation_fault.h"
 #include "support/recording_job_context.h"
 #include "support/wait.h"
@@ -237,7 +237,7 @@ TEST_F(MatrixSorterWindowTest, MapAndTheEditEntryOpenTheSorterAndShowItsResult) 
   EXPECT_EQ(f.document().set().zooms[0].views[0].order, kExchange12);
   EXPECT_TRUE(f.document().sequenceChanged());
   EXPECT_TRUE(f.statusLine().text().startsWith(QStringLiteral("READY")));  // redrawn
-  EXPECT_FALSE(ui_.trimSizeOptions[0]->isEnabled());  // the sequence is changed
+  EXPECT_FALSE(ui_.trimSizeOptions[0]->isEnabled());                       // the sequence is changed
 
   button_ = "cancelButton";
   ui_.mapAction->trigger();  // Edit > Change Mapping Order
@@ -264,8 +264,7 @@ TEST_F(MatrixSorterWindowTest, DoubleClickOnThePreviewOpensItAtOnce) {
   EXPECT_EQ(titles_.size(), 1);  // not through the command slot
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_TRUE(f.document().sequenceChanged());
-  EXPECT_EQ(CellColour(f.document().set().zooms[0].views[0].frames[1].dayPicture, 0, 1),
-            TargetColour(1, 2, Kind::Day));
+  EXPECT_EQ(CellColour(f.document().set().zooms[0].views[0].frames[1].dayPicture, 0, 1), TargetColour(1, 2, Kind::Day));
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <QFileInfo>
 
 #include "framesets/combine_fixture.h"
+#include "loader_window_fixture.h"
+#include "mainwindow/jobs.h"
 #include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/jobs/trim_jobs.h"
-#include "mainwindow/jobs.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
-#include "loader_window_fixture.h"
 #include "window_frame_set_fixture.h"
 
 namespace roz {
@@ -29,7 +29,8 @@ using combine_fixture::WriteTrimmedSet;
 
 const QStringList kEndLoaded = {
     QStringLiteral("Preview Loaded"),
-    QStringLiteral("CommandState Idle"),  QStringLiteral("Pointer Default"),
+    QStringLiteral("CommandState Idle"),
+    QStringLiteral("Pointer Default"),
 };
 
 class MergeJobsTest : public WindowFrameSetTest {
@@ -179,23 +180,38 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     QColor colour;
   };
   const Case cases[] = {
-      {"frame counts differ", CombineKind::Merge, [](MergeJobsTest&, SetSpec&, SetSpec& o) { o.frames = 3; },
-       {"MergeErr"}, "Not Ready", kNotReadyColour},
-      {"night differs", CombineKind::Connect, [](MergeJobsTest&, SetSpec&, SetSpec& o) { o.night = true; },
-       {"ConnectErr"}, "Not Ready", kNotReadyColour},
-      {"abort while loading", CombineKind::MergeShadow,
+      {"frame counts differ",
+       CombineKind::Merge,
+       [](MergeJobsTest&, SetSpec&, SetSpec& o) { o.frames = 3; },
+       {"MergeErr"},
+       "Not Ready",
+       kNotReadyColour},
+      {"night differs",
+       CombineKind::Connect,
+       [](MergeJobsTest&, SetSpec&, SetSpec& o) { o.night = true; },
+       {"ConnectErr"},
+       "Not Ready",
+       kNotReadyColour},
+      {"abort while loading",
+       CombineKind::MergeShadow,
        [](MergeJobsTest& t, SetSpec&, SetSpec&) {
          t.window().onYield = [&t](int n) {
            if (n == 30) t.window().requestStop();
          };
        },
-       {}, "Not Ready", kNotReadyColour},
-      {"a write fails", CombineKind::Merge,
+       {},
+       "Not Ready",
+       kNotReadyColour},
+      {"a write fails",
+       CombineKind::Merge,
        [](MergeJobsTest& t, SetSpec&, SetSpec&) {
-         injectFileFault(FileOp::Write, QDir(t.TempPath()).filePath(
-                                            "ROZ_MERGE/Tower/" + frameFileName("Tower", 1, 3, 2, FrameKind::DA, "00")));
+         injectFileFault(
+             FileOp::Write,
+             QDir(t.TempPath()).filePath("ROZ_MERGE/Tower/" + frameFileName("Tower", 1, 3, 2, FrameKind::DA, "00")));
        },
-       {"Error"}, QString(), kErrorColour},
+       {"Error"},
+       QString(),
+       kErrorColour},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +228,8 @@ TEST_F(MergeJobsTest, FailuresKeepTheSetLoadedAndTheFoldersAsTheyWere) {
     for (const QString& key : c.messages) titles << buildMessage(key, QString()).title;
     EXPECT_EQ(asked_, titles);
     if (c.caption.isEmpty()) {
-      EXPECT_TRUE(label_.caption.startsWith("Merging BMP-Files FAILED --- cannot write ")) << label_.caption.toStdString();
+      EXPECT_TRUE(label_.caption.startsWith("Merging BMP-Files FAILED --- cannot write "))
+          << label_.caption.toStdString();
       EXPECT_TRUE(label_.caption.endsWith(" --- the frame folder is unchanged")) << label_.caption.toStdString();
       EXPECT_EQ(window().askedParams, QStringList{label_.caption});
     } else {
@@ -276,8 +293,8 @@ TEST_F(MergeJobsTest, TooManyFramesShowTheOverflowFirst) {
 
   EXPECT_EQ(runMergeRequest(window(), window(), CombineKind::Connect, OtherPath()), MergeJobEnd::Refused);
 
-  EXPECT_EQ(asked_, (QStringList{buildMessage("BMPOverFlow", QString()).title,
-                                 buildMessage("ConnectErr", QString()).title}));
+  EXPECT_EQ(asked_,
+            (QStringList{buildMessage("BMPOverFlow", QString()).title, buildMessage("ConnectErr", QString()).title}));
   EXPECT_TRUE(window().document().animLoaded());
   EXPECT_EQ(window().only(QStringLiteral("CommandState")).last(), QStringLiteral("CommandState Idle"));
   EXPECT_EQ(Snapshot(root_.path()), disk_);
@@ -322,14 +339,16 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
     const char* button;
     SetSpec main;
     std::function<void(CombineInTheWindowTest&)> prepare;  // after Tower is loaded
-    QStringList messages;  // keys of the boxes after the loader's question
-    QString reason;        // the "Error" box's parameter and the status text; empty: "Not Ready"
+    QStringList messages;                                  // keys of the boxes after the loader's question
+    QString reason;  // the "Error" box's parameter and the status text; empty: "Not Ready"
   };
   SetSpec wide;
   wide.trimSize = 248;
   wide.geometry = [](int z, int v) { return z == 0 && v == 0 ? Geometry{8, 8, 0, 4} : Geometry{}; };
   const Case cases[] = {
-      {"an untrimmed set", "mergeButton", SetSpec{},
+      {"an untrimmed set",
+       "mergeButton",
+       SetSpec{},
        [](CombineInTheWindowTest& t) {
          SetSpec spec;
          spec.model = QStringLiteral("Other");
@@ -337,8 +356,11 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
          other.trimmed = false;
          ASSERT_TRUE(writeAnimInf(other, 124, t.OtherPath()));
        },
-       {"MergeErr"}, QString()},
-      {"a frame too large", "connectButton", wide,
+       {"MergeErr"},
+       QString()},
+      {"a frame too large",
+       "connectButton",
+       wide,
        [](CombineInTheWindowTest& t) {
          SetSpec other;
          other.model = QStringLiteral("Other");
@@ -349,7 +371,9 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
        {"Error"},
        "Connecting BMP-Files FAILED --- zoom 1 view East of the two animations together needs 255 x 8 pixels, "
        "more than 248 --- the frame folder is unchanged"},
-      {"too many frames", "connectButton", SetSpec{},
+      {"too many frames",
+       "connectButton",
+       SetSpec{},
        [](CombineInTheWindowTest& t) {
          SetSpec other;
          other.model = QStringLiteral("Other");
@@ -360,7 +384,8 @@ TEST_F(CombineInTheWindowTest, ARefusalIsShownAndKeepsTheSetLoaded) {
          read->set.frameCount = 999990;
          ASSERT_TRUE(writeAnimInf(read->set, 124, t.FramePath()));
        },
-       {"BMPOverFlow", "ConnectErr"}, QString()},
+       {"BMPOverFlow", "ConnectErr"},
+       QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
@@ -21,7 +20,8 @@ namespace {
 // Twips of the layout tables at 15 twips per pixel.
 constexpr int Px(int twips) { return twips / 15; }
 
-MsgRec Rec(int32_t style, const QString& text = QStringLiteral("Hello"), const QString& title = QStringLiteral("[ROZ]:T")) {
+MsgRec Rec(int32_t style, const QString& text = QStringLiteral("Hello"),
+           const QString& title = QStringLiteral("[ROZ]:T")) {
   MsgRec rec;
   rec.title = title;
   rec.text = text;

@@ -17,16 +17,15 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
 #include "core/messages.h"
-#include "mainwindow/widgets/canvas_view.h"
+#include "framesets/preview_fixture.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
-#include "framesets/preview_fixture.h"
 #include "support/wait.h"
 #include "window_call_log.h"
 #include "window_controls.h"
@@ -47,9 +46,7 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint p) {
 
 class PreviewPanelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qApp->setQuitOnLastWindowClosed(false);
-  }
+  void SetUp() override { qApp->setQuitOnLastWindowClosed(false); }
   void TearDown() override {
     if (form) form->cancelPendingCommand();
     form.reset();
@@ -227,7 +224,7 @@ TEST_F(PreviewPanelTest, FrameStepsWrapAroundThreeFrames) {
     int Start, Button, Expected;
   };
   const Case cases[] = {
-      {0, 1, 2},  // "<" on the first frame: the last
+      {0, 1, 2},             // "<" on the first frame: the last
       {1, 1, 0}, {2, 2, 0},  // ">" on the last frame: the first
       {1, 2, 2}, {2, 3, 0},  // "<<"
       {0, 4, 2},             // ">>": the last frame, never the extra entry
@@ -582,8 +579,7 @@ TEST_F(PreviewPanelTest, WindowViewOperationsReachTheWindow) {
   context.markZoom(2, WorkMark::None);
   context.markView(3, WorkMark::None);
   EXPECT_FALSE(ui.zoomOptions[2]->autoFillBackground());
-  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window),
-            ui.zoomOptions[0]->palette().color(QPalette::Window));
+  EXPECT_EQ(ui.zoomOptions[2]->palette().color(QPalette::Window), ui.zoomOptions[0]->palette().color(QPalette::Window));
   context.markZoom(9, WorkMark::Loading);  // no such button: nothing
   context.markView(-1, WorkMark::Loading);
 }

@@ -2,9 +2,10 @@
 // menu entry.
 #include "mainwindow/widgets/program_icon.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
-#include <gtest/gtest.h>
 
 namespace roz {
 

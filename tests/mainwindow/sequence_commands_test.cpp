@@ -18,10 +18,10 @@
 #include <new>
 #include <vector>
 
+#include "loaded_window_fixture.h"
 #include "mainwindow/jobs/make_dat_job.h"
 #include "mainwindow/widgets/sequence_fields.h"
 #include "mainwindow/widgets/status_label.h"
-#include "loaded_window_fixture.h"
 #include "typing.h"
 
 namespace roz {
@@ -39,13 +39,33 @@ TEST(SequenceQuestion, LimitsKeysAndParameters) {
   } cases[] = {
       {"repeat", SequenceButton::Repeat, {"2", "1", "1"}, false, 10, 3, "Frm_INS", "After frame #4, Repeat 2 Frames"},
       {"repeat 0", SequenceButton::Repeat, {"0", "1", "1"}, false, 10, 3, nullptr, nullptr},
-      {"repeat 2.5", SequenceButton::Repeat, {"2.5", "1", "1"}, false, 10, 3, "Frm_INS", "After frame #4, Repeat 2 Frames"},
-      {"repeat 3.5", SequenceButton::Repeat, {"3.5", "1", "1"}, false, 10, 3, "Frm_INS", "After frame #4, Repeat 4 Frames"},
+      {"repeat 2.5",
+       SequenceButton::Repeat,
+       {"2.5", "1", "1"},
+       false,
+       10,
+       3,
+       "Frm_INS",
+       "After frame #4, Repeat 2 Frames"},
+      {"repeat 3.5",
+       SequenceButton::Repeat,
+       {"3.5", "1", "1"},
+       false,
+       10,
+       3,
+       "Frm_INS",
+       "After frame #4, Repeat 4 Frames"},
       {"repeat no digits", SequenceButton::Repeat, {"abc", "1", "1"}, false, 10, 3, nullptr, nullptr},
       {"repeat empty", SequenceButton::Repeat, {"", "1", "1"}, false, 10, 3, nullptr, nullptr},
       {"repeat beyond 32 bits", SequenceButton::Repeat, {"4294967296", "1", "1"}, false, 10, 3, nullptr, nullptr},
       // The buttons' own limit, far above the fields' 990.
-      {"repeat to the limit", SequenceButton::Repeat, {"999980", "1", "1"}, false, 10, 0, "Frm_INS",
+      {"repeat to the limit",
+       SequenceButton::Repeat,
+       {"999980", "1", "1"},
+       false,
+       10,
+       0,
+       "Frm_INS",
        "After frame #1, Repeat 999980 Frames"},
       {"repeat past the limit", SequenceButton::Repeat, {"999981", "1", "1"}, false, 10, 0, nullptr, nullptr},
       {"repeat past the frame limit", SequenceButton::Repeat, {"2", "1", "1"}, false, 999989, 0, nullptr, nullptr},
@@ -61,12 +81,30 @@ TEST(SequenceQuestion, LimitsKeysAndParameters) {
       {"stretch 1", SequenceButton::SequenceTime, {"5", "3", "1"}, false, 10, 3, nullptr, nullptr},
       {"stretch just below", SequenceButton::SequenceTime, {"5", "3", "99998"}, false, 10, 3, "Frm_STR", "x 99998"},
       {"stretch to the limit", SequenceButton::SequenceTime, {"5", "3", "99999"}, false, 10, 3, nullptr, nullptr},
-      {"stretch beyond 32 bits", SequenceButton::SequenceTime, {"5", "3", "2147483647"}, false, 2147483647, 3, nullptr,
+      {"stretch beyond 32 bits",
+       SequenceButton::SequenceTime,
+       {"5", "3", "2147483647"},
+       false,
+       2147483647,
+       3,
+       nullptr,
        nullptr},
       {"reset", SequenceButton::Reset, {"abc", "0", "0"}, false, 10, 3, "Frm_RST", ""},
-      {"insert", SequenceButton::InsertBlanks, {"2", "1", "1"}, false, 10, 3, "Frm_BINS",
+      {"insert",
+       SequenceButton::InsertBlanks,
+       {"2", "1", "1"},
+       false,
+       10,
+       3,
+       "Frm_BINS",
        "Before frame #4, Insert 2 Blank Frames"},
-      {"insert past the frame limit", SequenceButton::InsertBlanks, {"11", "1", "1"}, false, 999980, 3, nullptr,
+      {"insert past the frame limit",
+       SequenceButton::InsertBlanks,
+       {"11", "1", "1"},
+       false,
+       999980,
+       3,
+       nullptr,
        nullptr},
       {"insert 0", SequenceButton::InsertBlanks, {"0.4", "1", "1"}, false, 10, 3, nullptr, nullptr},
   };
@@ -92,7 +130,8 @@ class SequenceCommandsTest : public test::LoadedWindowTest {
     redraws.clear();
     LoadedWindowTest::SetUp();
     Doc().setCurFrame(3);
-    QObject::connect(&form->preview(), &PreviewPanel::zoomAndViewShown, [this] { redraws << QStringLiteral("ZoomAndView"); });
+    QObject::connect(&form->preview(), &PreviewPanel::zoomAndViewShown,
+                     [this] { redraws << QStringLiteral("ZoomAndView"); });
     QObject::connect(&form->preview(), &PreviewPanel::stepPressed, [this](FrameStep s) {
       if (s == FrameStep::Redraw) redraws << QStringLiteral("Redraw");
     });
@@ -180,8 +219,7 @@ TEST_F(SequenceCommandsTest, CancelClosingOrARefusedNumberOnlyRedraws) {
 TEST_F(SequenceCommandsTest, DuringPlaybackAClickDoesNothingAtAll) {
   const FrameSet before = Doc().set();
   ui.sequenceNumbers[0]->setText(QStringLiteral("2"));
-  EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(),
-                                form->sequenceFields(), true, false),
+  EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(), form->sequenceFields(), true, false),
             EditOutcome::Refused);
   EXPECT_TRUE(modal->asked.empty());
   EXPECT_TRUE(redraws.isEmpty());
@@ -255,8 +293,8 @@ TEST_F(SequenceCommandsTest, AnEditThatCannotBeMadeSaysSoAndChangesNothing) {
   class NoMemory : public FrameListMemory {
     void reserve(QVector<FrameEntry>&, qsizetype) const override { throw std::bad_alloc(); }
   };
-  EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(),
-                                form->sequenceFields(), false, false, NoMemory()),
+  EXPECT_EQ(clickSequenceButton(SequenceButton::Repeat, *form, form->jobContext(), form->sequenceFields(), false, false,
+                                NoMemory()),
             EditOutcome::OutOfMemory);
   EXPECT_TRUE(Doc().set() == before);
   EXPECT_FALSE(Doc().sequenceChanged());
@@ -301,8 +339,9 @@ TEST_F(SequenceCommandsTest, CopyIdAndPasteIdCarryBothIds) {
 }
 
 TEST_F(SequenceCommandsTest, PasteIdTakesOnlyTwoValidIds) {
-  const char* const contents[] = {"ZZ12CD34\n56780000", "AB12CD34", "AB12CD34\n56780000\n", "ab12cd34\n56780000",
-                                  "AB12CD34\n00000000", "AB12CD34\r\n56780000", ""};
+  const char* const contents[] = {
+      "ZZ12CD34\n56780000",   "AB12CD34", "AB12CD34\n56780000\n", "ab12cd34\n56780000", "AB12CD34\n00000000",
+      "AB12CD34\r\n56780000", ""};
   for (const char* content : contents) {
     SCOPED_TRACE(content);
     auto* data = new QMimeData;

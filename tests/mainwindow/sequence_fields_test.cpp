@@ -58,13 +58,14 @@ TEST_F(SequenceFieldsTest, TypedTextsAcceptedStoredOrRefused) {
   } cases[] = {
       {"name by Enter", SequenceField::ModelName, "Wheel", EditEnd::Enter, "Wheel", "Wheel"},
       {"name on leaving", SequenceField::ModelName, "Wheel", EditEnd::Leave, "Wheel", "Wheel"},
-      {"name with blanks around", SequenceField::ModelName, "  Big Wheel ", EditEnd::Enter, "  Big Wheel ", "Big Wheel"},
+      {"name with blanks around", SequenceField::ModelName, "  Big Wheel ", EditEnd::Enter, "  Big Wheel ",
+       "Big Wheel"},
       {"name with a colon", SequenceField::ModelName, "Tow:er", EditEnd::Enter, "Tower", "Tower"},
       {"name with a comma", SequenceField::ModelName, "a,b", EditEnd::Leave, "Tower", "Tower"},
       {"empty name", SequenceField::ModelName, "", EditEnd::Enter, "Tower", "Tower"},
       {"blank name", SequenceField::ModelName, "   ", EditEnd::Enter, "Tower", "Tower"},
-      {"Latin-1 name", SequenceField::ModelName, QStringLiteral("Caf\u00e9"), EditEnd::Enter, QStringLiteral("Caf\u00e9"),
-       QStringLiteral("Caf\u00e9")},
+      {"Latin-1 name", SequenceField::ModelName, QStringLiteral("Caf\u00e9"), EditEnd::Enter,
+       QStringLiteral("Caf\u00e9"), QStringLiteral("Caf\u00e9")},
       {"name beyond one byte", SequenceField::ModelName, QStringLiteral("\u20acuro"), EditEnd::Enter, "Tower", "Tower"},
       {"longest name", SequenceField::ModelName, longest, EditEnd::Enter, longest, longest},
       {"too long a name", SequenceField::ModelName, longest + QLatin1Char('n'), EditEnd::Enter, "Tower", "Tower"},
@@ -101,25 +102,16 @@ TEST_F(SequenceFieldsTest, SequenceNumbersRoundedOrRefused) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {SequenceField::Frames, "2", "2"},
-      {SequenceField::Frames, "989", "989"},
+      {SequenceField::Frames, "2", "2"},       {SequenceField::Frames, "989", "989"},
       {SequenceField::Frames, "990", "1"},  // the fields' own limit
-      {SequenceField::Frames, "2.5", "2"},
-      {SequenceField::Frames, "3.5", "4"},
-      {SequenceField::Frames, " 12abc", "12"},
-      {SequenceField::Frames, "abc", "1"},
-      {SequenceField::Frames, "", "1"},
-      {SequenceField::Frames, "0", "1"},
-      {SequenceField::Frames, "-3", "1"},
-      {SequenceField::Frames, "4294967296", "1"},  // beyond 32 bits
-      {SequenceField::Frames, "1e3", "1"},
-      {SequenceField::Divisor, "0", "1"},
-      {SequenceField::Divisor, "10", "10"},
-      {SequenceField::Divisor, "11", "1"},  // above the frame count
-      {SequenceField::Factor, "98", "98"},
-      {SequenceField::Factor, "99", "1"},  // 10 x 99 reaches 990
-      {SequenceField::Factor, "0", "1"},
-      {SequenceField::Factor, "2147483647", "1"},
+      {SequenceField::Frames, "2.5", "2"},     {SequenceField::Frames, "3.5", "4"},
+      {SequenceField::Frames, " 12abc", "12"}, {SequenceField::Frames, "abc", "1"},
+      {SequenceField::Frames, "", "1"},        {SequenceField::Frames, "0", "1"},
+      {SequenceField::Frames, "-3", "1"},      {SequenceField::Frames, "4294967296", "1"},  // beyond 32 bits
+      {SequenceField::Frames, "1e3", "1"},     {SequenceField::Divisor, "0", "1"},
+      {SequenceField::Divisor, "10", "10"},    {SequenceField::Divisor, "11", "1"},  // above the frame count
+      {SequenceField::Factor, "98", "98"},     {SequenceField::Factor, "99", "1"},   // 10 x 99 reaches 990
+      {SequenceField::Factor, "0", "1"},       {SequenceField::Factor, "2147483647", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.field) << " " << c.typed);

@@ -1,26 +1,24 @@
-#include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/jobs/trim_jobs.h"
-
-#include "framesets/sequence/trimming.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
-
 #include <cerrno>
 
+#include "document_edits.h"
 #include "formats/bmp.h"
-#include "platform/allocation_fault.h"
-#include "framesets/model/bmp_file.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
 #include "framesets/model/frame_loader.h"
-#include "window_frame_set_fixture.h"
+#include "framesets/sequence/trimming.h"
+#include "mainwindow/jobs/load_jobs.h"
+#include "platform/allocation_fault.h"
 #include "platform/file_ops.h"
 #include "support/wait.h"
-#include "document_edits.h"
+#include "window_frame_set_fixture.h"
 
 namespace roz {
 
@@ -157,10 +155,8 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
   EXPECT_FALSE(window().document().sequenceChanged());
 
   // What the window was shown.
-  EXPECT_TRUE(label_.captions.contains(
-      QStringLiteral("Saving BMP-Files -- Zoom:3  Viewpoint:E   Frame Count: 007")));
-  EXPECT_TRUE(label_.captions.contains(
-      QStringLiteral("Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 011")));
+  EXPECT_TRUE(label_.captions.contains(QStringLiteral("Saving BMP-Files -- Zoom:3  Viewpoint:E   Frame Count: 007")));
+  EXPECT_TRUE(label_.captions.contains(QStringLiteral("Saving BMP-Files -- Zoom:1  Viewpoint:S   Frame Count: 011")));
   const QStringList order = {QLatin1String(kTrimEraseTempText), QLatin1String(kTrimEraseOldText),
                              QLatin1String(kTrimCopyText), QLatin1String(kTrimEraseTempText)};
   qsizetype at = 0;
@@ -206,9 +202,8 @@ TEST_F(TrimTest, TrimsTheWholeSetAndSchedulesTheReload) {
         const FrameEntry& fr = view.frames[f];
         EXPECT_TRUE(fr.order.isEmpty());
         const PixelBox t = window().document().set().pics[fr.pictureIndex].targetBoxes[0];
-        const PixelBox want = f == 10 ? Edges(view.centre.x(), view.centre.y(), view.centre.x(),
-                                         view.centre.y())
-                                 : Edges(0, 0, old.boundingBox.width() - 1, old.boundingBox.height() - 1);
+        const PixelBox want = f == 10 ? Edges(view.centre.x(), view.centre.y(), view.centre.x(), view.centre.y())
+                                      : Edges(0, 0, old.boundingBox.width() - 1, old.boundingBox.height() - 1);
         EXPECT_EQ(Edges(t.left, t.top, t.right, t.bottom), want);
         EXPECT_TRUE(SamePixels(fr.nightPicture, Cut(old.frames[f].nightPicture, old.boundingBox)));
       }
@@ -248,8 +243,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
   const Case cases[] = {
       {"a folder where a picture goes", "cannot write Tower_000001_Z3W_DA00.BMP",
        [](TrimTest& t, const QString& staging) {
-         const QString name = frameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA,
-                                            QStringLiteral("00"));
+         const QString name = frameFileName(QStringLiteral("Tower"), 1, 2, 3, FrameKind::DA, QStringLiteral("00"));
          t.window().onYield = [staging, name](int) {
            if (QFileInfo(staging).isDir()) QDir().mkpath(QDir(staging).filePath(name));
          };
@@ -262,8 +256,7 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        }},
       {"the old folder cannot step aside", "cannot move the old pictures aside",
        [](TrimTest& t, const QString&) { injectFileFault(FileOp::Rename, t.FramePath()); }},
-      {"the new folder can be neither renamed nor copied in place",
-       "cannot put the new pictures in place",
+      {"the new folder can be neither renamed nor copied in place", "cannot put the new pictures in place",
        [](TrimTest&, const QString& staging) {
          injectFileFault(FileOp::Rename, staging);
          injectFileFault(FileOp::Copy, QDir(staging).filePath(QStringLiteral("Anim.inf")));
@@ -276,7 +269,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
        [](TrimTest& t, const QString&) {
          QFile f(QDir(t.root_.path()).filePath(QStringLiteral("plain")));
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         test::setWorkFolder(t.window().document(), &WorkFolders::temp, QDir(t.root_.path()).filePath(QStringLiteral("plain/temp")));
+         test::setWorkFolder(t.window().document(), &WorkFolders::temp,
+                             QDir(t.root_.path()).filePath(QStringLiteral("plain/temp")));
        }},
   };
   for (const Case& c : cases) {
@@ -299,7 +293,8 @@ TEST_F(TrimTest, AFailureLeavesFolderAndModelAsTheyWere) {
     EXPECT_EQ(QDir(root_.path() + QStringLiteral("/ROZ")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Tower")});
     if (QFileInfo(window().document().folders().temp).isDir()) {
-      EXPECT_TRUE(QDir(window().document().folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+      EXPECT_TRUE(
+          QDir(window().document().folders().temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     EXPECT_TRUE(window().document().set().zooms == zooms);
     EXPECT_TRUE(window().document().set().pics == pics);
@@ -346,10 +341,10 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
   QImage blank(width(z), height(z), QImage::Format_RGB32);
   blank.fill(qRgb(0, 0, 0));
   view.frames[0].pictureIndex = original[0].pictureIndex == 0 ? 1 : 0;  // a record of another view
-  view.frames[2].pictureIndex = original[1].pictureIndex;                // a blank beside frame 1
+  view.frames[2].pictureIndex = original[1].pictureIndex;               // a blank beside frame 1
   view.frames[2].dayPicture = view.frames[2].alphaPicture = view.frames[2].nightPicture = blank;
-  view.frames[3] = original[2];                              // names frame 2 no longer holds
-  view.frames[4] = original[1];                              // frame 1 repeated
+  view.frames[3] = original[2];  // names frame 2 no longer holds
+  view.frames[4] = original[1];  // frame 1 repeated
   const QVector<ZoomLevel> before = window().document().set().zooms;
 
   ASSERT_EQ(runTrimming(window(), window()), TrimJobEnd::Done);
@@ -363,10 +358,8 @@ TEST_F(TrimTest, FramesSharingARecordKeepTheirOwnPictures) {
     QSet<QString> names;
     for (int f : {0, 1, 2, 3, 5}) names.insert(NameOf(rec(f), kind).toUpper());
     EXPECT_EQ(names.size(), 5);
-    EXPECT_EQ(NameOf(rec(2), kind),
-              frameFileName(QStringLiteral("Tower"), 2, z, v, kind, QStringLiteral("00")));
-    EXPECT_EQ(NameOf(rec(3), kind),
-              frameFileName(QStringLiteral("Tower"), 3, z, v, kind, QStringLiteral("00")));
+    EXPECT_EQ(NameOf(rec(2), kind), frameFileName(QStringLiteral("Tower"), 2, z, v, kind, QStringLiteral("00")));
+    EXPECT_EQ(NameOf(rec(3), kind), frameFileName(QStringLiteral("Tower"), 3, z, v, kind, QStringLiteral("00")));
   }
   // 20 views x 6 frames x 3 kinds, less the repeated frame's three.
   EXPECT_EQ(QDir(FramePath()).entryList(QDir::Files).size(), 20 * 6 * 3 - 3 + 1);
@@ -387,8 +380,8 @@ TEST_F(TrimTest, WritesPaddedRowsForAWidthNotAMultipleOfFour) {
   ASSERT_EQ(bytes.size(), 54 + 24 * b.height());
   for (int row = 0; row < b.height(); ++row) {
     const char* p = bytes.constData() + 54 + 24 * row;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0);      // the two columns left of the picture
-    for (int i = 21; i < 24; ++i) EXPECT_EQ(p[i], 0);    // the padding
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0);    // the two columns left of the picture
+    for (int i = 21; i < 24; ++i) EXPECT_EQ(p[i], 0);  // the padding
   }
 }
 

@@ -17,20 +17,28 @@ namespace roz::test {
 
 inline QString overlayModeName(OverlayMode m) {
   switch (m) {
-    case OverlayMode::Hide: return QStringLiteral("Hide");
-    case OverlayMode::FollowSwitch: return QStringLiteral("FollowSwitch");
-    case OverlayMode::Show: return QStringLiteral("Show");
+    case OverlayMode::Hide:
+      return QStringLiteral("Hide");
+    case OverlayMode::FollowSwitch:
+      return QStringLiteral("FollowSwitch");
+    case OverlayMode::Show:
+      return QStringLiteral("Show");
   }
   return QString();
 }
 
 inline QString frameStepName(FrameStep s) {
   switch (s) {
-    case FrameStep::First: return QStringLiteral("First");
-    case FrameStep::Previous: return QStringLiteral("Previous");
-    case FrameStep::Next: return QStringLiteral("Next");
-    case FrameStep::Last: return QStringLiteral("Last");
-    case FrameStep::Redraw: return QStringLiteral("Redraw");
+    case FrameStep::First:
+      return QStringLiteral("First");
+    case FrameStep::Previous:
+      return QStringLiteral("Previous");
+    case FrameStep::Next:
+      return QStringLiteral("Next");
+    case FrameStep::Last:
+      return QStringLiteral("Last");
+    case FrameStep::Redraw:
+      return QStringLiteral("Redraw");
   }
   return QString();
 }

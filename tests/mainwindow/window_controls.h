@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window_layout.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
 
 namespace roz::test {
@@ -116,8 +116,7 @@ inline MainWindowControls findControls(QMainWindow& w) {
 
 // The playback buttons in the order PLAY, "<", ">", "<<", ">>".
 inline std::array<QPushButton*, 5> playbackButtons(const MainWindowControls& c) {
-  return {c.playButton, c.previousFrameButton, c.nextFrameButton, c.firstFrameButton,
-          c.lastFrameButton};
+  return {c.playButton, c.previousFrameButton, c.nextFrameButton, c.firstFrameButton, c.lastFrameButton};
 }
 
 }  // namespace roz::test

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
-#include "preview/canvas.h"
 #include "core/messages.h"
 #include "core/status.h"
+#include "fake_window.h"
 #include "framesets/frame_set_fixture.h"
 #include "mainwindow/jobs/load_jobs.h"
 #include "mainwindow/window_job_context.h"
-#include "fake_window.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -111,7 +111,7 @@ class JobWindow : public test::FakeWindow, public JobContext {
 
   int yields = 0;
   int beeps = 0;
-  bool stop = false;          // the stop request (ABORT confirmed)
+  bool stop = false;  // the stop request (ABORT confirmed)
   std::function<void(int)> onYield;
   QStringList askedParams;  // the parameter of each question, in order
   MousePointer pointer = MousePointer::Default;
@@ -140,9 +140,7 @@ class WindowFrameSetTest : public FrameSetTest {
     answer_ = 6;
     asked_.clear();
   }
-  void TearDown() override {
-    FrameSetTest::TearDown();
-  }
+  void TearDown() override { FrameSetTest::TearDown(); }
 
   // Writes the set into the program state's set, as the base fixture writes
   // its own: frame count, night flag, records and their count, untrimmed.

@@ -13,12 +13,12 @@
 #include <functional>
 
 #include "answering_modal_runner.h"
-#include "preview/canvas.h"
-#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/paint_pacer.h"
 #include "mainwindow/widgets/status_label.h"
 #include "paint_watch.h"
+#include "preview/canvas.h"
 #include "support/qt_print.h"
 #include "support/wait.h"
 #include "window_controls.h"
@@ -199,9 +199,7 @@ class PacedJobContextTest : public WindowJobContextTest {
     context().setStatus(StatusState::GoingOn, QStringLiteral("Step %1").arg(step));
     context().markZoom(1, step % 2 ? WorkMark::Loading : WorkMark::Trimming);
   }
-  QString MarkName(int step) {
-    return workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming).name();
-  }
+  QString MarkName(int step) { return workMarkColour(step % 2 ? WorkMark::Loading : WorkMark::Trimming).name(); }
 
   test::AnsweringModalRunner* modal = nullptr;
   std::unique_ptr<test::PaintWatch> canvas, status, mark;
@@ -254,8 +252,8 @@ TEST_F(PacedJobContextTest, TheLastOfEachIsOnScreenBeforeAQuestionAndWhenTheJobE
     ran = true;
   };
   const QPointF at(10, 10);
-  QMouseEvent click(QEvent::MouseButtonDblClick, at, ui.preview->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, ui.preview->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(ui.preview, &click);
   ASSERT_TRUE(ran);
   EXPECT_EQ(atQuestion, (QStringList{QStringLiteral("Step 49"), QString::number(49), MarkName(49)}));

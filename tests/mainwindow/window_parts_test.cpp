@@ -7,12 +7,11 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
 
-#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/command_state.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/widgets/canvas_view.h"
 #include "mainwindow/widgets/status_label.h"
 #include "window_controls.h"
 
@@ -82,11 +81,11 @@ TEST(CanvasViewTest, OverlayDrawsOnlyWithAVisibleBorder) {
   view.overlayLines[0] = OverlayLine{QLine(40, 0, 40, 63), blue, Qt::SolidLine, true};
   view.overlayLines[1] = OverlayLine{QLine(0, 50, 63, 50), blue, Qt::NoPen, true};
   QImage img = view.grab().toImage();
-  EXPECT_EQ(img.pixel(10, 15), qRgb(0, 255, 0));   // box border
-  EXPECT_EQ(img.pixel(29, 15), qRgb(0, 255, 0));   // right edge inside its width
-  EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 0));     // not filled
-  EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));    // centre line
-  EXPECT_EQ(img.pixel(20, 50), qRgb(0, 0, 0));     // transparent line
+  EXPECT_EQ(img.pixel(10, 15), qRgb(0, 255, 0));  // box border
+  EXPECT_EQ(img.pixel(29, 15), qRgb(0, 255, 0));  // right edge inside its width
+  EXPECT_EQ(img.pixel(15, 15), qRgb(0, 0, 0));    // not filled
+  EXPECT_EQ(img.pixel(40, 5), qRgb(0, 0, 255));   // centre line
+  EXPECT_EQ(img.pixel(20, 50), qRgb(0, 0, 0));    // transparent line
   view.overlayBox.visible = false;
   img = view.grab().toImage();
   EXPECT_EQ(img.pixel(10, 15), qRgb(0, 0, 0));

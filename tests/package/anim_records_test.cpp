@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "package/anim_records.h"
+
+#include <gtest/gtest.h>
 
 namespace roz {
 
@@ -37,8 +37,12 @@ TEST(AnimRecords, InitClearsTagAndWidthOnlyAndKeepsTheTopBit) {
   anim[0].avp[0].Head8 = 7;
   ASSERT_TRUE(initAnimRecords(&anim, 0x80000000u, kGroup, {0, 0, 0, 0, 1}, 7));
   EXPECT_EQ(anim[1].avp[4].views[3], (AvpView{9, 0, 7, 6, 0, 4, 3, 2}));
-  EXPECT_EQ(encodeAvp(anim[0].avp[0]).left(36), bytesOfHex("75cdad09" "04000000" "01000000" "01000000"
-                                                           "00000000000000000000000000000000" "04000000"));
+  EXPECT_EQ(encodeAvp(anim[0].avp[0]).left(36), bytesOfHex("75cdad09"
+                                                           "04000000"
+                                                           "01000000"
+                                                           "01000000"
+                                                           "00000000000000000000000000000000"
+                                                           "04000000"));
   EXPECT_EQ(anim[0].atc.FshInstance, 0x80000000u);
   EXPECT_EQ(anim[1].atc.FshInstance, 0x80001000u);
   // Only zoom level 5 shown: its AVP takes the scene instance itself.
@@ -82,11 +86,16 @@ TEST(AnimRecords, EntriesOfDayAndNightProps) {
     std::vector<QString> names;
     std::vector<uint32_t> instances;
   } cases[] = {
-      {kBase, QLatin1Char('A'), 0, {"DayA2A", "DayA3A", "DayA4A", "DayAA"},
-       {kBase, kBase + 1, kBase + 2, kBase}},
-      {kBase, QLatin1Char('A'), 1, {"NightA2A", "NightA3A", "NightA4A", "NightA1A"},
+      {kBase, QLatin1Char('A'), 0, {"DayA2A", "DayA3A", "DayA4A", "DayAA"}, {kBase, kBase + 1, kBase + 2, kBase}},
+      {kBase,
+       QLatin1Char('A'),
+       1,
+       {"NightA2A", "NightA3A", "NightA4A", "NightA1A"},
        {kBase + 0x1000, kBase + 0x1001, kBase + 0x1002, kBase + 0x1000}},
-      {kBase + 0x3000, QLatin1Char('B'), 0, {"DayB2B", "DayB3B", "DayB4B", "DayBB"},
+      {kBase + 0x3000,
+       QLatin1Char('B'),
+       0,
+       {"DayB2B", "DayB3B", "DayB4B", "DayBB"},
        {kBase + 0x3000, kBase + 0x3001, kBase + 0x3002, kBase + 0x3000}},
   };
   for (const auto& c : cases) {

@@ -14,8 +14,8 @@
 #include "formats/qfs/qfs.h"
 #include "formats/qfs/qfs_internal.h"
 #include "package/dbpf_writer.h"
-#include "support/recording_job_context.h"
 #include "refused_threads.h"
+#include "support/recording_job_context.h"
 #include "texture_bytes.h"
 
 namespace roz {
@@ -91,9 +91,8 @@ TEST(BuildWorkers, WorkStillFinishesWhenTheSystemRefusesThreads) {
     for (int i = 0; i < 20; ++i) workers.post(WorkClass::TexturePlane, 0, [&] { ++ran; });
     const std::shared_future<EntryCode> code = compressOn(workers, big);
     test::RecordingJobContext context;
-    workers.waitYielding(context, [&] {
-      return ran == 20 && code.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+    workers.waitYielding(
+        context, [&] { return ran == 20 && code.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     const EntryCode got = code.get();
     EXPECT_TRUE(got.compressed);
     EXPECT_EQ(got.codeLength, want.codeLength);
@@ -112,7 +111,8 @@ TEST(BuildWorkers, ADropStopsTheWaitingWorkAndItsCompressionsFail) {
   gate.entered.get_future().wait();
   std::atomic<int> ran{0}, dropped{0}, others{0};
   for (int i = 0; i < 5; ++i) {
-    workers.post(WorkClass::TexturePlane, 0, [&] { ++ran; }, &owner, [&] { ++dropped; });
+    workers.post(
+        WorkClass::TexturePlane, 0, [&] { ++ran; }, &owner, [&] { ++dropped; });
   }
   workers.post(WorkClass::TexturePlane, 0, [&] { ++others; });
   const std::shared_future<EntryCode> code = compressOn(workers, test::textureBytes(1024 * 1024, 1), &owner);

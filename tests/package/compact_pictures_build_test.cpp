@@ -24,7 +24,8 @@ QImage Picture(int w, int h, uint32_t seed, bool grey) {
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < w; ++x) {
       s = s * 1664525u + 1013904223u;
-      const int v = (x + y) % 7 == 0 ? 0 : ((x / 8 + y / 8) % 3 == 0 ? int(s >> 24) : (x * 3 + y * 5 + int(seed)) & 255);
+      const int v =
+          (x + y) % 7 == 0 ? 0 : ((x / 8 + y / 8) % 3 == 0 ? int(s >> 24) : (x * 3 + y * 5 + int(seed)) & 255);
       row[x] = grey ? qRgb(v, v, v) : qRgb(v, (v * 7 + int(seed)) & 255, (x + y) & 255);
     }
   }
@@ -81,8 +82,7 @@ QByteArray Build(const FrameSet& set) {
   settings.maxTrimSize = 248;
   QDir().mkpath(settings.tempFolder);
   QDir().mkpath(settings.pluginsFolder);
-  const ExmOptions options =
-      test::confirmedOptions(set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
+  const ExmOptions options = test::confirmedOptions(set, {0, 0, 1, 1, 1}, true, true, QStringLiteral("ANP_Mill_5A2B"));
   test::RecordingJobContext context;
   context.keepPictures = false;
   EXPECT_EQ(buildPackage(set, options, settings, context).status, BuildStatus::Built);

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/frame_set.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
+#include "package/slot_exemplars.h"
 
 namespace roz::test {
 
@@ -21,9 +21,9 @@ inline ExmOptions chosenOptions(const FrameSet& set, const std::array<bool, 5>& 
   o.showZoom = zooms;
   o.scene = {day, night, false, false};
   o.propertyChecks = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  o.propertyTexts = {exemplarName,        QStringLiteral("0"),   QStringLiteral("24"),
-                QStringLiteral("1"), QStringLiteral("1"),   QStringLiteral("0"),
-                QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
+  o.propertyTexts = {exemplarName,          QStringLiteral("0"),   QStringLiteral("24"),
+                     QStringLiteral("1"),   QStringLiteral("1"),   QStringLiteral("0"),
+                     QStringLiteral("365"), QStringLiteral("100"), QStringLiteral("1")};
   return o;
 }
 

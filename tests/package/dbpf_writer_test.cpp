@@ -1,5 +1,7 @@
 // The DBPF writer: regrouping, compression, the exact bytes written, progress
 // and stop, and failures that leave Plugins alone.
+#include "package/dbpf_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,12 +11,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "startup/recovery.h"
-#include "framesets/model/model_package.h"
 #include "formats/dbpf.h"
 #include "formats/qfs/qfs.h"
-#include "package/dbpf_writer.h"
+#include "framesets/model/model_package.h"
 #include "platform/file_ops.h"
+#include "startup/recovery.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -61,8 +62,7 @@ class DbpfWriterTest : public ::testing::Test {
   }
 
   // Adds an entry as the stages do.
-  void addEntry(const QString& name, const QString& ext, uint32_t type, uint32_t instance,
-                const QByteArray& bytes) {
+  void addEntry(const QString& name, const QString& ext, uint32_t type, uint32_t instance, const QByteArray& bytes) {
     entries_.push_back({Tgi{type, kGroup, instance}, name + ext, bytes, {}});
   }
   // Writes the entries added so far (and forgets them); the status line is
@@ -136,24 +136,25 @@ TEST(DbpfRegroup, TwoSlotDayAndNightExample) {
   QStringList names = {"FSH dA", "FSH dB", "FSH nA", "FSH nB"};
   for (const char* p : {"dA", "dB", "nA", "nB"}) {
     const QString s = QString::fromLatin1(p);
-    names << "EXM " + s << "AVP " + s + "2" << "AVP " + s + "3" << "AVP " + s + "4" << "ATC " + s;
+    names << "EXM " + s << "AVP " + s + "2"
+          << "AVP " + s + "3"
+          << "AVP " + s + "4"
+          << "ATC " + s;
   }
   // Only the last three characters count, so put the kind there.
   QStringList keyed;
   for (const QString& n : names) keyed << n.mid(4) + "." + n.left(3);
   QStringList out;
   for (const QString& n : regrouped(keyed)) out << n.right(3) + " " + n.left(n.size() - 4);
-  const QStringList expected = {
-      "EXM dA",  "EXM dB",  "EXM nA",  "EXM nB",  "ATC dA",  "ATC dB",  "ATC nA",  "ATC nB",
-      "AVP dB2", "AVP dB3", "AVP dB4", "AVP dA2", "AVP nA2", "AVP nA3", "AVP nA4", "AVP dA3",
-      "AVP nB2", "AVP nB3", "AVP nB4", "AVP dA4", "FSH dB",  "FSH nA",  "FSH dA",  "FSH nB"};
+  const QStringList expected = {"EXM dA",  "EXM dB",  "EXM nA",  "EXM nB",  "ATC dA",  "ATC dB",  "ATC nA",  "ATC nB",
+                                "AVP dB2", "AVP dB3", "AVP dB4", "AVP dA2", "AVP nA2", "AVP nA3", "AVP nA4", "AVP dA3",
+                                "AVP nB2", "AVP nB3", "AVP nB4", "AVP dA4", "FSH dB",  "FSH nA",  "FSH dA",  "FSH nB"};
   EXPECT_EQ(out, expected);
 }
 
 TEST(DbpfRegroup, OneSlotDayOnly) {
   const QStringList out = regrouped(registration(1, {"Day"}, {2, 3, 4}));
-  EXPECT_EQ(out, (QStringList{"DayA.EXM", "DayAA.ATC", "DayA2A.AVP", "DayA3A.AVP", "DayA4A.AVP",
-                              "ModelDayA.FSH"}));
+  EXPECT_EQ(out, (QStringList{"DayA.EXM", "DayAA.ATC", "DayA2A.AVP", "DayA3A.AVP", "DayA4A.AVP", "ModelDayA.FSH"}));
 }
 
 TEST(DbpfRegroup, EveryBuildComesOutGrouped) {
@@ -168,9 +169,8 @@ TEST(DbpfRegroup, EveryBuildComesOutGrouped) {
         const QStringList out = regrouped(names);
         ASSERT_EQ(out.size(), names.size());
         for (int i = 1; i < out.size(); ++i)
-          ASSERT_LE(rank(out[i - 1]), rank(out[i]))
-              << slotCount << " slotCount, " << scenes.join('+').toStdString() << ", zoom mask " << mask
-              << ": " << out.join(' ').toStdString();
+          ASSERT_LE(rank(out[i - 1]), rank(out[i])) << slotCount << " slotCount, " << scenes.join('+').toStdString()
+                                                    << ", zoom mask " << mask << ": " << out.join(' ').toStdString();
       }
     }
   }
@@ -220,7 +220,11 @@ TEST_F(DbpfWriterTest, CompressedEntryCarriesItsQfsHeaderAndDirectoryRecord) {
   const DbpfWriteResult r = write("P.Dat");
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
 
-  const QByteArray stored = QByteArray::fromHex("0f000000" "10fb" "0003e8" "cd0000e200fc");
+  const QByteArray stored = QByteArray::fromHex(
+      "0f000000"
+      "10fb"
+      "0003e8"
+      "cd0000e200fc");
   QByteArray expected("DBPF");
   expected += le32(1) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(7);
   expected += le32(4) + le32(96 + 15 + 48 + 117 + 16) + le32(80);

@@ -1,10 +1,11 @@
+#include "package/dxt3.h"
+
 #include <gtest/gtest.h>
 #include <squish.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "package/dxt3.h"
 #include "package/exm_options.h"
 #include "package/solid_picture.h"
 
@@ -100,8 +101,7 @@ TEST(Dxt3, StoredFlagsMeanRangeFitPerceptualWeightedByAlpha) {
   QByteArray want(65536, '\0');
   float metric[3] = {0.2126f, 0.7152f, 0.0722f};
   squish::CompressImage(texels.data(), 256, 256, want.data(),
-                        squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha,
-                        metric);
+                        squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha, metric);
   QByteArray got;
   ASSERT_TRUE(compressDxt3(colour, alpha, kExmDxtFlags, &got));
   EXPECT_EQ(got, want);
@@ -147,7 +147,7 @@ TEST(Dxt3, BlocksRunInRowsFromTheTopLeftToRight) {
     for (int bx = 0; bx < 64; ++bx) {
       const uint8_t* b = blockAt(dxt, bx, by);
       uint8_t want4 = 0xFF, want7 = 0xFF;
-      if (bx == 2 && by == 1) want4 = 0x0F;   // texel 9: high nibble of byte 4
+      if (bx == 2 && by == 1) want4 = 0x0F;    // texel 9: high nibble of byte 4
       if (bx == 63 && by == 63) want7 = 0x0F;  // texel 15: high nibble of byte 7
       ASSERT_EQ(b[4], want4) << bx << "," << by;
       ASSERT_EQ(b[7], want7) << bx << "," << by;
@@ -221,8 +221,7 @@ TEST(Dxt3, BatchWithABadPlaneChangesNothing) {
   const QImage bad(256, 128, QImage::Format_RGB32);
   QByteArray a("a"), b("b"), c("c");
   QString error;
-  EXPECT_FALSE(compressDxt3Batch({{&good, &good, &a}, {&good, &good, &b}, {&good, &bad, &c}},
-                                 kExmDxtFlags, &error));
+  EXPECT_FALSE(compressDxt3Batch({{&good, &good, &a}, {&good, &good, &b}, {&good, &bad, &c}}, kExmDxtFlags, &error));
   EXPECT_EQ(a, QByteArray("a"));
   EXPECT_EQ(b, QByteArray("b"));
   EXPECT_EQ(c, QByteArray("c"));

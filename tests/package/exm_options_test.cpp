@@ -1,7 +1,7 @@
+#include "package/exm_options.h"
+
 #include <gtest/gtest.h>
 #include <squish.h>
-
-#include "package/exm_options.h"
 
 namespace roz {
 
@@ -72,8 +72,7 @@ TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {
       {0x80, squish::kDxt3 | squish::kColourRangeFit | squish::kWeightColourByAlpha, uniform},
       {0x08, squish::kDxt3 | squish::kColourClusterFit, uniform},
       {0x108, squish::kDxt3 | squish::kColourIterativeClusterFit, uniform},
-      {0x1A8, squish::kDxt3 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha,
-       perceptual},
+      {0x1A8, squish::kDxt3 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha, perceptual},
   };
   for (const auto& c : cases) {
     SquishParams p = translateDxtFlags(c.stored);
@@ -85,8 +84,7 @@ TEST(ExmOptions, StoredDxtFlagsTranslateToTheInstalledLibrary) {
 
 TEST(ExmOptions, DatNameOfTheFountain) {
   QString name;
-  ASSERT_TRUE(makeDatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"),
-                          QStringLiteral("5D2E0000"), &name));
+  ASSERT_TRUE(makeDatName(QStringLiteral("Fountain"), QStringLiteral("6A3F1B2C"), QStringLiteral("5D2E0000"), &name));
   EXPECT_EQ(name, QStringLiteral("Fountain-0x6A3F1B2C-0x5D2E0000.Dat"));
 }
 
@@ -96,10 +94,14 @@ TEST(ExmOptions, DatNameRefusesNamesThatLeaveThePluginsFolder) {
     const char* group;
     const char* instance;
   } cases[] = {
-      {"", "6A3F1B2C", "5D2E0000"},         {"..\\Fountain", "6A3F1B2C", "5D2E0000"},
-      {"sub/Fountain", "6A3F1B2C", "5D2E0000"}, {"C:Fountain", "6A3F1B2C", "5D2E0000"},
-      {"Foun\ttain", "6A3F1B2C", "5D2E0000"},   {"Fountain", "", "5D2E0000"},
-      {"Fountain", "6A3F1B2C", "5D2E/000"},     {"Fountain?", "6A3F1B2C", "5D2E0000"},
+      {"", "6A3F1B2C", "5D2E0000"},
+      {"..\\Fountain", "6A3F1B2C", "5D2E0000"},
+      {"sub/Fountain", "6A3F1B2C", "5D2E0000"},
+      {"C:Fountain", "6A3F1B2C", "5D2E0000"},
+      {"Foun\ttain", "6A3F1B2C", "5D2E0000"},
+      {"Fountain", "", "5D2E0000"},
+      {"Fountain", "6A3F1B2C", "5D2E/000"},
+      {"Fountain?", "6A3F1B2C", "5D2E0000"},
   };
   for (const auto& c : cases) {
     QString name = QStringLiteral("unchanged");

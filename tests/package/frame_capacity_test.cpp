@@ -1,10 +1,10 @@
+#include "package/frame_capacity.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include "package/frame_capacity.h"
 
 namespace roz {
 
@@ -97,10 +97,9 @@ TEST(FrameCapacity, CountedPackingMatchesTheWalk) {
     }
     std::array<bool, 5> show{};
     for (auto& z : show) z = next(2) == 1;
-    for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64),
-                      int64_t(65), int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
-      ASSERT_EQ(simulatedPlaneCount(s, show, f), slowPlaneCount(s, show, f))
-          << "round " << round << " frames " << f;
+    for (int64_t f : {int64_t(0), int64_t(1), int64_t(2), int64_t(7), int64_t(63), int64_t(64), int64_t(65),
+                      int64_t(255), int64_t(256), int64_t(1000), int64_t(next(5000))}) {
+      ASSERT_EQ(simulatedPlaneCount(s, show, f), slowPlaneCount(s, show, f)) << "round " << round << " frames " << f;
     }
   }
 }
@@ -133,13 +132,20 @@ TEST(FrameCapacity, PropsAndMarkPerCase) {
       {"one slot, day", kZoom5, true, false, false, 10, {100, 100}, 1, 1, false},
       {"day and night unchecked", kZoom5, false, false, true, 10, {100, 100}, 1, 0, false},
       {"wide and tall, day and night", kZoom5, true, true, true, 10, {130, 130}, 4, 8, false},
-      {"night without night pictures counts as day only", kZoom5, true, true, false, 10,
-       {130, 130}, 4, 4, false},
+      {"night without night pictures counts as day only", kZoom5, true, true, false, 10, {130, 130}, 4, 4, false},
       {"night only, night pictures", kZoom5, false, true, true, 10, {130, 100}, 2, 2, false},
       {"night only, no night pictures", kZoom5, false, true, false, 10, {130, 100}, 2, 0, false},
       {"tall only", kZoom5, true, false, false, 10, {100, 130}, 2, 2, false},
-      {"large view at a zoom level not shown", {false, false, true, true, false}, true, false, false, 10, {130, 130}, 1,
-       1, false},
+      {"large view at a zoom level not shown",
+       {false, false, true, true, false},
+       true,
+       false,
+       false,
+       10,
+       {130, 130},
+       1,
+       1,
+       false},
       {"above the search limit", kNoZoom, true, false, false, 999991, {100, 100}, 1, 1, true},
       {"at the search limit", kNoZoom, true, false, false, 999990, {100, 100}, 1, 1, false},
       {"more frames than fit", kZoom5, true, false, false, 256, {124, 124}, 1, 1, true},

@@ -12,13 +12,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "preview/canvas.h"
 #include "core/messages.h"
 #include "package/confirmed_options.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
-#include "support/recording_job_context.h"
+#include "preview/canvas.h"
 #include "support/qt_print.h"
+#include "support/recording_job_context.h"
 
 namespace roz {
 
@@ -76,7 +76,8 @@ QImage noise(int w, int h, uint32_t seed, QImage::Format format, bool grey) {
       s = s * 1664525u + 1013904223u;
       const int a = static_cast<int>(s >> 24);
       // Smooth areas beside noisy ones, so both colour fits occur.
-      const int v = ((x / 16 + y / 16) % 3 == 0) ? static_cast<int>((s >> 8) & 0xFF) : (x * 3 + y * 5 + int(seed)) & 0xFF;
+      const int v =
+          ((x / 16 + y / 16) % 3 == 0) ? static_cast<int>((s >> 8) & 0xFF) : (x * 3 + y * 5 + int(seed)) & 0xFF;
       row[x] = grey ? qRgba(v, v, v, a) : qRgba(v, (v * 7 + int(seed)) & 0xFF, (x + y) & 0xFF, a);
     }
   }
@@ -181,24 +182,69 @@ TEST_P(MakeDatFingerprintTest, PackageAndCourseMatchTheKnownGoodBuild) {
 }
 
 const Build kBuilds[] = {
-    {"DayAndNightFourSlots", true, true, true, {0, 0, 1, 1, 1}, "", 0, "dde75d9bd57e06efa134da50e0b21fd0",
-     "ae9c3674eb29d1c549e5a4addcf0928f", 174},
-    {"DayOnly", false, true, false, {0, 0, 0, 1, 1}, "", 0, "fa9dcde5e8c3d61ad987d1c1c2d6d12d",
-     "40a107140a46ace54b077b5f56a9b165", 118},
-    {"NightOnly", true, false, true, {0, 0, 0, 0, 1}, "", 0, "cf68b9b381fac3237d0f56514935bed4",
-     "db473747a5ffb311a24ac72e38afc6fa", 82},
+    {"DayAndNightFourSlots",
+     true,
+     true,
+     true,
+     {0, 0, 1, 1, 1},
+     "",
+     0,
+     "dde75d9bd57e06efa134da50e0b21fd0",
+     "ae9c3674eb29d1c549e5a4addcf0928f",
+     174},
+    {"DayOnly",
+     false,
+     true,
+     false,
+     {0, 0, 0, 1, 1},
+     "",
+     0,
+     "fa9dcde5e8c3d61ad987d1c1c2d6d12d",
+     "40a107140a46ace54b077b5f56a9b165",
+     118},
+    {"NightOnly",
+     true,
+     false,
+     true,
+     {0, 0, 0, 0, 1},
+     "",
+     0,
+     "cf68b9b381fac3237d0f56514935bed4",
+     "db473747a5ffb311a24ac72e38afc6fa",
+     82},
     // A stop at the first full plane of the day alpha pass of slot A.
-    {"StopAtAnAlphaPlane", true, true, true, {0, 0, 1, 1, 1},
-     "Making BMP-Planes --- Day Alpha Picture  Zoom : 5   Dim.1/4", 2, "",
-     "292b44647ebdbbfac94528d5fafbbdb6", 25},
+    {"StopAtAnAlphaPlane",
+     true,
+     true,
+     true,
+     {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Day Alpha Picture  Zoom : 5   Dim.1/4",
+     2,
+     "",
+     "292b44647ebdbbfac94528d5fafbbdb6",
+     25},
     // A stop at a zoom level's yield of the alpha pass of slot B.
-    {"StopAtAnAlphaZoom", true, true, true, {0, 0, 1, 1, 1},
-     "Making BMP-Planes --- Day Alpha Picture  Zoom : 4   Dim.2/4", 1, "",
-     "dbff44c40379a351487d84ede5904306", 58},
+    {"StopAtAnAlphaZoom",
+     true,
+     true,
+     true,
+     {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Day Alpha Picture  Zoom : 4   Dim.2/4",
+     1,
+     "",
+     "dbff44c40379a351487d84ede5904306",
+     58},
     // A stop in the night colour pass, after the alpha planes are kept.
-    {"StopAtANightPlane", true, true, true, {0, 0, 1, 1, 1},
-     "Making BMP-Planes --- Night Picture  Zoom : 5   Dim.2/4", 2, "",
-     "963edb4ccad565c5f60293e554df20e8", 67},
+    {"StopAtANightPlane",
+     true,
+     true,
+     true,
+     {0, 0, 1, 1, 1},
+     "Making BMP-Planes --- Night Picture  Zoom : 5   Dim.2/4",
+     2,
+     "",
+     "963edb4ccad565c5f60293e554df20e8",
+     67},
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, MakeDatFingerprintTest, ::testing::ValuesIn(kBuilds),

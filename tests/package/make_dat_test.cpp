@@ -12,16 +12,16 @@
 
 #include "core/messages.h"
 #include "formats/qfs/qfs.h"
-#include "package/dbpf_writer.h"
 #include "package/confirmed_options.h"
+#include "package/dbpf_writer.h"
 #include "package/exm_options.h"
 #include "package/package_build.h"
 #include "package/package_check.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
 #include "package/solid_picture.h"
-#include "support/recording_job_context.h"
 #include "support/qt_print.h"
+#include "support/recording_job_context.h"
 #include "support/row_name.h"
 
 namespace roz {
@@ -172,21 +172,20 @@ TEST_F(MakeDatTest, TwoSlotsDayAndNightReportBuildEndsWithTheirStatusTexts) {
   // The stages in order, each plane of a texture file announced in turn.
   const int planes = build().propSlots()[0].planeCount;
   ASSERT_GE(planes, 1);
-  const QStringList ordered{
-      "Setting BMP-Files in Order --- Erasing temporary files",
-      "Making BMP-Planes --- Day Picture  Zoom : 3   Dim.1/2",
-      "Making BMP-Planes --- Night Picture  Zoom : 5   Dim.2/2",
-      "Making FSH --- DXT3 Compression : Day   P# = 1/" + QString::number(planes) + " - Dim.1/2",
-      "Making FSH --- DXT3 Compression : Day   P# = " + QString::number(planes) + "/" + QString::number(planes) +
-          " - Dim.1/2",
-      "Making FSH --- Saving FSH",
-      "Making FSH --- DXT3 Compression : Night   P# = 1/" + QString::number(build().propSlots()[1].planeCount) +
-          " - Dim.2/2",
-      "Making ANP",
-      "Making DAT --- DBPF Compression : 1/" + QString::number(4 * (3 + 3)),
-      "Making DAT --- Writing DBPF",
-      "Making DAT --- Erasing temporary files",
-      "Making DAT  ===  COMPLETE  ==="};
+  const QStringList ordered{"Setting BMP-Files in Order --- Erasing temporary files",
+                            "Making BMP-Planes --- Day Picture  Zoom : 3   Dim.1/2",
+                            "Making BMP-Planes --- Night Picture  Zoom : 5   Dim.2/2",
+                            "Making FSH --- DXT3 Compression : Day   P# = 1/" + QString::number(planes) + " - Dim.1/2",
+                            "Making FSH --- DXT3 Compression : Day   P# = " + QString::number(planes) + "/" +
+                                QString::number(planes) + " - Dim.1/2",
+                            "Making FSH --- Saving FSH",
+                            "Making FSH --- DXT3 Compression : Night   P# = 1/" +
+                                QString::number(build().propSlots()[1].planeCount) + " - Dim.2/2",
+                            "Making ANP",
+                            "Making DAT --- DBPF Compression : 1/" + QString::number(4 * (3 + 3)),
+                            "Making DAT --- Writing DBPF",
+                            "Making DAT --- Erasing temporary files",
+                            "Making DAT  ===  COMPLETE  ==="};
   qsizetype at = 0;
   for (const QString& text : ordered) {
     const qsizetype found = c.indexOf(text, at);
@@ -242,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StopCase{"making the day alpha planes of zoom 4",
                              "Making BMP-Planes --- Day Alpha Picture  Zoom : 4"},
                     StopCase{"compressing the first day plane", "Making FSH --- DXT3 Compression : Day   P# = 1/"},
-                    StopCase{"compressing the second night plane",
-                             "Making FSH --- DXT3 Compression : Night   P# = 2/"},
+                    StopCase{"compressing the second night plane", "Making FSH --- DXT3 Compression : Night   P# = 2/"},
                     StopCase{"saving a texture file", "Making FSH --- Saving FSH"},
                     StopCase{"compressing the third entry", "Making DAT --- DBPF Compression : 3/"}),
     test::RowName());
@@ -311,20 +309,14 @@ const FailureCase kFailures[] = {
      [](MakeDatTest& t) { QDir().mkpath(t.settings_.pluginsFolder + "/" + t.options_.datName + "/x"); },
      "cannot replace the older one"},
     {"an exemplar that does not encode",
-     [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; },
-     "night exemplar of slot A"},
+     [](MakeDatTest& t) { t.options_.slotExemplars[0].night.props[1].ValueType = 0x0400; }, "night exemplar of slot A"},
     {"a centre too far off its piece for the records",
-     [](MakeDatTest& t) { t.set_.zooms[3].views[2].centre.setX(400); },
-     "Zoom 4, view 2"},
-    {"a view without frames",
-     [](MakeDatTest& t) { t.set_.zooms[4].views[1].frames.clear(); },
+     [](MakeDatTest& t) { t.set_.zooms[3].views[2].centre.setX(400); }, "Zoom 4, view 2"},
+    {"a view without frames", [](MakeDatTest& t) { t.set_.zooms[4].views[1].frames.clear(); },
      "Zoom level 5, view South has no frames"},
-    {"a view not loaded",
-     [](MakeDatTest& t) { t.set_.zooms[2].views[3].present = false; },
+    {"a view not loaded", [](MakeDatTest& t) { t.set_.zooms[2].views[3].present = false; },
      "Zoom level 3, view North has no frames"},
-    {"no frames at all",
-     [](MakeDatTest& t) { t.set_.frameCount = 0; },
-     "no frames"},
+    {"no frames at all", [](MakeDatTest& t) { t.set_.frameCount = 0; }, "no frames"},
     // A set flagged trimmed whose pictures do not have their view box's
     // size is never packed.
     {"a day picture smaller than its view box",

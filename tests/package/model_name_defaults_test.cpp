@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/name_check.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 namespace {

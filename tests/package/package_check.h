@@ -12,15 +12,15 @@
 #include <array>
 #include <cstdint>
 
-#include "package/anim_records.h"
 #include "formats/dbpf.h"
-#include "formats/qfs/qfs.h"
-#include "formats/exemplar_decode.h"
 #include "formats/exemplar.h"
+#include "formats/exemplar_decode.h"
+#include "formats/qfs/qfs.h"
+#include "package/anim_records.h"
 #include "package/exemplar_encode.h"
-#include "package/slot_exemplars.h"
 #include "package/fsh.h"
 #include "package/prop_slots.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 
@@ -102,8 +102,7 @@ inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& prop
   int shown = 0;
   for (int32_t z : showZoom) shown += z == 1;
   const int want = static_cast<int>(props.size()) * (3 + shown);
-  if (read.entries.size() != want)
-    return QStringLiteral("%1 entries, want %2").arg(read.entries.size()).arg(want);
+  if (read.entries.size() != want) return QStringLiteral("%1 entries, want %2").arg(read.entries.size()).arg(want);
   for (const PropWant& p : props) {
     const PropSlot& slot = builtSlots[size_t(p.slot)];
     const uint32_t s = sceneInstance(slot.instanceId, p.day ? 0 : 1);
@@ -148,7 +147,8 @@ inline QString checkProps(const ReadPackage& read, const QVector<PropWant>& prop
       }
       if (inst != (s | nth++)) return what + QStringLiteral("ATC AVP instance of zoom %1").arg(z + 1);
       const QByteArray avp = read.entries.value(tgiText(kAvpType, group, inst));
-      if (avp.size() != kAvpBytes) return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(hexText(inst));
+      if (avp.size() != kAvpBytes)
+        return what + QStringLiteral("AVP %1 named by the ATC is missing").arg(hexText(inst));
       const QByteArray head = QByteArray::fromHex("75CDAD09040000000100000001000000") + QByteArray(16, '\0') +
                               QByteArray::fromHex("04000000");
       if (avp.left(36) != head) return what + QStringLiteral("AVP head");

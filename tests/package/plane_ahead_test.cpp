@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "preview/canvas.h"
 #include "package/plane_packing.h"
 #include "package/prop_slots.h"
+#include "preview/canvas.h"
 #include "support/recording_job_context.h"
 
 namespace roz {
@@ -72,8 +72,7 @@ class PlaneAheadTest : public ::testing::Test {
   }
   // The alpha planes and the pictures shown at refreshes by an alpha pass
   // that paints (no colour pass before it).
-  std::pair<QVector<QImage>, std::vector<QImage>> painted(std::initializer_list<int32_t> zooms, bool day,
-                                                          bool night) {
+  std::pair<QVector<QImage>, std::vector<QImage>> painted(std::initializer_list<int32_t> zooms, bool day, bool night) {
     packer_.releasePlanesAhead();
     shown_.clear();
     pack(kKindAlpha, zooms, day, night);

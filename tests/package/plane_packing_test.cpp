@@ -1,16 +1,16 @@
+#include "package/plane_packing.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 #include <vector>
 
-#include <memory>
-
-#include "preview/canvas.h"
 #include "core/messages.h"
 #include "package/dxt3.h"
-#include "package/plane_packing.h"
 #include "package/prop_slots.h"
 #include "package/solid_picture.h"
+#include "preview/canvas.h"
 #include "support/recording_job_context.h"
 #include "support/row_name.h"
 
@@ -42,7 +42,8 @@ class PlanePackingTest : public ::testing::Test {
 
   // The packer, made with the trimming size as it stands at its first use.
   PlanePacker& packer() {
-    if (!packer_) packer_ = std::make_unique<PlanePacker>(slots_, set_, pieceLimit(maxTrimSize_, 124), canvas_, *context_);
+    if (!packer_)
+      packer_ = std::make_unique<PlanePacker>(slots_, set_, pieceLimit(maxTrimSize_, 124), canvas_, *context_);
     return *packer_;
   }
   PlaneResult makePlanes(int32_t slot, int32_t kind, int32_t zoom, bool day, bool night, QString* error = nullptr) {
@@ -58,8 +59,7 @@ class PlanePackingTest : public ::testing::Test {
 
   // One view of w x h pixels (pictures of that size unless picW/picH say
   // otherwise) with its centre at (cx, cy) and frames 0 to frameCount.
-  void setView(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy,
-               int picW = -1, int picH = -1) {
+  void setView(int32_t zoom, int32_t view, int32_t w, int32_t h, int32_t cx, int32_t cy, int picW = -1, int picH = -1) {
     View& v = set_.zooms[zoom].views[view];
     v.present = true;
     v.boundingBox = PixelBox{0, 0, w - 1, h - 1};
@@ -230,9 +230,9 @@ TEST_F(PlanePackingTest, LowerPiecesSitOnTheRowsBottomLine) {
   // (120,60), (160,60).
   struct At {
     int32_t view, frame, plane, x, y, w, h;
-  } at[] = {{0, 0, 0, 0, 0, 100, 80},    {0, 1, 0, 100, 0, 100, 80}, {1, 0, 0, 200, 40, 40, 40},
-            {1, 1, 0, 0, 80, 40, 40},    {2, 0, 0, 40, 80, 120, 100}, {2, 1, 1, 0, 0, 120, 100},
-            {3, 0, 1, 120, 60, 40, 40},  {3, 1, 1, 160, 60, 40, 40}};
+  } at[] = {{0, 0, 0, 0, 0, 100, 80},   {0, 1, 0, 100, 0, 100, 80},  {1, 0, 0, 200, 40, 40, 40},
+            {1, 1, 0, 0, 80, 40, 40},   {2, 0, 0, 40, 80, 120, 100}, {2, 1, 1, 0, 0, 120, 100},
+            {3, 0, 1, 120, 60, 40, 40}, {3, 1, 1, 160, 60, 40, 40}};
   const QVector<QImage>& planes = slots_[0].planes[kDay];
   ASSERT_EQ(planes.size(), 2);
   for (const At& a : at) {
@@ -272,8 +272,7 @@ TEST_F(PlanePackingTest, PlanesFillThroughTheShownZoomLevelsInOrder) {
     const int32_t zoom = i < 16 ? 1 : 3, view = (i % 16) / 4, frame = i % 4;
     const int32_t slot = i % 6;
     SCOPED_TRACE(i);
-    EXPECT_EQ(pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40),
-              frameColour(zoom, view, frame, kDay));
+    EXPECT_EQ(pixel(planes[i / 6], (slot % 2) * 100 + 50, (slot / 2) * 80 + 40), frameColour(zoom, view, frame, kDay));
   }
   const auto& avp = slots_[0].anim[0].avp;
   EXPECT_EQ(avp[1].views[0], (AvpView{0, 8, 0, 0, 100, 80, 50, 40}));
@@ -304,8 +303,7 @@ TEST_P(KindsTest, KindsShareOneLayoutAndOnlyWantedKindsArePainted) {
     ASSERT_EQ(planes.size(), 5);  // 28 pieces
     EXPECT_EQ(slots_[0].planeCount, 5);
     // Piece 9 (view 1, frame 2) lies on plane 1 at (100, 80).
-    EXPECT_EQ(pixel(planes[1], 150, 100),
-              c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
+    EXPECT_EQ(pixel(planes[1], 150, 100), c.painted[kind] ? frameColour(2, 1, 2, kind) : qRgb(0, 0, 0));
   }
   // Day and night records describe the same places.
   for (int v = 0; v < 4; ++v) {
@@ -357,8 +355,8 @@ TEST_P(PlaneLimitTest, AtMost256PlanesAndA257thStopsTheBuild) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, PlaneLimitTest,
     testing::Values(PlaneLimitCase{"exactly 256 planes", 384, PlaneResult::Done, {}},  // 1,536 pieces
-                    PlaneLimitCase{"a 257th plane", 385, PlaneResult::Stopped,
-                                   {buildMessage("TooMuchPlanes", "256").text}}),
+                    PlaneLimitCase{
+                        "a 257th plane", 385, PlaneResult::Stopped, {buildMessage("TooMuchPlanes", "256").text}}),
     test::RowName());
 
 TEST_F(PlanePackingTest, AbortAtAFullPlaneStopsWithoutSavingIt) {
@@ -445,19 +443,18 @@ TEST_P(RefusalTest, RefusesWhatTheRecordsCannotHoldBeforePlacingAnything) {
   EXPECT_EQ(slots_[0].anim[0].avp[2].views[0].width, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RefusalTest,
-    testing::Values(RefusalCase{"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
-                    RefusalCase{"centre offset minus 129", 0, kDay, 2, 100, 80, -129, 40},
-                    RefusalCase{"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
-                    RefusalCase{"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
-                    RefusalCase{"slot 4", 4, kDay, 2, 100, 80, 50, 40},
-                    RefusalCase{"slot minus 1", -1, kDay, 2, 100, 80, 50, 40},
-                    RefusalCase{"kind 3", 0, 3, 2, 100, 80, 50, 40},
-                    RefusalCase{"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
-                    RefusalCase{"zoom minus 3", 0, kDay, -3, 100, 80, 50, 40},
-                    RefusalCase{"zoom minus 1", 0, kDay, -1, 100, 80, 50, 40}),
-    test::RowName());
+INSTANTIATE_TEST_SUITE_P(Records, RefusalTest,
+                         testing::Values(RefusalCase{"centre offset 200", 0, kDay, 2, 100, 80, 200, 40},
+                                         RefusalCase{"centre offset minus 129", 0, kDay, 2, 100, 80, -129, 40},
+                                         RefusalCase{"centre offset y 128", 0, kNight, 2, 100, 80, 50, 128},
+                                         RefusalCase{"empty box", 0, kAlpha, 2, 0, 0, 0, 0},
+                                         RefusalCase{"slot 4", 4, kDay, 2, 100, 80, 50, 40},
+                                         RefusalCase{"slot minus 1", -1, kDay, 2, 100, 80, 50, 40},
+                                         RefusalCase{"kind 3", 0, 3, 2, 100, 80, 50, 40},
+                                         RefusalCase{"zoom 5", 0, kDay, 5, 100, 80, 50, 40},
+                                         RefusalCase{"zoom minus 3", 0, kDay, -3, 100, 80, 50, 40},
+                                         RefusalCase{"zoom minus 1", 0, kDay, -1, 100, 80, 50, 40}),
+                         test::RowName());
 
 TEST_F(PlanePackingTest, RefusesAZoomLevelThatWasNeverLoaded) {
   set_.frameCount = 3;

@@ -4,6 +4,8 @@
 // pictures shown and the canvas at every yield), with any number of threads,
 // none included. The planes are painted off the window thread, which turns
 // the event loop between the planes it shows.
+#include "package/plane_painting.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,11 +18,10 @@
 #include <mutex>
 #include <thread>
 
-#include "preview/canvas.h"
 #include "package/confirmed_options.h"
 #include "package/package_build.h"
 #include "package/plane_packing.h"
-#include "package/plane_painting.h"
+#include "preview/canvas.h"
 #include "refused_threads.h"
 #include "support/recording_job_context.h"
 
@@ -60,7 +61,9 @@ struct Course {
     context.onYield = [this, &context, canvas](int) {
       lines << QStringLiteral("Yield ") + context.caption + ' ' + QString::number(qHash(bytesOf(canvas().Image())));
     };
-    context.onPicture = [this](const QImage& p) { lines << QStringLiteral("Picture ") + QString::number(qHash(bytesOf(p))); };
+    context.onPicture = [this](const QImage& p) {
+      lines << QStringLiteral("Picture ") + QString::number(qHash(bytesOf(p)));
+    };
   }
   QStringList fromPlanes() const {
     QStringList out;

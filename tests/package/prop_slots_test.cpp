@@ -1,9 +1,10 @@
+#include "package/prop_slots.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "package/fsh.h"
-#include "package/prop_slots.h"
 #include "support/row_name.h"
 
 namespace roz {
@@ -28,9 +29,7 @@ class PropSlotsTest : public ::testing::Test {
   bool initRecords(int32_t slot, QString* error = nullptr) {
     return initSlotRecords(slots_[slot], showZoom_, set_.frameCount, error);
   }
-  static void setSize(View& v, int32_t w, int32_t h) {
-    v.boundingBox = PixelBox{0, 0, w - 1, h - 1};
-  }
+  static void setSize(View& v, int32_t w, int32_t h) { v.boundingBox = PixelBox{0, 0, w - 1, h - 1}; }
   std::array<bool, 4> enabledSlots() const {
     return {slots_[0].enabled, slots_[1].enabled, slots_[2].enabled, slots_[3].enabled};
   }
@@ -108,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InstanceCase{"A and B", 130, 100, kBase, {kBase, kBase + 0x3000, 0, 0}},
                     InstanceCase{"A and C", 100, 130, kBase, {kBase, 0, kBase + 0x6000, 0}},
                     InstanceCase{"all four", 130, 130, kBase, {kBase, kBase + 0x3000, kBase + 0x6000, kBase + 0x9000}},
-                    InstanceCase{"top bit kept", 130, 130, 0x80010000u,
-                                 {0x80010000u, 0x80013000u, 0x80016000u, 0x80019000u}}),
+                    InstanceCase{
+                        "top bit kept", 130, 130, 0x80010000u, {0x80010000u, 0x80013000u, 0x80016000u, 0x80019000u}}),
     test::RowName());
 
 struct NightBaseCase {
@@ -133,8 +132,7 @@ TEST_P(NightInstanceTest, NightInstancesAdd0x1000AndKeepTheTopBit) {
   const AtcRec& night = slots_[1].anim[1].atc;
   EXPECT_EQ(day.FshInstance, base + 0x3000);
   EXPECT_EQ(night.FshInstance, base + 0x4000);
-  EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001,
-                                                         base + 0x4002}));
+  EXPECT_EQ(night.AvpInstance, (std::array<uint32_t, 5>{0, 0, base + 0x4000, base + 0x4001, base + 0x4002}));
   EXPECT_EQ(day.FshGroup, kGroup);
   EXPECT_EQ(sceneInstance(slots_[1].instanceId, 1), base + 0x4000);
 }
@@ -149,8 +147,7 @@ TEST_F(PropSlotsTest, AnimRecsTakeTheFrameCount) {
   choose();
   ASSERT_TRUE(initRecords(0));
   EXPECT_EQ(slots_[0].anim[0].atc.frameCount, 20u);
-  EXPECT_EQ(slots_[0].anim[0].atc.AvpInstance,
-            (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
+  EXPECT_EQ(slots_[0].anim[0].atc.AvpInstance, (std::array<uint32_t, 5>{0, 0, kBase, kBase + 1, kBase + 2}));
 }
 
 TEST_F(PropSlotsTest, FshFileOfASlotIsLaidOutForItsPlaneCount) {

@@ -1,13 +1,13 @@
 // The exemplars of the prop slots as OK makes them, each checked against the
 // exemplar text lines it stands for (compared as encoded bytes).
+#include "package/slot_exemplars.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include "package/slot_exemplars.h"
 
 namespace roz {
 
@@ -25,8 +25,8 @@ ExmOptions defaultOptions() {
   o.scene = {1, 0, 0, 0};
   o.propertyChecks = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   o.propertyTexts = {QStringLiteral("ANP_m_5A2B"), QStringLiteral("0"),   QStringLiteral("24"),
-                QStringLiteral("1"),          QStringLiteral("1"),   QStringLiteral("0"),
-                QStringLiteral("365"),        QStringLiteral("100"), QStringLiteral("1")};
+                     QStringLiteral("1"),          QStringLiteral("1"),   QStringLiteral("0"),
+                     QStringLiteral("365"),        QStringLiteral("100"), QStringLiteral("1")};
   return o;
 }
 
@@ -46,9 +46,10 @@ const QString kSelf = QStringLiteral("0xE9F0FA86:{Self-illuminated}=Bool:0:{1}")
 const QString kNsc = QStringLiteral("0x49C9C93C:{Nighttime State Change}=Uint8:0:{1}");
 
 QString key(uint32_t e7, uint32_t e15) {
-  return QStringLiteral("0x27812824:{Resource Key Type 4}=Uint32:16:{&H0,&H0,&H0,&H0,&H27812820,"
-                        "&H29A5D1EC,&HC5B3A10,&H%1,&H1,&H0,&H0,&H0,&H27812820,&H29A5D1EC,"
-                        "&HC5B3A10,&H%2}")
+  return QStringLiteral(
+             "0x27812824:{Resource Key Type 4}=Uint32:16:{&H0,&H0,&H0,&H0,&H27812820,"
+             "&H29A5D1EC,&HC5B3A10,&H%1,&H1,&H0,&H0,&H0,&H27812820,&H29A5D1EC,"
+             "&HC5B3A10,&H%2}")
       .arg(QString::number(e7, 16).toUpper(), QString::number(e15, 16).toUpper());
 }
 
@@ -86,7 +87,8 @@ TEST(SlotExemplars, DefaultOptionsWithoutNightPictures) {
   const Made m = make(defaultOptions(), false);
   EXPECT_EQ(m.day.props.size(), 9);
   EXPECT_EQ(m.night.props.size(), 9);
-  EXPECT_EQ(recordBytes(m.day), linesBytes(head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0)));
+  EXPECT_EQ(recordBytes(m.day),
+            linesBytes(head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << key(0x5A2B0000, 0)));
   EXPECT_EQ(recordBytes(m.night),
             linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << key(0x5A2B0000, 0x5A2B1000)));
 }
@@ -99,8 +101,8 @@ TEST(SlotExemplars, NightPropMakesItsOwnLightedSide) {
   EXPECT_EQ(m.night.props.size(), 11);
   EXPECT_EQ(recordBytes(m.day),
             linesBytes(head(QStringLiteral("ANP_m_5A2B_Day_A")) << kRotation << kNsc << key(0x5A2B0000, 0)));
-  EXPECT_EQ(recordBytes(m.night), linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A"))
-                                             << kRotation << kSelf << kNsc << key(0, 0x5A2B1000)));
+  EXPECT_EQ(recordBytes(m.night),
+            linesBytes(head(QStringLiteral("ANP_m_5A2B_Night_A")) << kRotation << kSelf << kNsc << key(0, 0x5A2B1000)));
 }
 
 TEST(SlotExemplars, EveryOptionalPropertyInItsPlace) {
@@ -108,8 +110,8 @@ TEST(SlotExemplars, EveryOptionalPropertyInItsPlace) {
   o.propertyChecks.fill(true);
   o.scene = {1, 0, 1, 0};
   o.propertyTexts = {QStringLiteral("N"),  QStringLiteral("6"),  QStringLiteral("22"),
-                QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("7"),
-                QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("2")};
+                     QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("7"),
+                     QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("2")};
   const QStringList optional = {
       kRotation,
       QStringLiteral("0x4A149631:{Prop Time of Day}=Float32:2:{6.0,22.0}"),
@@ -157,26 +159,41 @@ TEST(SlotExemplars, CountsAndKeysPerCase) {
   const std::array<bool, 5> z345{0, 0, 1, 1, 1};
   const Case cases[] = {
       {"defaults", {1, 0, 0, 0}, rot, z345, false, 0, 9, 9, kBase, 0, kBase, kBase + 0x1000, "&H1C"},
-      {"zoom 4 only", {1, 0, 0, 0}, rot, {0, 0, 0, 1, 0}, false, 0, 9, 9, kBase, 0, kBase,
-       kBase + 0x1000, "&H8"},
-      {"night-time only", {1, 0, 0, 1}, rot, z345, false, 0, 10, 9, 0, kBase, kBase,
-       kBase + 0x1000, "&H1C"},
-      {"self illuminated", {1, 0, 1, 0}, rot, z345, false, 0, 10, 9, kBase, 0, kBase,
-       kBase + 0x1000, "&H1C"},
-      {"slot C", {1, 0, 0, 0}, rot, z345, false, 2, 9, 9, 0x5A2B6000, 0, 0x5A2B6000, 0x5A2B7000,
-       "&H1C"},
-      {"slot C night prop", {1, 1, 0, 0}, rot, z345, true, 2, 10, 11, 0x5A2B6000, 0, 0,
-       0x5A2B7000, "&H1C"},
+      {"zoom 4 only", {1, 0, 0, 0}, rot, {0, 0, 0, 1, 0}, false, 0, 9, 9, kBase, 0, kBase, kBase + 0x1000, "&H8"},
+      {"night-time only", {1, 0, 0, 1}, rot, z345, false, 0, 10, 9, 0, kBase, kBase, kBase + 0x1000, "&H1C"},
+      {"self illuminated", {1, 0, 1, 0}, rot, z345, false, 0, 10, 9, kBase, 0, kBase, kBase + 0x1000, "&H1C"},
+      {"slot C", {1, 0, 0, 0}, rot, z345, false, 2, 9, 9, 0x5A2B6000, 0, 0x5A2B6000, 0x5A2B7000, "&H1C"},
+      {"slot C night prop", {1, 1, 0, 0}, rot, z345, true, 2, 10, 11, 0x5A2B6000, 0, 0, 0x5A2B7000, "&H1C"},
       // Night checked without night pictures makes no night prop.
-      {"night box without pictures", {1, 1, 0, 0}, {}, z345, false, 0, 7 + 1, 7 + 1, kBase, 0,
-       kBase, kBase + 0x1000, "&H1C"},
-      // The time settings are hidden with a night prop: checked boxes write nothing.
-      {"time hidden by night prop", {1, 1, 0, 0}, allTime, z345, true, 0, 9, 10, kBase, 0, 0,
-       kBase + 0x1000, "&H1C"},
-      {"time shown", {1, 0, 0, 0}, allTime, z345, true, 0, 14, 14, kBase, 0, kBase, kBase + 0x1000,
+      {"night box without pictures",
+       {1, 1, 0, 0},
+       {},
+       z345,
+       false,
+       0,
+       7 + 1,
+       7 + 1,
+       kBase,
+       0,
+       kBase,
+       kBase + 0x1000,
        "&H1C"},
-      {"no property box", {0, 0, 0, 0}, {}, {1, 1, 1, 1, 1}, false, 3, 8, 8, kBase + 0x9000, 0,
-       kBase + 0x9000, kBase + 0xA000, "&H1F"},
+      // The time settings are hidden with a night prop: checked boxes write nothing.
+      {"time hidden by night prop", {1, 1, 0, 0}, allTime, z345, true, 0, 9, 10, kBase, 0, 0, kBase + 0x1000, "&H1C"},
+      {"time shown", {1, 0, 0, 0}, allTime, z345, true, 0, 14, 14, kBase, 0, kBase, kBase + 0x1000, "&H1C"},
+      {"no property box",
+       {0, 0, 0, 0},
+       {},
+       {1, 1, 1, 1, 1},
+       false,
+       3,
+       8,
+       8,
+       kBase + 0x9000,
+       0,
+       kBase + 0x9000,
+       kBase + 0xA000,
+       "&H1F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +248,15 @@ TEST(SlotExemplars, OccupantSizeInGeneralFormatWithDecimalPart) {
     double value;
     const char* general;
   } cases[] = {
-      {16.0, "16"},       {8.5, "8.5"},          {12.25, "12.25"},  {0.1, "0.1"},
-      {1234.5678, "1234.5678"}, {1e20, "100000000000000000000"}, {1e-7, "0.0000001"},
-      {-2.5, "-2.5"},     {std::numeric_limits<double>::quiet_NaN(), "0"},
+      {16.0, "16"},
+      {8.5, "8.5"},
+      {12.25, "12.25"},
+      {0.1, "0.1"},
+      {1234.5678, "1234.5678"},
+      {1e20, "100000000000000000000"},
+      {1e-7, "0.0000001"},
+      {-2.5, "-2.5"},
+      {std::numeric_limits<double>::quiet_NaN(), "0"},
       {std::numeric_limits<double>::infinity(), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), QLatin1String(c.general)) << c.value;

@@ -1,8 +1,8 @@
 #include "platform/atomic_file.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <cerrno>
 
 #include "file_folder_fixture.h"
@@ -19,9 +19,7 @@ class AtomicFileTest : public filefix::FileFolderTest {};
 
 TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOne) {
   QString error;
-  const struct {
-    QByteArray bytes;
-  } cases[] = {{"first"}, {QByteArray(300000, 'x') + "end"}, {""}, {"last"}};
+  const struct { QByteArray bytes; } cases[] = {{"first"}, {QByteArray(300000, 'x') + "end"}, {""}, {"last"}};
   for (const auto& c : cases) {
     ASSERT_TRUE(writeFileAtomically(P("f.bin"), c.bytes, &error)) << error.toStdString();
     EXPECT_EQ(ReadFile(P("f.bin")), c.bytes);
@@ -35,8 +33,8 @@ TEST_F(AtomicFileTest, ARefusedWriteOrRenameKeepsTheFormerFileAndLeavesNoTempora
     injectFileFault(op, P("f.bin"));
     QString error;
     EXPECT_FALSE(writeFileAtomically(P("f.bin"), "NEW", &error));
-    EXPECT_EQ(error, QStringLiteral("Can't write %1: the operation was refused")
-                         .arg(QDir::toNativeSeparators(P("f.bin"))));
+    EXPECT_EQ(error,
+              QStringLiteral("Can't write %1: the operation was refused").arg(QDir::toNativeSeparators(P("f.bin"))));
     EXPECT_EQ(ReadFile(P("f.bin")), "OLD");
     EXPECT_EQ(Listing(dir_.path()), QStringList{"f.bin"});
     // The fault is used up: the next write goes through.
@@ -63,8 +61,8 @@ TEST_F(AtomicFileTest, ASystemErrorOfTheWriteOrTheRenameIsNamedInTheReason) {
     injectFileFault(c.op, P("f.bin"), c.errorNumber);
     QString error;
     EXPECT_FALSE(writeFileAtomically(P("f.bin"), "NEW", &error));
-    EXPECT_EQ(error, QStringLiteral("Can't write %1: %2").arg(QDir::toNativeSeparators(P("f.bin")),
-                                                               QLatin1String(c.text)));
+    EXPECT_EQ(error,
+              QStringLiteral("Can't write %1: %2").arg(QDir::toNativeSeparators(P("f.bin")), QLatin1String(c.text)));
     EXPECT_EQ(ReadFile(P("f.bin")), "OLD");
     EXPECT_EQ(Listing(dir_.path()), QStringList{"f.bin"});
   }

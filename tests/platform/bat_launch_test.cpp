@@ -1,15 +1,15 @@
 #include "platform/bat_launch.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "support/env_guard.h"
 #include "support/row_name.h"
@@ -43,9 +43,9 @@ const QByteArray kOwnStatus = StatusOf(kOwner, kOwner);
 // A file given as "<dir>" is made a folder, so reading it fails.
 struct FakeProcess {
   const char* dir;
-  const char* comm;     // nullptr: no file
-  QByteArray cmdline;   // empty: no file
-  const char* stat;     // nullptr: no file
+  const char* comm;                // nullptr: no file
+  QByteArray cmdline;              // empty: no file
+  const char* stat;                // nullptr: no file
   QByteArray status = kOwnStatus;  // who runs it; empty: no file
 };
 
@@ -61,8 +61,10 @@ void BuildProc(const QString& root, const std::vector<FakeProcess>& processes) {
     const QString dir = root + "/" + p.dir;
     ASSERT_TRUE(QDir().mkpath(dir));
     auto put = [&](const char* name, const QByteArray& content) {
-      if (content == "<dir>") ASSERT_TRUE(QDir().mkpath(dir + "/" + name));
-      else Put(dir + "/" + name, content);
+      if (content == "<dir>")
+        ASSERT_TRUE(QDir().mkpath(dir + "/" + name));
+      else
+        Put(dir + "/" + name, content);
     };
     if (p.comm) put("comm", p.comm);
     if (!p.cmdline.isEmpty()) put("cmdline", p.cmdline);
@@ -93,7 +95,8 @@ TEST(GmaxWindowPresentTest, FindsGmaxByCommOrArgvZeroInAnyCaseAndSkipsWhatIsNotA
       {"comm as Wine sets it", {{"101", "gmax.exe\n", Argv({"C:\\gmax\\gmax.exe"}), "101 (gmax.exe) S 1 1"}}, true},
       {"comm in upper case", {{"102", "GMAX.EXE\n", {}, nullptr}}, true},
       {"Windows path in argv[0], other comm",
-       {{"103", "wine-preloader\n", Argv({"C:\\gmax\\GMAX.EXE", "-x"}), nullptr}}, true},
+       {{"103", "wine-preloader\n", Argv({"C:\\gmax\\GMAX.EXE", "-x"}), nullptr}},
+       true},
       {"Unix path in argv[0]", {{"104", "something\n", Argv({"/opt/gmax/Gmax.Exe"}), nullptr}}, true},
       {"only other programs",
        {{"1", "init\n", Argv({"/sbin/init"}), "1 (init) S 0"},
@@ -103,18 +106,17 @@ TEST(GmaxWindowPresentTest, FindsGmaxByCommOrArgvZeroInAnyCaseAndSkipsWhatIsNotA
        {{"201", "gmax.exe2\n", Argv({"/bin/xgmax.exe"}), nullptr},
         {"202", "gmax\n", Argv({"C:\\gmax\\gmax.exe.bak"}), nullptr}},
        false},
-      {"argv[0] is read up to its first NUL only", {{"203", "sh\n", Argv({"/bin/sh", "C:\\gmax\\gmax.exe"}), nullptr}},
+      {"argv[0] is read up to its first NUL only",
+       {{"203", "sh\n", Argv({"/bin/sh", "C:\\gmax\\gmax.exe"}), nullptr}},
        false},
       {"a non-numeric folder is no process", {{"self", "gmax.exe\n", Argv({"gmax.exe"}), nullptr}}, false},
       {"a folder whose name only starts with digits", {{"12a", "gmax.exe\n", {}, nullptr}}, false},
       {"unreadable files are skipped", {{"300", "<dir>", "<dir>", "<dir>"}}, false},
       {"unreadable stat still lets comm count", {{"301", "gmax.exe\n", {}, "<dir>"}}, true},
-      {"unreadable entry beside gmax",
-       {{"300", "<dir>", "<dir>", nullptr}, {"301", "gmax.exe\n", {}, nullptr}}, true},
+      {"unreadable entry beside gmax", {{"300", "<dir>", "<dir>", nullptr}, {"301", "gmax.exe\n", {}, nullptr}}, true},
       {"a zombie has ended", {{"400", "gmax.exe\n", {}, "400 (gmax.exe) Z 1 1"}}, false},
       {"a dead entry has ended", {{"401", "gmax.exe\n", {}, "401 (gmax.exe) X 1 1"}}, false},
-      {"a bracket in the name does not fool the state",
-       {{"402", "gmax.exe\n", {}, "402 (a) Z (b) S 1 1"}}, true},
+      {"a bracket in the name does not fool the state", {{"402", "gmax.exe\n", {}, "402 (a) Z (b) S 1 1"}}, true},
       {"sleeping gmax counts", {{"403", "gmax.exe\n", {}, "403 (gmax.exe) S 1 1"}}, true},
   });
 }
@@ -125,7 +127,8 @@ TEST(GmaxWindowPresentTest, OnlyTheUsersOwnGmaxCounts) {
       {"another user's gmax", {{"500", "gmax.exe\n", Argv({"C:\\gmax\\gmax.exe"}), nullptr, otherUsers}}, false},
       {"root's gmax", {{"501", "gmax.exe\n", {}, nullptr, StatusOf(0, 0)}}, false},
       {"another user's gmax beside the user's own",
-       {{"502", "gmax.exe\n", {}, nullptr, otherUsers}, {"503", "gmax.exe\n", {}, nullptr, kOwnStatus}}, true},
+       {{"502", "gmax.exe\n", {}, nullptr, otherUsers}, {"503", "gmax.exe\n", {}, nullptr, kOwnStatus}},
+       true},
       {"the user's only by its real uid", {{"504", "gmax.exe\n", {}, nullptr, StatusOf(kOwner, kOwner + 1)}}, false},
       {"the user's by its effective uid", {{"505", "gmax.exe\n", {}, nullptr, StatusOf(kOwner + 1, kOwner)}}, true},
       {"no status file", {{"506", "gmax.exe\n", {}, nullptr, {}}}, false},
@@ -134,7 +137,8 @@ TEST(GmaxWindowPresentTest, OnlyTheUsersOwnGmaxCounts) {
       {"a Uid line with one number only", {{"509", "gmax.exe\n", {}, nullptr, "Uid:\t1000\n"}}, false},
       {"a Uid line that is no number", {{"510", "gmax.exe\n", {}, nullptr, "Uid:\t1000\tx1000\t1000\t1000\n"}}, false},
       {"a uid beyond the range of uids",
-       {{"511", "gmax.exe\n", {}, nullptr, "Uid:\t1000\t4294968296\t1000\t1000\n"}}, false},
+       {{"511", "gmax.exe\n", {}, nullptr, "Uid:\t1000\t4294968296\t1000\t1000\n"}},
+       false},
   });
 }
 
@@ -162,7 +166,8 @@ TEST(StartBatLauncherTest, StartsAScriptInItsOwnFolderWithoutWaiting) {
   // than half a minute): a start that waited for it would hang until then.
   Put(launcher,
       "#!/bin/sh\ni=0; while [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\npwd > started.txt\n");
-  ASSERT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  ASSERT_TRUE(
+      QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
   QDeadlineTimer quick(800);
   QString error;
@@ -199,7 +204,8 @@ TEST(StartBatLauncherTest, RefusesWhatItCannotStartWithAReason) {
   };
   const Case cases[] = {
       {"missing file", "missing.exe", {}, false, "does not exist"},
-      {"Windows program without wine on PATH", "win.exe", QByteArray("MZ\x90\0\3\0\0\0", 8) + randomBytes, true, "wine"},
+      {"Windows program without wine on PATH", "win.exe", QByteArray("MZ\x90\0\3\0\0\0", 8) + randomBytes, true,
+       "wine"},
       {"random bytes", "random.exe", randomBytes, true, "neither"},
       {"empty file", "empty.exe", QByteArray(""), true, "neither"},
       {"a script that may not be run", "noexec.exe", "#!/bin/sh\ntouch ran.txt\n", false, "could not be started"},
@@ -253,7 +259,8 @@ class StderrCapture {
 QString PutLauncher(const QString& folder, const QByteArray& script) {
   const QString launcher = folder + "/SC4BatLauncher.exe";
   Put(launcher, "#!/bin/sh\n" + script);
-  EXPECT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  EXPECT_TRUE(
+      QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   return launcher;
 }
 
@@ -308,12 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                         false, 1, "wine: could not load kernel32.dll", true},
         LauncherEndCase{"blank lines after the last", "echo real >&2\necho >&2\necho '  ' >&2\nexit 3\n", false, 3,
                         "real", true},
-        LauncherEndCase{"a last line without its newline", "printf 'one\\ntwo ' >&2\nexit 4\n", false, 4, "two",
-                        true},
+        LauncherEndCase{"a last line without its newline", "printf 'one\\ntwo ' >&2\nexit 4\n", false, 4, "two", true},
         LauncherEndCase{"only stdout", "echo out\nexit 2\n", false, 2, "", true},
         LauncherEndCase{"killed by a signal", "echo going >&2\nkill -KILL $$\n", true, 9, "going", true},
-        LauncherEndCase{"a launcher that hands over and ends well", "echo fine >&2\nexit 0\n", false, 0, "fine",
-                        false},
+        LauncherEndCase{"a launcher that hands over and ends well", "echo fine >&2\nexit 0\n", false, 0, "fine", false},
         LauncherEndCase{"a long line is cut", "head -c 3000 /dev/zero | tr '\\0' x >&2\nexit 5\n", false, 5,
                         QString(1000, 'x'), true}),
     test::RowName());
@@ -335,7 +340,8 @@ TEST(StartBatLauncherTest, WhatTheLauncherStartedStillPassesOnAfterItsEnd) {
   EXPECT_FALSE(end->failed());
   EXPECT_EQ(end->lastErrorLine, QStringLiteral("handed over"));
   Put(dir.path() + "/go", "");
-  EXPECT_TRUE(test::waitUntil([&] { return capture.text().contains("later\n"); }, 20000)) << capture.text().toStdString();
+  EXPECT_TRUE(test::waitUntil([&] { return capture.text().contains("later\n"); }, 20000))
+      << capture.text().toStdString();
   EXPECT_EQ(started->end()->lastErrorLine, QStringLiteral("handed over"));
 }
 

@@ -1,9 +1,10 @@
 #include "platform/documents_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/env_guard.h"
 

@@ -2,10 +2,11 @@
 // A temporary folder for the tests of the file operations, with the fault
 // seams cleared before and after each test, and small helpers that write and
 // read what it holds.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/file_ops.h"
 

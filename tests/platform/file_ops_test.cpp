@@ -1,11 +1,11 @@
 #include "platform/file_ops.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <functional>
 
@@ -128,8 +128,8 @@ TEST_F(FileOpsTest, DeleteAndMakeFolder) {
   EXPECT_TRUE(folderExists(P("d")));
   EXPECT_TRUE(makeFolder(P("d"), &error));  // already there
   WriteFile(P("file"), "x");
-  EXPECT_FALSE(makeFolder(P("file"), &error));      // a file is in the way
-  EXPECT_FALSE(makeFolder(P("file/d"), &error));    // parent is a file
+  EXPECT_FALSE(makeFolder(P("file"), &error));    // a file is in the way
+  EXPECT_FALSE(makeFolder(P("file/d"), &error));  // parent is a file
   EXPECT_FALSE(folderExists(P("file")));
   EXPECT_TRUE(fileExists(P("file")));
   EXPECT_FALSE(fileExists(""));

@@ -56,12 +56,16 @@ TEST_P(FileSyncFaultTest, AFailureNamesTheFileOrFolder) {
       << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FileSyncFaultTest, testing::Values(Faulty::AFile, Faulty::TheFolder, Faulty::AMissingFile),
+INSTANTIATE_TEST_SUITE_P(Paths, FileSyncFaultTest,
+                         testing::Values(Faulty::AFile, Faulty::TheFolder, Faulty::AMissingFile),
                          [](const testing::TestParamInfo<Faulty>& info) {
                            switch (info.param) {
-                             case Faulty::AFile: return "AFile";
-                             case Faulty::TheFolder: return "TheFolder";
-                             case Faulty::AMissingFile: return "AMissingFile";
+                             case Faulty::AFile:
+                               return "AFile";
+                             case Faulty::TheFolder:
+                               return "TheFolder";
+                             case Faulty::AMissingFile:
+                               return "AMissingFile";
                            }
                            return "Unknown";
                          });

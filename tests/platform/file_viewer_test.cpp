@@ -2,13 +2,14 @@
 // through a shell, and an opener that cannot start says why.
 #include "platform/file_viewer.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/row_name.h"
 #include "support/wait.h"
@@ -45,9 +46,9 @@ TEST(FileViewerTest, HandsTheAbsolutePathAsOneArgumentWithoutAShell) {
   // are written renaming the file into place.
   const QString opener = dir.filePath("opener");
   const QString record = dir.filePath("record.txt");
-  writeExecutable(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + QFile::encodeName(record) +
-                              ".part\"\nmv \"" + QFile::encodeName(record) + ".part\" \"" + QFile::encodeName(record) +
-                              "\"\n");
+  writeExecutable(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                              QFile::encodeName(record) + ".part\"\nmv \"" + QFile::encodeName(record) + ".part\" \"" +
+                              QFile::encodeName(record) + "\"\n");
   // Words a shell would split or run.
   const QString name = QStringLiteral("my manual $(touch pwned); `touch pwned2` 'x'.html");
   QFile(dir.filePath(name)).open(QIODevice::WriteOnly);

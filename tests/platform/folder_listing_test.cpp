@@ -4,12 +4,11 @@
 #include "platform/folder_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 namespace roz {
 
@@ -30,9 +29,12 @@ void fillFolder(const QString& folder) {
     f.write("x");
   }
   ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
-  ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("a.tga")), QDir(folder).filePath(QStringLiteral("toFile"))));
-  ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("sub")), QDir(folder).filePath(QStringLiteral("toFolder"))));
-  ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("gone")), QDir(folder).filePath(QStringLiteral("toNothing"))));
+  ASSERT_TRUE(
+      QFile::link(QDir(folder).filePath(QStringLiteral("a.tga")), QDir(folder).filePath(QStringLiteral("toFile"))));
+  ASSERT_TRUE(
+      QFile::link(QDir(folder).filePath(QStringLiteral("sub")), QDir(folder).filePath(QStringLiteral("toFolder"))));
+  ASSERT_TRUE(
+      QFile::link(QDir(folder).filePath(QStringLiteral("gone")), QDir(folder).filePath(QStringLiteral("toNothing"))));
   ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(folder).filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
 }
 
@@ -50,8 +52,8 @@ TEST(FolderListing, GivesWhatQDirGivesWithTheSameFilters) {
   EXPECT_EQ(sorted(folderPlainFileNames(dir.path())), sorted(qdir.entryList(QDir::Files)));
   // The kinds tell the lists apart.
   EXPECT_EQ(sorted(folderPlainFileNames(dir.path())),
-            (QStringList{QStringLiteral("Anim.inf"), QStringLiteral("Tower_000000_Z1E_DT00.BMP"), QStringLiteral("a.tga"),
-                         QStringLiteral("toFile")}));
+            (QStringList{QStringLiteral("Anim.inf"), QStringLiteral("Tower_000000_Z1E_DT00.BMP"),
+                         QStringLiteral("a.tga"), QStringLiteral("toFile")}));
 }
 
 TEST(FolderListing, AFolderThatCannotBeReadListsNothing) {

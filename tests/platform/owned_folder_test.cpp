@@ -1,9 +1,9 @@
 #include "platform/owned_folder.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 

@@ -1,12 +1,12 @@
 #include "platform/single_instance.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
 
 namespace roz {
 
@@ -22,8 +22,10 @@ class SingleInstanceTest : public ::testing::Test {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
   }
   void TearDown() override {
-    if (hadRuntime_) qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-    else qunsetenv("XDG_RUNTIME_DIR");
+    if (hadRuntime_)
+      qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
   }
   QTemporaryDir runtime_;
   QByteArray oldRuntime_;

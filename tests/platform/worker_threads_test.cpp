@@ -81,7 +81,8 @@ TEST(TryStartThreadTest, ARefusedStartIsReportedAndAddsNoThread) {
   std::atomic<int> started{0};
   std::vector<std::thread> threads;
   bool ran = false;
-  EXPECT_FALSE(tryStartThread(threads, [&] { ran = true; }, refusingAfter(0, started)));
+  EXPECT_FALSE(tryStartThread(
+      threads, [&] { ran = true; }, refusingAfter(0, started)));
   EXPECT_TRUE(threads.empty());
   EXPECT_FALSE(ran);
   EXPECT_TRUE(tryStartThread(threads, [&] { ran = true; }));

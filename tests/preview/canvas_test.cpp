@@ -1,8 +1,8 @@
+#include "preview/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "preview/canvas.h"
 
 namespace roz {
 

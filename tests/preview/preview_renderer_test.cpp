@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
-
 #include <cmath>
 #include <functional>
 
+#include "framesets/preview_fixture.h"
 #include "preview/canvas.h"
 #include "preview/city_background.h"
-#include "framesets/preview_fixture.h"
 
 namespace roz {
 
@@ -133,8 +132,8 @@ TEST_F(PreviewRig, TileGridViewTakesItsSizeFromTheOrderString) {
 
 TEST_F(PreviewRig, InformationListNamesZoomViewSizesAndCentre) {
   const QStringList list = previewInfoList(2, QStringLiteral("West"), view, previewGeometry(Input(1)));
-  const QStringList expected = {"Zoom:3", "  VP:West", "-------------", "Pic.Size:", " W/H=248/248",
-                                "B.Box:", " W/H=201/101", "Center:", " X/Y=118/90"};
+  const QStringList expected = {"Zoom:3", "  VP:West",    "-------------", "Pic.Size:",  " W/H=248/248",
+                                "B.Box:", " W/H=201/101", "Center:",       " X/Y=118/90"};
   EXPECT_EQ(list, expected);
   Draw(DrawMode::Full, Input(0));
   EXPECT_EQ(renderer.infoList(), expected);
@@ -171,37 +170,23 @@ TEST_F(PreviewRig, ColourDisplayShowsTheScaledPannedPicture) {
     int Px, Py;  // -1: black, outside the picture
   };
   const Case cases[] = {
-      {0, 0, 0, 128, 128, 120, 80},
-      {0, 0, 0, 8, 48, 0, 0},
-      {0, 0, 0, 7, 48, -1, -1},
-      {0, 0, 0, 255, 255, 247, 207},
-      {0, 256, 0, 7, 128, 247, 80},
-      {0, 256, 0, 8, 128, -1, -1},
-      {1, 0, 0, 128, 128, 120, 80},
-      {1, 0, 0, 129, 129, 120, 80},
-      {1, 0, 0, 130, 128, 121, 80},
-      {1, 0, 0, 127, 127, 119, 79},
-      {1, 16, -32, 128, 128, 135, 49},
-      {1, 16, -32, 0, 30, 71, 0},
-      {1, 16, -32, 0, 29, -1, -1},
-      {-1, 0, 0, 128, 128, 120, 80},
-      {-1, 0, 0, 191, 88, 246, 0},
-      {-1, 0, 0, 192, 88, -1, -1},
-      {-1, 0, 0, 67, 88, -1, -1},
-      {-4, 0, 0, 120, 123, 0, 0},
-      {-4, 0, 0, 135, 123, 232, 0},
-      {-4, 0, 0, 128, 128, 124, 77},
-      {-4, 0, 0, 136, 123, -1, -1},
-      {-4, 0, 0, 119, 123, -1, -1},
-      {4, 0, 0, 128, 128, 120, 80},
-      {4, 0, 0, 127, 127, 119, 79},
-      {4, 0, 0, 143, 143, 120, 80},
-      {4, 0, 0, 144, 128, 121, 80},
+      {0, 0, 0, 128, 128, 120, 80},    {0, 0, 0, 8, 48, 0, 0},
+      {0, 0, 0, 7, 48, -1, -1},        {0, 0, 0, 255, 255, 247, 207},
+      {0, 256, 0, 7, 128, 247, 80},    {0, 256, 0, 8, 128, -1, -1},
+      {1, 0, 0, 128, 128, 120, 80},    {1, 0, 0, 129, 129, 120, 80},
+      {1, 0, 0, 130, 128, 121, 80},    {1, 0, 0, 127, 127, 119, 79},
+      {1, 16, -32, 128, 128, 135, 49}, {1, 16, -32, 0, 30, 71, 0},
+      {1, 16, -32, 0, 29, -1, -1},     {-1, 0, 0, 128, 128, 120, 80},
+      {-1, 0, 0, 191, 88, 246, 0},     {-1, 0, 0, 192, 88, -1, -1},
+      {-1, 0, 0, 67, 88, -1, -1},      {-4, 0, 0, 120, 123, 0, 0},
+      {-4, 0, 0, 135, 123, 232, 0},    {-4, 0, 0, 128, 128, 124, 77},
+      {-4, 0, 0, 136, 123, -1, -1},    {-4, 0, 0, 119, 123, -1, -1},
+      {4, 0, 0, 128, 128, 120, 80},    {4, 0, 0, 127, 127, 119, 79},
+      {4, 0, 0, 143, 143, 120, 80},    {4, 0, 0, 144, 128, 121, 80},
       {4, -32, 32, 0, 0, 81, 103},  // (0 + 1296) / 16, (0 + 1648) / 16
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V << " at " << c.Vx << ","
-                                    << c.Vy);
+    SCOPED_TRACE(testing::Message() << c.Mag << " " << c.H << " " << c.V << " at " << c.Vx << "," << c.Vy);
     Draw(DrawMode::Full, Input(c.Mag, c.H, c.V));
     const QRgb expected = c.Px < 0 ? kBlack : qRgb(c.Px, c.Py, 10);
     EXPECT_EQ(At(c.Vx, c.Vy), expected);
@@ -219,7 +204,7 @@ TEST_F(PreviewRig, DisplayFlagsChooseThePicture) {
       {kDisplayNight, qRgb(120, 80, 200)},
       {kDisplayAlpha, qRgb(255, 255, 255)},
       {kDisplayAlpha | kDisplayNight, qRgb(255, 255, 255)},  // alpha goes before night
-      {kDisplayBlended, qRgb(120, 80, 10)},               // opaque: the colour as it is
+      {kDisplayBlended, qRgb(120, 80, 10)},                  // opaque: the colour as it is
       {kDisplayBlended | kDisplayNight, qRgb(120, 80, 200)},
   };
   for (const Case& c : cases) {
@@ -269,8 +254,7 @@ TEST_F(PreviewRig, BlendedDisplayAddsTheWeightedCityToTheColour) {
   Draw(DrawMode::Full, Input(0, 0, 0, kDisplayBlended));
   const QRgb bg = background.pixel(256, 256);
   auto weighted = [](int c) { return int(std::nearbyint(127.0 / 255.0 * c)); };
-  EXPECT_EQ(At(128, 128), qRgb(10 + weighted(qRed(bg)), 20 + weighted(qGreen(bg)),
-                                30 + weighted(qBlue(bg))));
+  EXPECT_EQ(At(128, 128), qRgb(10 + weighted(qRed(bg)), 20 + weighted(qGreen(bg)), 30 + weighted(qBlue(bg))));
   EXPECT_EQ(At(129, 128), background.pixel(257, 256));
   // Outside the frame: the city alone, at every magnification the same centre.
   EXPECT_EQ(At(0, 0), background.pixel(128, 128));
@@ -343,20 +327,14 @@ TEST(BlendPicsTest, PixelRules) {
     QRgb Colour, Alpha, Back, Expected;
   };
   const Case cases[] = {
-      {"below half: the background", qRgb(10, 20, 30), qRgb(127, 127, 127), qRgb(200, 100, 50),
-       qRgb(200, 100, 50)},
+      {"below half: the background", qRgb(10, 20, 30), qRgb(127, 127, 127), qRgb(200, 100, 50), qRgb(200, 100, 50)},
       {"transparent", qRgb(10, 20, 30), qRgb(0, 0, 0), qRgb(200, 100, 50), qRgb(200, 100, 50)},
       // 127/255 of 200, 100, 50 is 99.6, 49.8, 24.9.
-      {"half: weighted by 127/255", qRgb(10, 20, 30), qRgb(128, 128, 128), qRgb(200, 100, 50),
-       qRgb(110, 70, 55)},
-      {"opaque: the colour", qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(200, 100, 50),
-       qRgb(10, 20, 30)},
-      {"capped at 255", qRgb(250, 250, 250), qRgb(128, 128, 128), qRgb(200, 200, 200),
-       qRgb(255, 255, 255)},
-      {"blue decides the cut", qRgb(10, 20, 30), qRgb(255, 255, 100), qRgb(200, 100, 50),
-       qRgb(200, 100, 50)},
-      {"each channel its own alpha", qRgb(10, 20, 30), qRgb(0, 128, 255), qRgb(200, 100, 50),
-       qRgb(210, 70, 30)},
+      {"half: weighted by 127/255", qRgb(10, 20, 30), qRgb(128, 128, 128), qRgb(200, 100, 50), qRgb(110, 70, 55)},
+      {"opaque: the colour", qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(200, 100, 50), qRgb(10, 20, 30)},
+      {"capped at 255", qRgb(250, 250, 250), qRgb(128, 128, 128), qRgb(200, 200, 200), qRgb(255, 255, 255)},
+      {"blue decides the cut", qRgb(10, 20, 30), qRgb(255, 255, 100), qRgb(200, 100, 50), qRgb(200, 100, 50)},
+      {"each channel its own alpha", qRgb(10, 20, 30), qRgb(0, 128, 255), qRgb(200, 100, 50), qRgb(210, 70, 30)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -422,8 +400,7 @@ TEST(PreviewCaptionTest, MagnificationAndSpeedLabels) {
   const struct {
     int Value;
     const char* text;
-  } mags[] = {{-4, "1/16"}, {-3, "1/8"}, {-2, "1/4"}, {-1, "1/2"}, {0, "1"},
-              {1, "2"},     {2, "4"},    {3, "8"},    {4, "16"}};
+  } mags[] = {{-4, "1/16"}, {-3, "1/8"}, {-2, "1/4"}, {-1, "1/2"}, {0, "1"}, {1, "2"}, {2, "4"}, {3, "8"}, {4, "16"}};
   for (const auto& c : mags) EXPECT_EQ(magnificationCaption(c.Value), c.text) << c.Value;
   const struct {
     int Value;

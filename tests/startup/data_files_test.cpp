@@ -3,13 +3,13 @@
 // the prefix the program is installed under.
 #include "startup/data_files.h"
 
+#include <tuple>
+
 #include "startup/bat_scripts.h"
 #include "startup/help_file.h"
 #include "startup/startup.h"
 #include "startup_test_support.h"
 #include "support/row_name.h"
-
-#include <tuple>
 
 namespace roz {
 

@@ -2,16 +2,17 @@
 // run as the script step alone (without starting the window) into a
 // temporary folder, it makes the folders the start-up checks accept, and
 // nothing else.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/messages.h"
-#include "startup/startup.h"
 #include "platform/documents_folder.h"
+#include "startup/startup.h"
 #include "support/env_guard.h"
 
 namespace roz {
@@ -41,7 +42,8 @@ QString makeAppFolder(const QTemporaryDir& dir) {
   const QString app = dir.filePath("app");
   QDir().mkpath(app + "/scripts");
   for (const char* name : {"TB2Main.ms", "TB2MainUI.ms", "BuildingMill.ms"})
-    QFile::copy(QStringLiteral(ROZ_SOURCE_DIR "/scripts/") + QLatin1String(name), app + "/scripts/" + QLatin1String(name));
+    QFile::copy(QStringLiteral(ROZ_SOURCE_DIR "/scripts/") + QLatin1String(name),
+                app + "/scripts/" + QLatin1String(name));
   return app;
 }
 

@@ -3,10 +3,11 @@
 // is there or no viewer starts.
 #include "startup/help_file.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/recording_file_viewer.h"
 #include "support/row_name.h"
@@ -56,7 +57,9 @@ TEST_P(HelpFileWhichTest, ReadmeChmWhenItIsAFileBesideTheProgramElseTheManual) {
     EXPECT_EQ(viewer.opened, QStringList{app.filePath(QLatin1String(c.expected))}) << c.name;
   } else {
     // Nothing to show: the viewer is not started on nothing.
-    EXPECT_EQ(failure, QStringLiteral("Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
+    EXPECT_EQ(
+        failure,
+        QStringLiteral("Can't show the help file\n\"%1\":\nthe file is not there").arg(app.filePath("manual.html")));
     EXPECT_TRUE(viewer.opened.isEmpty());
   }
 }
@@ -69,9 +72,10 @@ TEST(HelpFileTest, AViewerThatCannotStartGivesThePathAndItsReason) {
   touch(app.filePath("Readme.chm"));
   test::RecordingFileViewer viewer;
   viewer.failure = QStringLiteral("xdg-open could not be started: No such file or directory");
-  EXPECT_EQ(showHelpFile(app.path(), viewer),
-            QStringLiteral("Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
-                .arg(app.filePath("Readme.chm")));
+  EXPECT_EQ(
+      showHelpFile(app.path(), viewer),
+      QStringLiteral("Can't show the help file\n\"%1\":\nxdg-open could not be started: No such file or directory")
+          .arg(app.filePath("Readme.chm")));
   EXPECT_EQ(viewer.opened, QStringList{app.filePath("Readme.chm")});
 }
 
@@ -85,8 +89,10 @@ TEST(HelpFileTest, AViewerThatFailsOnceStartedIsReportedLaterWithThePath) {
   ASSERT_TRUE(viewer.failLater);
   EXPECT_TRUE(late.isEmpty());
   viewer.failLater(QStringLiteral("xdg-open found no program that can show it (status 3)"));
-  EXPECT_EQ(late, QStringList{QStringLiteral("Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
-                                  .arg(app.filePath("manual.html"))});
+  EXPECT_EQ(late,
+            QStringList{QStringLiteral(
+                            "Can't show the help file\n\"%1\":\nxdg-open found no program that can show it (status 3)")
+                            .arg(app.filePath("manual.html"))});
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The program's title and version as the about box shows them.
 #include "startup/program_info.h"
 
-#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 namespace roz {
 

@@ -2,11 +2,11 @@
 // exchange and the package write: the kill is made at each step by the file
 // seam (the step throws before it does anything, no roll-back runs), then a
 // new start recovers, installs and the exit restores the BAT's own scripts.
-#include "package/dbpf_writer.h"
 #include "startup/recovery.h"
 
 #include <gtest/gtest.h>
 
+#include "package/dbpf_writer.h"
 #include "startup/bat_scripts.h"
 #include "startup/startup.h"
 #include "startup_test_support.h"
@@ -80,25 +80,25 @@ TEST_P(ScriptKillTest, AKillAtAnyStepOfTheScriptInstallOrRestoreLosesNoScriptOfT
   EXPECT_EQ(snapshot(folders.scripts), bats);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ScriptKillTest,
-    testing::Values(
-        // Install: the BAT's script moves aside, then the program's copy comes.
-        ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Install, false},
-        ScriptKill{FileOp::Copy, "TB2Main.ms", BatScriptsMode::Install, true},
-        ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Install, false},
-        ScriptKill{FileOp::Copy, "TB2MainUI.ms", BatScriptsMode::Install, true},
-        ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Install, false},
-        ScriptKill{FileOp::Copy, "BuildingMill.ms", BatScriptsMode::Install, true},
-        // Restore: one rename each, the BAT's script over the program's copy.
-        ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Restore, false},
-        ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Restore, false},
-        ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Restore, false}),
-    [](const testing::TestParamInfo<ScriptKill>& info) {
-      const ScriptKill& k = info.param;
-      return test::rowName(k.script) + (k.mode == BatScriptsMode::Install ? "Install" : "Restore") +
-             (k.op == FileOp::Copy ? "Copy" : "Rename");
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, ScriptKillTest,
+                         testing::Values(
+                             // Install: the BAT's script moves aside, then the program's copy comes.
+                             ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Install, false},
+                             ScriptKill{FileOp::Copy, "TB2Main.ms", BatScriptsMode::Install, true},
+                             ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Install, false},
+                             ScriptKill{FileOp::Copy, "TB2MainUI.ms", BatScriptsMode::Install, true},
+                             ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Install, false},
+                             ScriptKill{FileOp::Copy, "BuildingMill.ms", BatScriptsMode::Install, true},
+                             // Restore: one rename each, the BAT's script over the program's copy.
+                             ScriptKill{FileOp::Rename, "TB2Main.ms", BatScriptsMode::Restore, false},
+                             ScriptKill{FileOp::Rename, "TB2MainUI.ms", BatScriptsMode::Restore, false},
+                             ScriptKill{FileOp::Rename, "BuildingMill.ms", BatScriptsMode::Restore, false}),
+                         [](const testing::TestParamInfo<ScriptKill>& info) {
+                           const ScriptKill& k = info.param;
+                           return test::rowName(k.script) +
+                                  (k.mode == BatScriptsMode::Install ? "Install" : "Restore") +
+                                  (k.op == FileOp::Copy ? "Copy" : "Rename");
+                         });
 
 TEST_F(RecoveryTest, AKillBeforeTheProgramsCopyIsRenamedInLeavesAHiddenCopyThatGoes) {
   // The copy was complete in its hidden file when the program died.
@@ -110,9 +110,10 @@ TEST_F(RecoveryTest, AKillBeforeTheProgramsCopyIsRenamedInLeavesAHiddenCopyThatG
   const StartupResult started = start();
   ASSERT_TRUE(started.started);
   EXPECT_EQ(started.repairs,
-            (QStringList{QStringLiteral("the unfinished copy \"%1\" was removed").arg(folders.scripts + "/.TB2Main.ms.Ab12Cd"),
-                         QStringLiteral("the BAT's script \"%1\" was put back from \"%2\"")
-                             .arg(livePath("TB2Main.ms"), backupPath("TB2Main.ms"))}));
+            (QStringList{
+                QStringLiteral("the unfinished copy \"%1\" was removed").arg(folders.scripts + "/.TB2Main.ms.Ab12Cd"),
+                QStringLiteral("the BAT's script \"%1\" was put back from \"%2\"")
+                    .arg(livePath("TB2Main.ms"), backupPath("TB2Main.ms"))}));
   expectInstalled();
   EXPECT_EQ(readFile(folders.scripts + "/.TB2Main.ms.notes"), "my notes\r\n");
   EXPECT_EQ(snapshot(folders.scripts).size(), 7);
@@ -162,9 +163,12 @@ TEST_F(RecoveryTest, APackagePartLeftByACutOffWriteGoesAndTheOlderPackageStays) 
 
   const StartupResult started = start();
   ASSERT_TRUE(started.started);
-  EXPECT_EQ(started.repairs,
-            (QStringList{QStringLiteral("the unfinished package \"%1/.Mill-0x5AC4F00D-0x3A5F0000.Dat.sc4roz-part\" was removed").arg(plugins_),
-                         QStringLiteral("the unfinished package \"%1/.Other-0x1-0x2.Dat.sc4roz-part\" was removed").arg(plugins_)}));
+  EXPECT_EQ(
+      started.repairs,
+      (QStringList{
+          QStringLiteral("the unfinished package \"%1/.Mill-0x5AC4F00D-0x3A5F0000.Dat.sc4roz-part\" was removed")
+              .arg(plugins_),
+          QStringLiteral("the unfinished package \"%1/.Other-0x1-0x2.Dat.sc4roz-part\" was removed").arg(plugins_)}));
   EXPECT_EQ(QDir(plugins_).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             QStringList{"Mill-0x5AC4F00D-0x3A5F0000.Dat"});
   EXPECT_EQ(readFile(plugins_ + "/Mill-0x5AC4F00D-0x3A5F0000.Dat"), "DBPF the older package");
@@ -176,8 +180,8 @@ TEST_F(RecoveryTest, TheStartRemovesNoPartOfAnotherProgramNorWhatALinkOfThatName
   // writes: a link (to a file outside) and a folder.
   const QString outside = root("outside.Dat");
   writeFile(outside, "a package of the user's elsewhere");
-  const char* const foreign[] = {"x.Dat.part", "Mill.Dat.part", ".Mill.Dat.part", "readme.part", "Mill.Dat.sc4roz-part",
-                                 ".sc4roz-part", ".Mill.Dat.SC4ROZ-PART"};
+  const char* const foreign[] = {"x.Dat.part",           "Mill.Dat.part", ".Mill.Dat.part",       "readme.part",
+                                 "Mill.Dat.sc4roz-part", ".sc4roz-part",  ".Mill.Dat.SC4ROZ-PART"};
   for (const char* name : foreign) writeFile(plugins_ + "/" + name, name);
   ASSERT_TRUE(QFile::link(outside, plugins_ + "/" + packagePartName("Linked.Dat")));
   ASSERT_TRUE(QDir().mkpath(plugins_ + "/" + packagePartName("Folder.Dat") + "/inside"));

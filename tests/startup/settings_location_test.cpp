@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/file_ops.h"
 #include "startup/settings.h"
 #include "startup/startup.h"
-#include "platform/file_ops.h"
 #include "startup_test_support.h"
 #include "support/row_name.h"
 
@@ -110,8 +110,7 @@ TEST_P(SettingsPlacementTest, ReadBesideTheProgramWhenThereElseFromTheConfigFold
       else
         failures << "Can't write " + user + ": Read-only file system";
     }
-    EXPECT_EQ(statusTexts,
-              QStringList{"The window positions were not saved --- " + failures.join("; ")});
+    EXPECT_EQ(statusTexts, QStringList{"The window positions were not saved --- " + failures.join("; ")});
   }
 }
 

@@ -36,7 +36,8 @@ TEST_F(SettingsTest, FileBytesAreEightCrLfLinesWithABlankBeforeNonNegativeValues
 
 TEST_F(SettingsTest, SaveThenLoadGivesThePositionsBackWithNegativesAtZero) {
   QString error;
-  ASSERT_TRUE(saveSettings(settingsFile(), positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error)) << error.toStdString();
+  ASSERT_TRUE(saveSettings(settingsFile(), positions({1200, 2400, 15, 30, -90, 60, 7, -1}), &error))
+      << error.toStdString();
   EXPECT_EQ(readFile(folders.app + "/SC4roz.cdt"),
             QByteArray(" 1200\r\n 2400\r\n 15\r\n 30\r\n-90\r\n 60\r\n 7\r\n-1\r\n"));
 
@@ -94,8 +95,10 @@ class BadSettingsFileTest : public SettingsTest, public testing::WithParamInterf
 TEST_P(BadSettingsFileTest, BadFileIsNotReadAndPutsEveryWindowAtZero) {
   const BadSettingsFile& c = GetParam();
   const QString path = folders.app + "/SC4roz.cdt";
-  if (c.bytes == "<folder>") ASSERT_TRUE(QDir().mkpath(path));
-  else if (c.bytes != "<none>") writeFile(path, c.bytes);
+  if (c.bytes == "<folder>")
+    ASSERT_TRUE(QDir().mkpath(path));
+  else if (c.bytes != "<none>")
+    writeFile(path, c.bytes);
   bool read = true;
   EXPECT_EQ(values(loadSettings(settingsFile(), &read)), (SettingsValues{0, 0, 0, 0, 0, 0, 0, 0})) << c.name;
   EXPECT_FALSE(read) << c.name;

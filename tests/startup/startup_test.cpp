@@ -118,30 +118,28 @@ const RefusedStart kRefusedStarts[] = {
      },
      "MissingSC4", "Missing Folder", MissingPlugins, true},
     {"GMAXLOC naming nothing", [](StartupTest& t) { t.gmaxLoc_ = "relative\\windows\\path\\"; }, "MissingBAT",
-     "Missing Folder",
-     [](const StartupTest&) { return MissingBat("relative\\windows\\path\\/gamepacks/BAT/temp"); },
+     "Missing Folder", [](const StartupTest&) { return MissingBat("relative\\windows\\path\\/gamepacks/BAT/temp"); },
      false},
     {"GMAXLOC naming a folder without a BAT", [](StartupTest& t) { t.gmaxLoc_ = t.root("docs"); }, "MissingBAT",
-     "Missing Folder",
-     [](const StartupTest& t) { return MissingBat(t.root("docs/gamepacks/BAT/temp")); }, false},
-    {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); },
-     "MissingBAT", "Missing Folder", MissingBatTemp, false},
+     "Missing Folder", [](const StartupTest& t) { return MissingBat(t.root("docs/gamepacks/BAT/temp")); }, false},
+    {"BAT temp folder missing", [](StartupTest& t) { QDir(t.batFolder() + "/temp").removeRecursively(); }, "MissingBAT",
+     "Missing Folder", MissingBatTemp, false},
     {"BAT temp is a file",
      [](StartupTest& t) {
        QDir(t.batFolder() + "/temp").removeRecursively();
        writeFile(t.batFolder() + "/temp", "x");
      },
      "MissingBAT", "Missing Folder", MissingBatTemp, false},
-    {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); },
-     "MissingSC4", "Missing Folder", MissingPlugins, true},
+    {"Plugins folder missing", [](StartupTest& t) { QDir(t.root("docs/SimCity 4")).removeRecursively(); }, "MissingSC4",
+     "Missing Folder", MissingPlugins, true},
     // Without a documents folder no Plugins folder was looked for: no line.
     {"no documents folder", [](StartupTest& t) { t.documents_.clear(); }, "MissingSC4", "Missing Folder",
      [](const StartupTest&) { return QStringLiteral("Can't find SimCity4 Plugins folder."); }, true},
     {"work folder name taken by a file", [](StartupTest& t) { writeFile(t.batFolder() + "/ROZ", "x"); }, "Error",
      "Error", nullptr, false},
     {"work folder cannot be created",
-     [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", "Error",
-     nullptr, false},
+     [](StartupTest& t) { injectFileFault(FileOp::MakeFolder, t.batFolder() + "/ROZ"); }, "Error", "Error", nullptr,
+     false},
     {"a BAT script missing", [](StartupTest& t) { QFile::remove(t.batFolder() + "/scripts/TB2MainUI.ms"); },
      "MissingBATscr", "Missing BAT Script",
      [](const StartupTest& t) {
@@ -149,8 +147,8 @@ const RefusedStart kRefusedStarts[] = {
      },
      true},
     {"scripts folder cannot be written",
-     [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error",
-     "Error", nullptr, true},
+     [](StartupTest& t) { injectFileFault(FileOp::Rename, t.batFolder() + "/scripts/TB2Main.ms"); }, "Error", "Error",
+     nullptr, true},
     {"a copy fails part-way",
      [](StartupTest& t) { injectFileFault(FileOp::Copy, t.batFolder() + "/scripts/BuildingMill.ms"); }, "Error",
      "Error", nullptr, true},
@@ -241,7 +239,7 @@ TEST_F(StartupTest, SecondInstanceEndsSilently) {
   EXPECT_EQ(refusedStartExitStatus(result_), 0);  // the start ended as meant
   EXPECT_TRUE(msgs_.shown.isEmpty());
   EXPECT_TRUE(log_.isEmpty());  // not even the environment was looked at, nor the terminal told
-  endWork();                     // must not restore what the running instance installed
+  endWork();                    // must not restore what the running instance installed
   EXPECT_EQ(world(), before);
 }
 

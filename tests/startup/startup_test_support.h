@@ -2,13 +2,14 @@
 // Shared by the start-up, settings and script-exchange tests: a message
 // recorder, a beep counter, and a complete temporary BAT installation with
 // the program's own folder beside it.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QVector>
-#include <gtest/gtest.h>
 
 #include "core/messages.h"
 #include "core/work_folders.h"
@@ -115,8 +116,10 @@ class BatWorld : public ::testing::Test {
   void TearDown() override {
     clearFileFaults();
     for (auto it = env_.cbegin(); it != env_.cend(); ++it) {
-      if (it->first) qputenv(it.key().constData(), it->second);
-      else qunsetenv(it.key().constData());
+      if (it->first)
+        qputenv(it.key().constData(), it->second);
+      else
+        qunsetenv(it.key().constData());
     }
   }
 

@@ -7,8 +7,7 @@ namespace roz {
 
 class EnvGuard {
  public:
-  explicit EnvGuard(const char* name)
-      : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
+  explicit EnvGuard(const char* name) : name_(name), set_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
   ~EnvGuard() {
     if (set_)
       qputenv(name_, old_);

@@ -2,10 +2,10 @@
 // A named pipe (FIFO) in a test's temporary folder, where a reader expects a
 // file: nothing ever writes to it, so a reader that opens it as a file waits
 // for ever and the test hangs instead of failing.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QString>
-
-#include <sys/stat.h>
 
 namespace roz::test {
 

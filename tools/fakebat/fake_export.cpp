@@ -40,25 +40,29 @@ bool checkFakeExportSpec(const FakeExportSpec& spec, QString* error) {
   for (QChar c : spec.modelName) {
     // "-" ends the model name inside the package's file name; the rest would
     // not make a file name.
-    if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control ||
-        QStringLiteral(":*?\"<>|").contains(c)) {
-      setError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.").arg(spec.modelName, c));
+    if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+        c.category() == QChar::Other_Control || QStringLiteral(":*?\"<>|").contains(c)) {
+      setError(error, QStringLiteral("The model name \"%1\" holds \"%2\", which a model name may not hold.")
+                          .arg(spec.modelName, c));
       return false;
     }
   }
   if (spec.frameCount < 1 || spec.frameCount > kFakeMaxFrames) {
-    setError(error, QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.frameCount).arg(kFakeMaxFrames));
+    setError(error,
+             QStringLiteral("The frame count %1 is not between 1 and %2.").arg(spec.frameCount).arg(kFakeMaxFrames));
     return false;
   }
   if (spec.targets < 1 || spec.targets > kFakeMaxTargets) {
-    setError(error, QStringLiteral("The target count %1 is not between 1 and %2.").arg(spec.targets).arg(kFakeMaxTargets));
+    setError(error,
+             QStringLiteral("The target count %1 is not between 1 and %2.").arg(spec.targets).arg(kFakeMaxTargets));
     return false;
   }
   return true;
 }
 
 QString fakeRenderName(int32_t target, int32_t frame, bool night, int32_t zoom, int32_t view) {
-  const QString frameText = frame < 0 ? QStringLiteral("CGF___") : QStringLiteral("%1").arg(frame, 6, 10, QLatin1Char('0'));
+  const QString frameText =
+      frame < 0 ? QStringLiteral("CGF___") : QStringLiteral("%1").arg(frame, 6, 10, QLatin1Char('0'));
   return QStringLiteral("Render%1_%2_%3_Z%4%5.TGA")
       .arg(target, 2, 10, QLatin1Char('0'))
       .arg(frameText, night ? QStringLiteral("Night") : QStringLiteral("Day__"))

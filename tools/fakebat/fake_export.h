@@ -27,10 +27,10 @@ namespace roz {
 struct FakeExportSpec {
   QString modelName = QStringLiteral("FakeProp");  // no "-", no path separators
   uint32_t groupId = 0x5AC4F00D;
-  int32_t frameCount = 8;   // animation frames 0 to FrameCount - 1 (1-1000)
-  bool night = true;        // night renders beside the day renders
-  int32_t targets = 1;      // 256x256 targets per picture at zoom 5 (1-16)
-  uint32_t seed = 1;        // varies colours, phase and the model's size
+  int32_t frameCount = 8;  // animation frames 0 to FrameCount - 1 (1-1000)
+  bool night = true;       // night renders beside the day renders
+  int32_t targets = 1;     // 256x256 targets per picture at zoom 5 (1-16)
+  uint32_t seed = 1;       // varies colours, phase and the model's size
 };
 
 inline constexpr int32_t kFakeMaxFrames = 1000;
@@ -55,6 +55,6 @@ QString fakeRenderName(int32_t target, int32_t frame, bool night, int32_t zoom, 
 // reason in *error on a bad spec or a failed write. `written` (when given)
 // receives the file names, marker last.
 bool writeFakeExport(const FakeExportSpec& spec, const QString& tempFolder, QString* error = nullptr,
-                      QStringList* written = nullptr);
+                     QStringList* written = nullptr);
 
 }  // namespace roz

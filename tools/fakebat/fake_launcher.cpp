@@ -1,13 +1,13 @@
 #include "fakebat/fake_launcher.h"
 
+#include <sys/prctl.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
-
 #include <algorithm>
 #include <cstdio>
-#include <sys/prctl.h>
 
 namespace roz {
 
@@ -59,12 +59,17 @@ int fakeGmaxMs() {
 }
 
 QStringList fakeSpecArguments(const FakeExportSpec& spec) {
-  return {QStringLiteral("--name"),    spec.modelName,
-          QStringLiteral("--group"),   QStringLiteral("0x%1").arg(spec.groupId, 8, 16, QLatin1Char('0')),
-          QStringLiteral("--frames"),  QString::number(spec.frameCount),
+  return {QStringLiteral("--name"),
+          spec.modelName,
+          QStringLiteral("--group"),
+          QStringLiteral("0x%1").arg(spec.groupId, 8, 16, QLatin1Char('0')),
+          QStringLiteral("--frames"),
+          QString::number(spec.frameCount),
           spec.night ? QStringLiteral("--night") : QStringLiteral("--no-night"),
-          QStringLiteral("--targets"), QString::number(spec.targets),
-          QStringLiteral("--seed"),    QString::number(spec.seed)};
+          QStringLiteral("--targets"),
+          QString::number(spec.targets),
+          QStringLiteral("--seed"),
+          QString::number(spec.seed)};
 }
 
 bool parseFakeSpec(const QStringList& args, FakeExportSpec* spec, QStringList* rest, QString* error) {
@@ -76,8 +81,9 @@ bool parseFakeSpec(const QStringList& args, FakeExportSpec* spec, QStringList* r
       out.night = a == QLatin1String("--night");
       continue;
     }
-    const bool takesValue = a == QLatin1String("--name") || a == QLatin1String("--group") || a == QLatin1String("--frames") ||
-                            a == QLatin1String("--targets") || a == QLatin1String("--seed");
+    const bool takesValue = a == QLatin1String("--name") || a == QLatin1String("--group") ||
+                            a == QLatin1String("--frames") || a == QLatin1String("--targets") ||
+                            a == QLatin1String("--seed");
     if (!takesValue) {
       others << a;
       continue;
@@ -89,11 +95,16 @@ bool parseFakeSpec(const QStringList& args, FakeExportSpec* spec, QStringList* r
     const QString value = args[++i];
     qulonglong n = 0;
     bool ok = true;
-    if (a == QLatin1String("--name")) out.modelName = value;
-    else if (a == QLatin1String("--group") && (ok = readNumber(value, 16, 0xFFFFFFFFu, &n))) out.groupId = static_cast<uint32_t>(n);
-    else if (a == QLatin1String("--frames") && (ok = readNumber(value, 10, 0x7FFFFFFF, &n))) out.frameCount = static_cast<int32_t>(n);
-    else if (a == QLatin1String("--targets") && (ok = readNumber(value, 10, 0x7FFFFFFF, &n))) out.targets = static_cast<int32_t>(n);
-    else if (a == QLatin1String("--seed") && (ok = readNumber(value, 10, 0xFFFFFFFFu, &n))) out.seed = static_cast<uint32_t>(n);
+    if (a == QLatin1String("--name"))
+      out.modelName = value;
+    else if (a == QLatin1String("--group") && (ok = readNumber(value, 16, 0xFFFFFFFFu, &n)))
+      out.groupId = static_cast<uint32_t>(n);
+    else if (a == QLatin1String("--frames") && (ok = readNumber(value, 10, 0x7FFFFFFF, &n)))
+      out.frameCount = static_cast<int32_t>(n);
+    else if (a == QLatin1String("--targets") && (ok = readNumber(value, 10, 0x7FFFFFFF, &n)))
+      out.targets = static_cast<int32_t>(n);
+    else if (a == QLatin1String("--seed") && (ok = readNumber(value, 10, 0xFFFFFFFFu, &n)))
+      out.seed = static_cast<uint32_t>(n);
     if (!ok) {
       setError(error, QStringLiteral("The option %1 needs a number, not \"%2\".").arg(a, value));
       return false;
@@ -115,8 +126,9 @@ bool installFakeBat(const QString& batFolder, const QString& program, const Fake
     const QString live = bat + QStringLiteral("/scripts/") + QLatin1String(name);
     const QString backup = bat + QStringLiteral("/scripts/BAK_") + QLatin1String(name);
     if (QFile::exists(live) || QFile::exists(backup)) continue;
-    const QByteArray text = QStringLiteral("-- %1: placeholder for the BAT's own script, written by sc4roz-fakebat.\r\n"
-                                           "-- SC4ROZ puts its own version here while it runs and this one back at its end.\r\n")
+    const QByteArray text = QStringLiteral(
+                                "-- %1: placeholder for the BAT's own script, written by sc4roz-fakebat.\r\n"
+                                "-- SC4ROZ puts its own version here while it runs and this one back at its end.\r\n")
                                 .arg(QLatin1String(name))
                                 .toUtf8();
     if (!writeWhole(live, text, error)) return false;

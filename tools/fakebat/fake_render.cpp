@@ -42,7 +42,8 @@ Rgb viewColour(int32_t view, uint32_t seed) {
   static const Rgb kBase[4] = {{220, 70, 60}, {70, 190, 80}, {70, 110, 230}, {230, 180, 50}};
   const double shift = static_cast<double>(seed % 41) - 20.0;
   const Rgb& b = kBase[view & 3];
-  return {std::clamp(b.R + shift, 0.0, 255.0), std::clamp(b.G - shift, 0.0, 255.0), std::clamp(b.B + shift / 2, 0.0, 255.0)};
+  return {std::clamp(b.R + shift, 0.0, 255.0), std::clamp(b.G - shift, 0.0, 255.0),
+          std::clamp(b.B + shift / 2, 0.0, 255.0)};
 }
 
 // Coverage of a pixel by a shape edge at signed distance d (positive inside),
@@ -56,7 +57,9 @@ double angleApart(double a, double b) {
 }
 
 void store(QByteArray& pixels, int64_t at, const Premul& p) {
-  const auto byte = [](double v) { return static_cast<char>(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)))); };
+  const auto byte = [](double v) {
+    return static_cast<char>(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
+  };
   char* px = pixels.data() + at;
   px[0] = byte(p.B);
   px[1] = byte(p.G);
@@ -133,9 +136,7 @@ FakeGrid fakeTargetGrid(int32_t targets) {
   return {rows, cols};
 }
 
-int32_t fakeZoomTargets(const FakeExportSpec& spec, int32_t zoom) {
-  return zoom == 4 ? std::max(1, spec.targets) : 1;
-}
+int32_t fakeZoomTargets(const FakeExportSpec& spec, int32_t zoom) { return zoom == 4 ? std::max(1, spec.targets) : 1; }
 
 FakePicture fakeRenderPicture(const FakeExportSpec& spec, int32_t frame, int32_t zoom, int32_t view, bool night) {
   FakePicture pic;
@@ -147,8 +148,10 @@ FakePicture fakeRenderPicture(const FakeExportSpec& spec, int32_t frame, int32_t
     pic.height = grid.rows * kCell;
   }
   pic.pixels = QByteArray(static_cast<qsizetype>(pic.width) * pic.height * 4, '\0');
-  if (frame < 0) drawMarker(pic);
-  else drawModel(pic, spec, frame, view, night);
+  if (frame < 0)
+    drawMarker(pic);
+  else
+    drawModel(pic, spec, frame, view, night);
   return pic;
 }
 
@@ -163,7 +166,8 @@ FakePicture fakeRenderTarget(const FakeExportSpec& spec, const FakePicture& pict
   for (int32_t y = 0; y < kCell && top + y < picture.height; ++y) {
     const qsizetype from = (static_cast<qsizetype>(top + y) * picture.width + left) * 4;
     const qsizetype count = static_cast<qsizetype>(std::min(kCell, picture.width - left)) * 4;
-    if (count > 0) std::memcpy(cell.pixels.data() + static_cast<qsizetype>(y) * kCell * 4, picture.pixels.constData() + from, count);
+    if (count > 0)
+      std::memcpy(cell.pixels.data() + static_cast<qsizetype>(y) * kCell * 4, picture.pixels.constData() + from, count);
   }
   return cell;
 }

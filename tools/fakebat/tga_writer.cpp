@@ -27,8 +27,7 @@ void packRow(const char* row, int32_t n, QByteArray& out) {
     }
     // Raw pixels up to the start of the next run of two.
     int32_t raw = 1;
-    while (i + raw < n && raw < 128 &&
-           !(i + raw + 1 < n && SamePixel(row + 4 * (i + raw), row + 4 * (i + raw + 1))))
+    while (i + raw < n && raw < 128 && !(i + raw + 1 < n && SamePixel(row + 4 * (i + raw), row + 4 * (i + raw + 1))))
       ++raw;
     out += static_cast<char>(raw - 1);
     out.append(row + 4 * i, 4 * raw);
@@ -48,8 +47,7 @@ QByteArray encodeTgaRle(int32_t width, int32_t height, const QByteArray& pixels,
   qToLittleEndian<uint16_t>(static_cast<uint16_t>(height), out.data() + 14);
   out[16] = 32;
   out[17] = 0x08;  // 8 alpha bits, bottom-left origin
-  for (int32_t y = 0; y < height; ++y)
-    packRow(pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
+  for (int32_t y = 0; y < height; ++y) packRow(pixels.constData() + static_cast<qsizetype>(y) * width * 4, width, out);
 
   const uint32_t extensionAt = static_cast<uint32_t>(out.size());
   QByteArray extension(kExtensionSize, '\0');

@@ -1,13 +1,13 @@
 #include "formats/qfs/qfs.h"
 
-#include "formats/qfs/qfs_internal.h"
-#include "formats/qfs/qfs_parser.h"
-
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#include "formats/qfs/qfs_internal.h"
+#include "formats/qfs/qfs_parser.h"
 
 namespace roz {
 
@@ -46,8 +46,7 @@ QfsHeader qfsHeaderFor(int32_t codeLength, int32_t uncompressedSize) {
   return h;
 }
 
-bool emitQfsCode(const uint8_t* inBuf, uint8_t* outBuf, QfsState& state, int32_t src, int32_t dst,
-                 int32_t matchLen) {
+bool emitQfsCode(const uint8_t* inBuf, uint8_t* outBuf, QfsState& state, int32_t src, int32_t dst, int32_t matchLen) {
   // The encoder never breaks these; a caller that does gets a failure rather
   // than a stream that reads or writes outside its buffers.
   if (state.outPos < 0 || state.litStart < 0 || dst < state.litStart || matchLen < 0 ||

@@ -12,8 +12,8 @@ namespace roz {
 
 // The 9-byte header of a stored compressed entry.
 struct QfsHeader {
-  uint32_t TotalSize = 0;  // code-stream length + 9
-  uint16_t Magic = 0xFB10; // bytes 0x10, 0xFB on disk
+  uint32_t TotalSize = 0;   // code-stream length + 9
+  uint16_t Magic = 0xFB10;  // bytes 0x10, 0xFB on disk
   uint8_t SizeHigh = 0;
   uint8_t SizeMid = 0;
   uint8_t SizeLow = 0;

@@ -31,9 +31,9 @@ struct QfsStretch {
   // that start before it (a copy chosen at a position ends the position
   // before it, and no copy is pending at a clean one).
   size_t copiesBefore(int32_t p) const {
-    return size_t(std::lower_bound(copies.begin(), copies.end(), p,
-                                   [](const qfs::Copy& c, int32_t q) { return c.target < q; }) -
-                  copies.begin());
+    return size_t(
+        std::lower_bound(copies.begin(), copies.end(), p, [](const qfs::Copy& c, int32_t q) { return c.target < q; }) -
+        copies.begin());
   }
 };
 
@@ -140,8 +140,8 @@ QfsStretchedEncoding::QfsStretchedEncoding(QByteArray& data, int32_t inLen, int 
   if (inLen < qfs::kMinInput || inLen > qfs::kMaxInput || inLen > data.size()) return;
   const int32_t wanted = std::max(1, stretchesWanted);
   const int32_t perStretch = inLen / wanted;
-  stretchLength_ = std::max(
-      kMinStretch, (perStretch + HashChains::kSegment - 1) / HashChains::kSegment * HashChains::kSegment);
+  stretchLength_ =
+      std::max(kMinStretch, (perStretch + HashChains::kSegment - 1) / HashChains::kSegment * HashChains::kSegment);
   const int32_t count = (inLen + stretchLength_ - 1) / stretchLength_;
   if (wanted <= 1 || count < 2) return;
   stretches_.resize(static_cast<size_t>(count));

@@ -29,9 +29,9 @@ constexpr int32_t kMaxFirstDistance = 65536;  // the head candidate may lie this
 constexpr int32_t kMaxCopy = 1028;            // longest copy one code can carry
 constexpr int32_t kNiceLength = 258;          // a match this long ends the search
 constexpr int32_t kLongChainBudget = 4096;
-constexpr int32_t kShortChainBudget = 1024;   // once the previous match is good
+constexpr int32_t kShortChainBudget = 1024;  // once the previous match is good
 constexpr int32_t kGoodLength = 32;
-constexpr int32_t kNoMatch = 2;               // the length that stands for no match
+constexpr int32_t kNoMatch = 2;  // the length that stands for no match
 
 // One copy chosen: length bytes from source, written at target (literals
 // before it are everything since the previous copy's end).
@@ -133,8 +133,8 @@ class HashChains {
 // pending match, onCleanPosition(pos) is asked whether to go on; false ends
 // the parse there (returning true). state is left where the parse ended.
 template <typename OnCopy, typename OnCleanPosition>
-bool parse(const uint8_t* in, int32_t inLen, HashChains& chains, ParseState& state, int32_t stopAt,
-           OnCopy&& onCopy, OnCleanPosition&& onCleanPosition) {
+bool parse(const uint8_t* in, int32_t inLen, HashChains& chains, ParseState& state, int32_t stopAt, OnCopy&& onCopy,
+           OnCleanPosition&& onCleanPosition) {
   const int32_t* const sorted = chains.sorted();
   int32_t p = state.pos;
   int32_t lookahead = inLen - p;
@@ -248,8 +248,7 @@ using ChooseCopies = std::function<bool(const uint8_t* in, const WriteCopy& writ
 
 // encodeQfs with the copies chosen by chooseCopies: the same checks of the
 // arguments and the capacity, the literals between the copies, the end code.
-[[nodiscard]] bool writeCodeStream(QByteArray& data, int32_t& outLen, int32_t inLen,
-                                   const ChooseCopies& chooseCopies);
+[[nodiscard]] bool writeCodeStream(QByteArray& data, int32_t& outLen, int32_t inLen, const ChooseCopies& chooseCopies);
 
 }  // namespace qfs
 

@@ -9,10 +9,10 @@ namespace roz {
 
 namespace {
 
-CombinedSet buildEveryView(const FrameSet& main, int32_t frameCount,
-                           const std::function<ViewBuild(int32_t zoom, int32_t view,
-                                                         QVector<PictureRecord>& records)>& buildView,
-                           const QString& why) {
+CombinedSet buildEveryView(
+    const FrameSet& main, int32_t frameCount,
+    const std::function<ViewBuild(int32_t zoom, int32_t view, QVector<PictureRecord>& records)>& buildView,
+    const QString& why) {
   CombinedSet result;
   result.set = main;
   result.set.zooms.clear();
@@ -46,10 +46,10 @@ CombinedSet buildEveryView(const FrameSet& main, int32_t frameCount,
 
 }  // namespace
 
-CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
-                            const std::function<ViewBuild(int32_t zoom, int32_t view,
-                                                          QVector<PictureRecord>& records)>& buildView,
-                            const QString& why) {
+CombinedSet buildViewByView(
+    const FrameSet& main, int32_t frameCount,
+    const std::function<ViewBuild(int32_t zoom, int32_t view, QVector<PictureRecord>& records)>& buildView,
+    const QString& why) {
   try {
     return buildEveryView(main, frameCount, buildView, why);
   } catch (const std::bad_alloc&) {

@@ -32,9 +32,9 @@ enum class ViewBuild { Trimmed, Untrimmed, Stopped, Failed };
 // stops or fails, why being the reason buildView gave for a failure. Work
 // that finds no memory (std::bad_alloc) fails with "not enough memory"
 // (kNotEnoughMemoryText).
-CombinedSet buildViewByView(const FrameSet& main, int32_t frameCount,
-                            const std::function<ViewBuild(int32_t zoom, int32_t view,
-                                                          QVector<PictureRecord>& records)>& buildView,
-                            const QString& why);
+CombinedSet buildViewByView(
+    const FrameSet& main, int32_t frameCount,
+    const std::function<ViewBuild(int32_t zoom, int32_t view, QVector<PictureRecord>& records)>& buildView,
+    const QString& why);
 
 }  // namespace roz

@@ -4,10 +4,10 @@
 #include <array>
 #include <functional>
 
-#include "framesets/model/anim_model.h"
 #include "framesets/combine/merge_compose.h"
 #include "framesets/combine/merge_placement.h"
 #include "framesets/folders/staged_folder.h"
+#include "framesets/model/anim_model.h"
 
 namespace roz {
 
@@ -33,14 +33,13 @@ struct FrameSource {
 
 class Connector {
  public:
-  Connector(const FrameSet& main, const FrameSet& other, int32_t trimSize, const QString& staging,
-            JobContext& context)
-      : main_(main), other_(other), trimSize_(trimSize), staging_(staging, main.modelName),
-        context_(context) {}
+  Connector(const FrameSet& main, const FrameSet& other, int32_t trimSize, const QString& staging, JobContext& context)
+      : main_(main), other_(other), trimSize_(trimSize), staging_(staging, main.modelName), context_(context) {}
 
   CombinedSet run() {
     using namespace std::placeholders;
-    return buildViewByView(main_, main_.frameCount + other_.frameCount, std::bind(&Connector::connectView, this, _1, _2, _3), why_);
+    return buildViewByView(main_, main_.frameCount + other_.frameCount,
+                           std::bind(&Connector::connectView, this, _1, _2, _3), why_);
   }
 
  private:
@@ -109,11 +108,11 @@ ViewBuild Connector::connectView(int32_t z, int32_t v, QVector<PictureRecord>& r
     placement = placeForMerge(mainGeometry, otherGeometry);
     if (!placement.fitsWhole()) {
       why_ = QStringLiteral("zoom %1 view %2 of the two animations together needs %3 x %4 pixels, more than %5")
-                        .arg(z + 1)
-                        .arg(viewName(v))
-                        .arg(placement.neededWidth)
-                        .arg(placement.neededHeight)
-                        .arg(kMaxMergedSide);
+                 .arg(z + 1)
+                 .arg(viewName(v))
+                 .arg(placement.neededWidth)
+                 .arg(placement.neededHeight)
+                 .arg(kMaxMergedSide);
       return ViewBuild::Failed;
     }
     place = &placement;
@@ -157,21 +156,19 @@ ViewBuild Connector::connectView(int32_t z, int32_t v, QVector<PictureRecord>& r
   boxes.push_back(extra.targetBoxes.value(0));
   const PixelSize canvas = place ? placement.canvasSize() : mainFirst.pictureSize;
   records.push_back(std::move(extra));
-  return viewLoadsAsPictured(boxes, canvas.width, canvas.height, trimSize_) ? ViewBuild::Trimmed
-                                                                             : ViewBuild::Untrimmed;
+  return viewLoadsAsPictured(boxes, canvas.width, canvas.height, trimSize_) ? ViewBuild::Trimmed : ViewBuild::Untrimmed;
 }
 
 }  // namespace
 
-CombinedSet connectFrameSets(const FrameSet& main, const FrameSet& other, int32_t trimSize,
-                             const QString& staging, JobContext& context) {
+CombinedSet connectFrameSets(const FrameSet& main, const FrameSet& other, int32_t trimSize, const QString& staging,
+                             JobContext& context) {
   return Connector(main, other, trimSize, staging, context).run();
 }
 
 QString connectedFrameName(const QString& t, int32_t newFrame) {
   if (t.size() < kNameCut) return QString();
-  return t.left(t.size() - kNameCut) + QStringLiteral("%1").arg(newFrame, 3, 10, QLatin1Char('0')) +
-         t.right(kNameTail);
+  return t.left(t.size() - kNameCut) + QStringLiteral("%1").arg(newFrame, 3, 10, QLatin1Char('0')) + t.right(kNameTail);
 }
 
 }  // namespace roz

@@ -37,7 +37,7 @@ QString connectedFrameName(const QString& t, int32_t newFrame);
 // load as a trimmed view under trimSize makes the new set untrimmed. Anim.inf
 // is not written; the sets and their folders are only read. Stopped when the
 // context asks to stop at a frame.
-CombinedSet connectFrameSets(const FrameSet& main, const FrameSet& other, int32_t trimSize,
-                             const QString& staging, JobContext& context);
+CombinedSet connectFrameSets(const FrameSet& main, const FrameSet& other, int32_t trimSize, const QString& staging,
+                             JobContext& context);
 
 }  // namespace roz

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "formats/bmp.h"
-#include "framesets/model/anim_model.h"
 #include "framesets/combine/merge_compose.h"
 #include "framesets/combine/merge_placement.h"
 #include "framesets/folders/staged_folder.h"
+#include "framesets/model/anim_model.h"
 #include "platform/worker_threads.h"
 
 namespace roz {
@@ -21,9 +21,7 @@ constexpr std::array<FrameKind, 3> kKinds = {FrameKind::DT, FrameKind::DA, Frame
 // The three pictures of one frame in canvas coordinates.
 struct FramePictures {
   QImage day, alpha, night;
-  const QImage& of(FrameKind kind) const {
-    return kind == FrameKind::DT ? day : kind == FrameKind::DA ? alpha : night;
-  }
+  const QImage& of(FrameKind kind) const { return kind == FrameKind::DT ? day : kind == FrameKind::DA ? alpha : night; }
 };
 
 // A merged frame's pictures with their files' bytes.
@@ -42,10 +40,15 @@ void forEachFrameInParallel(int32_t count, const std::function<void(int32_t)>& w
 // One merge under way.
 class Merger {
  public:
-  Merger(const FrameSet& main, const FrameSet& other, MergeMode mode, const ShadowSettings& shadow,
-         int32_t trimSize, const QString& staging, JobContext& context)
-      : main_(main), other_(other), mode_(mode), shadow_(shadow), trimSize_(trimSize),
-        staging_(staging, main.modelName), context_(context) {}
+  Merger(const FrameSet& main, const FrameSet& other, MergeMode mode, const ShadowSettings& shadow, int32_t trimSize,
+         const QString& staging, JobContext& context)
+      : main_(main),
+        other_(other),
+        mode_(mode),
+        shadow_(shadow),
+        trimSize_(trimSize),
+        staging_(staging, main.modelName),
+        context_(context) {}
 
   CombinedSet run() {
     using namespace std::placeholders;
@@ -91,8 +94,8 @@ bool Merger::writeFrame(int32_t z, int32_t v, int32_t f, const MergedFrame& merg
   const int kindCount = main_.nightPresent ? 3 : 2;
   for (int k = 0; k < kindCount; ++k) {
     QVector<QString>& names = namesOfKind(record, kKinds[k]);
-    const QString name = staging_.writePicture({names.value(0), f, z, v, kKinds[k]},
-                                               merged.pictures.of(kKinds[k]), &why_, merged.bytes[size_t(k)]);
+    const QString name = staging_.writePicture({names.value(0), f, z, v, kKinds[k]}, merged.pictures.of(kKinds[k]),
+                                               &why_, merged.bytes[size_t(k)]);
     if (name.isEmpty()) return false;
     if (names.isEmpty()) names.resize(1);
     names[0] = name;
@@ -158,15 +161,13 @@ ViewBuild Merger::mergeView(int32_t z, int32_t v, QVector<PictureRecord>& record
     boxes.push_back(record.targetBoxes[0]);
     records.push_back(std::move(record));
   }
-  return viewLoadsAsPictured(boxes, place.width, place.height, trimSize_) ? ViewBuild::Trimmed
-                                                                           : ViewBuild::Untrimmed;
+  return viewLoadsAsPictured(boxes, place.width, place.height, trimSize_) ? ViewBuild::Trimmed : ViewBuild::Untrimmed;
 }
 
 }  // namespace
 
-CombinedSet mergeFrameSets(const FrameSet& main, const FrameSet& other, MergeMode mode,
-                           const ShadowSettings& shadow, int32_t trimSize, const QString& staging,
-                           JobContext& context) {
+CombinedSet mergeFrameSets(const FrameSet& main, const FrameSet& other, MergeMode mode, const ShadowSettings& shadow,
+                           int32_t trimSize, const QString& staging, JobContext& context) {
   return Merger(main, other, mode, shadow, trimSize, staging, context).run();
 }
 

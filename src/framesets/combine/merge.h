@@ -31,8 +31,7 @@ enum class MergeMode { Plain, Shadow };
 // trimSize makes the new set untrimmed. Anim.inf is not written. Stopped
 // when the context asks to stop at a frame. The sets and their folders are
 // only read.
-CombinedSet mergeFrameSets(const FrameSet& main, const FrameSet& other, MergeMode mode,
-                           const ShadowSettings& shadow, int32_t trimSize, const QString& staging,
-                           JobContext& context);
+CombinedSet mergeFrameSets(const FrameSet& main, const FrameSet& other, MergeMode mode, const ShadowSettings& shadow,
+                           int32_t trimSize, const QString& staging, JobContext& context);
 
 }  // namespace roz

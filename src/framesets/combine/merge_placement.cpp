@@ -16,8 +16,7 @@ int32_t roundUpTo4(int32_t size) { return (size + 3) / 4 * 4; }
 // Cuts a placement at the last canvas pixel; one that starts beyond it covers
 // nothing.
 PixelBox cutAtCanvasEdge(PixelBox place) {
-  if (place.left > kLastPixel || place.top > kLastPixel || place.right < place.left ||
-      place.bottom < place.top)
+  if (place.left > kLastPixel || place.top > kLastPixel || place.right < place.left || place.bottom < place.top)
     return PixelBox::none();
   place.right = std::min(place.right, kLastPixel);
   place.bottom = std::min(place.bottom, kLastPixel);

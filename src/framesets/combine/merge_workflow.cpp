@@ -7,14 +7,14 @@
 
 #include "core/picture_memory.h"
 #include "formats/anim_inf.h"
-#include "framesets/model/anim_inf_file.h"
-#include "framesets/model/anim_model.h"
 #include "framesets/combine/connect.h"
-#include "framesets/folders/folder_swap.h"
-#include "framesets/folders/loose_files.h"
 #include "framesets/combine/merge.h"
 #include "framesets/combine/merge_placement.h"
+#include "framesets/folders/folder_swap.h"
+#include "framesets/folders/loose_files.h"
 #include "framesets/folders/staging_files.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
 #include "platform/file_ops.h"
 
 namespace roz {
@@ -52,8 +52,8 @@ bool fitsForConnect(const FrameSet& main, const FrameSet& other) {
   return firstHasOneTarget(main) && firstHasOneTarget(other);
 }
 
-CombineLoadOutcome loadPictures(FrameSet& set, int32_t trimSize, JobContext& context,
-                                const LoadCanvases& canvases, QString* failText) {
+CombineLoadOutcome loadPictures(FrameSet& set, int32_t trimSize, JobContext& context, const LoadCanvases& canvases,
+                                QString* failText) {
   const LoadResult loaded = loadFramePictures(set, trimSize, context, canvases);
   switch (loaded.outcome) {
     case LoadOutcome::Loaded:
@@ -115,12 +115,11 @@ bool framesHaveOwnRecords(const FrameSet& set, QString* why) {
         const int32_t i = f < frames.size() ? frames.at(f).pictureIndex : -1;
         const PictureRecord* p = i >= 0 && i < records ? &set.pics.at(i) : nullptr;
         if (p && p->frame == f && p->zoom == z && p->view == v) continue;
-        *why = QLatin1String(kLoadFailText) +
-               QStringLiteral("%1 has no record for frame %2 of zoom %3 view %4")
-                   .arg(set.modelName)
-                   .arg(f)
-                   .arg(z + 1)
-                   .arg(viewName(v));
+        *why = QLatin1String(kLoadFailText) + QStringLiteral("%1 has no record for frame %2 of zoom %3 view %4")
+                                                  .arg(set.modelName)
+                                                  .arg(f)
+                                                  .arg(z + 1)
+                                                  .arg(viewName(v));
         return false;
       }
     }
@@ -147,8 +146,8 @@ QString combineTextStart(CombineKind kind) {
   return kind == CombineKind::Connect ? QStringLiteral("Connecting BMP-Files") : QStringLiteral("Merging BMP-Files");
 }
 
-CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const QString& otherFolder,
-                              int32_t trimSize, JobContext& context, const LoadCanvases& canvases) {
+CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const QString& otherFolder, int32_t trimSize,
+                              JobContext& context, const LoadCanvases& canvases) {
   CombineSets sets;
   // The main set as its folder holds it now, not as memory remembers it.
   QString why;
@@ -169,13 +168,11 @@ CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const
     sets.outcome = CombineLoadOutcome::Mismatch;
     return unreadable(otherFolder);
   }
-  if (kind == CombineKind::Connect &&
-      int64_t{sets.main.frameCount} + other->set.frameCount > kMaxConnectedFrames) {
+  if (kind == CombineKind::Connect && int64_t{sets.main.frameCount} + other->set.frameCount > kMaxConnectedFrames) {
     sets.outcome = CombineLoadOutcome::Overflow;
     return sets;
   }
-  if (!(kind == CombineKind::Connect ? fitsForConnect(sets.main, other->set)
-                                               : fitsForMerge(sets.main, other->set))) {
+  if (!(kind == CombineKind::Connect ? fitsForConnect(sets.main, other->set) : fitsForMerge(sets.main, other->set))) {
     sets.outcome = CombineLoadOutcome::Mismatch;
     return sets;
   }
@@ -205,7 +202,8 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
                               const ShadowSettings& shadow, JobContext& context, OldFolder oldFolder) {
   const QString start = combineTextStart(kind);
   const QString root = stagingRoot(folders);
-  const QString active = sets.main.folder.isEmpty() ? QString() : QDir::cleanPath(QDir(sets.main.folder).absolutePath());
+  const QString active =
+      sets.main.folder.isEmpty() ? QString() : QDir::cleanPath(QDir(sets.main.folder).absolutePath());
   const QString name = QFileInfo(active).fileName();
   CombineBuild build;
   QString why;
@@ -216,7 +214,8 @@ CombineBuild buildCombinedSet(CombineKind kind, const CombineSets& sets, const W
     build.outcome = outcome;
     build.mainFolderUnchanged = outcome != CombineBuildOutcome::Done && oldInPlace;
     if (outcome == CombineBuildOutcome::Failed)
-      build.failText = start + QLatin1String(kFailText) + why + (oldInPlace ? QLatin1String(kUnchangedText) : QLatin1String());
+      build.failText =
+          start + QLatin1String(kFailText) + why + (oldInPlace ? QLatin1String(kUnchangedText) : QLatin1String());
     return build;
   };
 

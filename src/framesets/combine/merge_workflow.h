@@ -10,9 +10,9 @@
 #include "core/frame_set.h"
 #include "core/job_context.h"
 #include "core/work_folders.h"
+#include "framesets/combine/shadow_picture.h"
 #include "framesets/folders/folder_swap.h"
 #include "framesets/model/frame_loader.h"
-#include "framesets/combine/shadow_picture.h"
 
 namespace roz {
 
@@ -56,8 +56,8 @@ struct CombineSets {
 // counts and night flags, and record by record equal frame and zoom index
 // and at most one target (the view is not compared); a connect both trimmed,
 // equal night flags and at most one target in each set's record 0.
-CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const QString& otherFolder,
-                              int32_t trimSize, JobContext& context, const LoadCanvases& canvases = {});
+CombineSets loadSetsToCombine(CombineKind kind, const QString& mainFolder, const QString& otherFolder, int32_t trimSize,
+                              JobContext& context, const LoadCanvases& canvases = {});
 
 enum class CombineBuildOutcome { Done, Stopped, Failed };
 

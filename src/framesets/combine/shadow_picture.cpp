@@ -21,9 +21,7 @@ constexpr double kNoMin = 10000;
 constexpr double kNoMax = -10000;
 
 // Rounded to the nearest integer, halves to even, kept to its low 8 bits.
-uint8_t lowByte(double value) {
-  return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(value)) & 0xFF);
-}
+uint8_t lowByte(double value) { return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(value)) & 0xFF); }
 
 double brightness(QRgb p) { return (qBlue(p) + qGreen(p) + qRed(p)) / 3.0; }
 
@@ -35,8 +33,7 @@ uint8_t nightTintedByte(uint8_t day, int channel) {
   return static_cast<uint8_t>(std::nearbyint(day * kNightFactors.at(channel)));
 }
 
-ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const ShadowSettings& settings,
-                          bool night) {
+ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const ShadowSettings& settings, bool night) {
   const QImage day = convertedPicture(dayIn, QImage::Format_RGB32);
   const QImage alpha = convertedPicture(alphaIn, QImage::Format_RGB32);
   const int w = day.width();
@@ -97,11 +94,11 @@ ShadowPictures makeShadow(const QImage& dayIn, const QImage& alphaIn, const Shad
   return out;
 }
 
-bool readShadow(const QString& folder, const QString& dayName, const QString& alphaName,
-                const ShadowSettings& settings, bool night, ShadowPictures* out, QString* why) {
+bool readShadow(const QString& folder, const QString& dayName, const QString& alphaName, const ShadowSettings& settings,
+                bool night, ShadowPictures* out, QString* why) {
   QImage day, alpha;
-  for (const auto& [name, picture] : {std::pair<const QString&, QImage*>{dayName, &day},
-                                      std::pair<const QString&, QImage*>{alphaName, &alpha}}) {
+  for (const auto& [name, picture] :
+       {std::pair<const QString&, QImage*>{dayName, &day}, std::pair<const QString&, QImage*>{alphaName, &alpha}}) {
     QString error = QLatin1String(kNotAFolderFileName);
     if (!isPlainFileName(name) || !loadBmp(QDir(folder).filePath(name), picture, &error)) {
       if (why) *why = QStringLiteral("cannot read the shadow picture %1 (%2)").arg(name, error);
@@ -109,8 +106,7 @@ bool readShadow(const QString& folder, const QString& dayName, const QString& al
     }
   }
   if (day.size() != alpha.size()) {
-    if (why)
-      *why = QStringLiteral("%1 and %2 differ in size").arg(dayName, alphaName);
+    if (why) *why = QStringLiteral("%1 and %2 differ in size").arg(dayName, alphaName);
     return false;
   }
   try {

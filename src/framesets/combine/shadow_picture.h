@@ -40,7 +40,7 @@ uint8_t nightTintedByte(uint8_t day, int channel);
 // the program's checked BMP reader and makes their shadow. False, with why,
 // when either cannot be read, their sizes differ or there is not enough
 // memory for the shadow.
-bool readShadow(const QString& folder, const QString& dayName, const QString& alphaName,
-                const ShadowSettings& settings, bool night, ShadowPictures* out, QString* why);
+bool readShadow(const QString& folder, const QString& dayName, const QString& alphaName, const ShadowSettings& settings,
+                bool night, ShadowPictures* out, QString* why);
 
 }  // namespace roz

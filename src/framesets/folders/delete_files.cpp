@@ -32,8 +32,7 @@ QRegularExpression wildcardRegex(const QString& pattern) {
   }
   if (optionalExtension) rx += QLatin1String("(\\..*)?");
   return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                            QRegularExpression::CaseInsensitiveOption |
-                                QRegularExpression::DotMatchesEverythingOption);
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 // A forced delete: a read-only file goes too.
@@ -46,8 +45,8 @@ bool forceRemove(const QString& path) {
 
 }  // namespace
 
-int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& context,
-                    const QString& statusText, const std::function<bool(const QString&)>& remove) {
+int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& context, const QString& statusText,
+                    const std::function<bool(const QString&)>& remove) {
   if (folder.isEmpty()) return 0;
   // The yield paints the status line before the files go.
   if (!statusText.isEmpty()) setProgressText(context, statusText);

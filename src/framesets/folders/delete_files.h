@@ -17,7 +17,6 @@ namespace roz {
 // still go), 0 when all went or there were none. remove deletes one file by
 // path (a forced delete when empty).
 int32_t deleteFiles(const QString& folder, const QString& pattern, JobContext& context,
-                    const QString& statusText = QString(),
-                    const std::function<bool(const QString&)>& remove = {});
+                    const QString& statusText = QString(), const std::function<bool(const QString&)>& remove = {});
 
 }  // namespace roz

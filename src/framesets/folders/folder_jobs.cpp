@@ -63,8 +63,8 @@ FolderResult deleteFrameFolderJob(const QString& workFolder, const QString& name
   FolderResult result;
   runOffWindowThread(context, [&](WindowRelay& relay) {
     WindowProgress progress(context, relay, kDeletingFilesText, name);
-    result = deleteFrameFolder(workFolder, name,
-                               [&](int64_t done, int64_t total) { return progress.report(done, total); });
+    result =
+        deleteFrameFolder(workFolder, name, [&](int64_t done, int64_t total) { return progress.report(done, total); });
   });
   return result;
 }

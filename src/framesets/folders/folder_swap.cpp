@@ -1,5 +1,10 @@
 #include "framesets/folders/folder_swap.h"
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +13,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-
-#include <fcntl.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/window_relay.h"
 #include "platform/file_ops.h"
@@ -65,8 +65,7 @@ bool syncStagedFolder(const QString& folder, QString* error) {
 bool copyIntoIncoming(const QString& staging, const QString& incoming, QString* error) {
   if (!makeFolder(incoming, error)) return false;
   bool copied = markFolderAsOwned(incoming, error);
-  const QStringList files =
-      QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QStringList files = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : files) {
     if (!copied) break;
     if (name == QLatin1String(kOwnedMarkerName)) continue;
@@ -74,8 +73,8 @@ bool copyIntoIncoming(const QString& staging, const QString& incoming, QString* 
     const QString to = QDir(incoming).filePath(name);
     // A link the user kept in the frame folder stays a link, what it points
     // to (perhaps nothing) is none of the set's.
-    copied = QFileInfo(from).isSymLink() ? copyLink(from, to, error)
-                                         : copyFile(from, to, ReplaceMode::NoReplace, error);
+    copied =
+        QFileInfo(from).isSymLink() ? copyLink(from, to, error) : copyFile(from, to, ReplaceMode::NoReplace, error);
   }
   if (copied) copied = syncFilesAndFolder({}, incoming, error);
   if (!copied) removeOwnedTree(incoming, nullptr);
@@ -106,11 +105,9 @@ QString freeNameBeside(const QString& path, const QString& suffix) {
   return name;
 }
 
-
 bool moveSubFolders(const QString& from, const QString& to) {
   bool allMoved = true;
-  const QStringList subFolders =
-      QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  const QStringList subFolders = QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QString& sub : subFolders) {
     if (!renameFile(QDir(from).filePath(sub), QDir(to).filePath(sub), ReplaceMode::NoReplace, nullptr))
       allMoved = false;
@@ -119,8 +116,8 @@ bool moveSubFolders(const QString& from, const QString& to) {
 }
 
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
-                         const std::function<void()>& beforeAside,
-                         const std::function<void()>& beforePlace, OldFolder oldFolder) {
+                        const std::function<void()>& beforeAside, const std::function<void()>& beforePlace,
+                        OldFolder oldFolder) {
   FolderSwap r;
   const QFileInfo old(target);
   const bool oldIsLink = old.isSymLink();
@@ -208,8 +205,8 @@ FolderSwap swapInFolder(const QString& staging, const QString& target, bool targ
   return r;
 }
 
-bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
-                       JobContext& context, QString* why, bool* oldInPlace, QString* leftAside) {
+bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts, JobContext& context,
+                       QString* why, bool* oldInPlace, QString* leftAside) {
   *oldInPlace = true;
   if (leftAside) leftAside->clear();
   // Syncing thousands of pictures and swapping and removing folders of them
@@ -233,8 +230,7 @@ bool swapInFrameFolder(const QString& staging, const QString& active, const Swap
         },
         leftAside ? OldFolder::Leave : OldFolder::Remove);
   });
-  if (swap.notFlushed)
-    return fail(why, QStringLiteral("cannot write the new pictures to disk (%1)").arg(swap.error));
+  if (swap.notFlushed) return fail(why, QStringLiteral("cannot write the new pictures to disk (%1)").arg(swap.error));
 
   const QString native = QDir::toNativeSeparators(active);
   *oldInPlace = swap.oldInPlace;

@@ -63,9 +63,8 @@ bool moveSubFolders(const QString& from, const QString& to);
 // staging (or its copy is removed). beforeAside runs before step 3,
 // beforePlace before step 4 (progress texts).
 FolderSwap swapInFolder(const QString& staging, const QString& target, bool targetMayBeMissing,
-                         const std::function<void()>& beforeAside = {},
-                         const std::function<void()>& beforePlace = {},
-                         OldFolder oldFolder = OldFolder::Remove);
+                        const std::function<void()>& beforeAside = {}, const std::function<void()>& beforePlace = {},
+                        OldFolder oldFolder = OldFolder::Remove);
 
 // The progress texts a frame folder swap shows before its two steps.
 struct SwapTexts {
@@ -79,8 +78,8 @@ struct SwapTexts {
 // false only when the old folder could not be put back. Given leftAside,
 // the old folder is left aside (OldFolder::Leave) and named there; it stays
 // empty when there is none to remove.
-bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts,
-                       JobContext& context, QString* why, bool* oldInPlace, QString* leftAside = nullptr);
+bool swapInFrameFolder(const QString& staging, const QString& active, const SwapTexts& texts, JobContext& context,
+                       QString* why, bool* oldInPlace, QString* leftAside = nullptr);
 
 // Removes a folder (a replaced frame folder left aside) on a thread of its
 // own that nobody waits for, not even the program's end, as removeOwnedTree

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "formats/bmp.h"
-#include "framesets/model/anim_inf_file.h"
 #include "framesets/folders/folder_swap.h"
 #include "framesets/folders/frame_folders.h"
 #include "framesets/folders/staging_files.h"
+#include "framesets/model/anim_inf_file.h"
 #include "platform/file_ops.h"
 #include "platform/owned_folder.h"
 
@@ -154,14 +154,16 @@ class FrameFolderRecovery {
     std::sort(leftovers.begin(), leftovers.end(), [](const Candidate& a, const Candidate& b) {
       return a.kind != b.kind ? a.kind < b.kind : a.written > b.written;
     });
-    const auto firstWhole = std::find_if(leftovers.cbegin(), leftovers.cend(), [](const Candidate& c) { return c.whole; });
+    const auto firstWhole =
+        std::find_if(leftovers.cbegin(), leftovers.cend(), [](const Candidate& c) { return c.whole; });
 
     // A set that is not whole does not keep the name while a whole one
     // waits for it; it is kept under a name of its own.
     if (firstWhole != leftovers.cend() && QFileInfo(target).isDir() && !isWholeFrameFolder(target)) {
       const QString copy = moveToCopyName(target, name, false);
       if (copy.isEmpty()) return;
-      said_ << QStringLiteral("the frame set \"%1\" is not whole; it was moved to \"%2\"").arg(shown(target), shown(copy));
+      said_ << QStringLiteral("the frame set \"%1\" is not whole; it was moved to \"%2\"")
+                   .arg(shown(target), shown(copy));
     }
     if (!existsOrLink(target)) {
       auto chosen = firstWhole;
@@ -220,8 +222,9 @@ class FrameFolderRecovery {
                    .arg(shown(c.path), shown(target));
       return;
     }
-    removeLeftover(c.path, c.kind == Leftover::SetAside ? QStringLiteral("the old frame folder \"%1\" was removed")
-                                                        : QStringLiteral("the unfinished frame set \"%1\" was removed"));
+    removeLeftover(c.path, c.kind == Leftover::SetAside
+                               ? QStringLiteral("the old frame folder \"%1\" was removed")
+                               : QStringLiteral("the unfinished frame set \"%1\" was removed"));
   }
 
   // Renames path to a free "<name>_Copy(n)" of the work folder, which the

@@ -112,8 +112,7 @@ bool copyEntries(const QString& from, const QString& to, bool top, CopyProgress&
 bool copyViaOwnedStaging(const QString& from, const QString& target, CopyProgress& progress, CopyFailure* failure) {
   const QString staging = freeNameBeside(target, QLatin1String(kCopySuffix));
   if (!makeFolder(staging, &failure->why)) return false;
-  const bool whole = markFolderAsOwned(staging, &failure->why) &&
-                     copyEntries(from, staging, true, progress, failure) &&
+  const bool whole = markFolderAsOwned(staging, &failure->why) && copyEntries(from, staging, true, progress, failure) &&
                      removeOwnedMarker(staging, &failure->why) &&
                      renameFile(staging, target, ReplaceMode::NoReplace, &failure->why);
   if (!whole) removeTree(staging, nullptr);

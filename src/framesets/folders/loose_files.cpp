@@ -1,19 +1,18 @@
 #include "framesets/folders/loose_files.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
-
 #include <algorithm>
-
-#include <sys/stat.h>
 
 #include "formats/anim_inf.h"
 #include "formats/frame_file_name.h"
-#include "framesets/model/anim_inf_file.h"
 #include "framesets/folders/staging_files.h"
+#include "framesets/model/anim_inf_file.h"
 #include "platform/file_ops.h"
 #include "platform/folder_listing.h"
 #include "platform/owned_folder.h"
@@ -61,9 +60,9 @@ class SetFiles {
   }
 
  private:
-  bool byName_ = false;      // Anim.inf unreadable: every frame picture of the model is the set's
-  QSet<QString> models_;     // the model names, as nameKey gives them
-  QSet<QString> named_;      // the pictures Anim.inf names
+  bool byName_ = false;   // Anim.inf unreadable: every frame picture of the model is the set's
+  QSet<QString> models_;  // the model names, as nameKey gives them
+  QSet<QString> named_;   // the pictures Anim.inf names
 };
 
 // What kind of entry a folder holds under a name, without following a link.
@@ -80,8 +79,7 @@ EntryKind entryKind(const QString& path) {
 
 }  // namespace
 
-bool carryOverLooseFiles(const QString& oldFolder, const QString& staging, const QString& modelName,
-                         QString* why) {
+bool carryOverLooseFiles(const QString& oldFolder, const QString& staging, const QString& modelName, QString* why) {
   const QFileInfo old(oldFolder);
   if (old.isSymLink() || !old.isDir()) return true;
   const SetFiles setFiles(oldFolder, modelName);

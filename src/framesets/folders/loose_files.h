@@ -39,7 +39,6 @@ namespace roz {
 // False, with why naming the file and the cause, when a file could not be
 // carried over; the old folder is never changed, what was carried into
 // staging goes with staging.
-bool carryOverLooseFiles(const QString& oldFolder, const QString& staging, const QString& modelName,
-                         QString* why);
+bool carryOverLooseFiles(const QString& oldFolder, const QString& staging, const QString& modelName, QString* why);
 
 }  // namespace roz

@@ -4,8 +4,8 @@
 
 #include "formats/anim_inf.h"
 #include "formats/bmp.h"
-#include "framesets/model/anim_model.h"
 #include "framesets/folders/staging_files.h"
+#include "framesets/model/anim_model.h"
 
 namespace roz {
 
@@ -22,8 +22,8 @@ StagedFolder::Use StagedFolder::use(const QString& name, const StagedContent& co
   return *it == content ? Use::Same : Use::Taken;
 }
 
-QString StagedFolder::nameFor(const QString& preferred, const StagedContent& content, int32_t frame,
-                             int32_t zoom, int32_t view, FrameKind kind, bool* alreadyHeld) const {
+QString StagedFolder::nameFor(const QString& preferred, const StagedContent& content, int32_t frame, int32_t zoom,
+                              int32_t view, FrameKind kind, bool* alreadyHeld) const {
   *alreadyHeld = false;
   if (isPlainFileName(preferred)) {
     const Use u = use(preferred, content);
@@ -47,8 +47,7 @@ QString StagedFolder::nameFor(const QString& preferred, const StagedContent& con
 QString StagedFolder::place(const StagedFrameFile& file, const StagedContent& content, const QSize& expected,
                             QString* why, const QByteArray& encoded) {
   bool held = false;
-  const QString name =
-      nameFor(file.preferredName, content, file.frame, file.zoom, file.view, file.kind, &held);
+  const QString name = nameFor(file.preferredName, content, file.frame, file.zoom, file.view, file.kind, &held);
   if (name.isEmpty()) {
     if (why)
       *why = QStringLiteral("no file name for frame %1 of zoom %2 view %3")
@@ -73,8 +72,8 @@ QString StagedFolder::writePicture(const StagedFrameFile& file, const QImage& pi
   return place(file, StagedContent{QString(), picture, false}, QSize(), why, encoded);
 }
 
-QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link,
-                               const QSize& expected, QString* why) {
+QString StagedFolder::copyFile(const StagedFrameFile& file, const QString& source, bool link, const QSize& expected,
+                               QString* why) {
   return place(file, StagedContent{source, QImage(), link}, expected, why);
 }
 

@@ -54,8 +54,7 @@ inline QVector<QString>& namesOfKind(PictureRecord& record, FrameKind kind) {
 
 class StagedFolder {
  public:
-  StagedFolder(QString folder, QString modelName)
-      : folder_(std::move(folder)), modelName_(std::move(modelName)) {}
+  StagedFolder(QString folder, QString modelName) : folder_(std::move(folder)), modelName_(std::move(modelName)) {}
 
   // Writes picture as a 24-bit BMP (encoded: those bytes, when given) under
   // the name nameFor gives (nothing is written when that name holds it
@@ -66,8 +65,7 @@ class StagedFolder {
   // Copies the file at source unchanged in the same way, when it is a BMP
   // picture of the expected size; with link, a file of the folder being
   // replaced, it is linked where it can be.
-  QString copyFile(const StagedFrameFile& file, const QString& source, bool link, const QSize& expected,
-                   QString* why);
+  QString copyFile(const StagedFrameFile& file, const QString& source, bool link, const QSize& expected, QString* why);
 
   // The name content goes under for frame, zoom index, view and kind:
   // preferred when it is a plain file name that is free or already holds
@@ -75,8 +73,8 @@ class StagedFolder {
   // target number ("00" to "99") whose name is free or holds it. Empty when
   // there is none. alreadyHeld says whether the name holds the content
   // already (then nothing needs writing).
-  QString nameFor(const QString& preferred, const StagedContent& content, int32_t frame, int32_t zoom,
-                  int32_t view, FrameKind kind, bool* alreadyHeld) const;
+  QString nameFor(const QString& preferred, const StagedContent& content, int32_t frame, int32_t zoom, int32_t view,
+                  FrameKind kind, bool* alreadyHeld) const;
 
   // name now holds content (file names compare without letter case).
   void hold(const QString& name, const StagedContent& content) { held_.insert(name.toUpper(), content); }

@@ -1,11 +1,11 @@
 #include "framesets/folders/staging_files.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
-#include <unistd.h>
 
 #include "core/job_context.h"
 #include "formats/bmp.h"
@@ -19,10 +19,18 @@ QString stagingAreaPath(StagingArea area, const WorkFolders& folders) {
   if (folders.temp.isEmpty()) return QString();
   const char* name = "ROZ_INTAKE";
   switch (area) {
-    case StagingArea::Intake: name = "ROZ_INTAKE"; break;
-    case StagingArea::Trim: name = "ROZ_TRIM"; break;
-    case StagingArea::Merge: name = "ROZ_MERGE"; break;
-    case StagingArea::Copy: name = "ROZ_COPY"; break;
+    case StagingArea::Intake:
+      name = "ROZ_INTAKE";
+      break;
+    case StagingArea::Trim:
+      name = "ROZ_TRIM";
+      break;
+    case StagingArea::Merge:
+      name = "ROZ_MERGE";
+      break;
+    case StagingArea::Copy:
+      name = "ROZ_COPY";
+      break;
   }
   return QDir(folders.temp).filePath(QLatin1String(name));
 }
@@ -38,8 +46,7 @@ QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 // Whether head (the start of a file of fileSize bytes) is a BMP picture of
 // the expected size; an invalid size expects nothing.
-bool hasExpectedSize(const QString& from, QByteArrayView head, int64_t fileSize, const QSize& expected,
-                     QString* why) {
+bool hasExpectedSize(const QString& from, QByteArrayView head, int64_t fileSize, const QSize& expected, QString* why) {
   if (!expected.isValid()) return true;
   int32_t width = 0, height = 0;
   if (bmpPictureSize(head, fileSize, &width, &height) && QSize(width, height) == expected) return true;

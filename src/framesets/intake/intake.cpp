@@ -14,22 +14,22 @@
 #include "core/job_context.h"
 #include "core/messages.h"
 #include "core/name_check.h"
+#include "core/window_relay.h"
 #include "formats/anim_inf.h"
 #include "formats/dbpf.h"
 #include "formats/frame_file_name.h"
 #include "formats/model_package.h"
-#include "framesets/model/anim_inf_file.h"
 #include "framesets/folders/folder_swap.h"
-#include "framesets/folders/staging_files.h"
-#include "core/window_relay.h"
-#include "platform/owned_folder.h"
 #include "framesets/folders/loose_files.h"
-#include "framesets/model/model_package.h"
-#include "framesets/model/picture_record_growth.h"
+#include "framesets/folders/staging_files.h"
 #include "framesets/intake/render_conversion_ahead.h"
 #include "framesets/intake/tga_convert.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/model_package.h"
+#include "framesets/model/picture_record_growth.h"
 #include "platform/file_ops.h"
 #include "platform/folder_listing.h"
+#include "platform/owned_folder.h"
 #include "platform/worker_threads.h"
 
 namespace roz {
@@ -53,9 +53,7 @@ void setError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
-QString cleanAbsolute(const QString& path) {
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // True when path lies below folder (never when it is the folder itself).
 bool isBelow(const QString& path, const QString& folder) {
@@ -100,8 +98,8 @@ PendingIntake pendingIntake(const FrameSet& set, const WorkFolders& folders) {
 QString intakeFolderFor(const QString& modelFile, const WorkFolders& folders) {
   QString modelName;
   QString folderName;
-  if (folders.roz.isEmpty() || !modelNameFromFile(modelFile, modelName) ||
-      !modelFolderName(modelName, folderName) || !isPlainFileName(folderName))
+  if (folders.roz.isEmpty() || !modelNameFromFile(modelFile, modelName) || !modelFolderName(modelName, folderName) ||
+      !isPlainFileName(folderName))
     return QString();
   return QDir(folders.roz).filePath(folderName);
 }
@@ -116,8 +114,7 @@ QString newInstanceId(const IntakeOptions& options) {
   const double r = std::clamp(drawRandom(options), 0.0, 1.0);
   // nearbyint rounds halves to even in the default rounding mode.
   const auto high = static_cast<int32_t>(std::nearbyint(r * 45056.0 + 12288.0));
-  return QStringLiteral("%1").arg(high, 4, 16, QLatin1Char('0')).toUpper() +
-         QStringLiteral("0000");
+  return QStringLiteral("%1").arg(high, 4, 16, QLatin1Char('0')).toUpper() + QStringLiteral("0000");
 }
 
 // The files of the temp folder that match a pattern (letter case aside), in
@@ -147,8 +144,7 @@ bool hasModelEntry(const QString& tempFolder, const QString& modelFile) {
   const QByteArray data = file.readAll();
   DbpfPackage pkg;
   if (!parseDbpf(data, pkg)) return false;
-  return std::any_of(pkg.index.cbegin(), pkg.index.cend(),
-                     [](const IndexEntry& e) { return e.Type == kTypeModel; });
+  return std::any_of(pkg.index.cbegin(), pkg.index.cend(), [](const IndexEntry& e) { return e.Type == kTypeModel; });
 }
 
 // Room for records 0 to count + 12 in both intake lists.
@@ -174,7 +170,6 @@ void resetIntake(FrameSet& set, RenderTally& tally) {
   tally.records = QVector<PictureRecord>(13);
   set.pics = QVector<PictureRecord>(13);
 }
-
 
 // What takeInRender will do with each render, worked out from the names
 // alone (the same counting, on names only), so that the renders can be
@@ -239,9 +234,9 @@ TgaConvertResult convertCountedRender(int32_t i, int32_t k, const WorkFolders& f
 
 // Takes render i of the plan into the lists and converts it: Done when
 // taken in or skipped.
-IntakeStep takeInRender(int32_t i, const WorkFolders& folders, JobContext& context,
-                        const IntakeOptions& options, FrameSet& set, RenderTally& tally,
-                        const QVector<PlannedRender>& plan, RenderConversionAhead& ahead, QString* error) {
+IntakeStep takeInRender(int32_t i, const WorkFolders& folders, JobContext& context, const IntakeOptions& options,
+                        FrameSet& set, RenderTally& tally, const QVector<PlannedRender>& plan,
+                        RenderConversionAhead& ahead, QString* error) {
   const QString& name = plan[i].name;
   RenderKey key;
   if (!parseRenderName(name, key)) {
@@ -259,8 +254,7 @@ IntakeStep takeInRender(int32_t i, const WorkFolders& folders, JobContext& conte
     const int32_t count = key.night ? rec.nightTargetCount : rec.targetCount;
     const QVector<QString>& names = key.night ? rec.nightNames : rec.dayNames;
     const qsizetype listed = std::min<qsizetype>(count, names.size());
-    if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed)
-      return IntakeStep::Done;
+    if (std::find(names.cbegin(), names.cbegin() + listed, name) != names.cbegin() + listed) return IntakeStep::Done;
     countRender(rec, set.pics[k], name, key.night);
   } else {
     k = tally.count;
@@ -360,8 +354,8 @@ bool prepareStagingFolder(const QString& modelFile, const WorkFolders& folders, 
   return true;
 }
 
-IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
-                         RenderTally& tally, const IntakeOptions& options, QString* failure) {
+IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set, RenderTally& tally,
+                         const IntakeOptions& options, QString* failure) {
   resetIntake(set, tally);
   const auto fail = [failure](const QString& why) {
     if (failure) *failure = why;
@@ -372,7 +366,8 @@ IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameS
   };
 
   if (tempFiles(folders, QStringLiteral("EXPEND*.gmax")).isEmpty())
-    return fail(QStringLiteral("no export marker %1: the BAT has not exported").arg(inTemp(QStringLiteral("EXPEND*.gmax"))));
+    return fail(
+        QStringLiteral("no export marker %1: the BAT has not exported").arg(inTemp(QStringLiteral("EXPEND*.gmax"))));
   const QStringList packages = tempFiles(folders, QStringLiteral("*.SC4Model"));
   if (packages.isEmpty()) return fail(QStringLiteral("no model package %1").arg(inTemp(QStringLiteral("*.SC4Model"))));
   const QString modelFile = packages.first();
@@ -412,8 +407,7 @@ IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameS
     QString renderError;
     if (takeInRender(i, folders, context, options, set, tally, plan, ahead, &renderError) != IntakeStep::Done)
       return fail(renderError.isEmpty() ? QString() : inTemp(renders[i]) + QStringLiteral(": ") + renderError);
-    setProgressText(context, QString::number(tally.count) +
-                                 QStringLiteral(" TGA-files are converted to BMP-files"));
+    setProgressText(context, QString::number(tally.count) + QStringLiteral(" TGA-files are converted to BMP-files"));
     context.yield();
   }
   return IntakeStep::Done;
@@ -427,9 +421,8 @@ IntakeStep checkRenderSet(JobContext& context, FrameSet& set, const RenderTally&
   const auto keyOf = [](const PictureRecord& r) { return std::tie(r.frame, r.zoom, r.view); };
   std::stable_sort(set.pics.begin(), end,
                    [&](const PictureRecord& a, const PictureRecord& b) { return keyOf(a) < keyOf(b); });
-  if (std::adjacent_find(set.pics.begin(), end, [&](const PictureRecord& a, const PictureRecord& b) {
-        return keyOf(a) == keyOf(b);
-      }) != end)
+  if (std::adjacent_find(set.pics.begin(), end,
+                         [&](const PictureRecord& a, const PictureRecord& b) { return keyOf(a) == keyOf(b); }) != end)
     return refuseRenderSet(context);
 
   // Every record needs a day picture to show, and in a set with night
@@ -448,8 +441,9 @@ bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* erro
     return false;
   }
   if (!isBelow(pending.final, folders.roz)) {
-    setError(error, QStringLiteral("\"%1\" is not a folder inside the work folder.")
-                        .arg(QDir::toNativeSeparators(pending.final)));
+    setError(
+        error,
+        QStringLiteral("\"%1\" is not a folder inside the work folder.").arg(QDir::toNativeSeparators(pending.final)));
     return false;
   }
 
@@ -464,18 +458,15 @@ bool commitIntakeFolder(FrameSet& set, const WorkFolders& folders, QString* erro
     case SwapStep::None:
       break;
     case SwapStep::NotAFolder:
-      setError(error, QStringLiteral("\"%1\" is not a folder.")
-                          .arg(QDir::toNativeSeparators(pending.final)));
+      setError(error, QStringLiteral("\"%1\" is not a folder.").arg(QDir::toNativeSeparators(pending.final)));
       return false;
     case SwapStep::Aside:
       setError(error, swap.error);
       return false;
     case SwapStep::Place:
-      setError(error, swap.oldInPlace
-                          ? swap.error
-                          : QStringLiteral("%1; the earlier frame set is in \"%2\" (%3)")
-                                .arg(swap.error, QDir::toNativeSeparators(swap.aside),
-                                     swap.putBackError));
+      setError(error, swap.oldInPlace ? swap.error
+                                      : QStringLiteral("%1; the earlier frame set is in \"%2\" (%3)")
+                                            .arg(swap.error, QDir::toNativeSeparators(swap.aside), swap.putBackError));
       return false;
   }
 
@@ -491,9 +482,7 @@ void discardIntakeFolder(FrameSet& set, const WorkFolders& folders) {
   if (!root.isEmpty()) removeBelowTemp(root, folders);
 }
 
-QString intakeFinalFolder(const FrameSet& set, const WorkFolders& folders) {
-  return pendingIntake(set, folders).final;
-}
+QString intakeFinalFolder(const FrameSet& set, const WorkFolders& folders) { return pendingIntake(set, folders).final; }
 
 IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobContext& context,
                           const IntakeOptions& options) {
@@ -514,14 +503,15 @@ IntakeResult takeInExport(const WorkFolders& folders, int32_t trimSize, JobConte
   context.setStatus(StatusState::GoingOn, QLatin1String(kTgaCheckingText));
   if (checkRenderSet(context, set, tally) != IntakeStep::Done) {
     const int64_t whole = 20 * (static_cast<int64_t>(set.frameCount) + 2);
-    result.failure = tally.count != whole
-                         ? QStringLiteral("%1 picture records in \"%2\", where frames 0 to %3 and the centre set make %4")
-                               .arg(tally.count)
-                               .arg(QDir::toNativeSeparators(folders.temp))
-                               .arg(set.frameCount)
-                               .arg(whole)
-                         : QStringLiteral("a picture record in \"%1\" lacks a render or is there twice")
-                               .arg(QDir::toNativeSeparators(folders.temp));
+    result.failure =
+        tally.count != whole
+            ? QStringLiteral("%1 picture records in \"%2\", where frames 0 to %3 and the centre set make %4")
+                  .arg(tally.count)
+                  .arg(QDir::toNativeSeparators(folders.temp))
+                  .arg(set.frameCount)
+                  .arg(whole)
+            : QStringLiteral("a picture record in \"%1\" lacks a render or is there twice")
+                  .arg(QDir::toNativeSeparators(folders.temp));
     context.setStatus(StatusState::Error, statusWithReason(QLatin1String(kTgaIncompleteText), result.failure));
     result.end = IntakeEnd::TgaIncomplete;
     return result;
@@ -567,8 +557,6 @@ QString statusWithReason(const QString& statusText, const QString& failure) {
   return failure.isEmpty() ? statusText : statusText + QStringLiteral(" --- ") + failure;
 }
 
-QString intakeCountText(int32_t picCount) {
-  return QString::number(picCount) + QLatin1String(kBmpAvailableText);
-}
+QString intakeCountText(int32_t picCount) { return QString::number(picCount) + QLatin1String(kBmpAvailableText); }
 
 }  // namespace roz

@@ -104,8 +104,8 @@ struct RenderTally {
 // An existing frame folder whose Anim.inf head gives no sound name and IDs
 // stops it before a new instance ID is drawn, with the message "Error"
 // (reusedHeadProblem). failure (when given) then says why, naming the file.
-IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set,
-                         RenderTally& tally, const IntakeOptions& options = {}, QString* failure = nullptr);
+IntakeStep takeInRenders(const WorkFolders& folders, JobContext& context, FrameSet& set, RenderTally& tally,
+                         const IntakeOptions& options = {}, QString* failure = nullptr);
 
 // Done when the records taken in make a whole set (20 per frame from 0 to
 // frameCount and 20 for the extra set, each with at least one day target and,

@@ -1,12 +1,11 @@
 #include "framesets/intake/render_conversion_ahead.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
-
-#include <QDir>
-#include <QFile>
 
 namespace roz {
 
@@ -34,8 +33,8 @@ class Unlocked {
 
 }  // namespace
 
-RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QString& tempFolder,
-                                             const QString& folder, QVector<PlannedRender> plan, int32_t threads,
+RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QString& tempFolder, const QString& folder,
+                                             QVector<PlannedRender> plan, int32_t threads,
                                              const ThreadStart& startThread)
     : modelName_(modelName),
       tempFolder_(tempFolder),
@@ -52,7 +51,9 @@ RenderConversionAhead::RenderConversionAhead(const QString& modelName, const QSt
   // A thread the system refuses leaves its share to the others, and to the
   // calling thread, which converts whatever it finds unclaimed.
   for (int32_t t = 0; t < threads; ++t) {
-    if (!tryStartThread(workers_, [this] { work(); }, startThread)) break;
+    if (!tryStartThread(
+            workers_, [this] { work(); }, startThread))
+      break;
   }
 }
 
@@ -142,8 +143,7 @@ void RenderConversionAhead::write(int32_t i, ConvertedRender& converted, QString
   converted.pictures.mask = QByteArray();
 }
 
-ConvertedRender RenderConversionAhead::convert(int32_t i, std::unique_lock<std::mutex>& lock,
-                                               QByteArray& fileBuffer) {
+ConvertedRender RenderConversionAhead::convert(int32_t i, std::unique_lock<std::mutex>& lock, QByteArray& fileBuffer) {
   const PlannedRender& planned = plan_[i];
   ConvertedRender converted;
   {

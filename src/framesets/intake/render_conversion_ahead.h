@@ -91,8 +91,8 @@ class RenderConversionAhead {
   const QVector<PlannedRender> plan_;
   const int32_t ahead_;  // how far past the calling thread the workers may go
   std::vector<Slot> slots_;
-  std::vector<DayPicture> days_;     // by the day render's place
-  std::vector<bool> dayWanted_;      // a night render is composed over it
+  std::vector<DayPicture> days_;  // by the day render's place
+  std::vector<bool> dayWanted_;   // a night render is composed over it
   std::mutex m_;
   std::condition_variable changed_;
   int32_t next_ = 0;   // the first render a worker may still claim

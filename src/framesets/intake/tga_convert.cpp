@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "preview/blend_tables.h"
-#include "framesets/model/box_geometry.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
+#include "framesets/model/box_geometry.h"
 #include "platform/file_ops.h"
 #include "platform/file_sync.h"
+#include "preview/blend_tables.h"
 
 namespace roz {
 
@@ -44,8 +44,8 @@ bool readWholeFile(const QString& path, QByteArray* out, QString* error) {
 // mostly written; one that goes again before the swap (the night alpha) is
 // left to the cache.
 enum class WriteBack { Start, Skip };
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
-                    const QByteArray& more = QByteArray(), WriteBack writeBack = WriteBack::Skip) {
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, const QByteArray& more = QByteArray(),
+                    WriteBack writeBack = WriteBack::Skip) {
   QFile f(path);
   errno = 0;  // a short write (a full disk) leaves its reason here only
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
@@ -137,8 +137,7 @@ RenderPictures makeRenderPictures(TgaPicture render, bool night) {
   return out;
 }
 
-bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
-                         const QByteArray& nightAlphaPixels) {
+bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels, const QByteArray& nightAlphaPixels) {
   if (dayPixels.size() != nightPixels.size() || nightAlphaPixels.size() != nightPixels.size() ||
       nightPixels.size() % 4 != 0)
     return false;
@@ -167,15 +166,12 @@ TgaConvertResult composeNightTarget(const FrameSet& set, int32_t pictureIndex, i
   if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return failure(QStringLiteral("no picture record %1").arg(pictureIndex));
   const PictureRecord& rec = set.pics[pictureIndex];
-  if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() ||
-      t >= rec.nightAlphaNames.size())
+  if (t < 0 || t >= rec.dayNames.size() || t >= rec.nightNames.size() || t >= rec.nightAlphaNames.size())
     return failure(QStringLiteral("no target %1 in picture record %2").arg(t).arg(pictureIndex));
   const QString names[3] = {rec.nightNames[t], rec.dayNames[t], rec.nightAlphaNames[t]};
   for (const QString& name : names) {
     if (name.isEmpty() || hasPathSeparator(name))
-      return failure(QStringLiteral("target %1 of picture record %2 lacks a picture name")
-                         .arg(t)
-                         .arg(pictureIndex));
+      return failure(QStringLiteral("target %1 of picture record %2 lacks a picture name").arg(t).arg(pictureIndex));
   }
   const QDir folder(set.folder);
   QByteArray files[3];
@@ -184,14 +180,12 @@ TgaConvertResult composeNightTarget(const FrameSet& set, int32_t pictureIndex, i
   for (int i = 0; i < 3; ++i) {
     const QString path = folder.filePath(names[i]);
     if (!readWholeFile(path, &files[i], &error)) return failure(error);
-    if (!decodeFramePicture(files[i], &pics[i], &error))
-      return failure(QStringLiteral("%1: %2").arg(path, error));
+    if (!decodeFramePicture(files[i], &pics[i], &error)) return failure(QStringLiteral("%1: %2").arg(path, error));
   }
   FramePicture& night = pics[0];
   for (int i = 1; i < 3; ++i) {
     if (pics[i].width != night.width || pics[i].height != night.height)
-      return failure(QStringLiteral("the day and night pictures of %1 differ in size")
-                         .arg(names[0]));
+      return failure(QStringLiteral("the day and night pictures of %1 differ in size").arg(names[0]));
   }
   composeNightPixels(night.pixels, pics[1].pixels, pics[2].pixels);
   // The night file keeps everything it held but the pixels.
@@ -214,9 +208,8 @@ const FramePicture* DayPictureCache::find(const QString& path) const {
   return it == pixels_.cend() ? nullptr : &it.value();
 }
 
-ConvertedRender convertRenderInMemory(const QString& modelName, const QString& tempFolder,
-                                      const QString& renderName, const PictureRecord& key,
-                                      QByteArray* fileBuffer) {
+ConvertedRender convertRenderInMemory(const QString& modelName, const QString& tempFolder, const QString& renderName,
+                                      const PictureRecord& key, QByteArray* fileBuffer) {
   ConvertedRender out;
   const bool day = key.targetCount > 0 && key.nightTargetCount == 0;
   const bool night = key.nightTargetCount > 0 && key.targetCount == 0;
@@ -315,8 +308,8 @@ TgaConvertResult recordConvertedRender(FrameSet& set, int32_t pictureIndex, cons
 }
 
 TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
-                            const QString& renderName, const PictureRecord& key,
-                            const PictureRecord& counted, DayPictureCache& recent) {
+                               const QString& renderName, const PictureRecord& key, const PictureRecord& counted,
+                               DayPictureCache& recent) {
   if (pictureIndex < 0 || pictureIndex >= set.pics.size())
     return failure(QStringLiteral("no picture record %1 for %2").arg(pictureIndex).arg(renderName));
   ConvertedRender converted = convertRenderInMemory(set.modelName, tempFolder, renderName, key);

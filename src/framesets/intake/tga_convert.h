@@ -15,9 +15,9 @@
 #include "core/model_types.h"
 #include "formats/frame_file_name.h"
 #include "formats/frame_picture.h"
-#include "preview/alpha_blend.h"
-#include "framesets/model/picture_record_growth.h"
 #include "formats/tga.h"
+#include "framesets/model/picture_record_growth.h"
+#include "preview/alpha_blend.h"
 
 namespace roz {
 
@@ -43,8 +43,7 @@ RenderPictures makeRenderPictures(TgaPicture render, bool night);
 // Lays the night pixels over the darkened day pixels in place, weighted by
 // the blue byte of the night alpha pixels; alpha bytes stay. The three must
 // have the same size (false otherwise). Needs the blend tables.
-bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels,
-                         const QByteArray& nightAlphaPixels);
+bool composeNightPixels(QByteArray& nightPixels, const QByteArray& dayPixels, const QByteArray& nightAlphaPixels);
 
 // The day pictures written last, kept so that the night render that follows
 // (in name order a target's night renders come right after its day renders)
@@ -85,9 +84,8 @@ struct ConvertedRender {
 // key gives frame, zoom, view and the kind (targetCount 1: day,
 // nightTargetCount 1: night). fileBuffer (when given) is reused for the
 // render's bytes. Touches nothing but the render file.
-ConvertedRender convertRenderInMemory(const QString& modelName, const QString& tempFolder,
-                                      const QString& renderName, const PictureRecord& key,
-                                      QByteArray* fileBuffer = nullptr);
+ConvertedRender convertRenderInMemory(const QString& modelName, const QString& tempFolder, const QString& renderName,
+                                      const PictureRecord& key, QByteArray* fileBuffer = nullptr);
 
 // The target whose night picture a night render is composed for as it
 // comes in: pairs - 1 when the render's counting made its record's day and
@@ -126,8 +124,8 @@ TgaConvertResult recordConvertedRender(FrameSet& set, int32_t pictureIndex, cons
 // render or a failed write gives a failure result. recent holds the day
 // pictures of this intake written so far.
 TgaConvertResult convertRender(FrameSet& set, const QString& tempFolder, int32_t pictureIndex,
-                            const QString& renderName, const PictureRecord& key,
-                            const PictureRecord& counted, DayPictureCache& recent);
+                               const QString& renderName, const PictureRecord& key, const PictureRecord& counted,
+                               DayPictureCache& recent);
 
 // Composes the night picture of target t of set.pics[pictureIndex] from its NT, DT
 // and NA files and writes the NT file anew.

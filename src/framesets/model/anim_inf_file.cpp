@@ -118,8 +118,9 @@ QString reusedHeadProblem(const QString& folder) {
       problem = QStringLiteral("it names no group ID or no instance ID");
   }
   if (problem.isEmpty()) return QString();
-  return QStringLiteral("The IDs of the frame set in \"%1\" could not be read (%2). The export was stopped before "
-                        "new IDs were drawn; nothing was written.")
+  return QStringLiteral(
+             "The IDs of the frame set in \"%1\" could not be read (%2). The export was stopped before "
+             "new IDs were drawn; nothing was written.")
       .arg(animInfPathShown(folder), problem);
 }
 

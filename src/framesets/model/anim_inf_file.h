@@ -40,14 +40,13 @@ struct FrameSetRead {
 // why as animInfReadFailureText does (the file, the line and what is wrong
 // with it), and is empty when the folder holds no Anim.inf at all.
 [[nodiscard]] std::optional<FrameSetRead> readFrameSet(const QString& folder, int32_t trimSize,
-                                                     QString* failure = nullptr);
+                                                       QString* failure = nullptr);
 
 // Writes folder/Anim.inf of set whole: to a temporary file beside it, renamed
 // over the old file when complete. False when it could not be written (the
 // old file, if any, is then untouched) or when folder is "", with error (when
 // given) naming the file and the system's reason.
-[[nodiscard]] bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder,
-                                QString* error = nullptr);
+[[nodiscard]] bool writeAnimInf(const FrameSet& set, int32_t trimSize, const QString& folder, QString* error = nullptr);
 
 // folder/Anim.inf as the user reads it in a message.
 [[nodiscard]] QString animInfPathShown(const QString& folder);

@@ -34,7 +34,7 @@ bool recreateFrames(View& view, int32_t frameCount) {
 }
 
 int32_t findPictureRecord(const QVector<PictureRecord>& pics, int32_t picCount, int32_t frame, int32_t zoom,
-                    int32_t view) {
+                          int32_t view) {
   const qsizetype n = std::min<qsizetype>(std::max(picCount, 0), pics.size());
   for (qsizetype i = 0; i < n; ++i) {
     const PictureRecord& p = pics.at(i);
@@ -74,8 +74,7 @@ QString ensureViewOrder(View& view, int32_t targetCount) {
 bool canCompose(const PictureRecord& rec, const QString& viewOrder, bool nightPresent) {
   const int32_t n = rec.targetCount;
   if (n < 1) return false;
-  if (rec.dayNames.size() < n || rec.alphaNames.size() < n || rec.targetBoxes.size() < n)
-    return false;
+  if (rec.dayNames.size() < n || rec.alphaNames.size() < n || rec.targetBoxes.size() < n) return false;
   if (nightPresent && rec.nightNames.size() < n) return false;
   if (n == 1) return true;
   const QString order = viewOrder.isEmpty() ? defaultOrderString(n) : viewOrder;

@@ -35,7 +35,7 @@ bool recreateFrames(View& view, int32_t frameCount);
 // The first record among pics 0 to picCount - 1 (bounded by the array) for
 // this frame, zoom index and view index; -1 when there is none.
 int32_t findPictureRecord(const QVector<PictureRecord>& pics, int32_t picCount, int32_t frame, int32_t zoom,
-                    int32_t view);
+                          int32_t view);
 // The same over the set's records 0 to picCount - 1.
 int32_t findPictureRecord(const FrameSet& set, int32_t frame, int32_t zoom, int32_t view);
 

@@ -24,8 +24,8 @@ bool loadBmp(const QString& path, QImage* out, QString* error) {
   if (decodeBmpHeader(head, &h) && plainBmp32Size(h, f.size(), &w, &hh)) {
     // A picture of this size the caller no longer shares is read into
     // again: a load reads thousands of pictures through one.
-    const bool reuse = out->format() == QImage::Format_RGB32 && out->width() == w && out->height() == hh &&
-                       out->isDetached();
+    const bool reuse =
+        out->format() == QImage::Format_RGB32 && out->width() == w && out->height() == hh && out->isDetached();
     QImage img = reuse ? std::move(*out) : QImage(static_cast<int>(w), static_cast<int>(hh), QImage::Format_RGB32);
     const int64_t count = w * hh;
     if (img.isNull() || img.bytesPerLine() != w * 4) {

@@ -14,8 +14,8 @@ namespace {
 // Edges are worked out in 64 bits: boxes read from an edited Anim.inf may hold
 // any 32-bit value, and moving them by whole tiles must not overflow.
 int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void setNoContent(PixelBox& box) { box = {0, 0, 3, 3}; }
@@ -144,14 +144,14 @@ void limitDistance(int64_t& lo, int64_t& hi, int64_t c, int64_t half) {
 
 bool scanPictureBox(const QByteArray& rows, int32_t height, int32_t width, PixelBox& outBox) {
   // Pixels, not bytes, are compared: height x width x 4 can pass 64 bits.
-  if (height < 0 || width < 0 ||
-      static_cast<int64_t>(height) * width > static_cast<int64_t>(rows.size()) / 4) {
+  if (height < 0 || width < 0 || static_cast<int64_t>(height) * width > static_cast<int64_t>(rows.size()) / 4) {
     outBox = PixelBox::none();
     return false;
   }
   const auto* base = reinterpret_cast<const uint8_t*>(rows.constData());
   const int64_t stride = static_cast<int64_t>(width) * 4;
-  scanRows(height, width, [&](int32_t r) { return base + r * stride; }, outBox);
+  scanRows(
+      height, width, [&](int32_t r) { return base + r * stride; }, outBox);
   return true;
 }
 
@@ -166,14 +166,12 @@ bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t wid
       return false;
     }
   scanRows(
-      height, width,
-      [&](int32_t r) { return reinterpret_cast<const uint8_t*>(rows.at(r).constData()); },
-      outBox);
+      height, width, [&](int32_t r) { return reinterpret_cast<const uint8_t*>(rows.at(r).constData()); }, outBox);
   return true;
 }
 
 bool frameBoxByOrder(const QString& order, PixelBox& frameBox, const QVector<PixelBox>& targetBoxes,
-                   int32_t targetCount) {
+                     int32_t targetCount) {
   const int32_t known = std::min<int64_t>(std::max(targetCount, 0), targetBoxes.size());
   if (order.isEmpty()) {
     if (known < 1) {
@@ -203,8 +201,7 @@ bool frameBoxByOrder(const QString& order, PixelBox& frameBox, const QVector<Pix
     top = std::min<int64_t>(top, int64_t{t.top} + cell.y);
     bottom = std::max<int64_t>(bottom, int64_t{t.bottom} + cell.y);
   }
-  if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >=
-      kFrameBoxSentinel) {
+  if (std::llabs(right) + std::llabs(left) + std::llabs(top) + std::llabs(bottom) >= kFrameBoxSentinel) {
     setNoContent(frameBox);
     return true;
   }

@@ -44,7 +44,7 @@ bool scanPictureBox(const QVector<QByteArray>& rows, int32_t height, int32_t wid
 // that way: an unreadable order string, one that names a target the frame
 // does not have, or no target at all.
 bool frameBoxByOrder(const QString& order, PixelBox& frameBox, const QVector<PixelBox>& targetBoxes,
-                   int32_t targetCount);
+                     int32_t targetCount);
 
 // Fits a view's trim box around its centre point: each axis widened to a
 // multiple of 4 (moved back to 0 when that widening passes 0), shrunk towards

@@ -1,6 +1,5 @@
 #include "framesets/model/compact_picture.h"
 
-
 namespace roz {
 
 namespace {

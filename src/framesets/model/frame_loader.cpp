@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/bmp.h"
-#include "framesets/model/bmp_file.h"
-#include "preview/canvas.h"
 #include "formats/anim_inf.h"
+#include "formats/bmp.h"
+#include "formats/order_string.h"
 #include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
 #include "framesets/model/box_geometry.h"
 #include "framesets/model/compact_picture.h"
-#include "formats/order_string.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -27,8 +27,7 @@ bool fail(QString* failText, const QString& why) {
 // Reads one picture of the frame folder; the name comes from Anim.inf and
 // must stay inside the folder.
 bool loadPicture(const QString& folder, const QString& name, QImage* out, QString* failText) {
-  if (!isPlainFileName(name))
-    return fail(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
+  if (!isPlainFileName(name)) return fail(failText, pictureReadFailureText(name, QLatin1String(kNotAFolderFileName)));
   QString why;
   if (!loadBmp(QDir(folder).filePath(name), out, &why)) {
     *out = QImage();
@@ -130,8 +129,8 @@ QString recordName(const PictureRecord& p, int32_t index) {
 // Loads the pictures of frame record p into entry fr, held compactly
 // (compact_picture.h), and sets the frame box f; the view's order string is
 // set on its first frame of several targets.
-bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               PixelBox& f, Canvas* work, QImage (&read)[3], QString* failText) {
+bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr, PixelBox& f,
+               Canvas* work, QImage (&read)[3], QString* failText) {
   if (!canCompose(p, view.order, set.nightPresent))
     return fail(failText, QStringLiteral("Cannot compose ") + recordName(p, index));
   const bool night = set.nightPresent;
@@ -168,8 +167,8 @@ bool readFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View&
 
 // readFrame, or the pictures of an earlier frame of the view whose record
 // names the same files.
-bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr,
-               PixelBox& f, Canvas* work, ViewPictures& loaded, QString* failText) {
+bool loadFrame(const FrameSet& set, const PictureRecord& p, int32_t index, View& view, FrameEntry& fr, PixelBox& f,
+               Canvas* work, ViewPictures& loaded, QString* failText) {
   const QString key = frameKey(p, set.nightPresent);
   if (const auto it = loaded.frames.constFind(key);
       it != loaded.frames.constEnd() && canCompose(p, view.order, set.nightPresent)) {
@@ -219,15 +218,14 @@ namespace {
 
 // loadView, with the pictures read (context given) or without (null
 // context: only the records, centre and box).
-bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext* context,
-               const LoadCanvases& canvases, QString* failText) {
+bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext* context, const LoadCanvases& canvases,
+               QString* failText) {
   if (z < 0 || z >= kZoomCount || v < 0 || v >= kViewCount || set.zooms.size() <= z)
     return fail(failText, QStringLiteral("no zoom record %1").arg(z));
   const int32_t n = set.frameCount;
   View& view = set.zooms[z].views[v];
   view.present = false;
-  if (!recreateFrames(view, n))
-    return fail(failText, QStringLiteral("frame count %1").arg(n));
+  if (!recreateFrames(view, n)) return fail(failText, QStringLiteral("frame count %1").arg(n));
   const QVector<int32_t> first = FirstRecords(set, z, v, n);
   ViewPictures loaded;
 
@@ -265,8 +263,8 @@ bool buildView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext
 
 }  // namespace
 
-bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
-              const LoadCanvases& canvases, QString* failText) {
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context, const LoadCanvases& canvases,
+              QString* failText) {
   return buildView(set, z, v, trimSize, &context, canvases, failText);
 }
 
@@ -274,8 +272,7 @@ bool indexView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize) {
   return buildView(set, z, v, trimSize, nullptr, {}, nullptr);
 }
 
-LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
-                             const LoadCanvases& canvases) {
+LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context, const LoadCanvases& canvases) {
   LoadResult result;
   recreateZooms(set.zooms);
   for (int32_t z = kZoomCount - 1; z >= 0; --z) {

@@ -52,8 +52,7 @@ struct LoadResult {
 // and the marks of the zoom and view at work are cleared. Either way the
 // views loaded before stay complete, the view at work and all later ones are
 // not present.
-LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context,
-                             const LoadCanvases& canvases);
+LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& context, const LoadCanvases& canvases);
 
 // Loads view v of zoom index z into set's zoom record: its frame list 0 to
 // frameCount with their pictures, its order string (the default layout of
@@ -62,8 +61,8 @@ LoadResult loadFramePictures(FrameSet& set, int32_t trimSize, JobContext& contex
 // to no picture. False, with the view not present, when the context asks to
 // stop at a frame (canvases untouched) or when a frame cannot be loaded
 // (failText says why).
-bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context,
-              const LoadCanvases& canvases, QString* failText = nullptr);
+bool loadView(FrameSet& set, int32_t z, int32_t v, int32_t trimSize, JobContext& context, const LoadCanvases& canvases,
+              QString* failText = nullptr);
 
 // View v of zoom index z as loadView builds it (its frame list's records,
 // order string, centre point, trim box and present flag) without reading a

@@ -19,10 +19,8 @@ constexpr qint64 kMaxPackageSize = qint64(1) << 30;
 
 }  // namespace
 
-std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile,
-                                       QString* error) {
-  if (modelFile.isEmpty() || modelFile.contains(QLatin1Char('/')) ||
-      modelFile.contains(QLatin1Char('\\'))) {
+std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile, QString* error) {
+  if (modelFile.isEmpty() || modelFile.contains(QLatin1Char('/')) || modelFile.contains(QLatin1Char('\\'))) {
     setError(error, QStringLiteral("\"%1\" is not a plain file name.").arg(modelFile));
     return std::nullopt;
   }

@@ -12,7 +12,6 @@ namespace roz {
 // Reads tempFolder/modelFile (a file name without folder) with
 // parseModelSize. Nothing, with error (when given) saying why, when the file
 // cannot be read or is not a sound package.
-std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile,
-                                       QString* error = nullptr);
+std::optional<ModelSize> readModelSize(const QString& tempFolder, const QString& modelFile, QString* error = nullptr);
 
 }  // namespace roz

@@ -85,8 +85,8 @@ QSize blankSize(const QVector<FrameEntry>& list, int32_t frames, int32_t cur) {
 
 // The edited lists, entry by entry from the set's (a blank entry with its
 // list's blank picture), into lists that have the room for them.
-void fillLists(std::array<QVector<FrameEntry>, kListCount>& lists, const FrameSet& set, SequenceEdit edit,
-               int32_t n, int64_t count, int32_t cur, const std::array<QImage, kListCount>& blanks) {
+void fillLists(std::array<QVector<FrameEntry>, kListCount>& lists, const FrameSet& set, SequenceEdit edit, int32_t n,
+               int64_t count, int32_t cur, const std::array<QImage, kListCount>& blanks) {
   const int32_t frames = set.frameCount;
   for (int i = 0; i < kListCount; ++i) {
     const QVector<FrameEntry>& old = set.zooms.at(i / kViewCount).views.at(i % kViewCount).frames;
@@ -142,8 +142,7 @@ bool sequenceEditAllowed(SequenceEdit edit, int64_t n, int32_t frameCount, int32
   return false;
 }
 
-EditOutcome editFrames(FrameSet& set, int32_t& curFrame, SequenceEdit edit, int32_t n,
-                       const FrameListMemory& memory) {
+EditOutcome editFrames(FrameSet& set, int32_t& curFrame, SequenceEdit edit, int32_t n, const FrameListMemory& memory) {
   if (edit == SequenceEdit::Reset) return EditOutcome::Refused;
   const int32_t frames = set.frameCount;
   const int32_t cur = curFrame;

@@ -52,8 +52,7 @@ const View* loadedView(const FrameSet& set, int32_t zoom, int32_t view) {
 // The record a frame-list entry names, null when it names none.
 const PictureRecord* recordOf(const FrameSet& set, const FrameEntry& entry) {
   const qsizetype count = std::min<qsizetype>(std::max(set.picCount, 0), set.pics.size());
-  return entry.pictureIndex >= 0 && entry.pictureIndex < count ? &set.pics.at(entry.pictureIndex)
-                                                                : nullptr;
+  return entry.pictureIndex >= 0 && entry.pictureIndex < count ? &set.pics.at(entry.pictureIndex) : nullptr;
 }
 
 // Whether a picture has no pixel that is not black (the blank frames of the
@@ -70,9 +69,7 @@ bool allBlack(const QImage& picture) {
   return true;
 }
 
-bool isBlankFrame(const FrameEntry& entry) {
-  return allBlack(entry.dayPicture) && allBlack(entry.alphaPicture);
-}
+bool isBlankFrame(const FrameEntry& entry) { return allBlack(entry.dayPicture) && allBlack(entry.alphaPicture); }
 
 // The frame's composed pictures and content box under an order string.
 struct ComposedFrame {
@@ -166,8 +163,7 @@ QVector<int32_t> namesFollowingCells(const QString& oldOrder, const QString& new
     return true;
   };
   QHash<Cell, int32_t> oldCells, newCells;
-  if (!occupied(before, &oldCells) || !occupied(after, &newCells) || oldCells.size() != newCells.size())
-    return {};
+  if (!occupied(before, &oldCells) || !occupied(after, &newCells) || oldCells.size() != newCells.size()) return {};
   QVector<int32_t> source(n);
   for (int32_t t = 0; t < n; ++t) source[t] = t;
   for (auto it = oldCells.cbegin(); it != oldCells.cend(); ++it) {
@@ -190,8 +186,7 @@ QVector<T> permuted(const QVector<T>& values, const QVector<int32_t>& source) {
 
 namespace {
 
-SorterFrameRead readFrameForSorter(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
-                                   int32_t frame) {
+SorterFrameRead readFrameForSorter(const FrameSet& set, bool loaded, int32_t zoom, int32_t view, int32_t frame) {
   SorterFrameRead read;
   if (!loaded) {
     refuse(&read.why, QStringLiteral("no frame set is loaded"));
@@ -222,8 +217,8 @@ SorterFrameRead readFrameForSorter(const FrameSet& set, bool loaded, int32_t zoo
   return read;
 }
 
-ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
-                               int32_t trimSize, const std::function<void(int32_t)>& progress) {
+ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const QString& order, int32_t trimSize,
+                               const std::function<void(int32_t)>& progress) {
   const View* current = loadedView(set, zoom, view);
   OrderLayout layout;
   if (!current || current->frames.size() <= set.frameCount || set.frameCount < 0)
@@ -298,8 +293,8 @@ ReorderResult reorderWholeView(FrameSet& set, int32_t zoom, int32_t view, const 
   return ReorderResult{true, QString()};
 }
 
-ReorderResult reorderOneFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
-                              const QString& oldOrder, const QString& newOrder) {
+ReorderResult reorderOneFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame, const QString& oldOrder,
+                              const QString& newOrder) {
   const View* current = loadedView(set, zoom, view);
   if (!current || frame < 0 || frame >= current->frames.size())
     return failed(QStringLiteral("this view is not loaded"));
@@ -338,8 +333,7 @@ QString noMemoryText() {
 
 }  // namespace
 
-SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
-                                int32_t frame) {
+SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view, int32_t frame) {
   try {
     return readFrameForSorter(set, loaded, zoom, view, frame);
   } catch (const std::bad_alloc&) {
@@ -349,8 +343,8 @@ SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, 
   }
 }
 
-ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
-                          int32_t trimSize, const std::function<void(int32_t)>& progress) {
+ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order, int32_t trimSize,
+                          const std::function<void(int32_t)>& progress) {
   try {
     return reorderWholeView(set, zoom, view, order, trimSize, progress);
   } catch (const std::bad_alloc&) {
@@ -358,8 +352,8 @@ ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QStri
   }
 }
 
-ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
-                           const QString& oldOrder, const QString& newOrder) {
+ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame, const QString& oldOrder,
+                           const QString& newOrder) {
   try {
     return reorderOneFrame(set, zoom, view, frame, oldOrder, newOrder);
   } catch (const std::bad_alloc&) {

@@ -43,8 +43,7 @@ struct SorterFrameRead {
 // loaded with that view present, the frame's record must be composable with
 // the view's order string, and each target's day picture must read from the
 // set's folder (the first that does not is named).
-SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view,
-                                int32_t frame);
+SorterFrameRead readSorterFrame(const FrameSet& set, bool loaded, int32_t zoom, int32_t view, int32_t frame);
 
 struct ReorderResult {
   bool applied = false;
@@ -58,15 +57,15 @@ struct ReorderResult {
 // view take the order string, the pictures, the centre (from the extra
 // entry's box, rounded half to even) and the trim box fitted to trimSize.
 // Otherwise nothing changes. progress is told each frame as it is reached.
-ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order,
-                          int32_t trimSize, const std::function<void(int32_t)>& progress = {});
+ReorderResult reorderView(FrameSet& set, int32_t zoom, int32_t view, const QString& order, int32_t trimSize,
+                          const std::function<void(int32_t)>& progress = {});
 
 // The new order for one frame of the view: the frame is composed anew with
 // it, each target at the cell the order gives it. When the new order fills
 // exactly the cells the old one filled, the targets' names and content boxes
 // move with them, so that the view's unchanged order composes the same
 // picture. The view's order string, centre and trim box stay as they are.
-ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame,
-                           const QString& oldOrder, const QString& newOrder);
+ReorderResult reorderFrame(FrameSet& set, int32_t zoom, int32_t view, int32_t frame, const QString& oldOrder,
+                           const QString& newOrder);
 
 }  // namespace roz

@@ -8,15 +8,15 @@
 #include <array>
 #include <new>
 
-#include "framesets/model/bmp_file.h"
 #include "core/picture_memory.h"
 #include "formats/anim_inf.h"
-#include "framesets/model/anim_inf_file.h"
-#include "framesets/model/anim_model.h"
+#include "formats/frame_file_name.h"
 #include "framesets/folders/folder_swap.h"
 #include "framesets/folders/loose_files.h"
 #include "framesets/folders/staging_files.h"
-#include "formats/frame_file_name.h"
+#include "framesets/model/anim_inf_file.h"
+#include "framesets/model/anim_model.h"
+#include "framesets/model/bmp_file.h"
 #include "framesets/sequence/trimming_writes.h"
 #include "platform/file_ops.h"
 #include "platform/worker_threads.h"
@@ -56,9 +56,8 @@ enum class NameUse { Free, Same, Taken };
 
 QString progressText(int32_t z, int32_t v, int32_t f) {
   static const QString kViewLetters = QStringLiteral("SENW");
-  return QStringLiteral("Saving BMP-Files -- Zoom:") + QString::number(z + 1) +
-         QStringLiteral("  Viewpoint:") + kViewLetters.mid(v, 1) +
-         QStringLiteral("   Frame Count: ") +
+  return QStringLiteral("Saving BMP-Files -- Zoom:") + QString::number(z + 1) + QStringLiteral("  Viewpoint:") +
+         kViewLetters.mid(v, 1) + QStringLiteral("   Frame Count: ") +
          QString::number(static_cast<int64_t>(f) + 1).rightJustified(3, QLatin1Char('0'));
 }
 
@@ -120,8 +119,8 @@ class TrimPlanner {
   // new frame number, with the next target number while that name is taken.
   QString derivedName(int32_t z, int32_t v, int32_t f, FrameKind kind, const QImage& picture) const {
     for (int t = 0; t < kMaxDerivedTargets; ++t) {
-      const QString name = frameFileName(set_.modelName, f, z, v, kind,
-                                         QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+      const QString name =
+          frameFileName(set_.modelName, f, z, v, kind, QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
       if (name.isEmpty()) return QString();
       if (use(name, picture) != NameUse::Taken) return name;
     }
@@ -160,15 +159,14 @@ bool TrimPlanner::planView(int32_t z, int32_t v, TrimPlan& plan) {
     // whole trimmed picture: in the trimmed pictures' coordinates.
     const int32_t cx = view.centre.x() - bbox.left;
     const int32_t cy = view.centre.y() - bbox.top;
-    r.targetBoxes[0] = f == n ? PixelBox{cx, cy, cx, cy}
-                              : PixelBox{0, 0, bbox.right - bbox.left, bbox.bottom - bbox.top};
+    r.targetBoxes[0] =
+        f == n ? PixelBox{cx, cy, cx, cy} : PixelBox{0, 0, bbox.right - bbox.left, bbox.bottom - bbox.top};
 
     const FrameEntry& fr = view.frames.at(f);
     const int32_t p = fr.pictureIndex;
     // Only a record of this very view can lend the frame its names.
     const PictureRecord* own = nullptr;
-    if (p >= 0 && p < recordCount && set_.pics.at(p).zoom == z && set_.pics.at(p).view == v)
-      own = &set_.pics.at(p);
+    if (p >= 0 && p < recordCount && set_.pics.at(p).zoom == z && set_.pics.at(p).view == v) own = &set_.pics.at(p);
 
     for (int k = 0; k < kindCount; ++k) {
       const FrameKind kind = kKinds[k];
@@ -223,8 +221,8 @@ int32_t trimWorkerThreads() { return std::clamp(coreCount() - 1, 0, 7); }
 // Takes the frames of view v of zoom index z of the plan, from frame
 // index next on, each after its progress text: its pictures written (the
 // workers started after the first text), its record appended to records.
-bool takeView(int32_t z, int32_t v, const TrimPlan& plan, int32_t& next, TrimWritesAhead& ahead,
-              JobContext& context, QVector<PictureRecord>& records, QString* failText) {
+bool takeView(int32_t z, int32_t v, const TrimPlan& plan, int32_t& next, TrimWritesAhead& ahead, JobContext& context,
+              QVector<PictureRecord>& records, QString* failText) {
   for (; next < plan.frames.size() && plan.frames[next].zoom == z && plan.frames[next].view == v; ++next) {
     const TrimFrame& frame = plan.frames[next];
     setProgressText(context, progressText(z, v, frame.frame));
@@ -248,8 +246,8 @@ QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders) {
   return QDir(root).filePath(name);
 }
 
-TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
-                       JobContext& context, OldFolder oldFolder) {
+TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders, JobContext& context,
+                       OldFolder oldFolder) {
   const int32_t n = set.frameCount;
   const QString active = set.folder.isEmpty() ? QString() : cleanFolder(set.folder);
   const QString staging = trimStagingFolder(set, folders);
@@ -314,8 +312,7 @@ TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders&
   if (ok) ok = carryOverLooseFiles(active, staging, set.modelName, &why);
   bool oldInPlace = true;
   if (ok)
-    ok = swapInFrameFolder(staging, active,
-                           {QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText)}, context,
+    ok = swapInFrameFolder(staging, active, {QLatin1String(kTrimEraseOldText), QLatin1String(kTrimCopyText)}, context,
                            &why, &oldInPlace, oldFolder == OldFolder::Leave ? &result.leftAside : nullptr);
 
   eraseTempFiles(folders.temp, QLatin1String(kTrimEraseTempText), context);

@@ -55,7 +55,7 @@ QString trimStagingFolder(const FrameSet& set, const WorkFolders& folders);
 // at work and shows its progress; the preview is cleared while it cuts.
 // With OldFolder::Leave the replaced folder is left aside for the caller to
 // let go, so that nobody waits while a disk frees its pictures.
-TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders,
-                       JobContext& context, OldFolder oldFolder = OldFolder::Remove);
+TrimResult trimAndSave(const FrameSet& set, int32_t trimSize, const WorkFolders& folders, JobContext& context,
+                       OldFolder oldFolder = OldFolder::Remove);
 
 }  // namespace roz

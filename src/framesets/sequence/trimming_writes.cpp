@@ -3,8 +3,8 @@
 #include <QDir>
 #include <utility>
 
-#include "formats/anim_inf.h"
 #include "core/picture_memory.h"
+#include "formats/anim_inf.h"
 #include "formats/bmp.h"
 #include "framesets/folders/staging_files.h"
 #include "preview/canvas.h"
@@ -32,8 +32,7 @@ bool writeTrimmedPicture(const QString& folder, const TrimWrite& write, QString*
   }
   // What lies outside the picture stays black. The picture is painted as it
   // is held (compactly): only the part cut out is converted.
-  if (!write.picture.isNull())
-    cut.Paint(write.picture, 0, 0, b.left, b.top, b.width(), b.height(), RasterOp::SrcCopy);
+  if (!write.picture.isNull()) cut.Paint(write.picture, 0, 0, b.left, b.top, b.width(), b.height(), RasterOp::SrcCopy);
 
   // The staging folder is the trimming's own and goes into place only when
   // every file in it is complete.
@@ -63,7 +62,9 @@ void TrimWritesAhead::start(int32_t threads, const ThreadStart& startThread) {
   // A thread the system refuses leaves its share to the others, and to the
   // calling thread, which writes whatever it finds unclaimed.
   for (int32_t t = 0; t < threads; ++t)
-    if (!tryStartThread(workers_, [this] { work(); }, startThread)) break;
+    if (!tryStartThread(
+            workers_, [this] { work(); }, startThread))
+      break;
 }
 
 bool TrimWritesAhead::take(int32_t i, QString* why) {

@@ -8,8 +8,8 @@
 #include <QShowEvent>
 #include <utility>
 
-#include "startup/program_info.h"
 #include "mainwindow/dialogs/message_box.h"
+#include "startup/program_info.h"
 
 namespace roz {
 
@@ -99,8 +99,8 @@ void AboutDialog::buildControls() {
   titleLabel_ = makeLabel(this, "titleLabel", QString(), QRect(128, 16, 276, 28));
   setPointSize(titleLabel_, 16, true);
   versionLabel_ = makeLabel(this, "versionLabel", QString(), QRect(128, 46, 276, 20));
-  historyHeading_ =
-      makeLabel(this, "historyHeading", QStringLiteral("History    BF: bug fixed   RV: revised   "), QRect(16, 80, 388, 20));
+  historyHeading_ = makeLabel(this, "historyHeading", QStringLiteral("History    BF: bug fixed   RV: revised   "),
+                              QRect(16, 80, 388, 20));
   historyList_ = new QListWidget(this);
   historyList_->setObjectName(QStringLiteral("historyList"));
   historyList_->setGeometry(16, 102, 388, 180);

@@ -68,8 +68,8 @@ struct SliderDesign {
   const char* labelName;
 };
 const SliderDesign kSliders[2] = {
-    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencyCaption",
-     "transparencySlider", "transparencyLabel"},
+    {"Transparency :          %  to  50%", "Transparency :          ", 50, "transparencyCaption", "transparencySlider",
+     "transparencyLabel"},
     {"Brightness Slope  :        1   to", nullptr, 253, "slopeCaption", "slopeSlider", "slopeLabel"},
 };
 constexpr int kSliderPageStep = 5;
@@ -238,13 +238,10 @@ void commitLoaderAnswer(Document& document, const BitmapLoaderDialog& loader) {
   }
 }
 
-QString BitmapLoaderDialog::pathOf(const QString& name) const {
-  return QDir(document_.folders().roz).filePath(name);
-}
+QString BitmapLoaderDialog::pathOf(const QString& name) const { return QDir(document_.folders().roz).filePath(name); }
 
 bool BitmapLoaderDialog::isActive(const QString& name) const {
-  return !answer_.activeFolder.isEmpty() &&
-         QDir::cleanPath(pathOf(name)) == QDir::cleanPath(answer_.activeFolder);
+  return !answer_.activeFolder.isEmpty() && QDir::cleanPath(pathOf(name)) == QDir::cleanPath(answer_.activeFolder);
 }
 
 void BitmapLoaderDialog::refresh() {
@@ -302,14 +299,29 @@ void BitmapLoaderDialog::clicked(Button button) {
   const QString name = selectedName();
   if (name.isEmpty()) return;
   switch (button) {
-    case LoadButton: request(LoadKind::Load, name); return;
-    case MergeButton: request(LoadKind::Merge, name); return;
-    case ShadowButton: request(LoadKind::MergeShadow, name); return;
-    case ConnectButton: request(LoadKind::Connect, name); return;
-    case CopyButton: copySelected(name); return;
-    case RenameButton: openRenameBox(name); return;
-    case DeleteButton: deleteSelected(name); return;
-    default: return;
+    case LoadButton:
+      request(LoadKind::Load, name);
+      return;
+    case MergeButton:
+      request(LoadKind::Merge, name);
+      return;
+    case ShadowButton:
+      request(LoadKind::MergeShadow, name);
+      return;
+    case ConnectButton:
+      request(LoadKind::Connect, name);
+      return;
+    case CopyButton:
+      copySelected(name);
+      return;
+    case RenameButton:
+      openRenameBox(name);
+      return;
+    case DeleteButton:
+      deleteSelected(name);
+      return;
+    default:
+      return;
   }
 }
 

@@ -22,9 +22,9 @@
 #include <functional>
 #include <optional>
 
-#include "mainwindow/widgets/field_edit.h"
 #include "framesets/combine/shadow_picture.h"
 #include "mainwindow/document/load_request.h"
+#include "mainwindow/widgets/field_edit.h"
 
 class QGroupBox;
 class QLabel;
@@ -78,8 +78,17 @@ class BitmapLoaderDialog : public QDialog {
   void done(int result) override;
 
  private:
-  enum Button { LoadButton, MergeButton, ShadowButton, ConnectButton, CopyButton, RenameButton,
-                DeleteButton, CancelButton, ButtonCount };
+  enum Button {
+    LoadButton,
+    MergeButton,
+    ShadowButton,
+    ConnectButton,
+    CopyButton,
+    RenameButton,
+    DeleteButton,
+    CancelButton,
+    ButtonCount
+  };
 
   void buildControls();
   // The shadow settings' captions, value labels and sliders, laid out at
@@ -126,14 +135,14 @@ class BitmapLoaderDialog : public QDialog {
   QGroupBox* folderFrame_ = nullptr;
   std::array<QPushButton*, ButtonCount> buttons_{};
   QLabel* shadowSettingsCaption_ = nullptr;
-  std::array<QLabel*, 2> sliderCaptions_{};    // transparency, brightness slope
-  std::array<QScrollBar*, 2> sliders_{};      // transparency, brightness slope
+  std::array<QLabel*, 2> sliderCaptions_{};  // transparency, brightness slope
+  std::array<QScrollBar*, 2> sliders_{};     // transparency, brightness slope
   std::array<QLabel*, 2> sliderLabels_{};
 
-  int rowHeight_ = 0;  // of the list's rows, in pixels
+  int rowHeight_ = 0;                   // of the list's rows, in pixels
   FieldEditProtocol* edits_ = nullptr;  // the rename box's
-  QString renamedName_;  // the folder the rename box renames
-  bool renameValidated_ = false;  // the edit that ended was validated, not left with Esc
+  QString renamedName_;                 // the folder the rename box renames
+  bool renameValidated_ = false;        // the edit that ended was validated, not left with Esc
   bool renamed_ = false;
   bool folderJobRunning_ = false;
   bool folderJobStop_ = false;  // ABORT confirmed while the folder job runs

@@ -7,20 +7,18 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
-
 #include <cmath>
 #include <limits>
 
 #include "core/name_check.h"
 #include "core/typed_number.h"
-#include "package/slot_exemplars.h"
 #include "package/exm_options.h"
 #include "package/frame_capacity.h"
+#include "package/slot_exemplars.h"
 
 namespace roz {
 
 namespace {
-
 
 // The design state of the value boxes 1-8: text, tool tip, accepted range.
 struct ValueBox {
@@ -164,8 +162,7 @@ void ExemplarOptionsDialog::buildControls() {
   const int rowsAbove[4] = {0, 7, 8, 9};
   for (int r = 0; r < 4; ++r) {
     const int i = rowsAbove[r];
-    propertyChecks_[i] =
-        makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[i]), 8, 8 + r * 24, 300);
+    propertyChecks_[i] = makeCheck(settingsPanel_, QString::fromLatin1(kPropertyCaptions[i]), 8, 8 + r * 24, 300);
   }
   propertyChecks_[0]->setChecked(true);
   makeLabel(settingsPanel_, QStringLiteral("ROZ"), 8, 200, 50);
@@ -176,7 +173,7 @@ void ExemplarOptionsDialog::buildControls() {
   // font shown, so no word lies under a box or beyond the panel.
   struct TimeRow {
     int property;
-    std::array<int, 2> boxes;  // value boxes of the row; 0 for none
+    std::array<int, 2> boxes;          // value boxes of the row; 0 for none
     std::array<const char*, 2> after;  // the word after each box
   };
   const TimeRow rows[6] = {
@@ -235,8 +232,7 @@ void ExemplarOptionsDialog::buildControls() {
     b->setDefault(false);
   }
 
-  edits_ = new FieldEditProtocol(
-      this, [this](int index, const QString& text) { return validateBox(index, text); });
+  edits_ = new FieldEditProtocol(this, [this](int index, const QString& text) { return validateBox(index, text); });
   for (QLineEdit* box : boxes_) edits_->addField(box);
   // The name decides whether OK can be pressed.
   edits_->onEditEnded = [this](int index) {
@@ -290,8 +286,8 @@ void ExemplarOptionsDialog::initialise() {
   if (!confirmed) {
     showDefaults();
     const ModelSize& d = document_.set().modelSize;
-    sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") +
-                       sizeNumber(d.height) + QStringLiteral(" x d") + sizeNumber(d.depth));
+    sizeLabel_->setText(QStringLiteral("w") + sizeNumber(d.width) + QStringLiteral(" x h") + sizeNumber(d.height) +
+                        QStringLiteral(" x d") + sizeNumber(d.depth));
     sceneChecks_[0]->setChecked(true);
     if (document_.set().nightPresent) sceneChecks_[1]->setChecked(true);
   } else {

@@ -15,8 +15,8 @@
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
 #include "mainwindow/document/document.h"
 #include "mainwindow/widgets/field_edit.h"
@@ -86,7 +86,7 @@ class ExemplarOptionsDialog : public QDialog {
   std::optional<ConfirmedOptions> confirmed_;
   QLabel* fileNameLabel_ = nullptr;
   QLabel* sizeLabel_ = nullptr;
-  std::array<QCheckBox*, 5> zoomChecks_{};      // Show in Zoom "1".."5"
+  std::array<QCheckBox*, 5> zoomChecks_{};  // Show in Zoom "1".."5"
   // Day, Night, Self illuminated, Night-time only.
   std::array<QCheckBox*, 4> sceneChecks_{};
   std::array<QCheckBox*, 10> propertyChecks_{};

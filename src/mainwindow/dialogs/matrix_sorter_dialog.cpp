@@ -9,13 +9,11 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-
 #include <utility>
 
 namespace roz {
 
 namespace {
-
 
 // The view names by view index, as the sorter names them.
 const char* const kViewNames[4] = {"South", "East", "North", "West"};
@@ -83,8 +81,7 @@ void MatrixSorterDialog::buildControls() {
   setFixedSize(416, 309);
 
   const QString viewName = QLatin1String(kViewNames[frame_.view & 3]);
-  makeLabel(this, "captionLabel", QStringLiteral("Zoom :            VP :                      Frame# : "), 16, 10,
-            270);
+  makeLabel(this, "captionLabel", QStringLiteral("Zoom :            VP :                      Frame# : "), 16, 10, 270);
   zoomLabel_ = makeLabel(this, "zoomLabel", QString::number(frame_.zoom + 1), 62, 8, 40);
   viewLabel_ = makeLabel(this, "viewLabel", viewName, 138, 8, 60);
   frameLabel_ = makeLabel(this, "frameLabel", QString::number(frame_.frame + 1), 288, 8, 60);
@@ -100,8 +97,8 @@ void MatrixSorterDialog::buildControls() {
   gridArea_->setPalette(grey);
   gridArea_->setAutoFillBackground(true);
 
-  QLabel* hint = makeLabel(this, "hintLabel", QStringLiteral("Drag and Drop     a picture at the correct place."),
-                           294, 40, 107, 55);
+  QLabel* hint = makeLabel(this, "hintLabel", QStringLiteral("Drag and Drop     a picture at the correct place."), 294,
+                           40, 107, 55);
   hint->setWordWrap(true);
   hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The program's short name as a shadowed logo.
@@ -201,11 +198,10 @@ void MatrixSorterDialog::applyToAllFrames() {
   ReorderResult result;
   {
     HourglassPointer hourglass;
-    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize(),
-                         [this](int32_t frame) {
-                           frameLabel_->setText(QString::number(frame + 1));
-                           frameLabel_->repaint();
-                         });
+    result = reorderView(reordered, frame_.zoom, frame_.view, order, document_.maxTrimSize(), [this](int32_t frame) {
+      frameLabel_->setText(QString::number(frame + 1));
+      frameLabel_->repaint();
+    });
   }
   finishApply(order, std::move(reordered), result);
 }

@@ -18,9 +18,7 @@ namespace {
 // Layouts are given in twips; the box is drawn at 15 twips per pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-QRect pxRect(int left, int top, int width, int height) {
-  return QRect(px(left), px(top), px(width), px(height));
-}
+QRect pxRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 const QRect kClientArea = pxRect(0, 0, 6060, 3405);
 const QRect kKindBackground = pxRect(180, 210, 645, 615);
@@ -71,7 +69,7 @@ constexpr KindLook kKinds[] = {
 };
 
 struct ButtonSet {
-  int buttons;  // style AND 15
+  int buttons;              // style AND 15
   const char* captions[3];  // right, middle, left button; nullptr hidden
 };
 
@@ -87,8 +85,8 @@ constexpr int32_t kBannerBit = 0x10000;
 }  // namespace
 
 MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       rec_(rec) {
   setObjectName(QStringLiteral("messageBox"));
   setModal(true);
@@ -142,8 +140,7 @@ MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
     shade->setParent(banner_);
     coloured->setParent(banner_);
     coloured->setGeometry(k * kBannerSpacing, kBannerLabelTop, kBannerLabelWidth, kBannerLabelHeight);
-    shade->setGeometry(coloured->x() + kShadowDx, kBannerLabelTop + kShadowDy, kBannerLabelWidth,
-                       kBannerLabelHeight);
+    shade->setGeometry(coloured->x() + kShadowDx, kBannerLabelTop + kShadowDy, kBannerLabelWidth, kBannerLabelHeight);
     setTextColour(coloured, kBannerColours[k]);
     setTextColour(shade, shadow);
   }
@@ -216,7 +213,7 @@ void MessageBox::layOut() {
   text_->adjustSize();
   // Centred on the text area, even when it is larger than the area.
   text_->move(kTextArea.left() + (kTextArea.width() - text_->width()) / 2,
-               kTextArea.top() + (kTextArea.height() - text_->height()) / 2);
+              kTextArea.top() + (kTextArea.height() - text_->height()) / 2);
 
   if (rec_.style & kBannerBit) {
     kindCaption_->hide();

@@ -189,8 +189,8 @@ class Document {
 };
 
 inline bool Document::optionsReadyForBuild() const {
-  return confirmed_ && roz::optionsReadyForBuild(confirmed_->options, true, set_, confirmed_->ids.group,
-                                                 confirmed_->ids.instance);
+  return confirmed_ &&
+         roz::optionsReadyForBuild(confirmed_->options, true, set_, confirmed_->ids.group, confirmed_->ids.instance);
 }
 
 }  // namespace roz

@@ -22,10 +22,14 @@ struct LoadRequest {
 // The combining a request asks for; none for a plain load.
 inline std::optional<CombineKind> combineKindOf(LoadKind kind) {
   switch (kind) {
-    case LoadKind::Load: return std::nullopt;
-    case LoadKind::Merge: return CombineKind::Merge;
-    case LoadKind::MergeShadow: return CombineKind::MergeShadow;
-    case LoadKind::Connect: return CombineKind::Connect;
+    case LoadKind::Load:
+      return std::nullopt;
+    case LoadKind::Merge:
+      return CombineKind::Merge;
+    case LoadKind::MergeShadow:
+      return CombineKind::MergeShadow;
+    case LoadKind::Connect:
+      return CombineKind::Connect;
   }
   return std::nullopt;
 }

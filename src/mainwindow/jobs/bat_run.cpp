@@ -8,16 +8,16 @@
 #include <memory>
 #include <optional>
 
-#include "preview/canvas.h"
 #include "core/job_context.h"
 #include "formats/frame_file_name.h"
-#include "framesets/model/frame_loader.h"
+#include "framesets/folders/delete_files.h"
 #include "framesets/intake/intake.h"
+#include "framesets/model/frame_loader.h"
+#include "mainwindow/document/window_view.h"
 #include "mainwindow/jobs/job_end.h"
 #include "mainwindow/jobs/load_jobs.h"
-#include "mainwindow/document/window_view.h"
 #include "platform/bat_launch.h"
-#include "framesets/folders/delete_files.h"
+#include "preview/canvas.h"
 
 namespace roz {
 
@@ -30,13 +30,13 @@ constexpr int kPreviewSide = 256;
 
 // How the launch and the intake ended.
 enum class RunEnd {
-  Taken,           // the set is in its frame folder, Anim.inf read back
-  GmaxClosed,      // the waits are over (or skipped); the intake comes next
-  LaunchFailed,    // the launcher could not be started, or ended with a failure before gmax opened
-  Stopped,         // ABORT, before the intake or after it returned
-  IntakeFailed,    // takeInRenders failed
-  TgaIncomplete,   // checkRenderSet failed
-  BmpIncomplete,   // Anim.inf not written or read back, or the commit failed
+  Taken,          // the set is in its frame folder, Anim.inf read back
+  GmaxClosed,     // the waits are over (or skipped); the intake comes next
+  LaunchFailed,   // the launcher could not be started, or ended with a failure before gmax opened
+  Stopped,        // ABORT, before the intake or after it returned
+  IntakeFailed,   // takeInRenders failed
+  TgaIncomplete,  // checkRenderSet failed
+  BmpIncomplete,  // Anim.inf not written or read back, or the commit failed
 };
 
 // Lets the window's events run for about ms milliseconds, in short slices,
@@ -134,8 +134,8 @@ bool runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   // The busy state lowers the stop request of the job before.
   view.setCommandState(CommandState::Busy);
 
-  RunEnd end = view.document().devMode() ? RunEnd::GmaxClosed
-                                          : launchAndWait(view.document().folders(), context, gmaxOpen);
+  RunEnd end =
+      view.document().devMode() ? RunEnd::GmaxClosed : launchAndWait(view.document().folders(), context, gmaxOpen);
   QString failure;
   FrameSet intakeSet;
   if (end == RunEnd::GmaxClosed)
@@ -153,14 +153,14 @@ bool runBatExport(WindowView& view, JobContext& context, const GmaxProbe& gmaxOp
   // A night alpha picture of the model that the intake could not remove
   // before its swap goes now; a file of the user's that only ends alike
   // stays (carried over with the frame folder, it is none of the set's).
-  deleteFiles(view.document().set().folder, QStringLiteral("*.NAL"), context, QString(),
-              [model = view.document().set().modelName](const QString& path) {
-                const std::optional<FrameFileNameParts> picture = parseFrameFileName(QFileInfo(path).fileName());
-                if (!picture || picture->kind != FrameKind::NA ||
-                    picture->modelName.compare(model, Qt::CaseInsensitive) != 0)
-                  return true;
-                return QFile::remove(path);
-              });
+  deleteFiles(
+      view.document().set().folder, QStringLiteral("*.NAL"), context, QString(),
+      [model = view.document().set().modelName](const QString& path) {
+        const std::optional<FrameFileNameParts> picture = parseFrameFileName(QFileInfo(path).fileName());
+        if (!picture || picture->kind != FrameKind::NA || picture->modelName.compare(model, Qt::CaseInsensitive) != 0)
+          return true;
+        return QFile::remove(path);
+      });
   if (Canvas* preview = view.loadCanvases().preview) {
     preview->setSize(kPreviewSide, kPreviewSide);
     preview->Refresh();

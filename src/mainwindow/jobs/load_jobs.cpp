@@ -1,13 +1,13 @@
 #include "mainwindow/jobs/load_jobs.h"
 
 #include "core/job_context.h"
+#include "framesets/intake/intake.h"
 #include "framesets/model/anim_inf_file.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/model/frame_loader.h"
-#include "framesets/intake/intake.h"
+#include "mainwindow/document/window_view.h"
 #include "mainwindow/jobs/job_end.h"
 #include "mainwindow/jobs/merge_jobs.h"
-#include "mainwindow/document/window_view.h"
 
 namespace roz {
 

@@ -8,9 +8,7 @@
 
 namespace roz {
 
-bool optionsReadyForBuild(const Document& document) {
-  return document.optionsReadyForBuild();
-}
+bool optionsReadyForBuild(const Document& document) { return document.optionsReadyForBuild(); }
 
 BuildStatus makeDat(WindowView& window, JobContext& context, const std::function<void()>& openOptions) {
   if (!optionsReadyForBuild(window.document())) {

@@ -11,9 +11,8 @@ SorterRun runMatrixSorter(WindowView& view, JobContext& context, bool playing,
                           const std::function<int(QDialog&)>& openModal, QWidget* parent) {
   if (playing) return SorterRun::Ignored;
   Document& document = view.document();
-  SorterFrameRead read =
-      readSorterFrame(document.set(), document.animLoaded(), document.curZoom(), document.curView(),
-                      document.curFrame());
+  SorterFrameRead read = readSorterFrame(document.set(), document.animLoaded(), document.curZoom(), document.curView(),
+                                         document.curFrame());
   if (read.outcome == SorterOpening::NoOrder) return SorterRun::Ignored;
   if (read.outcome == SorterOpening::Refused) {
     context.setStatus(StatusState::Error, read.why);

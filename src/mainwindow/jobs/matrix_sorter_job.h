@@ -14,11 +14,11 @@ class JobContext;
 class WindowView;
 
 enum class SorterRun {
-  Ignored,   // the preview plays, or the view's frames have one target each
-  Refused,   // the frame cannot be shown: the status line says why
-  Closed,    // Cancel or the close box: nothing changed
-  Applied,   // a new order was applied and the preview redrawn
-  Failed,    // an apply could not be done: nothing changed, the status line says why
+  Ignored,  // the preview plays, or the view's frames have one target each
+  Refused,  // the frame cannot be shown: the status line says why
+  Closed,   // Cancel or the close box: nothing changed
+  Applied,  // a new order was applied and the preview redrawn
+  Failed,   // an apply could not be done: nothing changed, the status line says why
 };
 
 // Opens the sorter for the document's current zoom, view and frame through

@@ -2,9 +2,9 @@
 
 #include "core/job_context.h"
 #include "core/messages.h"
+#include "mainwindow/document/window_view.h"
 #include "mainwindow/jobs/job_end.h"
 #include "mainwindow/jobs/load_jobs.h"
-#include "mainwindow/document/window_view.h"
 
 namespace roz {
 
@@ -66,9 +66,7 @@ MergeJobEnd runMergeRequest(WindowView& view, JobContext& context, CombineKind k
       context.setPointer(MousePointer::Hourglass);
       view.setCommandState(CommandState::BusyNoAbort);
       view.showPreview(PreviewShow::Blank);
-      build = buildCombinedSet(kind, sets, document.folders(),
-                               document.shadow(), context,
-                               OldFolder::Leave);
+      build = buildCombinedSet(kind, sets, document.folders(), document.shadow(), context, OldFolder::Leave);
       // The replaced pictures go while the user works on: freeing many
       // synced files can take the disk seconds.
       removeInBackground(build.leftAside);

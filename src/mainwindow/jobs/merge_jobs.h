@@ -13,8 +13,7 @@ class WindowView;
 
 // The status text after a merge or connect whose result must be trimmed
 // again before Make DAT.
-inline constexpr char kTrimAgainText[] =
-    "The new frame set is not trimmed --- Trim BMP-Files again before Make DAT";
+inline constexpr char kTrimAgainText[] = "The new frame set is not trimmed --- Trim BMP-Files again before Make DAT";
 
 // Merges the set of otherFolder into the document's set, or connects it
 // after it. The window goes busy with ABORT while both sets are checked and

@@ -8,8 +8,8 @@
 #include "core/name_check.h"
 #include "core/typed_number.h"
 #include "mainwindow/document/document.h"
-#include "mainwindow/widgets/sequence_fields.h"
 #include "mainwindow/document/window_view.h"
+#include "mainwindow/widgets/sequence_fields.h"
 
 namespace roz {
 
@@ -56,9 +56,8 @@ std::optional<SequenceQuestion> sequenceQuestion(SequenceButton button, const st
   return q;
 }
 
-EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobContext& context,
-                                SequenceFields& fields, bool playing, bool shorten,
-                                const FrameListMemory& memory) {
+EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobContext& context, SequenceFields& fields,
+                                bool playing, bool shorten, const FrameListMemory& memory) {
   if (playing) return EditOutcome::Refused;
   fields.finishEdit();
   Document& document = view.document();
@@ -77,8 +76,7 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
       if (const std::optional<FrameSet>& last = document.lastLoaded())
         outcome = resetSequence(set, frame, last->zooms, last->pics, last->picCount);
       if (outcome == EditOutcome::Done) {
-        if (set.modelName != name || set.groupIdText != group || set.instanceIdText != instance)
-          document.unconfirm();
+        if (set.modelName != name || set.groupIdText != group || set.instanceIdText != instance) document.unconfirm();
         fields.showNameAndIds();
         fields.resetNumbers();
         document.setSequenceChanged(false);
@@ -92,8 +90,7 @@ EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobCont
 
   // The frame counter, the status line and the preview show the state now.
   view.showPreview(PreviewShow::Edited);
-  if (outcome == EditOutcome::OutOfMemory)
-    context.setStatus(StatusState::Error, QLatin1String(kSequenceNoMemoryText));
+  if (outcome == EditOutcome::OutOfMemory) context.setStatus(StatusState::Error, QLatin1String(kSequenceNoMemoryText));
   if (outcome == EditOutcome::NoBlankSize)
     context.setStatus(StatusState::Error, QLatin1String(kSequenceNoBlankSizeText));
   return outcome;

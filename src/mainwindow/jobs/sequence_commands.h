@@ -24,8 +24,7 @@ class WindowView;
 enum class SequenceButton { Repeat, Delete, SequenceTime, Reset, InsertBlanks };
 
 // The status texts (error look) of an edit that could not be made.
-inline constexpr char kSequenceNoMemoryText[] =
-    "Sequence edit FAILED --- not enough memory; nothing was changed";
+inline constexpr char kSequenceNoMemoryText[] = "Sequence edit FAILED --- not enough memory; nothing was changed";
 inline constexpr char kSequenceNoBlankSizeText[] =
     "Sequence edit FAILED --- a view has no picture to give the blank frames their size; nothing was changed";
 
@@ -58,9 +57,8 @@ struct SequenceQuestion {
 // zoom and view applied and the frame redrawn, then the status text of an
 // edit that could not be made. What the click did is returned; the edit
 // takes its memory from memory.
-EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobContext& context,
-                                SequenceFields& fields, bool playing, bool shorten,
-                                const FrameListMemory& memory = FrameListMemory());
+EditOutcome clickSequenceButton(SequenceButton button, WindowView& view, JobContext& context, SequenceFields& fields,
+                                bool playing, bool shorten, const FrameListMemory& memory = FrameListMemory());
 
 // Edit > Copy ID: the set's group and instance IDs onto the clipboard, when
 // both are there.

@@ -3,8 +3,8 @@
 #include "core/job_context.h"
 #include "framesets/model/anim_model.h"
 #include "framesets/sequence/trimming.h"
-#include "mainwindow/jobs/job_end.h"
 #include "mainwindow/document/window_view.h"
+#include "mainwindow/jobs/job_end.h"
 
 namespace roz {
 

@@ -4,11 +4,9 @@
 #include <QPen>
 #include <algorithm>
 
-
 namespace roz {
 
-CanvasView::CanvasView(QWidget* parent, int width, int height)
-    : QWidget(parent), canvas_(width, height) {
+CanvasView::CanvasView(QWidget* parent, int width, int height) : QWidget(parent), canvas_(width, height) {
   canvas_.Clear();
   resize(canvas_.width(), canvas_.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
