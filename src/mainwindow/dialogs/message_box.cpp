@@ -15,21 +15,17 @@ namespace roz {
 
 namespace {
 
-// Layouts are given in twips; the box is drawn at 15 twips per pixel.
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-QRect pxRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
-
-const QRect kClientArea = pxRect(0, 0, 6060, 3405);
-const QRect kKindBackground = pxRect(180, 210, 645, 615);
-const QRect kIconLetter = pxRect(360, 210, 315, 555);
-const QRect kKindCaption = pxRect(960, 360, 2385, 405);
-const QRect kBanner = pxRect(930, 210, 4860, 615);
-const QRect kTextArea = pxRect(180, 930, 5625, 1845);
-constexpr int kButtonTop = 2910;
-constexpr int kButtonWidth = 1215;
-constexpr int kButtonHeight = 375;
-constexpr int kButtonLeft[3] = {4260, 2400, 510};  // right, middle, left
+// The box's layout, in pixels.
+const QRect kClientArea = QRect(0, 0, 404, 227);
+const QRect kKindBackground = QRect(12, 14, 43, 41);
+const QRect kIconLetter = QRect(24, 14, 21, 37);
+const QRect kKindCaption = QRect(64, 24, 159, 27);
+const QRect kBanner = QRect(62, 14, 324, 41);
+const QRect kTextArea = QRect(12, 62, 375, 123);
+constexpr int kButtonTop = 194;
+constexpr int kButtonWidth = 81;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonLeft[3] = {284, 160, 34};  // right, middle, left
 const char* const kButtonNames[3] = {"rightButton", "middleButton", "leftButton"};
 
 // Banner labels, in the banner's own pixels.
@@ -161,7 +157,7 @@ MessageBox::MessageBox(MsgRec& rec, QWidget* parent)
   for (int i = 0; i < 3; ++i) {
     buttons_[i] = new QPushButton(this);
     buttons_[i]->setObjectName(QLatin1String(kButtonNames[i]));
-    buttons_[i]->setGeometry(pxRect(kButtonLeft[i], kButtonTop, kButtonWidth, kButtonHeight));
+    buttons_[i]->setGeometry(QRect(kButtonLeft[i], kButtonTop, kButtonWidth, kButtonHeight));
     connect(buttons_[i], &QPushButton::clicked, this, [this, i] { answerWith(buttons_[i]); });
   }
 
