@@ -190,7 +190,7 @@ void MainWindow::setReady(bool ready) { preview_->setWindowReady(ready); }
 
 bool MainWindow::ready() const { return preview_ && preview_->windowReady(); }
 
-LoadCanvases MainWindow::loadCanvases() { return {&c_.preview->canvas(), &c_.workViews[0]->canvas()}; }
+LoadCanvases MainWindow::loadCanvases() { return {&c_.preview->canvas(), &preview_->workCanvas()}; }
 
 void MainWindow::setCaption(const QString& folderName) { setWindowTitle(captionFor(folderName)); }
 

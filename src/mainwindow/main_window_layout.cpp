@@ -108,15 +108,6 @@ void buildPreview(QWidget* client, MainWindowControls& c) {
   c.preview->overlayLines[0] = OverlayLine{QLine(128, 0, 128, 256), kOverlayDesignColour, Qt::DotLine, false};
   c.preview->overlayLines[1] = OverlayLine{QLine(0, 128, 256, 128), kOverlayDesignColour, Qt::DotLine, false};
 
-  for (CanvasView*& v : c.workViews) {
-    v = new CanvasView(client, 256, 256);
-    v->hide();
-  }
-  nameAll(c.workViews, "workView");
-  c.splash = named(new QLabel(client), "splash");
-  c.splash->setPixmap(QPixmap::fromImage(makeSplashPicture()));
-  c.splash->hide();
-
   c.verticalPan = makeScroll(client, "verticalPan", Qt::Vertical, -256, 256, 16, 32, 266, 8, 17, 256);
   c.horizontalPan = makeScroll(client, "horizontalPan", Qt::Horizontal, -256, 256, 16, 32, 8, 266, 256, 17);
 

@@ -27,10 +27,8 @@ class StatusLabel;
 
 struct MainWindowControls {
   // ---- The preview -------------------------------------------------------
-  QFrame* previewPanel = nullptr;          // the 256 x 256 viewport
-  CanvasView* preview = nullptr;           // the picture in it, with the overlay
-  std::array<CanvasView*, 3> workViews{};  // hidden: colour, alpha, background
-  QLabel* splash = nullptr;                // hidden; carries the splash picture
+  QFrame* previewPanel = nullptr;  // the 256 x 256 viewport
+  CanvasView* preview = nullptr;   // the picture in it, with the overlay
   QScrollBar* horizontalPan = nullptr;
   QScrollBar* verticalPan = nullptr;
   QFrame* overlayPanel = nullptr;

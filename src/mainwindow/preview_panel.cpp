@@ -72,7 +72,7 @@ PreviewPanel::PreviewPanel(MainWindowControls& controls, QObject* parent, JobCon
   connectControls();
 }
 
-QImage PreviewPanel::splashPicture() const { return c_.splash->pixmap().toImage(); }
+QImage PreviewPanel::splashPicture() const { return splash_; }
 
 QString PreviewPanel::viewName(int32_t view) const { return roz::viewName(view); }
 
@@ -525,9 +525,9 @@ void PreviewPanel::drawFrame(DrawMode mode) {
 
   PreviewCanvases canvases;
   canvases.viewport = &c_.preview->canvas();
-  canvases.work0 = &c_.workViews[0]->canvas();
-  canvases.work1 = &c_.workViews[1]->canvas();
-  canvases.work2 = &c_.workViews[2]->canvas();
+  canvases.work0 = &workCanvases_[0];
+  canvases.work1 = &workCanvases_[1];
+  canvases.work2 = &workCanvases_[2];
   renderer_.draw(mode, in, canvases);
 
   if (mode == DrawMode::Full) {

@@ -16,6 +16,8 @@
 #include "mainwindow/command_state.h"
 #include "mainwindow/document/command.h"
 #include "mainwindow/document/window_view.h"
+#include "mainwindow/main_window_layout.h"
+#include "preview/canvas.h"
 #include "preview/preview_renderer.h"
 
 class QRadioButton;
@@ -134,6 +136,8 @@ class PreviewPanel : public QObject {
   int32_t lastZoomDrawn() const { return lastZoom_; }
   const PreviewRenderer& renderer() const { return renderer_; }
   QImage splashPicture() const;
+  // The canvas a load composes multi-target frames on.
+  Canvas& workCanvas() { return workCanvases_[0]; }
 
  signals:
   // The panel's operations as they are asked for, before they act: a watcher
@@ -187,6 +191,11 @@ class PreviewPanel : public QObject {
   QImage overlayStrip_;
   QImage background_;  // the city of the Blended display
   PreviewRenderer renderer_;
+  // Where a blended frame is put together (colour, alpha, background); a
+  // load also composes its multi-target frames on the first.
+  std::array<Canvas, 3> workCanvases_{Canvas(256, 256), Canvas(256, 256), Canvas(256, 256)};
+  // The program's name on a gradient, shown while nothing is loaded.
+  QImage splash_ = makeSplashPicture();
   // Where the frame picture's top-left lies in the viewport; the overlay
   // shapes are placed relative to it.
   QPoint pictureOrigin_;

@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, InitialisationLendsCanvasesAndSetsDefaults) {
     ASSERT_TRUE(waitUntil([&f] { return f.ready(); }));
 
     EXPECT_EQ(f.loadCanvases().preview, &ui.preview->canvas());
-    EXPECT_EQ(f.loadCanvases().work, &ui.workViews[0]->canvas());
+    EXPECT_EQ(f.loadCanvases().work, &f.preview().workCanvas());
     EXPECT_EQ(f.document().maxTrimSize(), c.MaxTrimSize);
     EXPECT_EQ(f.document().propMaxSize(), 124);
     EXPECT_EQ(f.document().shadow().transparency, 10);

@@ -42,8 +42,6 @@ inline MainWindowControls findControls(QMainWindow& w) {
   auto action = [&](const char* n) { return child<QAction>(w, QLatin1String(n)); };
   c.previewPanel = frame("previewPanel");
   c.preview = child<CanvasView>(w, QStringLiteral("preview"));
-  findAll(w, c.workViews, "workView");
-  c.splash = label("splash");
   c.horizontalPan = scroll("horizontalPan");
   c.verticalPan = scroll("verticalPan");
   c.overlayPanel = frame("overlayPanel");
