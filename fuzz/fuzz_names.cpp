@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace roz;
   const QByteArray bytes = fuzz::bytesOf(data, size);
   const QString text = QString::fromUtf8(bytes);
-  parseDecimal(text);
-  formatDecimal(text);
-  numberAfterKey(bytes, static_cast<int32_t>(bytes.size()), QStringLiteral("Width="));
+  // Only whether they crash counts; their results are not looked at.
+  (void)parseDecimal(text);
+  (void)formatDecimal(text);
+  (void)numberAfterKey(bytes, static_cast<int32_t>(bytes.size()), QStringLiteral("Width="));
   RenderKey key;
   parseRenderName(text, key);
   QString out;
