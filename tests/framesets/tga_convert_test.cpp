@@ -10,6 +10,7 @@
 #include "framesets/model/box_geometry.h"
 #include "framesets/model/picture_record_growth.h"
 #include "support/named_pipe.h"
+#include "support/row_name.h"
 #include "tga_fixture.h"
 
 namespace roz {
@@ -147,10 +148,17 @@ TEST_F(ConvertRenderTest, DayRenderNotPreMultipliedGivesWhiteWhereverThereIsColo
   EXPECT_EQ(ReadActive("Fountain_000012_Z3S_DA03.BMP"), Header2x2() + QByteArray(16, '\xff'));
 }
 
-TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
-  for (uint8_t attributes : {uint8_t(0), uint8_t(4)}) {
-    SetUp();
-    const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(attributes), 12, 2, 0, true);
+// The TGA's attribute bits: 4 for a pre-multiplied render, 0 for a straight one.
+struct AttributesRow {
+  const char* name;
+  uint8_t attributes;
+};
+
+class NightRenderTest : public ConvertRenderTest, public testing::WithParamInterface<AttributesRow> {};
+
+TEST_P(NightRenderTest, GivesColourAndAlphaAsGreyEitherWay) {
+  {
+    const TgaConvertResult r = Convert(kNightName, NightTwoByTwo(GetParam().attributes), 12, 2, 0, true);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(ReadActive("Fountain_000012_Z3S_NT03.BMP"), Header2x2() + Bytes({40, 80, 120, 255, 100, 50, 0, 255,  //
                                                                                100, 50, 0, 255, 0, 0, 0, 255}));
@@ -166,10 +174,21 @@ TEST_F(ConvertRenderTest, NightRenderGivesColourAndAlphaAsGreyEitherWay) {
   }
 }
 
-TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
-  // In either arrival order the pair is composed once it is complete.
-  for (bool nightFirst : {false, true}) {
-    SetUp();
+INSTANTIATE_TEST_SUITE_P(Attributes, NightRenderTest,
+                         testing::Values(AttributesRow{"straight", 0}, AttributesRow{"pre-multiplied", 4}),
+                         test::RowName());
+
+struct ArrivalRow {
+  const char* name;
+  bool nightFirst;
+};
+
+class NightComposeTest : public ConvertRenderTest, public testing::WithParamInterface<ArrivalRow> {};
+
+// In either arrival order the pair is composed once it is complete.
+TEST_P(NightComposeTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
+  const bool nightFirst = GetParam().nightFirst;
+  {
     if (nightFirst) {
       ASSERT_TRUE(Convert(kNightName, NightTwoByTwo(4), 12, 2, 0, true).ok);
     }
@@ -191,6 +210,10 @@ TEST_F(ConvertRenderTest, NightPictureIsComposedOverTheDarkenedDayPicture) {
                                    128, 128, 128, 255, 0, 0, 0, 255}));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrival, NightComposeTest,
+                         testing::Values(ArrivalRow{"day first", false}, ArrivalRow{"night first", true}),
+                         test::RowName());
 
 TEST_F(ConvertRenderTest, DarkenedDayUsesTheThreeChannelFactors) {
   // Night alpha 0 everywhere: the night picture becomes the darkened day.
@@ -234,7 +257,15 @@ TEST_F(ConvertRenderTest, TargetsInPairsAreEachComposedButOnlyCompletingPairsCou
   EXPECT_EQ(ReadActive("Fountain_000001_Z1E_NT01.BMP").mid(54), composed);
 }
 
-TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
+struct ContentBoxRow {
+  const char* name;
+  uint8_t attributes;
+  int left, top, right, bottom;
+};
+
+class ContentBoxTest : public ConvertRenderTest, public testing::WithParamInterface<ContentBoxRow> {};
+
+TEST_P(ContentBoxTest, CoversTheMaskNotTheRawColour) {
   // 4 x 3, rows bottom-up. Bottom row: colour at x = 3 but alpha 0. Middle
   // row: content at x = 1. Top row: alpha without colour at x = 0.
   const std::vector<Packet> packets = {
@@ -243,15 +274,8 @@ TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
       {true, 2, {{0, 0, 0, 0}}},                                    //
       {false, 1, {{0, 0, 0, 255}}}, {true, 3, {{0, 0, 0, 0}}},      // top row
   };
-  const struct {
-    uint8_t attributes;
-    int left, top, right, bottom;
-  } cases[] = {
-      {4, 1, 1, 1, 1},  // pre-multiplied: the alpha-0 pixel is black in the mask
-      {0, 1, 1, 3, 2},  // else every pixel with colour counts
-  };
-  for (const auto& c : cases) {
-    SetUp();
+  const ContentBoxRow& c = GetParam();
+  {
     ASSERT_TRUE(Convert(kDayName, tgafix::Render(4, 3, packets, c.attributes), 12, 2, 0, false).ok);
     const PixelBox& box = set_.pics[0].targetBoxes[0];
     EXPECT_EQ(box.left, c.left) << int(c.attributes);
@@ -262,6 +286,14 @@ TEST_F(ConvertRenderTest, ContentBoxCoversTheMaskNotTheRawColour) {
     EXPECT_EQ(set_.pics[0].pictureSize.width, 4);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ContentBoxTest,
+                         testing::Values(
+                             // pre-multiplied: the alpha-0 pixel is black in the mask
+                             ContentBoxRow{"pre-multiplied", 4, 1, 1, 1, 1},
+                             // else every pixel with colour counts
+                             ContentBoxRow{"straight", 0, 1, 1, 3, 2}),
+                         test::RowName());
 
 TEST_F(ConvertRenderTest, BlackRenderGivesBlackAlphaAndAnEmptyBox) {
   ASSERT_TRUE(Convert(kDayName, tgafix::Render(3, 2, {{true, 6, {{0, 0, 0, 255}}}}, 4), 12, 2, 0, false).ok);
@@ -284,28 +316,42 @@ TEST_F(ConvertRenderTest, ExtraEntryAndViewLettersNameTheFiles) {
                                         "Fountain_CGF____Z5W_NA00.NAL", "Fountain_CGF____Z5W_NT00.BMP"}));
 }
 
-TEST_F(ConvertRenderTest, BrokenRenderFailsAndLeavesRecordAndFolderAlone) {
-  QByteArray cut = tgafix::TwoByTwo(4);
-  cut.chop(30);
-  const struct {
-    const char* what;
-    QByteArray tga;
-  } cases[] = {
-      {"empty", QByteArray()},
-      {"truncated", cut},
-      {"zero size", tgafix::Render(0, 0, {{true, 1, {{1, 1, 1, 1}}}}, 4)},
-      {"run past the pixels", tgafix::Render(2, 2, {{true, 8, {{1, 1, 1, 1}}}}, 4)},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    const TgaConvertResult r = Convert(kDayName, c.tga, 12, 2, 0, false);
-    EXPECT_FALSE(r.ok) << c.what;
-    EXPECT_TRUE(r.error.contains(kDayName)) << c.what << ": " << r.error.toStdString();
-    EXPECT_TRUE(ActiveFiles().isEmpty()) << c.what;
-    EXPECT_EQ(set_.pics[0].targetCount, 0) << c.what;
-    EXPECT_TRUE(set_.pics[0].dayNames[0].isEmpty()) << c.what;
+struct BrokenRenderRow {
+  const char* name;
+  QByteArray (*tga)();
+};
+
+class BrokenRenderTest : public ConvertRenderTest, public testing::WithParamInterface<BrokenRenderRow> {};
+
+TEST_P(BrokenRenderTest, FailsAndLeavesRecordAndFolderAlone) {
+  const char* what = GetParam().name;
+  {
+    const TgaConvertResult r = Convert(kDayName, GetParam().tga(), 12, 2, 0, false);
+    EXPECT_FALSE(r.ok) << what;
+    EXPECT_TRUE(r.error.contains(kDayName)) << what << ": " << r.error.toStdString();
+    EXPECT_TRUE(ActiveFiles().isEmpty()) << what;
+    EXPECT_EQ(set_.pics[0].targetCount, 0) << what;
+    EXPECT_TRUE(set_.pics[0].dayNames[0].isEmpty()) << what;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Renders, BrokenRenderTest,
+                         testing::Values(BrokenRenderRow{"empty", [] { return QByteArray(); }},
+                                         BrokenRenderRow{"truncated",
+                                                         [] {
+                                                           QByteArray cut = tgafix::TwoByTwo(4);
+                                                           cut.chop(30);
+                                                           return cut;
+                                                         }},
+                                         BrokenRenderRow{"zero size",
+                                                         [] {
+                                                           return tgafix::Render(0, 0, {{true, 1, {{1, 1, 1, 1}}}}, 4);
+                                                         }},
+                                         BrokenRenderRow{"run past the pixels",
+                                                         [] {
+                                                           return tgafix::Render(2, 2, {{true, 8, {{1, 1, 1, 1}}}}, 4);
+                                                         }}),
+                         test::RowName());
 
 TEST_F(ConvertRenderTest, BadCallsFail) {
   QFile f(QDir(temp_).filePath(kDayName));
