@@ -282,8 +282,10 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
 
   // Confirmed: the question names the package; OK schedules.
   answers_ = {1};
+  // Taken now: the cancel below unconfirms the options it names.
+  const QString question = buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title;
   ui.makeDatButton->click();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
+  EXPECT_EQ(asked_, QStringList{question});
   EXPECT_EQ(f.pendingCommand(), Command::MakeDat);
   f.cancelPendingCommand();
 
@@ -291,7 +293,7 @@ TEST_F(MakeDatJobTest, MakeDatAsksBeforeABuildAndOpensTheWindowWhenTheOptionsAre
   asked_.clear();
   answers_ = {2};
   ui.makeDatAction->trigger();
-  EXPECT_EQ(asked_, QStringList{buildMessage(QStringLiteral("Make DAT"), confirmedOptions().datName).title});
+  EXPECT_EQ(asked_, QStringList{question});
   EXPECT_EQ(f.pendingCommand(), Command::None);
   EXPECT_FALSE(form_->document().confirmedOptions().has_value());
   options.Arm();
