@@ -480,28 +480,32 @@ PlaneResult PlanePacker::packZoom(int32_t slot, int32_t kind, int32_t zoom, bool
   return r;
 }
 
+namespace {
+
+// Whether slot and kind name planes the packer has; else false with a
+// reason naming them (and the zoom level, when one was asked for).
+bool knownPlanes(int32_t slot, int32_t kind, QString* error, int32_t zoom = 0, bool withZoom = false) {
+  if (slot >= 0 && slot < kSlotCount && kind >= 0 && kind < kKindCount && zoom >= 0 && zoom < kZoomCount) return true;
+  const QString what = QStringLiteral("No planes for slot %1, kind %2").arg(slot).arg(kind);
+  fail(error, withZoom ? what + QStringLiteral(", zoom %1.").arg(zoom) : what + QLatin1Char('.'));
+  return false;
+}
+
+}  // namespace
+
 PlaneResult PlanePacker::startPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error) {
-  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount) {
-    fail(error, QStringLiteral("No planes for slot %1, kind %2.").arg(slot).arg(kind));
-    return PlaneResult::Failed;
-  }
+  if (!knownPlanes(slot, kind, error)) return PlaneResult::Failed;
   return start(slot, kind, makeDay, makeNight);
 }
 
 PlaneResult PlanePacker::packPlanes(int32_t slot, int32_t kind, int32_t zoom, bool makeDay, bool makeNight,
                                     QString* error) {
-  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount || zoom < 0 || zoom >= kZoomCount) {
-    fail(error, QStringLiteral("No planes for slot %1, kind %2, zoom %3.").arg(slot).arg(kind).arg(zoom));
-    return PlaneResult::Failed;
-  }
+  if (!knownPlanes(slot, kind, error, zoom, true)) return PlaneResult::Failed;
   return packZoom(slot, kind, zoom, makeDay, makeNight, error);
 }
 
 PlaneResult PlanePacker::finishPlanes(int32_t slot, int32_t kind, bool makeDay, bool makeNight, QString* error) {
-  if (slot < 0 || slot >= kSlotCount || kind < 0 || kind >= kKindCount) {
-    fail(error, QStringLiteral("No planes for slot %1, kind %2.").arg(slot).arg(kind));
-    return PlaneResult::Failed;
-  }
+  if (!knownPlanes(slot, kind, error)) return PlaneResult::Failed;
   return flush(slot, kind, makeDay, makeNight);
 }
 

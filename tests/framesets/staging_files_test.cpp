@@ -46,11 +46,11 @@ TEST_F(StagingFilesTest, RemovePathTakesALinkAsALink) {
 // recovery looks in; without a temp folder there is none.
 TEST(StagingAreaTest, EachAreaHasItsOwnFolderInTheTempFolder) {
   WorkFolders folders;
-  folders.temp = QStringLiteral("/work/temp");
-  EXPECT_EQ(stagingAreaPath(StagingArea::Intake, folders), QStringLiteral("/work/temp/ROZ_INTAKE"));
-  EXPECT_EQ(stagingAreaPath(StagingArea::Trim, folders), QStringLiteral("/work/temp/ROZ_TRIM"));
-  EXPECT_EQ(stagingAreaPath(StagingArea::Merge, folders), QStringLiteral("/work/temp/ROZ_MERGE"));
-  EXPECT_EQ(stagingAreaPath(StagingArea::Copy, folders), QStringLiteral("/work/temp/ROZ_COPY"));
+  folders.temp = QStringLiteral("/srv/bat/temp");
+  EXPECT_EQ(stagingAreaPath(StagingArea::Intake, folders), QStringLiteral("/srv/bat/temp/ROZ_INTAKE"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Trim, folders), QStringLiteral("/srv/bat/temp/ROZ_TRIM"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Merge, folders), QStringLiteral("/srv/bat/temp/ROZ_MERGE"));
+  EXPECT_EQ(stagingAreaPath(StagingArea::Copy, folders), QStringLiteral("/srv/bat/temp/ROZ_COPY"));
   EXPECT_EQ(kStagingAreas.size(), 4u);
   folders.temp.clear();
   for (const StagingArea area : kStagingAreas) EXPECT_TRUE(stagingAreaPath(area, folders).isEmpty());
