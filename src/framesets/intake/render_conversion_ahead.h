@@ -57,9 +57,6 @@ class RenderConversionAhead {
   // render once, in rising order. What the conversion threw is thrown here.
   ConvertedRender take(int32_t i);
 
-  // The workers that started.
-  int32_t workerCount() const { return int32_t(workers_.size()); }
-
  private:
   enum class State { Waiting, Claimed, Done };
   struct Slot {
